@@ -1,4 +1,5 @@
 // Drawing widgets: their looks differ where they should, and agree with their geometry and between orientations.
+#include "Appearance/Layouts/ThemeLayout.h"
 #include "Appearance/Settings/AppearanceRuntime.h"
 #include "Appearance/Widgets/ThemeTracksInternal.h"
 #include "Support/Bitmap.h"
@@ -849,6 +850,53 @@ TEST(ThemeWindowsTest, ARegionThatCannotBeAnsweredIsEmptiedButTheServerClipIsLef
                 std::tuple(earlier.top, earlier.left, earlier.bottom, earlier.right));
         }
     }
+}
+
+TEST(ThemeWindowsTest, EachTypeHasItsLayoutOrNoneAndOnlyASheetIsTransparent)
+{
+    const ThemeWindowMetrics metrics { sizeof(ThemeWindowMetrics), 16, 80, 0, 0, 0 };
+    const Rect content { 100, 100, 300, 400 };
+    const struct {
+        ThemeWindowType type;
+        OSStatus opaque, structure, baseline;
+    } cases[] = {
+        { kThemeDocumentWindow, errWindowRegionCodeInvalid, noErr, noErr },
+        { kThemeSheetWindow, noErr, noErr, kLayoutEmptyErr },
+        { kThemePlainDialogWindow, paramErr, paramErr, resNotFound },
+        { kThemeShadowDialogWindow, paramErr, paramErr, resNotFound },
+        { kThemePopupWindow, paramErr, paramErr, resNotFound },
+        { kThemeDrawerWindow + 1, paramErr, paramErr, resNotFound },
+    };
+    for (const auto& c : cases) {
+        const OwnedRegion region;
+        const auto regionOf = [&](WindowRegionCode inCode) {
+            return GetThemeWindowRegion(c.type, &content, kThemeStateActive, &metrics, 0, inCode, region);
+        };
+        EXPECT_EQ(regionOf(kWindowOpaqueRgn), c.opaque) << c.type;
+        if (c.opaque == noErr) {
+            EXPECT_TRUE(EmptyRgn(region)) << c.type;
+        }
+        EXPECT_EQ(regionOf(kWindowStructureRgn), c.structure) << c.type;
+        Boolean found = false;
+        SInt16 offset = 0;
+        EXPECT_EQ(GetThemeWindowTitleBaselineOffset(c.type, &found, &offset), c.baseline) << c.type;
+        EXPECT_EQ(found, c.baseline == noErr) << c.type;
+    }
+
+    // A grow box that lies over the content is the grow box alone.
+    const OwnedRegion grow, inside;
+    GetThemeWindowRegion(
+        kThemeDocumentWindow, &content, kThemeStateActive, &metrics, kThemeWindowAttrGrowBox, kWindowGrowRgn, grow);
+    GetThemeWindowRegion(kThemeDocumentWindow, &content, kThemeStateActive, &metrics, kThemeWindowAttrGrowBox,
+        kWindowContentRgn, inside);
+    const Rect box = BoundsOf(grow);
+    ASSERT_TRUE(box.bottom <= content.bottom && box.right <= content.right) << "the grow box lies over the content";
+    const Point corner { SInt16(box.bottom - 3), SInt16(box.right - 3) };
+    EXPECT_FALSE(PtInRgn(corner, inside));
+    WindowRegionCode hit = 0;
+    EXPECT_TRUE(GetThemeWindowRegionHit(
+        kThemeDocumentWindow, &content, kThemeStateActive, &metrics, kThemeWindowAttrGrowBox, corner, &hit));
+    EXPECT_EQ(hit, kWindowGrowRgn);
 }
 
 TEST(ThemeWindowsTest, UnrolledFramesDrawEachTypeAndPlaceTheTitleInTheBar)

@@ -1769,3 +1769,57 @@ TEST(PopupCompatibilityTest, UpsideDownBoundsDrawNothingAndStillTakeTheClick)
     EXPECT_EQ(TestControl(popup, Point { 150, 250 }), kControlPopupButtonPart) << "a point below the bounds";
     DisposeWindow(window);
 }
+
+TEST_P(ButtonTest, BevelButtonMovesItsGraphicWhenPressedAndItsFlushLeftTitleByItsOffset)
+{
+    const Rect bounds { 20, 20, 80, 160 };
+    // Left, top, right and bottom of what the predicate picks in the button, after drawing.
+    using Ink = std::array<int, 4>;
+    const auto inkOf = [&](bool (*inIsInk)(UInt32)) {
+        DrawControls(fWindow);
+        Settle();
+        Rect area = bounds;
+        OffsetRect(&area, kContent.left, kContent.top);
+        const std::vector<UInt32> pixels = Desk::Pixels(area);
+        const auto width = static_cast<size_t>(RectWidth(area));
+        Ink ink { kSkMaxCoordinate, kSkMaxCoordinate, -kSkMaxCoordinate, -kSkMaxCoordinate };
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const int x = int(i % width), y = int(i / width);
+            if (inIsInk(pixels[i]))
+                ink = { std::min(ink[0], x), std::min(ink[1], y), std::max(ink[2], x), std::max(ink[3], y) };
+        }
+        return ink;
+    };
+    const auto moved = [](Ink inInk, int inX, int inY) {
+        return Ink { inInk[0] + inX, inInk[1] + inY, inInk[2] + inX, inInk[3] + inY };
+    };
+    const auto isRed = [](UInt32 inPixel) {
+        const int red = int(inPixel >> 16 & 0xFF), green = int(inPixel >> 8 & 0xFF), blue = int(inPixel & 0xFF);
+        return red > 2 * std::max(green, blue) + 20;
+    };
+    const Ref<DwImageRef> image = MakeImage();
+    const ControlButtonContentInfo content { kControlContentDwImageRef, { .imageRef = image.Get() } };
+    ASSERT_EQ(CreateBevelButtonControl(
+                  fWindow, &bounds, nullptr, 0, kControlBehaviorOffsetContents, &content, 0, 0, 0, &fControl),
+        noErr);
+    const Ink released = inkOf(isRed);
+    HiliteControl(fControl, kViewPartButton);
+    EXPECT_EQ(inkOf(isRed), moved(released, 1, 1));
+    DisposeControl(fControl);
+
+    const auto isDark = [](UInt32 inPixel) {
+        return std::max({ inPixel >> 16 & 0xFF, inPixel >> 8 & 0xFF, inPixel & 0xFF }) < 0x50;
+    };
+    Ink title {};
+    for (const SInt16 offset : { 0, 5 }) {
+        ASSERT_EQ(CreateBevelButtonControl(fWindow, &bounds, KYSTR("Pen"), 0, 0, nullptr, 0, 0, 0, &fControl), noErr);
+        SetViewData(fControl, kControlBevelButtonTextAlignTag,
+            ControlButtonTextAlignment { kControlBevelButtonAlignTextFlushLeft });
+        SetViewData(fControl, kControlBevelButtonTextOffsetTag, offset);
+        const Ink ink = inkOf(isDark);
+        if (offset == 0)
+            title = ink;
+        EXPECT_EQ(ink, moved(title, offset, 0)) << offset;
+        DisposeControl(fControl);
+    }
+}

@@ -229,6 +229,49 @@ TEST_F(WindowGroupTest, OwnedWindowsHideWithTheirOwnersCollapse)
     EXPECT_EQ(Order(), "xO");
 }
 
+TEST_F(WindowGroupTest, AHideOnCollapseGroupHidesItsShownWindowsWithTheOneThatCollapsesButNotACollapsedChildGroup)
+{
+    Open("ABhcdePQ", kDocumentWindowClass, kWindowCollapseBoxAttribute);
+    const WindowGroupRef group = MakeGroup(kWindowGroupAttrHideOnCollapse);
+    const WindowGroupRef child = MakeGroup(kWindowGroupAttrHideOnCollapse, group);
+    const WindowGroupRef collapsedChild = MakeGroup(kWindowGroupAttrHideOnCollapse, group);
+    const WindowGroupRef plain = MakeGroup(0);
+    Join(group, "ABh");
+    Join(child, "c");
+    Join(collapsedChild, "de");
+    Join(plain, "PQ");
+    HideWindow(Window('h'));
+    CollapseWindow(Window('d'), true);
+    fDesk.Wait(1).Run();
+    const auto reasons = [&](const std::string& inLetters) {
+        std::string shown;
+        for (const char letter : inLetters) {
+            WindowLatentVisibility latent = 0;
+            IsWindowLatentVisible(Window(letter), &latent);
+            shown += std::to_string(latent) + (IsWindowVisible(Window(letter)) ? "v " : "- ");
+        }
+        return shown;
+    };
+    // What collapsed on its own keeps to itself.
+    const std::string before = reasons("de");
+    EXPECT_EQ(before, "0v 32- ");
+
+    CollapseWindow(Window('A'), true);
+    fDesk.Wait(1).Run();
+    EXPECT_EQ(reasons("ABhc"), "0v 32- 0- 32- ");
+    EXPECT_EQ(reasons("de"), before);
+    CollapseWindow(Window('A'), false);
+    fDesk.Wait(1).Run();
+    EXPECT_EQ(reasons("ABhc"), "0v 0v 0- 0v ");
+    EXPECT_EQ(reasons("de"), before);
+
+    // Without the attribute the others stay.
+    CollapseWindow(Window('P'), true);
+    fDesk.Wait(1).Run();
+    EXPECT_EQ(reasons("Q"), "0v ");
+    CollapseWindow(Window('P'), false);
+}
+
 TEST_F(WindowGroupTest, SharedActivationHighlightsEveryMember)
 {
     Open("ABC");
