@@ -393,7 +393,10 @@ TEST_F(MenuModelTest, AMenuWhoseItemsCannotBeCollectedForTheArchiveAnswersTheCol
             }
         },
         FailingAllocations::Failures::kOne);
-    EXPECT_TRUE(collectionFailed);
+    // A sanitiser's C allocator, which makes the collections, is its own and does not fail.
+    if (FailingAllocations::FailsTheCAllocator()) {
+        EXPECT_TRUE(collectionFailed);
+    }
 }
 
 TEST_F(MenuModelTest, ArchiveKeepsTheMenusStableDataAndOnlyItsPublicAttributes)
