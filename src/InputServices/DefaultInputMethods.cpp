@@ -180,7 +180,8 @@ OSStatus ReadDefaultInputMethodOfClass(ScriptCode inScript, TextServiceClass inC
         && GetPasteboardDefaultInputMethodOfClass(inScript, inClass, outComponent))
         return *outComponent != 0 ? OSStatus { noErr } : kNoDefaultErr;
     OSStatus status = kNoDefaultErr;
-    const auto dict = CopyInputServicesDictionary(kDefaultInputMethodOfClassKey);
+    const auto dict =
+        CopyInputServicesDictionary(kDefaultInputMethodOfClassKey, "ReadDefaultInputMethodOfClass_NoBundle");
     const KyTypeRef classValue = KyDictionaryGetValue(dict, MakeClassKey(inClass));
     const auto classDict = KyCast<KyDictionaryRef>(classValue);
     PX_CHECK_AS(classValue == nullptr || classDict != nullptr, "KyGetTypeID( theClassDict ) == KyDictionaryGetTypeID()",
@@ -219,7 +220,8 @@ OSStatus ReadDefaultInputMethod(ScriptCode inScript, TSMComponentID* outComponen
         && GetPasteboardDefaultInputMethodOfClass(inScript, kKeyboardInputMethodClass, outComponent)
         && *outComponent != 0)
         return noErr;
-    const auto stored = Adopted(CopyInputServicesPreference(kOldDefaultInputMethodKey));
+    const auto stored =
+        Adopted(CopyInputServicesPreference(kOldDefaultInputMethodKey, "ReadDefaultInputMethod_NoBundle"));
     if (stored == nullptr)
         return kNoDefaultErr;
     const auto dict = KyCast<KyDictionaryRef>(stored);
@@ -263,18 +265,20 @@ OSStatus WriteDefaultInputMethodOfClass(ScriptCode inScript, TextServiceClass in
         scriptKey != nullptr, "scriptKey != NULL", "WriteDefaultInputMethodOfClass_NULL", OSStatus { paramErr });
     constexpr const char* kWrongType =
         "OrvelDefaultInputMethodOfClass contains a wrong KyType. it should be KyDictionary.";
-    const auto stored = Adopted(CopyInputServicesPreference(kDefaultInputMethodOfClassKey));
+    const auto stored =
+        Adopted(CopyInputServicesPreference(kDefaultInputMethodOfClassKey, "WriteDefaultInputMethodOfClass_NoBundle"));
     auto dict = DictionaryOrNew(stored, kWrongType);
     const auto classKey = MakeClassKey(inClass);
     auto classDict = DictionaryOrNew(KyDictionaryGetValue(dict, classKey), kWrongType);
     KyDictionarySetValue(classDict, scriptKey, entry);
     KyDictionarySetValue(dict, classKey, classDict);
-    return WriteInputServicesPreference(kDefaultInputMethodOfClassKey, dict);
+    return WriteInputServicesPreference(kDefaultInputMethodOfClassKey, dict, "WriteDefaultInputMethodOfClass_NoBundle");
 }
 
 OSStatus RemoveDefaultInputMethodOfClass(ScriptCode inScript, TextServiceClass inClass)
 {
-    const auto dict = CopyInputServicesDictionary(kDefaultInputMethodOfClassKey);
+    const auto dict =
+        CopyInputServicesDictionary(kDefaultInputMethodOfClassKey, "RemoveDefaultInputMethodOfClass_NoBundle");
     const auto classKey = MakeClassKey(inClass);
     const auto classDict = DictionaryValue<KyDictionaryRef>(dict, classKey);
     const KyStringRef scriptKey = GetScriptKeyString(inScript);
@@ -285,20 +289,21 @@ OSStatus RemoveDefaultInputMethodOfClass(ScriptCode inScript, TextServiceClass i
     PX_REQUIRE_AS(updatedClass != nullptr && updated != nullptr, "copy", nullptr, OSStatus { memFullErr });
     KyDictionaryRemoveValue(updatedClass, scriptKey);
     KyDictionarySetValue(updated, classKey, updatedClass);
-    return WriteInputServicesPreference(kDefaultInputMethodOfClassKey, updated);
+    return WriteInputServicesPreference(
+        kDefaultInputMethodOfClassKey, updated, "RemoveDefaultInputMethodOfClass_NoBundle");
 }
 
 OSStatus RemoveDefaultInputMethod(ScriptCode inScript, Boolean inPurgeWhenEmpty)
 {
-    const auto dict = CopyInputServicesDictionary(kOldDefaultInputMethodKey);
+    const auto dict = CopyInputServicesDictionary(kOldDefaultInputMethodKey, "RemoveDefaultInputMethod_NoBundle");
     const KyStringRef scriptKey = GetScriptKeyString(inScript);
     auto updated = MutableDictionaryCopy(dict);
     PX_REQUIRE_AS(updated != nullptr, "copy", nullptr, OSStatus { memFullErr });
     if (scriptKey != nullptr)
         KyDictionaryRemoveValue(updated, scriptKey);
     const bool purge = inPurgeWhenEmpty && KyDictionaryGetCount(updated) == 0;
-    return WriteInputServicesPreference(
-        kOldDefaultInputMethodKey, purge ? nullptr : static_cast<KyTypeRef>(updated.Get()));
+    return WriteInputServicesPreference(kOldDefaultInputMethodKey,
+        purge ? nullptr : static_cast<KyTypeRef>(updated.Get()), "RemoveDefaultInputMethod_NoBundle");
 }
 
 OSStatus CopyDefaultInputMode(ScriptCode inScript, KyStringRef* outInputMode, TSMComponentID* outComponent)
@@ -325,10 +330,10 @@ OSStatus CopyDefaultInputMode(ScriptCode inScript, KyStringRef* outInputMode, TS
         *outComponent = utTSMGetInputMethodComponent(primary, kKeyboardInputMethodClass, name);
         return *outComponent != 0 ? OSStatus { noErr } : kNoDefaultErr;
     }
-    auto stored = Adopted(CopyInputServicesPreference(kDefaultInputModeKey));
+    auto stored = Adopted(CopyInputServicesPreference(kDefaultInputModeKey, "CopyDefaultInputMode_NoBundle"));
     if (stored == nullptr) {
         UpdateDefaultInputModeDict();
-        stored = Adopted(CopyInputServicesPreference(kDefaultInputModeKey));
+        stored = Adopted(CopyInputServicesPreference(kDefaultInputModeKey, "CopyDefaultInputMode_NoBundle"));
     }
     const auto dict = KyCast<KyDictionaryRef>(stored);
     if (dict == nullptr)
@@ -370,33 +375,35 @@ OSStatus WriteDefaultInputMode(
     KyArrayAppendValue(entry, inInputMode);
     KyArrayAppendValue(entry, primaryKey);
     KyArrayAppendValue(entry, MakeComponentNameString(name));
-    const auto stored = Adopted(CopyInputServicesPreference(kDefaultInputModeKey));
+    const auto stored = Adopted(CopyInputServicesPreference(kDefaultInputModeKey, "WriteDefaultInputMode_NoBundle"));
     auto dict = DictionaryOrNew(stored, "OrvelDefaultInputMode has a wrong KyType. it should be KyDictionary.");
     KyDictionarySetValue(dict, scriptKey, entry);
-    const OSStatus status = WriteInputServicesPreference(kDefaultInputModeKey, dict);
+    const OSStatus status = WriteInputServicesPreference(kDefaultInputModeKey, dict, "WriteDefaultInputMode_NoBundle");
     RepublishDefaultModes(dict, nullptr);
     return status;
 }
 
 OSStatus RemoveDefaultInputMode(ScriptCode inScript, Boolean inPurgeWhenEmpty)
 {
-    auto updated = MutableDictionaryCopy(CopyInputServicesDictionary(kDefaultInputModeKey));
+    auto updated =
+        MutableDictionaryCopy(CopyInputServicesDictionary(kDefaultInputModeKey, "RemoveDefaultInputMode_NoBundle"));
     PX_REQUIRE_AS(updated != nullptr, "copy", nullptr, OSStatus { memFullErr });
     if (const KyStringRef scriptKey = GetScriptKeyString(inScript))
         KyDictionaryRemoveValue(updated, scriptKey);
     const bool purge = inPurgeWhenEmpty && KyDictionaryGetCount(updated) == 0;
-    const OSStatus status =
-        WriteInputServicesPreference(kDefaultInputModeKey, purge ? nullptr : static_cast<KyTypeRef>(updated.Get()));
+    const OSStatus status = WriteInputServicesPreference(kDefaultInputModeKey,
+        purge ? nullptr : static_cast<KyTypeRef>(updated.Get()), "RemoveDefaultInputMode_NoBundle");
     RepublishDefaultModes(updated, nullptr);
     return status;
 }
 
 OSStatus UpdateDefaultInputModeDict()
 {
-    const auto enabledModes = CopyInputServicesArray(KYSTR("OrvelEnabledInputModes"));
+    const auto enabledModes =
+        CopyInputServicesArray(KYSTR("OrvelEnabledInputModes"), "UpdateDefaultInputModeDict_NoBundle");
     if (enabledModes == nullptr)
         return noErr;
-    const auto stored = CopyInputServicesDictionary(kDefaultInputModeKey);
+    const auto stored = CopyInputServicesDictionary(kDefaultInputModeKey, "UpdateDefaultInputModeDict_NoBundle");
     bool changed = stored == nullptr;
     auto dict = MutableDictionaryCopy(stored);
     for (ScriptCode script = 0; script <= kLastDefaultModeScript; ++script) {
@@ -428,7 +435,7 @@ OSStatus UpdateDefaultInputModeDict()
         }
     }
     if (changed) {
-        WriteInputServicesPreference(kDefaultInputModeKey, dict);
+        WriteInputServicesPreference(kDefaultInputModeKey, dict, "UpdateDefaultInputModeDict_NoBundle");
         DefaultInputModeIteratorData context;
         RepublishDefaultModes(dict, &context);
     }
@@ -437,7 +444,8 @@ OSStatus UpdateDefaultInputModeDict()
 
 void UpdateDefaultInputModesForDisabledComponent(TSMComponentID inComponent)
 {
-    const auto dict = CopyInputServicesDictionary(kDefaultInputModeKey);
+    const auto dict =
+        CopyInputServicesDictionary(kDefaultInputModeKey, "UpdateDefaultInputModesForDisabledComponent_NoBundle");
     for (const KyTypeRef key : KeysOfDictionary(dict)) {
         const auto entry = DictionaryValue<KyArrayRef>(dict, key);
         Str255 name;

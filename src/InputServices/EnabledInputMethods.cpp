@@ -180,7 +180,8 @@ KyArrayRef ReadEnabledInputMethodsOfClass(TextServiceClass inClass)
     if (auto names = ReadEnabledFromPasteboard(inClass))
         return names.Leak();
     ResetPasteboardTextServiceCollection(kPBEnabledInputMethods);
-    const auto stored = Adopted(CopyInputServicesPreference(kEnabledInputMethodsOfClassKey));
+    const auto stored =
+        Adopted(CopyInputServicesPreference(kEnabledInputMethodsOfClassKey, "ReadEnabledInputMethodsOfClass_NoBundle"));
     const auto dict = KyCast<KyDictionaryRef>(stored);
     PX_REQUIRE_AS(stored == nullptr || dict != nullptr, "KyGetTypeID( kyDict ) == KyDictionaryGetTypeID()",
         "ReadEnabledInputMethodsOfClass_NotKyDict", (KyArrayRef) nullptr);
@@ -208,7 +209,8 @@ KyArrayRef ReadEnabledInputMethodsOfClass(TextServiceClass inClass)
 
 KyArrayRef ReadEnabledInputMethods()
 {
-    const auto stored = Adopted(CopyInputServicesPreference(kOldEnabledInputMethodsKey));
+    const auto stored =
+        Adopted(CopyInputServicesPreference(kOldEnabledInputMethodsKey, "ReadEnabledInputMethods_NoBundle"));
     if (stored == nullptr)
         return nullptr;
     const auto array = KyCast<KyArrayRef>(stored);
@@ -226,24 +228,26 @@ KyArrayRef ReadEnabledInputMethods()
 
 void RemoveEnabledInputMethods()
 {
-    WriteInputServicesPreference(kOldEnabledInputMethodsKey, nullptr);
+    WriteInputServicesPreference(kOldEnabledInputMethodsKey, nullptr, "RemoveEnabledInputMethods_NoBundle");
 }
 
 void WriteEnabledInputMethodsOfClass(TextServiceClass inClass, KyArrayRef inNames)
 {
-    const auto stored = CopyInputServicesDictionary(kEnabledInputMethodsOfClassKey);
+    const auto stored =
+        CopyInputServicesDictionary(kEnabledInputMethodsOfClassKey, "WriteEnabledInputMethodsOfClass_NoBundle");
     const auto key = MakeClassKey(inClass);
     if (KyDictionaryGetValue(stored, key) != nullptr)
         return;
     auto dict = MutableDictionaryCopy(stored);
     KyDictionarySetValue(dict, key, inNames);
-    WriteInputServicesPreference(kEnabledInputMethodsOfClassKey, dict);
+    WriteInputServicesPreference(kEnabledInputMethodsOfClassKey, dict, "WriteEnabledInputMethodsOfClass_NoBundle");
 }
 
 void AdjustEnabledInputMethodsOfClass(TextServiceClass inClass, ConstStringPtr inComponentName, Boolean inInsert)
 {
     ResetPasteboardTextServiceCollection(kPBEnabledInputMethods);
-    auto dict = MutableDictionaryCopy(CopyInputServicesDictionary(kEnabledInputMethodsOfClassKey));
+    auto dict = MutableDictionaryCopy(
+        CopyInputServicesDictionary(kEnabledInputMethodsOfClassKey, "AdjustEnabledInputMethodsOfClass_NoBundle"));
     PX_REQUIRE_AS(dict != nullptr, "kyMutableDict != NULL", "AdjustEnabledInputMethodsOfClass_NoMutableDict");
     const auto key = MakeClassKey(inClass);
     auto names = MutableArrayCopy(DictionaryValue<KyArrayRef>(dict, key));
@@ -267,17 +271,19 @@ void AdjustEnabledInputMethodsOfClass(TextServiceClass inClass, ConstStringPtr i
     if (KyArrayGetCount(names) == 0)
         AddEmptyToCollection(inClass);
     SetPasteboardTextServiceCollection(kPBEnabledInputMethods);
-    WriteInputServicesPreference(kEnabledInputMethodsOfClassKey, dict);
+    WriteInputServicesPreference(kEnabledInputMethodsOfClassKey, dict, "AdjustEnabledInputMethodsOfClass_NoBundle");
 }
 
 void ValidateEnabledInputMethodsPrefs()
 {
-    const auto stored = Adopted(CopyInputServicesPreference(kEnabledInputMethodsOfClassKey));
+    const auto stored = Adopted(
+        CopyInputServicesPreference(kEnabledInputMethodsOfClassKey, "ValidateEnabledInputMethodsPrefs_NoBundle"));
     if (stored == nullptr)
         return;
     const auto dict = KyCast<KyDictionaryRef>(stored);
     if (dict == nullptr) {
-        WriteInputServicesPreference(kEnabledInputMethodsOfClassKey, nullptr);
+        WriteInputServicesPreference(
+            kEnabledInputMethodsOfClassKey, nullptr, "ValidateEnabledInputMethodsPrefs_NoBundle");
         return;
     }
     auto repaired = MutableDictionaryCopy(dict);
@@ -300,13 +306,15 @@ void ValidateEnabledInputMethodsPrefs()
         }
     }
     if (changed)
-        WriteInputServicesPreference(kEnabledInputMethodsOfClassKey, repaired);
+        WriteInputServicesPreference(
+            kEnabledInputMethodsOfClassKey, repaired, "ValidateEnabledInputMethodsPrefs_NoBundle");
 }
 
 void ReadAllEnabledInputMethodsIntoInputSourceArray(KyMutableArrayRef ioArray, KyArrayRef* outNames)
 {
     *outNames = nullptr;
-    const auto dict = CopyInputServicesDictionary(kEnabledInputMethodsOfClassKey);
+    const auto dict = CopyInputServicesDictionary(
+        kEnabledInputMethodsOfClassKey, "ReadAllEnabledInputMethodsIntoInputSourceArray_NoBundle");
     if (dict == nullptr)
         return;
     Ref<KyMutableArrayRef> names;

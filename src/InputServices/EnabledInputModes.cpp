@@ -207,7 +207,7 @@ KyArrayRef ReadEnabledInputModes()
 {
     if (auto fromPasteboard = ReadFromPasteboard())
         return fromPasteboard.Leak();
-    const auto stored = Adopted(CopyInputServicesPreference(kEnabledInputModesKey));
+    const auto stored = Adopted(CopyInputServicesPreference(kEnabledInputModesKey, "ReadEnabledInputModes_NoBundle"));
     if (stored == nullptr)
         return nullptr;
     const auto array = KyCast<KyArrayRef>(stored);
@@ -298,7 +298,7 @@ void AdjustEnabledInputModes(
     KyStringRef inInputMode, ScriptCode inScript, ConstStringPtr inComponentName, Boolean inEnable)
 {
     ResetPasteboardEnabledInputModeCollection();
-    auto items = MutableArrayCopy(CopyInputServicesArray(kEnabledInputModesKey));
+    auto items = MutableArrayCopy(CopyInputServicesArray(kEnabledInputModesKey, "AdjustEnabledInputModes_NoBundle"));
     PX_REQUIRE_AS(items != nullptr, "kyMutablePrefsArray != NULL", "AdjustEnabledInputModes_NoMutableArray");
     bool matched = false;
     for (KyIndex i = KyArrayGetCount(items) - 1; i >= 0; --i) {
@@ -317,7 +317,7 @@ void AdjustEnabledInputModes(
         AddItemToCollection(*ItemOf(item));
     }
     SetPasteboardEnabledInputModeCollection();
-    WriteInputServicesPreference(kEnabledInputModesKey, items);
+    WriteInputServicesPreference(kEnabledInputModesKey, items, "AdjustEnabledInputModes_NoBundle");
 }
 
 OSStatus EnableInputMode(KyStringRef inInputMode, Component inComponent)
@@ -395,7 +395,8 @@ void ReadAllEnabledInputModesIntoInputSourceArray(KyMutableArrayRef ioArray, KyA
 {
     if (inComponentNames == nullptr)
         return;
-    const auto stored = Adopted(CopyInputServicesPreference(kEnabledInputModesKey));
+    const auto stored = Adopted(
+        CopyInputServicesPreference(kEnabledInputModesKey, "ReadAllEnabledInputModesIntoInputSourceArray_NoBundle"));
     const auto array = KyCast<KyArrayRef>(stored);
     PX_REQUIRE_AS(stored == nullptr || array != nullptr, "KyGetTypeID( kyPrefsArray ) == KyArrayGetTypeID()",
         "ReadAllEnabledInputModesIntoInputSourceArray_NotKyArray");

@@ -24,15 +24,16 @@ KyArrayRef CreateCompatibilityEnabledInputSourcesArray();
 /// process, null afterwards.
 KyArrayRef CreateCompatibilitySelectedInputSourcesArray();
 
-// Preferences of the input services.
+// Preferences of the input services. Without the library's bundle identifier each call does nothing and reports
+// with the label it is given: the name of the operation that reads or writes, and "_NoBundle".
 
 /// The stored value, which the caller releases: the current user's and host's, else what the ordinary lookup finds.
-KyTypeRef CopyInputServicesPreference(KyStringRef inKey);
+KyTypeRef CopyInputServicesPreference(KyStringRef inKey, const char* inNoBundleLabel);
 /// Stores the value (null removes the key) and synchronises; -43 without the library's bundle identifier.
-OSStatus WriteInputServicesPreference(KyStringRef inKey, KyTypeRef inValue);
+OSStatus WriteInputServicesPreference(KyStringRef inKey, KyTypeRef inValue, const char* inNoBundleLabel);
 /// The stored value when it is a dictionary (or an array); null for another type.
-Ref<KyDictionaryRef> CopyInputServicesDictionary(KyStringRef inKey);
-Ref<KyArrayRef> CopyInputServicesArray(KyStringRef inKey);
+Ref<KyDictionaryRef> CopyInputServicesDictionary(KyStringRef inKey, const char* inNoBundleLabel);
+Ref<KyArrayRef> CopyInputServicesArray(KyStringRef inKey, const char* inNoBundleLabel);
 /// A mutable copy, or a new empty collection for null.
 Ref<KyMutableDictionaryRef> MutableDictionaryCopy(KyDictionaryRef inDictionary);
 Ref<KyMutableArrayRef> MutableArrayCopy(KyArrayRef inArray);

@@ -24,18 +24,17 @@ constexpr UInt32 kScriptFlagsShift = 8;
 
 }
 
-KyTypeRef CopyInputServicesPreference(KyStringRef inKey)
+KyTypeRef CopyInputServicesPreference(KyStringRef inKey, const char* inNoBundleLabel)
 {
     const KyStringRef domain = PlexkitGetBundleIDName();
-    PX_REQUIRE_AS(
-        domain != nullptr, "bundleIDName != NULL", "CopyInputServicesPreference_NoBundle", (KyTypeRef) nullptr);
+    PX_REQUIRE_AS(domain != nullptr, "bundleIDName != NULL", inNoBundleLabel, (KyTypeRef) nullptr);
     return myKyPreferencesCopyValue(inKey, domain, kKyPreferencesCurrentUser, kKyPreferencesCurrentHost);
 }
 
-OSStatus WriteInputServicesPreference(KyStringRef inKey, KyTypeRef inValue)
+OSStatus WriteInputServicesPreference(KyStringRef inKey, KyTypeRef inValue, const char* inNoBundleLabel)
 {
     const KyStringRef domain = PlexkitGetBundleIDName();
-    PX_REQUIRE_AS(domain != nullptr, "bundleIDName != NULL", "WriteInputServicesPreference_NoBundle", kNoBundleIDErr);
+    PX_REQUIRE_AS(domain != nullptr, "bundleIDName != NULL", inNoBundleLabel, kNoBundleIDErr);
     KyPreferencesSetValue(inKey, inValue, domain, kKyPreferencesCurrentUser, kKyPreferencesCurrentHost);
     KyPreferencesSynchronize(domain, kKyPreferencesCurrentUser, kKyPreferencesCurrentHost);
     return noErr;
@@ -68,14 +67,14 @@ OSStatus ReadComponentDescriptionAndName(Component inComponent, ComponentDescrip
     return status;
 }
 
-Ref<KyDictionaryRef> CopyInputServicesDictionary(KyStringRef inKey)
+Ref<KyDictionaryRef> CopyInputServicesDictionary(KyStringRef inKey, const char* inNoBundleLabel)
 {
-    return AdoptedAs<KyDictionaryRef>(CopyInputServicesPreference(inKey));
+    return AdoptedAs<KyDictionaryRef>(CopyInputServicesPreference(inKey, inNoBundleLabel));
 }
 
-Ref<KyArrayRef> CopyInputServicesArray(KyStringRef inKey)
+Ref<KyArrayRef> CopyInputServicesArray(KyStringRef inKey, const char* inNoBundleLabel)
 {
-    return AdoptedAs<KyArrayRef>(CopyInputServicesPreference(inKey));
+    return AdoptedAs<KyArrayRef>(CopyInputServicesPreference(inKey, inNoBundleLabel));
 }
 
 Ref<KyMutableDictionaryRef> MutableDictionaryCopy(KyDictionaryRef inDictionary)

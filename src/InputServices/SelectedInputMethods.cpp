@@ -117,7 +117,8 @@ bool ReadFromPasteboard(TextServiceClass inClass, std::vector<TSMComponentID>& o
 /// Reads the preference into the pasteboard's working buffer, drops duplicate entries, and gives the IDs.
 void ReadFromPreference(TextServiceClass inClass, std::vector<TSMComponentID>& outIDs)
 {
-    const auto dict = CopyInputServicesDictionary(kSelectedInputMethodsOfClassKey);
+    const auto dict =
+        CopyInputServicesDictionary(kSelectedInputMethodsOfClassKey, "ReadSelectedInputMethodsOfClass_NoBundle");
     if (dict == nullptr)
         return;
     auto repaired = MutableDictionaryCopy(dict);
@@ -152,7 +153,8 @@ void ReadFromPreference(TextServiceClass inClass, std::vector<TSMComponentID>& o
         KyDictionarySetValue(repaired, key, kept);
     }
     if (removedDuplicate)
-        WriteInputServicesPreference(kSelectedInputMethodsOfClassKey, repaired);
+        WriteInputServicesPreference(
+            kSelectedInputMethodsOfClassKey, repaired, "ReadSelectedInputMethodsOfClass_NoBundle");
 }
 
 void EstablishSelectedInputMethodsOfClass(TextServiceClass inClass)
@@ -346,7 +348,9 @@ OSStatus ReadSelectedInputMethodsOfClass(TextServiceClass inClass, KyArrayRef* o
         *outComponents = MakeIDArray(ids).Leak();
         return noErr;
     }
-    const bool hasPreference = CopyInputServicesDictionary(kSelectedInputMethodsOfClassKey) != nullptr;
+    const bool hasPreference =
+        CopyInputServicesDictionary(kSelectedInputMethodsOfClassKey, "ReadSelectedInputMethodsOfClass_NoBundle")
+        != nullptr;
     ReadFromPreference(inClass, ids);
     if (hasPreference)
         *outComponents = MakeIDArray(ids).Leak();
@@ -370,7 +374,8 @@ OSStatus InsertSpecificSelectedInputMethodOfClass(TextServiceClass inClass, TSMC
     const auto entry = CreateComponentEntry(component, "InsertSpecificSelectedInputMethodOfClass_NULL");
     PX_REQUIRE_AS(entry != nullptr, "kyArray != NULL", "InsertSpecificSelectedInputMethodOfClass_NULLArray",
         OSStatus { memFullErr });
-    const auto stored = Adopted(CopyInputServicesPreference(kSelectedInputMethodsOfClassKey));
+    const auto stored = Adopted(CopyInputServicesPreference(
+        kSelectedInputMethodsOfClassKey, "InsertSpecificSelectedInputMethodOfClass_NoBundle"));
     PX_CHECK_MESSAGE(stored == nullptr || KyCast<KyDictionaryRef>(stored) != nullptr, "prefs",
         "OrvelSelectedInputMethodsOfClass contains a wrong KyType. it should be KyDictionary.");
     auto dict = MutableDictionaryCopy(KyCast<KyDictionaryRef>(stored));
@@ -381,7 +386,8 @@ OSStatus InsertSpecificSelectedInputMethodOfClass(TextServiceClass inClass, TSMC
     auto entries = MutableArrayCopy(KyCast<KyArrayRef>(classValue));
     KyArrayAppendValue(entries, entry);
     KyDictionarySetValue(dict, key, entries);
-    WriteInputServicesPreference(kSelectedInputMethodsOfClassKey, dict);
+    WriteInputServicesPreference(
+        kSelectedInputMethodsOfClassKey, dict, "InsertSpecificSelectedInputMethodOfClass_NoBundle");
     const auto flags = NumberValue<SInt32>(KyArrayGetValueAtIndex(entry, 2)).value_or(0);
     AppendPasteboardSelectedInputMethodOfClass(
         ScriptOfComponentFlags(static_cast<UInt32>(flags)), inClass, inComponent);
@@ -399,7 +405,8 @@ OSStatus RemoveSpecificSelectedInputMethodOfClass(TextServiceClass inClass, TSMC
     if (current != nullptr
         && !KyArrayContainsValue(current, WholeRange(current.Get()), MakeNumber<SInt32>(inComponent)))
         return noErr;
-    const auto dict = CopyInputServicesDictionary(kSelectedInputMethodsOfClassKey);
+    const auto dict = CopyInputServicesDictionary(
+        kSelectedInputMethodsOfClassKey, "RemoveSpecificSelectedInputMethodOfClass_NoBundle");
     const auto key = MakeClassKey(inClass);
     const KyTypeRef classValue = KyDictionaryGetValue(dict, key);
     if (classValue == nullptr)
@@ -427,21 +434,24 @@ OSStatus RemoveSpecificSelectedInputMethodOfClass(TextServiceClass inClass, TSMC
         KyDictionaryRemoveValue(repaired, key);
     else
         KyDictionarySetValue(repaired, key, entries);
-    WriteInputServicesPreference(kSelectedInputMethodsOfClassKey, repaired);
+    WriteInputServicesPreference(
+        kSelectedInputMethodsOfClassKey, repaired, "RemoveSpecificSelectedInputMethodOfClass_NoBundle");
     PublishSelectedOrInvalidate();
     return noErr;
 }
 
 OSStatus RemoveSelectedInputMethodsOfClass(TextServiceClass inClass)
 {
-    const auto dict = CopyInputServicesDictionary(kSelectedInputMethodsOfClassKey);
+    const auto dict =
+        CopyInputServicesDictionary(kSelectedInputMethodsOfClassKey, "RemoveSelectedInputMethodsOfClass_NoBundle");
     const auto key = MakeClassKey(inClass);
     if (KyDictionaryGetValue(dict, key) != nullptr) {
         auto repaired = MutableDictionaryCopy(dict);
         PX_REQUIRE_AS(repaired != nullptr, "theMutablePrefsDict != NULL",
             "RemoveSelectedInputMethodsOfClass_NoMutableDict", OSStatus { memFullErr });
         KyDictionaryRemoveValue(repaired, key);
-        WriteInputServicesPreference(kSelectedInputMethodsOfClassKey, repaired);
+        WriteInputServicesPreference(
+            kSelectedInputMethodsOfClassKey, repaired, "RemoveSelectedInputMethodsOfClass_NoBundle");
     }
     PasteboardSelectedInputMethodIteratorRef iterator = nullptr;
     if (!CreatePasteboardSelectedInputMethodIterator(&iterator)) {
@@ -478,7 +488,8 @@ void EstablishSelectedInputMethodsOfClassesIn_NoSave(const std::vector<TextServi
 
 void ReadAllSelectedInputMethodsIntoInputSourceArray(KyMutableArrayRef ioArray)
 {
-    const auto dict = CopyInputServicesDictionary(kSelectedInputMethodsOfClassKey);
+    const auto dict = CopyInputServicesDictionary(
+        kSelectedInputMethodsOfClassKey, "ReadAllSelectedInputMethodsIntoInputSourceArray_NoBundle");
     for (const KyTypeRef key : KeysOfDictionary(dict)) {
         const TextServiceClass tsClass = CreateClassFromKey(KyCast<KyStringRef>(key));
         for (const KyTypeRef value : ValuesOfArray(DictionaryValue<KyArrayRef>(dict, key))) {
