@@ -494,6 +494,36 @@ TEST(KeyboardMenuTest, AJapaneseUserGetsTheRomanDefaultLayoutEnabledAndHiddenInA
     }
 }
 
+TEST(KeyboardMenuTest, TheKeyboardMenuPreferenceHasOneKindAndKeepsRecordsByTagAndID)
+{
+    // The preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    constexpr SInt32 kOtherKind = 1;
+    constexpr OSType kTag = 'test';
+    const char* name = nullptr;
+    ASSERT_EQ(GetKeyboardMenuPrefString(kKeyboardMenuPrefs, &name), noErr);
+    EXPECT_STREQ(name, "Keyboard Menu");
+    const UInt8 bytes[] = { 1, 2, 3 };
+    UInt32 size = 0;
+    const Handle handle = NewHandle(0);
+    for (const SInt32 kind : { kOtherKind, SInt32 { kKeyboardMenuPrefs } }) {
+        const OSStatus expected = kind == kKeyboardMenuPrefs ? noErr : paramErr;
+        EXPECT_EQ(GetKeyboardMenuPrefString(kind, &name), expected) << kind;
+        EXPECT_EQ(SetKeyboardMenuPref(kind, kTag, 7, sizeof bytes, bytes), expected) << kind;
+        EXPECT_EQ(GetKeyboardMenuPref(kind, kTag, 7, &size, nullptr), expected) << kind;
+        EXPECT_EQ(GetKeyboardMenuPrefHandle(kind, kTag, 7, handle), expected) << kind;
+        EXPECT_EQ(SetKeyboardMenuPrefHandle(kind, kTag, 8, handle), expected) << kind;
+    }
+    EXPECT_EQ(size, sizeof bytes);
+    EXPECT_EQ(GetHandleSize(handle), Size(sizeof bytes)) << "the read resizes the handle";
+    size = 0;
+    EXPECT_EQ(GetKeyboardMenuPref(kKeyboardMenuPrefs, kTag, 8, &size, nullptr), noErr);
+    EXPECT_EQ(size, sizeof bytes) << "the handle is written whole";
+    EXPECT_EQ(HGetState(handle), 0) << "and left unlocked";
+    DisposeHandle(handle);
+}
+
 TEST(KeyboardMenuTest, StoredConfigurationsAreReadByTheirLength)
 {
     // The keyboard menu, the enabled layouts and the preferences are the process's own.

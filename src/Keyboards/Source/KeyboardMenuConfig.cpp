@@ -106,13 +106,10 @@ SInt16 CountEnabled(const std::vector<ConfigEntry>& inEntries)
 std::optional<std::vector<ConfigEntry>> ReadStoredConfig(ScriptCode inScript)
 {
     UInt32 size = 0;
-    if (TBGetToolboxPreference(kKyPreferencesCurrentHost, kKeyboardMenuPrefName, kConfigTag, inScript, &size, nullptr)
-        != noErr)
+    if (GetKeyboardMenuPref(kKeyboardMenuPrefs, kConfigTag, inScript, &size, nullptr) != noErr)
         return std::nullopt;
     std::vector<UInt8> bytes(size);
-    if (TBGetToolboxPreference(
-            kKyPreferencesCurrentHost, kKeyboardMenuPrefName, kConfigTag, inScript, &size, bytes.data())
-        != noErr)
+    if (GetKeyboardMenuPref(kKeyboardMenuPrefs, kConfigTag, inScript, &size, bytes.data()) != noErr)
         return std::nullopt;
     bytes.resize(std::min<size_t>(size, bytes.size()));
     return UnflattenConfig(bytes);
@@ -140,6 +137,46 @@ std::optional<SInt16> DefaultAsciiLayoutOfScript(ScriptCode inScript)
     return static_cast<SInt16>(*id);
 }
 
+}
+
+namespace {
+
+/// The preference's name for its one kind; null for any other.
+const char* KeyboardMenuPrefName(SInt32 inKind)
+{
+    return inKind == kKeyboardMenuPrefs ? kKeyboardMenuPrefName : nullptr;
+}
+
+}
+
+OSErr GetKeyboardMenuPrefString(SInt32 inKind, const char** outName)
+{
+    *outName = KeyboardMenuPrefName(inKind);
+    return *outName != nullptr ? noErr : paramErr;
+}
+
+OSStatus GetKeyboardMenuPref(SInt32 inKind, OSType inTag, SInt32 inID, UInt32* ioSize, void* outData)
+{
+    const char* name = KeyboardMenuPrefName(inKind);
+    return name ? TBGetToolboxPreference(kKyPreferencesCurrentHost, name, inTag, inID, ioSize, outData) : paramErr;
+}
+
+OSStatus SetKeyboardMenuPref(SInt32 inKind, OSType inTag, SInt32 inID, UInt32 inSize, const void* inData)
+{
+    const char* name = KeyboardMenuPrefName(inKind);
+    return name ? TBSetToolboxPreference(kKyPreferencesCurrentHost, name, inTag, inID, inSize, inData) : paramErr;
+}
+
+OSStatus GetKeyboardMenuPrefHandle(SInt32 inKind, OSType inTag, SInt32 inID, Handle ioData)
+{
+    const char* name = KeyboardMenuPrefName(inKind);
+    return name ? TBGetToolboxPrefHandle(kKyPreferencesCurrentHost, name, inTag, inID, ioData) : paramErr;
+}
+
+OSStatus SetKeyboardMenuPrefHandle(SInt32 inKind, OSType inTag, SInt32 inID, Handle inData)
+{
+    const char* name = KeyboardMenuPrefName(inKind);
+    return name ? TBSetToolboxPrefHandle(kKyPreferencesCurrentHost, name, inTag, inID, inData) : paramErr;
 }
 
 std::vector<UInt8> FlattenConfig(const std::vector<ConfigEntry>& inEntries)
@@ -333,8 +370,8 @@ void WriteConfigurationHandle(ScriptCode inScript, ConfigurationContext& ioConte
         && ((ioContext.validResource && ioContext.resourceChanged) || !ioContext.validResource);
     if (store) {
         const std::vector<UInt8> bytes = FlattenConfig(*ioContext.newConfigHandle);
-        PX_CHECK_AS(TBSetToolboxPreference(kKyPreferencesCurrentHost, kKeyboardMenuPrefName, kConfigTag, inScript,
-                        static_cast<UInt32>(bytes.size()), bytes.data())
+        PX_CHECK_AS(SetKeyboardMenuPref(
+                        kKeyboardMenuPrefs, kConfigTag, inScript, static_cast<UInt32>(bytes.size()), bytes.data())
                 == noErr,
             "status == noErr");
         const KyStringRef bundleIDName = PlexkitGetBundleIDName();

@@ -50,6 +50,18 @@ struct ConfigurationContext {
     Boolean resourceChanged = false;
 };
 
+/// The keyboard-menu preference holds its records by tag and id. Its one kind is 0; any other is refused with
+/// paramErr.
+enum : SInt32 {
+    kKeyboardMenuPrefs = 0
+};
+OSErr GetKeyboardMenuPrefString(SInt32 inKind, const char** outName);
+OSStatus GetKeyboardMenuPref(SInt32 inKind, OSType inTag, SInt32 inID, UInt32* ioSize, void* outData);
+OSStatus SetKeyboardMenuPref(SInt32 inKind, OSType inTag, SInt32 inID, UInt32 inSize, const void* inData);
+/// The same with a handle, which a read resizes and a write leaves locked or unlocked as it was.
+OSStatus GetKeyboardMenuPrefHandle(SInt32 inKind, OSType inTag, SInt32 inID, Handle ioData);
+OSStatus SetKeyboardMenuPrefHandle(SInt32 inKind, OSType inTag, SInt32 inID, Handle inData);
+
 /// The record's bytes, and the entries of stored bytes: none under 4 bytes, else (length - 4) / 4 of them.
 std::vector<UInt8> FlattenConfig(const std::vector<ConfigEntry>& inEntries);
 std::optional<std::vector<ConfigEntry>> UnflattenConfig(ByteSpan inBytes);
