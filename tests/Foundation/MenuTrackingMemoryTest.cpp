@@ -373,3 +373,26 @@ TEST(MenuTrackingMemoryTest, AMenuFirstOpenedShortOfMemoryIsTrackedAsUsualInItsN
     EXPECT_LE(allowed, kMostAllowed);
     _RemoveEventLoopObserver(Shortage::EndAtWait);
 }
+
+TEST(MenuTrackingMemoryTest, ATitleThatMemoryIsTooShortToLookForIsReportedAndNotAnswered)
+{
+    FailingAllocations::LoadTheUnwinder();
+    Desk desk;
+    // The loop's first run hands the accessibility client library the bridge.
+    desk.Run();
+    const MenuRef menu = MakeBarMenu();
+    const auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(menu), 0));
+    std::set<std::string> labels;
+    SweepFailingAllocations(
+        "a menu's title in the bar", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            Ref<KyTypeRef> title;
+            ioRun.During([&] { return AXUIElementCopyAttributeValue(element, KYSTR("AXParent"), title.Out()); });
+            if (ioRun.LastLabel() != nullptr)
+                labels.insert(ioRun.LastLabel());
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_TRUE(labels.contains("exception_FindRootMenuChild_CouldntCreateIter"));
+    DeleteMenu(kMenuID);
+    DisposeMenu(menu);
+}

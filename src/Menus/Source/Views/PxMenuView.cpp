@@ -351,7 +351,10 @@ SInt16 MenuData::HitTestView(Point inLocation)
 bool FindRootMenuChild(MenuData* inRoot, MenuData* inMenu, UInt16* outIndex)
 {
     *outIndex = 0;
-    for (MenuWalk walk(inRoot, kMenuIterRetain | kMenuIterVisibleOnly); const MenuData* const menu = walk.Next();) {
+    MenuWalk walk(inRoot, kMenuIterRetain | kMenuIterVisibleOnly);
+    if (PX_VERIFY(walk.Status(), "exception_FindRootMenuChild_CouldntCreateIter") != noErr)
+        return false;
+    while (const MenuData* const menu = walk.Next()) {
         ++*outIndex;
         if (menu == inMenu)
             return true;
