@@ -396,3 +396,29 @@ TEST(MenuTrackingMemoryTest, ATitleThatMemoryIsTooShortToLookForIsReportedAndNot
     DeleteMenu(kMenuID);
     DisposeMenu(menu);
 }
+
+TEST(MenuTrackingMemoryTest, ContextualItemsWhoseReleaseTimerMemoryRefusesGoAtOnce)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const InstalledSamplePlugin plugin;
+    const MenuRef menu = MakeBarMenu();
+    OvDesc selection;
+    OvInitializeDesc(&selection);
+    SweepFailingAllocations(
+        "releasing contextual items", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            ContextualMenuItemsRef items = nullptr;
+            ASSERT_EQ(_ContextualMenuInsertItems(menu, 0, &selection, nullptr, &items), noErr);
+            EXPECT_EQ(ioRun.During([&] { return _ContextualMenuReleaseItems(items); }), noErr);
+            RunCurrentEventLoop(0);
+            MenuAttributes attributes = 0;
+            GetMenuAttributes(menu, &attributes);
+            EXPECT_EQ(attributes & kMenuAttrDoNotUseUserCommandKeys, 0u)
+                << "after " << ioRun.Allowed() << " allocations";
+            // A record that is gone is no longer one to release.
+            EXPECT_EQ(_ContextualMenuReleaseItems(items), paramErr) << "after " << ioRun.Allowed() << " allocations";
+        },
+        FailingAllocations::Failures::kOne);
+    DeleteMenu(kMenuID);
+    DisposeMenu(menu);
+}

@@ -80,7 +80,10 @@ void ReleaseItems(OpaqueContextualMenuItemsRef& ioItems)
     if (ioItems.timer != nullptr)
         return;
     RemoveInsertedItems(ioItems);
-    InstallEventLoopTimer(GetMainEventLoop(), 0, 0, FinalRelease, &ioItems, ioItems.timer.Out());
+    // A record that no timer is left to release would keep its handler on the menu and the menu's attribute for
+    // good: without the timer it goes at once.
+    if (InstallEventLoopTimer(GetMainEventLoop(), 0, 0, FinalRelease, &ioItems, ioItems.timer.Out()) != noErr)
+        FinalRelease(nullptr, &ioItems);
 }
 
 /// For an insertion that failed: no end of tracking will come to release what it did.
