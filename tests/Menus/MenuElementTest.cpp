@@ -236,3 +236,29 @@ TEST(MenuElementTest, TheStandardRowCopyRefusesRowsThatNeitherElementHas)
     }
     EXPECT_EQ(IdentifierOf(destination, 0), "two");
 }
+
+TEST(MenuElementTest, ADeletionAnswersTheFirstRemovalThatTheClientRefusesAndStillDeletesEveryRow)
+{
+    constexpr OSStatus kRefusal = -1;
+    constexpr KyIndex kRefusedRow = 2;
+    struct Told {
+        std::vector<KyIndex> rows;
+    } told;
+    MenuElementCallBacks table {};
+    ASSERT_EQ(_MenuElementGetStdCallbacks(0, &table), noErr);
+    table.refcon = &told;
+    table.removeRowData = [](KyAllocatorRef, MenuElementRef, KyIndex inIndex, const void* inTold) -> OSStatus {
+        static_cast<Told*>(const_cast<void*>(inTold))->rows.push_back(inIndex);
+        return inIndex >= kRefusedRow ? kRefusal : noErr;
+    };
+    Ref<MenuElementRef> element;
+    ASSERT_EQ(_MenuElementCreate(nullptr, nullptr, &table, element.Out()), noErr);
+    ASSERT_EQ(_MenuElementAppend(element, 4), noErr);
+    for (KyIndex row = 1; row <= 4; ++row)
+        Name(element, row, MakeString("row " + std::to_string(row)));
+
+    EXPECT_EQ(_MenuElementDelete(element, 1, 3), kRefusal);
+    EXPECT_EQ(told.rows, (std::vector<KyIndex> { 1, 2, 3 }));
+    EXPECT_EQ(_MenuElementGetCount(element), 2u);
+    EXPECT_EQ(IdentifierOf(element, 1), "row 4");
+}

@@ -108,6 +108,7 @@ OSStatus RowStore::DeleteRows(KyIndex inFirst, ItemCount inCount)
     const ItemCount oldCount = fCount;
     // The values go last: releasing one can run code that looks at this store.
     std::vector<std::unique_ptr<MenuElementRow>> removed;
+    OSStatus status = noErr;
     if (fCallbacks.deleteRows != nullptr) {
         PX_PROPAGATE(Call(fCallbacks.deleteRows, fAllocator.Get(), fElement, inFirst, inCount));
     } else {
@@ -118,8 +119,12 @@ OSStatus RowStore::DeleteRows(KyIndex inFirst, ItemCount inCount)
         removed.reserve(static_cast<size_t>(std::max<KyIndex>(end - inFirst, 0)));
         for (KyIndex index = inFirst; index < end; ++index) {
             removed.push_back(std::move(fRows[index]));
-            if (fCallbacks.removeRowData != nullptr)
-                Call(fCallbacks.removeRowData, fAllocator.Get(), fElement, index);
+            // Every row that goes is told of, so that none leaves the client's data behind; the first refusal is
+            // the answer.
+            if (fCallbacks.removeRowData != nullptr) {
+                const OSStatus told = Call(fCallbacks.removeRowData, fAllocator.Get(), fElement, index);
+                status = status != noErr ? status : told;
+            }
         }
         if (inFirst < end)
             fRows.erase(fRows.begin() + inFirst, fRows.begin() + end);
@@ -129,7 +134,7 @@ OSStatus RowStore::DeleteRows(KyIndex inFirst, ItemCount inCount)
         fHasIndirect = false;
     else
         NeedRow(0);
-    return noErr;
+    return status;
 }
 
 OSStatus RowStore::CopyRows(KyIndex inFirst, ItemCount inCount, RowStore& ioDestination, KyIndex inAt, bool inDeep)
