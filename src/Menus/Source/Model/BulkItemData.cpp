@@ -74,12 +74,14 @@ OSStatus MergeCollection(Collection ioCollection, Collection inOther)
         SInt32 id = 0, size = 0, attributes = 0;
         PX_TRY_AS(GetIndexedCollectionItemInfo(inOther, index, &tag, &id, &size, &attributes), "!(anErr)", "GetInfo");
         bytes.resize(static_cast<size_t>(size));
-        GetIndexedCollectionItem(inOther, index, &size, bytes.data());
-        const OSStatus status = AddCollectionItem(ioCollection, tag, id, size, bytes.data());
-        if (status == collectionItemLockedErr)
+        PX_TRY_AS(GetIndexedCollectionItem(inOther, index, &size, bytes.data()), "!(anErr)", "OtherError");
+        const OSStatus added = AddCollectionItem(ioCollection, tag, id, size, bytes.data());
+        if (added == collectionItemLockedErr)
             continue;
-        PX_TRY_AS(status, "!(anErr)", "OtherError");
-        SetCollectionItemInfo(ioCollection, tag, id, kCollectionAllAttributes, attributes);
+        PX_TRY_AS(added, "!(anErr)", "OtherError");
+        const OSStatus marked = SetCollectionItemInfo(ioCollection, tag, id, kCollectionAllAttributes, attributes);
+        if (marked != collectionItemLockedErr)
+            PX_TRY_AS(marked, "!(anErr)", "OtherError");
     }
     return noErr;
 }
