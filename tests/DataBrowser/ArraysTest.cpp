@@ -3,6 +3,7 @@
 #include "DataBrowser/Core/HandleArray.h"
 #include "DataBrowser/Core/SmartPointers.h"
 #include "DataBrowser/Core/TypedArrays.h"
+#include "Support/ReportLog.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,23 @@ TEST(ReferenceCountedObjectTest, TheLastReleaseDestroys)
     object->Release();
     EXPECT_FALSE(destroyed);
     ReleaseReferenceCountedObject(nullptr, object);
+    EXPECT_TRUE(destroyed);
+}
+
+TEST(ReferenceCountedObjectTest, AReleaseThatNoHolderOwesIsReportedAndLeavesTheCountAtNone)
+{
+    bool destroyed = false;
+    auto* object = new Counted(destroyed);
+    {
+        const ReportLog reports;
+        object->Release();
+        ASSERT_EQ(reports.Reports().size(), 1u);
+        EXPECT_EQ(reports.Reports()[0].text, "Plexa: refCount > 0");
+    }
+    EXPECT_EQ(object->RefCount(), 0u);
+    EXPECT_FALSE(destroyed);
+    EXPECT_TRUE(object->Retain());
+    object->Release();
     EXPECT_TRUE(destroyed);
 }
 

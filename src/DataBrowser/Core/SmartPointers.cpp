@@ -21,6 +21,8 @@ bool ReferenceCountedObject::Retain()
 
 void ReferenceCountedObject::Release()
 {
+    // A release that no holder owes is reported and changes nothing: counted down, the count would wrap to its
+    // greatest value and keep the object for good.
     if (!PX_CHECK(refCount > 0))
         return;
     if (--refCount == 0)
