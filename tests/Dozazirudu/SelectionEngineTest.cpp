@@ -359,3 +359,29 @@ TEST_F(SelectionEngineFixture, ARedrawOfPartOfASelectionHighlightsItsEndsAndOnly
         EXPECT_EQ(PtInRgn(inLine(c.line), part) == true, c.drawn) << "line " << c.line;
     DisposeRgn(part);
 }
+
+TEST_F(SelectionEngineFixture, OptionArrowsGoToTheFirstOrLastWholeLineInViewAndFromThereAPageOn)
+{
+    constexpr SInt32 kLineLength = 5, kLinesInView = 5, kFirstInView = 10;
+    std::u16string text;
+    for (int line = 0; line < 30; ++line)
+        text += u"line\r";
+    ASSERT_EQ(SetText(text), noErr);
+    const SInt32 height = Height(0).lineHeight;
+    CDozaziruduDisplay* display = fEngine->GetDisplayHandler();
+    display->SetViewRect({ 0, 0, static_cast<SInt16>(kLinesInView * height), 300 });
+    TLongPoint scroll(-kFirstInView * height, 0);
+    display->Scroll(&scroll);
+    Select(12 * kLineLength + 2, 12 * kLineLength + 2);
+    const auto press = [&](UInt8 inKey) {
+        fSelection->ArrowKey(inKey, kSelectionOptionKey);
+        return Selected().Start() / kLineLength;
+    };
+    // The first press reaches the edge of the view (lines 10 to 14); from the edge each press skips a page, the view's
+    // height less a line, and a caret at a line's start counts on that line.
+    std::vector<SInt32> lines;
+    for (const UInt8 key : { kDownArrowCharacterCode, kDownArrowCharacterCode, kDownArrowCharacterCode,
+             kUpArrowCharacterCode, kUpArrowCharacterCode, kUpArrowCharacterCode })
+        lines.push_back(press(key));
+    EXPECT_EQ(lines, (std::vector<SInt32> { 14, 17, 20, 10, 6, 2 }));
+}

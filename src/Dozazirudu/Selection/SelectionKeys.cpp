@@ -210,6 +210,9 @@ SInt32 CSelection::FindTopLine(Boolean inUp, const TCharOffsetRange& inRange)
     CFormatter* formatter = fDozazirudu->GetFormatter();
     CFrameFormatter* heights = fDozazirudu->GetFrameFormatter();
     CFrames* frames = fDisplay->GetFramesHandler();
+    // The moving edge keeps the side the selection gives it, so a caret at a line's start, drawn on that line, counts
+    // on it. Taken as a trailing edge going up, it would count on the line above, and a page up from the first line
+    // in view would go one line past the view's height.
     const TCharOffset edge = inUp ? (inRange.Start() < fAnchorOffset.offset ? inRange.rangeStart : inRange.rangeEnd)
                                   : (inRange.End() > fAnchorOffset.offset ? inRange.rangeEnd : inRange.rangeStart);
     const SInt32 line = formatter->OffsetToLine(edge);
