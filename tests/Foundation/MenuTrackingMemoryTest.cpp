@@ -397,11 +397,12 @@ TEST(MenuTrackingMemoryTest, ATitleThatMemoryIsTooShortToLookForIsReportedAndNot
     DisposeMenu(menu);
 }
 
-TEST(MenuTrackingMemoryTest, ContextualItemsWhoseReleaseTimerMemoryRefusesGoAtOnce)
+TEST(MenuTrackingMemoryTest, ContextualItemsReleasedShortOfMemoryLeaveTheMenuAsItWas)
 {
     FailingAllocations::LoadTheUnwinder();
     const InstalledSamplePlugin plugin;
     const MenuRef menu = MakeBarMenu();
+    const ItemCount ownItems = CountMenuItems(menu);
     OvDesc selection;
     OvInitializeDesc(&selection);
     SweepFailingAllocations(
@@ -415,6 +416,7 @@ TEST(MenuTrackingMemoryTest, ContextualItemsWhoseReleaseTimerMemoryRefusesGoAtOn
             GetMenuAttributes(menu, &attributes);
             EXPECT_EQ(attributes & kMenuAttrDoNotUseUserCommandKeys, 0u)
                 << "after " << ioRun.Allowed() << " allocations";
+            EXPECT_EQ(CountMenuItems(menu), ownItems) << "after " << ioRun.Allowed() << " allocations";
             // A record that is gone is no longer one to release.
             EXPECT_EQ(_ContextualMenuReleaseItems(items), paramErr) << "after " << ioRun.Allowed() << " allocations";
         },

@@ -31,10 +31,13 @@ void TMenuSeparator::Add(MenuRef inMenu, MenuItemIndex inAfterItem)
     fSeparatorPosition = inAfterItem + 1;
 }
 
-void TMenuSeparator::Remove()
+bool TMenuSeparator::Remove()
 {
-    if (fSeparatorPosition != 0)
-        DeleteMenuItem(std::exchange(fMenuRef, nullptr), std::exchange(fSeparatorPosition, 0));
+    if (fSeparatorPosition != 0 && DeleteMenuItems(fMenuRef, fSeparatorPosition, 1) != noErr)
+        return false;
+    fMenuRef = nullptr;
+    fSeparatorPosition = 0;
+    return true;
 }
 
 TPluginMenuItemHandler::TPluginMenuItemHandler(
@@ -104,11 +107,13 @@ const TPluginCommand* TPluginMenuItemHandler::GetPluginCommandForMenuItem(MenuRe
     return found != fCommandOfItem.end() ? found->second : nullptr;
 }
 
-void TPluginMenuItemHandler::RemoveCommandsFromMenu()
+bool TPluginMenuItemHandler::RemoveCommandsFromMenu()
 {
-    if (std::exchange(fItemsInserted, false))
-        DeleteMenuItems(fMenuRef, fFirstInsertedMenuItem, fItemCount);
-    fSeparator.Remove();
+    // The separator lies above the commands: taken out first, it would change their numbers for the next try.
+    if (fItemsInserted && DeleteMenuItems(fMenuRef, fFirstInsertedMenuItem, fItemCount) != noErr)
+        return false;
+    fItemsInserted = false;
+    return fSeparator.Remove();
 }
 
 void THelpMenuItems::Add(MenuRef inMenu, bool inAtMenuTop, const ContextualMenuHelp& inHelp)
@@ -137,12 +142,14 @@ void THelpMenuItems::Add(MenuRef inMenu, bool inAtMenuTop, const ContextualMenuH
     fNumberOfItemsAdded = CountMenuItems(inMenu) - ownItems;
 }
 
-void THelpMenuItems::Remove()
+bool THelpMenuItems::Remove()
 {
-    // The lower one first, so that the other keeps its number.
-    if (fAtMenuTop)
-        fHelpSeparator.Remove();
-    if (const MenuRef menu = std::exchange(fMenuRef, nullptr); menu != nullptr && fHelpItemCount != 0)
-        DeleteMenuItems(menu, fShowHelpPosition, fHelpItemCount);
-    fHelpSeparator.Remove();
+    // The lower one first, so that the other keeps its number, and none above what memory kept in.
+    if (fAtMenuTop && !fHelpSeparator.Remove())
+        return false;
+    if (fMenuRef != nullptr && fHelpItemCount != 0
+        && DeleteMenuItems(fMenuRef, fShowHelpPosition, fHelpItemCount) != noErr)
+        return false;
+    fMenuRef = nullptr;
+    return fHelpSeparator.Remove();
 }

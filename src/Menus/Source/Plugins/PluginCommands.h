@@ -57,7 +57,8 @@ public:
 
     /// Nothing is added at the very top.
     void Add(MenuRef inMenu, MenuItemIndex inAfterItem);
-    void Remove();
+    /// Whether no separator is left: one that memory kept in stays, for the next try.
+    bool Remove();
 
 private:
     MenuRef fMenuRef = nullptr;
@@ -74,7 +75,8 @@ public:
 
     /// Null for any other item.
     const TPluginCommand* GetPluginCommandForMenuItem(MenuRef inMenu, MenuItemIndex inItem) const;
-    void RemoveCommandsFromMenu();
+    /// Whether nothing of the commands or their separator is left: what memory kept in stays, for the next try.
+    bool RemoveCommandsFromMenu();
 
 private:
     void AddCommandsToMenu(const TPluginCommandList& inCommands, MenuRef inMenu, const TMenuAllocator& inAllocator);
@@ -95,7 +97,8 @@ public:
     ~THelpMenuItems() { Remove(); }
 
     void Add(MenuRef inMenu, bool inAtMenuTop, const ContextualMenuHelp& inHelp);
-    void Remove();
+    /// Whether nothing of the help items is left: what memory kept in stays, for the next try.
+    bool Remove();
 
     /// 0 when the description had no title.
     MenuItemIndex GetShowHelpItemNumber() const { return fShowHelpPosition; }

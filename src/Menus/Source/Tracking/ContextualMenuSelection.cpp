@@ -70,8 +70,10 @@ void FinalRelease(EventLoopTimerRef, void* inItems)
 
 void RemoveInsertedItems(OpaqueContextualMenuItemsRef& ioItems)
 {
-    if (ioItems.itemHandler)
-        ioItems.itemHandler->RemoveCommandsFromMenu();
+    // The plug-ins' items lie below the help items, which go only once those have gone. What memory keeps in is
+    // tried again as the record goes, in the same order.
+    if (ioItems.itemHandler && !ioItems.itemHandler->RemoveCommandsFromMenu())
+        return;
     ioItems.helpItems.Remove();
 }
 
