@@ -4,6 +4,7 @@
 // `Equals(const T&)`, `Hash()` and `Describe()` (a std::string). Its destructor is its finalizer.
 #pragma once
 
+#include "Support/CacheLine.h"
 #include "Support/Ref.h"
 
 #include <Platform/KyBase.h>
@@ -58,12 +59,24 @@ KyTypeID TypeIDOf()
     return reinterpret_cast<KyTypeID>(&kClassOf<T>);
 }
 
+/// Memory for an object of the type, from the C heap: a type aligned beyond what the heap promises has whole cache
+/// lines of its own.
+template<typename T>
+void* AllocateFor()
+{
+    constexpr size_t kAlignment = alignof(T);
+    if constexpr (kAlignment <= alignof(std::max_align_t))
+        return std::malloc(sizeof(T));
+    else
+        return AllocateAligned(sizeof(T), kAlignment);
+}
+
 /// A new object with one reference. When memory is exhausted it throws, and the call that made it answers its
 /// failure.
 template<typename T, typename... Arguments>
 T* New(Arguments&&... inArguments)
 {
-    std::unique_ptr<void, decltype(&std::free)> storage(std::malloc(sizeof(T)), &std::free);
+    std::unique_ptr<void, decltype(&std::free)> storage(AllocateFor<T>(), &std::free);
     if (storage == nullptr)
         throw std::bad_alloc();
     T* object = new (storage.get()) T(std::forward<Arguments>(inArguments)...);

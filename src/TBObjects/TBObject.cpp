@@ -2,11 +2,13 @@
 
 #include "TBObjects/TBObject.h"
 
+#include "Support/CacheLine.h"
 #include "Support/KyValues.h"
 #include "Support/ScopeGuard.h"
 
 #include <Plexa/International.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -41,6 +43,14 @@ TBObjectRef CopyByClass(KyAllocatorRef inAllocator, TBObjectRef inObject, bool i
     return copy != nullptr ? copy(OrDefault(inAllocator), inObject, inMutable) : nullptr;
 }
 
+// The allocators take from the C heap, or give nothing: aligned memory of the heap is freed as any other.
+void* AllocateInstance(KyAllocatorRef inAllocator, const TBObjectClass& inClass)
+{
+    if (inClass.alignment <= alignof(std::max_align_t) || inAllocator == kKyAllocatorNull)
+        return KyAllocatorAllocate(inAllocator, inClass.size, 0);
+    return AllocateAligned(inClass.size, inClass.alignment);
+}
+
 }
 
 TBObjectClassID RegisterTBObjectClass(const TBObjectClass* inClass)
@@ -54,7 +64,7 @@ TBObjectRef TBObjectAllocate(KyAllocatorRef inAllocator, TBObjectClassID inClass
 {
     const TBObjectClass& objectClass = ClassOf(inClassID);
     auto allocator = Retained(OrDefault(inAllocator));
-    void* const memory = KyAllocatorAllocate(allocator, objectClass.size, 0);
+    void* const memory = AllocateInstance(allocator, objectClass);
     if (memory == nullptr)
         return nullptr;
 

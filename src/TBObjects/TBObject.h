@@ -29,6 +29,8 @@ struct TBObjectClass {
     KyStringRef (*copy_description)(TBObjectRef inObject);
     void (*destructor)(TBObjectRef inObject);
     void (*assert)(TBObjectRef inObject);
+    /// Of one instance, when it must be more than the heap's: the instance then has whole cache lines to itself.
+    UInt32 alignment = 0;
 };
 
 /// Each class is registered once.

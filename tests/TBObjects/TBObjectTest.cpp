@@ -1,6 +1,7 @@
 // The minimal counted objects: their class table, counts, copies and comparisons.
 
 #include "TBObjects/TBObject.h"
+#include "Support/CacheLine.h"
 #include "Support/KyValues.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ std::vector<bool> sCopiesAsked;
 
 TBObjectClassID sCountedClass = 0;
 TBObjectClassID sPlainClass = 0;
+TBObjectClassID sLinedClass = 0;
 
 TBObjectRef NewCounted(int inValue, bool inMutable = false)
 {
@@ -43,12 +45,21 @@ constexpr TBObjectClass kCountedClass {
 
 constexpr TBObjectClass kPlainClass { .name = "Plain", .size = sizeof(TBObjectBase) };
 
+/// An instance that threads write in turn, laid out on cache lines of its own.
+struct alignas(kCacheLineSize) Lined {
+    TBObjectBase base;
+    alignas(kCacheLineSize) int shared;
+};
+
+constexpr TBObjectClass kLinedClass { .name = "Lined", .size = sizeof(Lined), .alignment = alignof(Lined) };
+
 class TBObjectTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         sCountedClass = RegisterTBObjectClass(&kCountedClass);
         sPlainClass = RegisterTBObjectClass(&kPlainClass);
+        sLinedClass = RegisterTBObjectClass(&kLinedClass);
     }
 
     void SetUp() override
@@ -130,4 +141,18 @@ TEST_F(TBObjectTest, ClassesAreNumberedInTheOrderOfRegistration)
     for (size_t index = 1; index < kMany; ++index)
         EXPECT_EQ(RegisterTBObjectClass(&kClasses[index]), first + index);
     EXPECT_EQ(sPlainClass, sCountedClass + 1);
+}
+
+TEST_F(TBObjectTest, AClassAlignedBeyondTheHeapGetsInstancesOnWholeLinesAndNoneFromTheNullAllocator)
+{
+    std::vector<TBObjectRef> objects;
+    for (int index = 0; index < 8; ++index) {
+        objects.push_back(TBObjectAllocate(nullptr, sLinedClass, false));
+        ASSERT_NE(objects.back(), nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(objects.back()) % kCacheLineSize, 0U) << "instance " << index;
+        reinterpret_cast<Lined*>(objects.back())->shared = index;
+    }
+    for (const TBObjectRef object : objects)
+        TBObjectRelease(object);
+    EXPECT_EQ(TBObjectAllocate(kKyAllocatorNull, sLinedClass, false), nullptr);
 }

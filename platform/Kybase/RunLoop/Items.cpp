@@ -12,7 +12,12 @@ namespace {
 
 /// How many sources are signalled and not yet handled, in all loops. It may count one too many for a moment, never
 /// one too few once a signal has returned.
-std::atomic<int> gSignalledSources = 0;
+/// Written by the threads that signal, on a line of its own: the loops' own flags, which their passes read, lie
+/// elsewhere.
+struct alignas(kCacheLineSize) SignalledCount {
+    std::atomic<int> count = 0;
+};
+constinit SignalledCount gSignalledSources;
 
 KyAbsoluteTime UsableDate(KyAbsoluteTime inDate)
 {
@@ -68,20 +73,20 @@ OpaqueKyRunLoopSource::~OpaqueKyRunLoopSource()
 void OpaqueKyRunLoopSource::Signal()
 {
     if (!fIsSignalled.load() && !fIsSignalled.exchange(true))
-        ++gSignalledSources;
+        ++gSignalledSources.count;
 }
 
 bool OpaqueKyRunLoopSource::TakeSignal()
 {
     if (!fIsSignalled.exchange(false))
         return false;
-    --gSignalledSources;
+    --gSignalledSources.count;
     return true;
 }
 
 bool OpaqueKyRunLoopSource::AnyIsSignalled()
 {
-    return gSignalledSources.load() != 0;
+    return gSignalledSources.count.load() != 0;
 }
 
 KyRunLoopSourceRef KyRunLoopSourceCreate(

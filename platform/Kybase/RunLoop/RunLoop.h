@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Kybase/Runtime.h"
+#include "Support/CacheLine.h"
 
 #include <Platform/KyRunLoop.h>
 
@@ -96,7 +97,8 @@ struct RunState {
 
 }
 
-struct OpaqueKyRunLoopSource : Kybase::Item {
+/// Other threads signal a source: its lines are its own, so that the signal moves nothing else that lies beside it.
+struct alignas(kCacheLineSize) OpaqueKyRunLoopSource : Kybase::Item {
     static constexpr const char* kName = "KyRunLoopSource";
     static constexpr Kind kKind = kSource;
     static constexpr int kNoDescriptor = -1;
@@ -143,7 +145,8 @@ struct OpaqueKyRunLoopObserver : Kybase::Item {
     std::atomic<KyRunLoopObserverIdleTest> fIdleTest = nullptr;
 };
 
-struct OpaqueKyRunLoop : KyRuntimeBase {
+/// Its sleep state, which other threads write to wake it, has a cache line of its own.
+struct alignas(kCacheLineSize) OpaqueKyRunLoop : KyRuntimeBase {
     static constexpr const char* kName = "KyRunLoop";
 
     enum class Sleep {
@@ -172,9 +175,10 @@ struct OpaqueKyRunLoop : KyRuntimeBase {
     /// The mode that FindMode found last: a loop is mostly run in one mode after another of the same few.
     Kybase::Mode* fLastFound = nullptr;
     std::vector<Kybase::RunState*> fRuns;
-    std::atomic<Sleep> fSleep = Sleep::Awake;
+    alignas(kCacheLineSize) std::atomic<Sleep> fSleep = Sleep::Awake;
     /// No timer of the loop falls due before this date, so a pass that comes earlier need not look at its timers.
-    std::atomic<KyAbsoluteTime> fEarliestFireDate = std::numeric_limits<KyAbsoluteTime>::infinity();
+    alignas(
+        kCacheLineSize) std::atomic<KyAbsoluteTime> fEarliestFireDate = std::numeric_limits<KyAbsoluteTime>::infinity();
     const int fWakeDescriptor;
     /// Touched by the loop's own thread only: how many look-outs in a row ended without a wake-up, and how many sleeps
     /// have gone by since the last look-out.

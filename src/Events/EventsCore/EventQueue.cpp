@@ -34,6 +34,7 @@ constexpr TBObjectClass kQueueClass {
     .init = [](TBObjectRef inObject) { std::construct_at(QueueOf(inObject), inObject); },
     .copy_description = [](TBObjectRef) { return KYSTR("Event Queue"); },
     .destructor = [](TBObjectRef inObject) { std::destroy_at(QueueOf(inObject)); },
+    .alignment = alignof(QueueObject),
 };
 
 bool Matches(EventRef inEvent, const EventQueue::Filter& inFilter)
@@ -76,11 +77,11 @@ EventQueue* EventQueue::From(EventQueueRef inRef)
 }
 
 EventQueue::EventQueue(TBObjectRef inObject)
-    : fObject(inObject)
-    , fRef(RecodeRef<EventQueueRef>(this))
-    , fHeader { &fHighPriorityTail, &fStandardPriorityTail, true }
+    : fHeader { &fHighPriorityTail, &fStandardPriorityTail, true }
     , fHighPriorityTail { &fStandardPriorityTail, &fHeader, true }
     , fStandardPriorityTail { &fHeader, &fHighPriorityTail, true }
+    , fObject(inObject)
+    , fRef(RecodeRef<EventQueueRef>(this))
 {
 }
 

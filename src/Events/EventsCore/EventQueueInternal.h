@@ -3,6 +3,7 @@
 
 #include "Events/EventOwners.h"
 #include "Events/EventsCore/EventPriv.h"
+#include "Support/CacheLine.h"
 #include "TBObjects/TBObject.h"
 
 #include <atomic>
@@ -34,7 +35,12 @@ public:
     UInt32 HighWaterMark() const { return fHighWaterMark; }
     UInt32 Limit() const { return fLimit; }
     void SetLimit(UInt32 inLimit) { fLimit = inLimit; }
-    void SetFiltersTabletEvents(bool inFilter) { fFiltersTabletEvents.store(inFilter, std::memory_order_relaxed); }
+    /// Set around every wait, so written only when it changes: posters read the limit on its line.
+    void SetFiltersTabletEvents(bool inFilter)
+    {
+        if (fFiltersTabletEvents.load(std::memory_order_relaxed) != inFilter)
+            fFiltersTabletEvents.store(inFilter, std::memory_order_relaxed);
+    }
 
     /// Posting wakes this run loop.
     void SetRunLoop(KyRunLoopRef inRunLoop);
@@ -70,10 +76,9 @@ private:
     void Unlink(EventRef inEvent);
     Ref<EventRef> MakeRoomFor(EventRef inEvent);
 
-    const TBObjectRef fObject;
-    const EventQueueRef fRef;
-
-    std::mutex fLock;
+    // What a post and a take write under the lock fills two cache lines of its own, and the rest, which they only read,
+    // the lines after them: a post from another thread moves no more than it has to.
+    alignas(kCacheLineSize) std::mutex fLock;
     QueueLink fHeader;
     QueueLink fHighPriorityTail;
     QueueLink fStandardPriorityTail;
@@ -81,6 +86,8 @@ private:
     std::atomic<UInt32> fCount = 0;
     std::atomic<UInt32> fHighWaterMark = 0;
 
+    alignas(kCacheLineSize) const TBObjectRef fObject;
+    const EventQueueRef fRef;
     std::atomic<UInt32> fLimit = kDefaultLimit;
     std::atomic<bool> fFiltersTabletEvents = false;
     void (*fPreFlushProc)() = nullptr;
