@@ -9,20 +9,27 @@
 
 constexpr SInt16 kWindowOutlinePixels = 1;
 
-/// Adds the outermost pixels of an area to a region.
-inline void AddOutline(RgnHandle inArea, RgnHandle ioRegion)
+/// Adds the outermost pixels of an area to a region. A region that memory runs short for answers memFullErr, and the
+/// region may then hold only a part of the outline.
+inline OSStatus AddOutline(RgnHandle inArea, RgnHandle ioRegion)
 {
     const WorkRegion outline(inArea);
+    PX_REQUIRE(outline != nullptr, "CantAllocateOutline", memFullErr);
     InsetRgn(outline, kWindowOutlinePixels, kWindowOutlinePixels);
+    PX_PROPAGATE(SkError());
     DiffRgn(inArea, outline, outline);
+    PX_PROPAGATE(SkError());
     UnionRgn(ioRegion, outline, ioRegion);
+    return SkError();
 }
 
-inline void AddOutline(const Rect& inArea, RgnHandle ioRegion)
+inline OSStatus AddOutline(const Rect& inArea, RgnHandle ioRegion)
 {
     const WorkRegion area;
+    PX_REQUIRE(area != nullptr, "CantAllocateOutline", memFullErr);
     RectRgn(area, &inArea);
-    AddOutline(area, ioRegion);
+    PX_PROPAGATE(SkError());
+    return AddOutline(area, ioRegion);
 }
 
 /// Unpacks kEventWindowGetGrowImageRegion for `inAnswer(globalPortRect, region)`.

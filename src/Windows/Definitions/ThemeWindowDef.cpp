@@ -239,9 +239,10 @@ OSStatus ThemeWindowDef::GetGrowImageRegion(const Rect* inGlobalPortRect, RgnHan
 {
     SetEmptyRgn(ioRegion);
     const WorkRegion area;
+    PX_REQUIRE(area != nullptr, "CantAllocateGrowImageRegion", memFullErr);
     for (const WindowRegionCode code : { kWindowStructureRgn, kWindowContentRgn }) {
-        GetRegionInternal(code, area, inGlobalPortRect, true);
-        AddOutline(area, ioRegion);
+        PX_PROPAGATE(GetRegionInternal(code, area, inGlobalPortRect, true));
+        PX_PROPAGATE(AddOutline(area, ioRegion));
     }
     return noErr;
 }
