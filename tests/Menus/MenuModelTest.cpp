@@ -760,3 +760,33 @@ TEST_F(MenuModelTest, TheRootMenuWithoutABarWindowAnswersTheWindowOfItsContentVi
     EXPECT_NE(_PxMenuGetDwWindowID(root), 0u);
     PxViewRemoveFromSuperview(view);
 }
+
+TEST_F(MenuModelTest, AnItemViewFindsItsItemAgainAndCancelsOnlyTheTrackingOfItsOpenMenu)
+{
+    const auto viewOf = [](MenuRef inMenu, MenuItemIndex inItem) {
+        PxViewRef view = nullptr;
+        EXPECT_EQ(_PxMenuSetItemViewClass(inMenu, inItem, kPxViewClassID, nullptr), noErr);
+        EXPECT_EQ(_PxMenuGetItemView(inMenu, inItem, kThemeMenuTypePopUp, &view), noErr);
+        return view;
+    };
+    const MenuRef menu = Make("a;b;c");
+    const PxViewRef view = viewOf(menu, 2);
+    ASSERT_NE(view, nullptr);
+    InsertMenuItem(menu, Counted("new"), 0);
+    MenuRef found = nullptr;
+    MenuItemIndex item = 0;
+    EXPECT_TRUE(_PxMenuItemViewIsContainedInMenu(view, &found, &item));
+    EXPECT_EQ(found, menu);
+    EXPECT_EQ(item, 3) << "the view moved down with its item";
+    EXPECT_EQ(_PxMenuItemViewCancelMenuTracking(view, true, 0), paramErr) << "the menu is not open";
+
+    // A view kept after its menu went is in no menu that can be cancelled.
+    const MenuRef gone = NewMenu(129, Counted("Gone"));
+    AppendMenu(gone, Counted("x"));
+    const auto kept = Retained(viewOf(gone, 1));
+    DisposeMenu(gone);
+    const ReportLog log;
+    EXPECT_FALSE(_PxMenuItemViewIsContainedInMenu(kept, nullptr, nullptr));
+    EXPECT_EQ(_PxMenuItemViewCancelMenuTracking(kept, true, 0), menuInvalidErr);
+    EXPECT_TRUE(log.HasLabel("exception_PxMenuItemViewCancelMenuTracking_InvalidMenu"));
+}

@@ -32,6 +32,12 @@ void NotePlace(PxViewRef inView, MenuRef inMenu, MenuItemIndex inItem)
     SetControlSystemProperty(inView, kItemViewIndexTag, sizeof(inItem), &inItem);
 }
 
+/// The menu that the view was made for, as it was named; false for a view that was not made for an item.
+bool NamedMenuOf(PxViewRef inView, MenuRef* outMenu)
+{
+    return GetControlSystemProperty(inView, kItemViewMenuTag, sizeof(*outMenu), nullptr, outMenu) == noErr;
+}
+
 bool ItemShows(MenuData* inMenu, MenuItemIndex inItem, PxViewRef inView)
 {
     return inItem != 0 && ResolveLinkedMenuItem(&inMenu, &inItem) && inMenu->Item(inItem).GetView() == inView;
@@ -115,7 +121,7 @@ PX_CATCH(memFullErr)
 Boolean _PxMenuItemViewIsContainedInMenu(PxViewRef inView, MenuRef* outMenu, MenuItemIndex* outItem)
 try {
     MenuRef menu = nullptr;
-    if (GetControlSystemProperty(inView, kItemViewMenuTag, sizeof(menu), nullptr, &menu) != noErr)
+    if (!NamedMenuOf(inView, &menu))
         return false;
     PX_REQUIRE_MENU(menu, "PxMenuItemViewIsContainedInMenu", false);
     Answer(outMenu, menu);
@@ -140,8 +146,10 @@ PX_CATCH(false)
 OSStatus _PxMenuItemViewCancelMenuTracking(PxViewRef inView, Boolean inImmediate, UInt32 inDismissalReason)
 try {
     MenuRef menu = nullptr;
-    if (!_PxMenuItemViewIsContainedInMenu(inView, &menu, nullptr)
-        || !TestMenuSystemAttributes(GetMenuData(menu), kMenuAttrMenuIsOpen))
+    if (!NamedMenuOf(inView, &menu))
+        return paramErr;
+    PX_REQUIRE_MENU(menu, "PxMenuItemViewCancelMenuTracking", menuInvalidErr);
+    if (!TestMenuSystemAttributes(menuData, kMenuAttrMenuIsOpen))
         return paramErr;
     _CancelMenuTracking2(inImmediate, inDismissalReason);
     return noErr;
