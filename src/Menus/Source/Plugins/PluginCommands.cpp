@@ -7,6 +7,17 @@
 #include <Plexa/MenuItems.h>
 #include <Plexa/Menus.h>
 
+namespace {
+
+/// Whether a deletion left the items in for lack of memory, to be tried again. Items that are no longer there, for
+/// one, leave nothing to try.
+bool KeptIn(OSStatus inDeletion)
+{
+    return inDeletion == memFullErr;
+}
+
+}
+
 bool TMenuAllocator::GetNextAvailableMenu(MenuRef* outMenu) const
 {
     static constexpr EventTypeSpec kProcessCommand { kEventClassCommand, kEventCommandProcess };
@@ -33,7 +44,7 @@ void TMenuSeparator::Add(MenuRef inMenu, MenuItemIndex inAfterItem)
 
 bool TMenuSeparator::Remove()
 {
-    if (fSeparatorPosition != 0 && DeleteMenuItems(fMenuRef, fSeparatorPosition, 1) != noErr)
+    if (fSeparatorPosition != 0 && KeptIn(DeleteMenuItems(fMenuRef, fSeparatorPosition, 1)))
         return false;
     fMenuRef = nullptr;
     fSeparatorPosition = 0;
@@ -110,7 +121,7 @@ const TPluginCommand* TPluginMenuItemHandler::GetPluginCommandForMenuItem(MenuRe
 bool TPluginMenuItemHandler::RemoveCommandsFromMenu()
 {
     // The separator lies above the commands: taken out first, it would change their numbers for the next try.
-    if (fItemsInserted && DeleteMenuItems(fMenuRef, fFirstInsertedMenuItem, fItemCount) != noErr)
+    if (fItemsInserted && KeptIn(DeleteMenuItems(fMenuRef, fFirstInsertedMenuItem, fItemCount)))
         return false;
     fItemsInserted = false;
     return fSeparator.Remove();
@@ -148,7 +159,7 @@ bool THelpMenuItems::Remove()
     if (fAtMenuTop && !fHelpSeparator.Remove())
         return false;
     if (fMenuRef != nullptr && fHelpItemCount != 0
-        && DeleteMenuItems(fMenuRef, fShowHelpPosition, fHelpItemCount) != noErr)
+        && KeptIn(DeleteMenuItems(fMenuRef, fShowHelpPosition, fHelpItemCount)))
         return false;
     fMenuRef = nullptr;
     return fHelpSeparator.Remove();
