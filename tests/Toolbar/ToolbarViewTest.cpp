@@ -1,6 +1,7 @@
 // The toolbar view in a window: item views and their sizes, the row with its margins, gaps and flexible spaces, the
 // overflow chevron, palettes, and customising by drag.
 
+#include "Accessibility/AccessibilityInternal.h"
 #include "Controls/Source/ViewClassSupport.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
@@ -678,6 +679,61 @@ TEST_F(ToolbarViewTest, InLabelOnlyModeAnItemsMenuPopsUpJustBelowTheItem)
     constexpr int kBelow = 5;
     EXPECT_EQ(tracking.itemRect.top, structure.top + int(DwRectGetMaxY(frame)) + kBelow);
     EXPECT_EQ(tracking.itemRect.left, structure.left + int(frame.origin.x));
+}
+
+// A click on an item that the toolbar calls selectable selects it in the window, and the one selected before is
+// selected no more; a click on any other item leaves the selection alone.
+TEST_F(ToolbarViewTest, AClickSelectsASelectableItemInTheWindowOnly)
+{
+    PxToolbarView* const view = ShowToolbar(
+        { "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.customize" });
+    AnswerIdentifiers(
+        fToolbar, kPxToolbarEventSelectableIdentifiers, { "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.print" });
+    const auto selected = [&] {
+        PxToolbarItemRef item = nullptr;
+        PxToolbarGetSelectedItemInWindow(fToolbar, fWindow, &item);
+        return item;
+    };
+    const auto click = [&](KyIndex inIndex) {
+        fDesk.Press(CenterOf(view->GetSubViewAtIndex(inIndex))).Release().Run();
+        return PxToolbarView::GetItemForSubView(view->GetSubViewAtIndex(inIndex));
+    };
+
+    const PxToolbarItemRef fonts = click(0);
+    EXPECT_EQ(selected(), fonts);
+    const PxToolbarItemRef print = click(1);
+    EXPECT_EQ(selected(), print);
+    OptionBits attributes = 0;
+    PxToolbarItemGetAttributesInWindow(fonts, fWindow, nullptr, &attributes);
+    EXPECT_EQ(attributes & kPxToolbarItemAttrSelected, 0u) << "the earlier selection is cleared";
+    click(2);
+    EXPECT_EQ(selected(), print) << "an item that is not selectable takes no selection";
+}
+
+// The press of accessibility is carried out only when it comes queued; an item with a menu is a menu button.
+TEST_F(ToolbarViewTest, AnItemViewIsPressedByAccessibilityOnlyWhenQueued)
+{
+    PxToolbarView* const view = ShowToolbar({ "orvel.plexa.toolbar.print" });
+    auto* const print = dynamic_cast<PxToolbarItemView*>(view->GetSubViewAtIndex(0));
+    ASSERT_NE(print, nullptr);
+    int performed = 0;
+    Listen(PxToolbarView::GetItemForSubView(print), { { kEventClassToolbarItem, kPxToolbarItemEventPerformAction } },
+        [&](EventRef) {
+            ++performed;
+            return OSStatus(noErr);
+        });
+    EXPECT_EQ(print->PerformAccessibleActionSelf(0, KYSTR("AXPress"), kAXActionPress, false),
+        eventDeferAccessibilityEventErr);
+    EXPECT_EQ(performed, 0);
+    EXPECT_EQ(print->PerformAccessibleActionSelf(0, KYSTR("AXPress"), kAXActionPress, true), noErr);
+    fDesk.Run();
+    EXPECT_EQ(performed, 1);
+
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(0, 0, &menu), noErr);
+    const auto held = Adopted(menu);
+    PxToolbarItemSetMenu(PxToolbarView::GetItemForSubView(print), menu);
+    EXPECT_TRUE(KyEqual(print->GetAccessibleRoleSelf(0), KYSTR("AXMenuButton")));
 }
 
 TEST_F(ToolbarViewTest, TheTravelTimeGrowsWithTheLogarithmOfTheDistance)
