@@ -220,3 +220,46 @@ TEST_F(ServerWindowTest, AReorderedRunPlacesEveryWindowPastARiseInLevel)
 }
 
 }
+
+namespace {
+
+struct FadeRecord {
+    std::vector<DwSWindowID> windows;
+};
+
+void NoteFaded(DwSWindowID inWindow, void* inRecord)
+{
+    static_cast<FadeRecord*>(inRecord)->windows.push_back(inWindow);
+}
+
+bool IsOrderedIn(DwSWindowID inWindow)
+{
+    Boolean orderedIn = false;
+    DwSWindowIsOrderedIn(GetDwSConnectionID(), inWindow, &orderedIn);
+    return orderedIn;
+}
+
+TEST_F(ServerWindowTest, AFadeOrdersOutTheRealWindowsOnlyAndCallsBackForEachWhenItsTimeIsUp)
+{
+    Open("AB");
+    const WindowRef windows[] = { Window('A'), reinterpret_cast<WindowRef>(&fDesk), Window('B') };
+    FadeRecord record;
+    FadePlatformWindows(3, windows, 0.05f, 25, nullptr, false, NoteFaded, &record);
+    for (const char letter : { 'A', 'B' }) {
+        EXPECT_FALSE(IsOrderedIn(ServerWindow(letter))) << letter;
+        KyTypeRef fades = nullptr;
+        DwSGetWindowProperty(GetDwSConnectionID(), ServerWindow(letter), kDwSFadeOnOrderOutKey, &fades);
+        EXPECT_NE(fades, kKyBooleanTrue) << "a later plain hide does not fade " << letter;
+    }
+    EXPECT_TRUE(record.windows.empty()) << "nothing is reported before the fade's time";
+
+    RunOnePass(0.2);
+    EXPECT_EQ(record.windows, (std::vector { ServerWindow('A'), ServerWindow('B') }));
+
+    FadeRecord none;
+    FadePlatformWindows(0, nullptr, 0.01f, 25, nullptr, true, NoteFaded, &none);
+    RunOnePass(0.1);
+    EXPECT_TRUE(none.windows.empty());
+}
+
+}
