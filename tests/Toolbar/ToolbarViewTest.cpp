@@ -685,8 +685,8 @@ TEST_F(ToolbarViewTest, InLabelOnlyModeAnItemsMenuPopsUpJustBelowTheItem)
 // selected no more; a click on any other item leaves the selection alone.
 TEST_F(ToolbarViewTest, AClickSelectsASelectableItemInTheWindowOnly)
 {
-    PxToolbarView* const view = ShowToolbar(
-        { "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.customize" });
+    PxToolbarView* const view =
+        ShowToolbar({ "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.customize" });
     AnswerIdentifiers(
         fToolbar, kPxToolbarEventSelectableIdentifiers, { "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.print" });
     const auto selected = [&] {
