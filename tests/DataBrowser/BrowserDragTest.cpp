@@ -125,11 +125,16 @@ protected:
     /// A window of the test's kind that tracks drags over its views, not yet shown.
     void OpenWindow(const Rect& inContent)
     {
-        const WindowAttributes compositing = GetParam() ? WindowAttributes(kWindowCompositingAttribute) : 0;
-        ASSERT_EQ(
-            CreateNewWindow(kDocumentWindowClass, compositing | kWindowStandardHandlerAttribute, &inContent, &fWindow),
-            noErr);
+        ASSERT_NO_FATAL_FAILURE(MakeWindow(inContent, fWindow));
         ASSERT_EQ(SetAutomaticControlDragTrackingEnabledForWindow(fWindow, true), noErr);
+    }
+
+    void MakeWindow(const Rect& inContent, WindowRef& outWindow)
+    {
+        const WindowAttributes compositing = GetParam() ? WindowAttributes(kWindowCompositingAttribute) : 0;
+        ASSERT_EQ(CreateNewWindow(
+                      kDocumentWindowClass, compositing | kWindowStandardHandlerAttribute, &inContent, &outWindow),
+            noErr);
     }
 
     void ShowAndSettle()
@@ -274,6 +279,26 @@ TEST_P(BrowserDragTest, ADragInItsOwnBrowserDropsOnTheContentOnlyWithAModifierDo
     EXPECT_FALSE(fLeftClient.fromElsewhere[0]);
     EXPECT_EQ(fLeftClient.senders[0], reinterpret_cast<std::uintptr_t>(&ViewOf(fLeft)));
     EXPECT_EQ(fLeftClient.completed.back(), noErr);
+}
+
+TEST_P(BrowserDragTest, AClickOnARowBehindBringsItsWindowForwardWhereADragFromThereDoesNot)
+{
+    constexpr Rect kBelow { 450, 100, 600, 500 };
+    WindowRef front = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeWindow(kBelow, front));
+    ShowWindow(front);
+    fDesk.Run();
+    ASSERT_EQ(ActiveNonFloatingWindow(), front);
+
+    fDesk.Press(RowSpot(fLeft, 0)).MoveTo(RowSpot(fLeft, 1)).MoveTo(RowSpot(fRight, 6)).Wait(0.1);
+    fDesk.MoveTo(RowSpot(fRight, 7)).Release().Run();
+    EXPECT_EQ(fLeftClient.added, (std::vector<DataBrowserItemID> { 1 }));
+    EXPECT_EQ(ActiveNonFloatingWindow(), front) << "a drag out of a window behind leaves it there";
+
+    fDesk.Click(RowSpot(fLeft, 1)).Run();
+    EXPECT_TRUE(IsDataBrowserItemSelected(fLeft, 2));
+    EXPECT_EQ(ActiveNonFloatingWindow(), fWindow) << "a click that did not become a drag";
+    DisposeWindow(front);
 }
 
 TEST_P(BrowserDragTest, TheContentBandShowsOnlyWhileADropThereWouldBeTaken)

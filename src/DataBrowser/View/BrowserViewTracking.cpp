@@ -11,8 +11,10 @@
 #include <Plexa/Controls.h>
 #include <Plexa/Drag.h>
 #include <Plexa/MouseTracking.h>
+#include <Plexa/Private/WindowsPrivate.h>
 #include <Plexa/ThemeCursors.h>
 #include <Plexa/Views.h>
+#include <Plexa/WindowOrder.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -103,6 +105,18 @@ private:
     NonOwningSharedPtr_TBrowserView fView;
 };
 
+/// A click on an item of a window behind is taken without bringing the window forward, so that a drag may start
+/// from it there; a click that ended without a drag brings the window forward, as any other click does.
+void BringWindowForwardAfterClick(ControlRef inControl, UInt16 inModifiers)
+{
+    // A handler told of the click may have disposed of the browser, and its window with it.
+    if (!IsValidControlHandle(inControl))
+        return;
+    const WindowRef window = GetControlOwner(inControl);
+    if (window != nullptr && !IsWindowActive(window))
+        _RequestWindowSelection(window, inContent, inModifiers);
+}
+
 }
 
 ControlPartCode TBrowserView::Track(Point inWhere, SInt32 inWhen, UInt16 inModifiers)
@@ -139,6 +153,8 @@ ControlPartCode TBrowserView::Track(Point inWhere, SInt32 inWhen, UInt16 inModif
         part = kBrowserViewContentHitPart;
     ClickItem(inWhere);
     TrackMouse(part, inWhere, inWhen, inModifiers);
+    if (part != kBrowserViewDraggedPart)
+        BringWindowForwardAfterClick(control, inModifiers);
     return part;
 }
 
