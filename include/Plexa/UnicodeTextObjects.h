@@ -153,6 +153,9 @@ PLEXA_EXPORT OSStatus RUVCreateObject(const PxRect* iFrameRect, RUVFrameOptions 
 PLEXA_EXPORT void RUVDeleteObject(RUVObject iRUVObject);
 
 /// Replaces the range with the data, as one change that can be undone; a leading U+FEFF of 'utxt' is dropped.
+/// 'utxt' and 'TEXT' (in the system script's encoding) are text; any other kind is one embedded object: 'snd ' a
+/// sound resource, 'PNGf' the bytes of a PNG file, 'PICT' a picture. Movies ('moov') are refused with
+/// kRUVUnsupportedDataTypeErr.
 PLEXA_EXPORT OSStatus RUVSetData(RUVObject iRUVObject, RUVDataType iDataType, const void* iDataPtr, ByteCount iDataSize,
     RUVOffset iReplaceStartOffset, RUVOffset iReplaceEndOffset);
 /// Replaces each of the ranges, which are in order and apart, with the same UTF-16 text, taken as it stands, as one
@@ -909,7 +912,8 @@ typedef struct RUVPrintJob {
 
 /// Shows the page-setup dialog of the printing library; the text takes the new page width.
 PLEXA_EXPORT OSStatus RUVPageSetup(RUVObject iRUVObject);
-/// Shows the print dialog and prints the chosen pages.
+/// Prints every page into a PDF file, without a print dialog: the file that the environment variable
+/// PLEXA_PRINT_FILE names, else Printed.pdf in the folder for temporary files.
 PLEXA_EXPORT OSStatus RUVPrint(RUVObject iRUVObject);
 /// Cuts the text into pages of whole lines for pages of the given size, from the first page to the last.
 PLEXA_EXPORT OSStatus RUVBeginPrinting(RUVObject iRUVObject, RUVPrintJob* iPrintJob, SInt16 iPageWidth,
