@@ -96,7 +96,8 @@ bool AppendToTextBuffer(TEHandle inTE, ScriptCode inScript, UInt8 inByte)
     }
     if (gTextBuffer.fText == nullptr)
         return false;
-    if (gTextBuffer.fTextCount > 0 && inScript != gTextBuffer.fTextScript)
+    // One buffer never mixes scripts, nor the typing of two records.
+    if (gTextBuffer.fTextCount > 0 && (inScript != gTextBuffer.fTextScript || gTextBuffer.fOwner != inTE))
         FlushTextBuffer(inTE);
     if (gTextBuffer.fTextCount == 0) {
         gTextBuffer.fTextScript = inScript;
@@ -383,15 +384,24 @@ void InsertKey(TEHandle inTE, UInt8 inByte, bool* ioClearNullScrap)
 
 }
 
+namespace {
+
+/// Inserts the waiting bytes into the record they were typed into, from a call made on another record.
+void FlushIntoOwner(TEHandle inOwner)
+{
+    const TEEntry entry(inOwner);
+    HideCaret(inOwner);
+    FlushTextBuffer(inOwner);
+    ShowCaret(inOwner);
+}
+
+}
+
 void SettleTextBuffer(TEHandle inDisposed)
 {
     const TEHandle owner = gTextBuffer.fOwner;
-    if (CheckFlushTextBuffer(owner) && owner != inDisposed && IsLiveTEHandle(owner)) {
-        const TEEntry entry(owner);
-        HideCaret(owner);
-        FlushTextBuffer(owner);
-        ShowCaret(owner);
-    }
+    if (CheckFlushTextBuffer(owner) && owner != inDisposed && IsLiveTEHandle(owner))
+        FlushIntoOwner(owner);
     DiscardTextBuffer();
 }
 
@@ -410,6 +420,12 @@ bool CheckFlushTextBuffer(TEHandle)
 
 void FlushTextBuffer(TEHandle inTE)
 {
+    // Whichever record meets the waiting bytes first, they go where they were typed.
+    if (const TEHandle owner = gTextBuffer.fOwner;
+        gTextBuffer.fTextCount > 0 && owner != inTE && owner != nullptr && IsLiveTEHandle(owner)) {
+        FlushIntoOwner(owner);
+        return;
+    }
     if (gTextBuffer.fTextCount > 0) {
         const SInt8 state = HGetState(gTextBuffer.fText);
         HLock(gTextBuffer.fText);

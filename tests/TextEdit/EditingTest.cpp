@@ -11,6 +11,7 @@
 #include <Plexa/Scrap.h>
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -526,6 +527,41 @@ TEST_F(TextEditTest, TypingThatWaitsGoesIntoItsRecordWhenAnotherIsMadeOrDisposed
     Type(record, "f");
     TEIdle(record);
     EXPECT_EQ(TextOf(record), "abcdef");
+}
+
+TEST_F(TextEditTest, TypingThatWaitsGoesIntoItsRecordWhenTheNextKeysGoToAnother)
+{
+    const OwnedTE first = Make("");
+    const OwnedTE second = Make("");
+    for (const TEHandle record : { first.Get(), second.Get() })
+        TEFeatureFlag(teFeatureTextBuffering, kTEFeatureSet, record);
+    // Each call on the second record that meets the bytes typed into the first: an idle, an arrow, a deletion and
+    // a typed key.
+    const struct {
+        std::function<void(TEHandle)> meet;
+        std::string second;
+    } cases[] = {
+        { [](TEHandle inRecord) { TEIdle(inRecord); }, "" },
+        { [](TEHandle inRecord) { TEKey(kLeftArrowCharCode, inRecord); }, "" },
+        { [](TEHandle inRecord) { TEKey(kBackspaceCharCode, inRecord); }, "" },
+        { [](TEHandle inRecord) {
+             TEKey('x', inRecord);
+             TEIdle(inRecord);
+         },
+            "x" },
+    };
+    for (const auto& c : cases) {
+        TESetText("", 0, first);
+        TESetText("", 0, second);
+        TEActivate(first);
+        Type(first, "ab");
+        TEDeactivate(first);
+        TEActivate(second);
+        c.meet(second);
+        TEDeactivate(second);
+        EXPECT_EQ(TextOf(first), "ab") << c.second;
+        EXPECT_EQ(TextOf(second), c.second);
+    }
 }
 
 TEST_F(TextEditTest, AutomaticScrollingKeepsTheCaretInView)
