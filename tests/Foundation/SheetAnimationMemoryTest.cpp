@@ -25,6 +25,14 @@ void MakeShownParentAndSheet(WindowRef* outParent, WindowRef* outSheet)
     ShowWindow(*outParent);
 }
 
+/// The attributes of the tier of documents, which sheets share.
+WindowGroupAttributes DocumentTierAttributes()
+{
+    WindowGroupAttributes attributes = 0;
+    GetWindowGroupAttributes(GetWindowGroupOfClass(kDocumentWindowClass), &attributes);
+    return attributes;
+}
+
 }
 
 TEST(SheetAnimationMemoryTest, ASheetWhoseAnimationCannotBeStoredLeavesNoHandlerBehind)
@@ -38,6 +46,7 @@ TEST(SheetAnimationMemoryTest, ASheetWhoseAnimationCannotBeStoredLeavesNoHandler
             // Each show takes the sheet's time on the simulated clock: the desk's patience is for one show, not for
             // the whole sweep.
             desk.Run();
+            const WindowGroupAttributes tier = DocumentTierAttributes();
             WindowRef parent = nullptr;
             WindowRef sheet = nullptr;
             ASSERT_NO_FATAL_FAILURE(MakeShownParentAndSheet(&parent, &sheet));
@@ -51,6 +60,8 @@ TEST(SheetAnimationMemoryTest, ASheetWhoseAnimationCannotBeStoredLeavesNoHandler
             }
             DisposeWindow(sheet);
             DisposeWindow(parent);
+            // A tier left moving together would take the windows of a later move along with it.
+            EXPECT_EQ(DocumentTierAttributes(), tier) << "after " << ioRun.Allowed();
         },
         FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
 }

@@ -20,6 +20,17 @@ KyStringRef CommonGroupName()
     return KYSTR("orvel.plexa.windowgroup.common");
 }
 
+/// Notes the window's own group and moves it into the common group, or leaves it as it was.
+OSStatus JoinGroup(WindowRef inWindow, WindowGroupRef inGroup)
+{
+    PX_PROPAGATE(_SetParentGroupProperty(inWindow));
+    const OSStatus moved = SetWindowGroup(inWindow, inGroup);
+    // Still in its own group, the window loses only the note.
+    if (moved != noErr)
+        _ReduceWindowGroup(inWindow);
+    return moved;
+}
+
 }
 
 std::vector<WindowRef> WindowsOfGroup(WindowGroupRef inGroup)
@@ -44,17 +55,17 @@ OSStatus JoinCommonGroup(WindowRef inAttached, WindowRef inParent, WindowGroupAt
         inPlacer(group, inParent, GetWindowGroup(inParent));
     }
 
-    for (const WindowRef window : { inParent, inAttached }) {
-        // A window whose own group memory did not let be noted could never leave the common group, nor the group go:
-        // what joined leaves again, and the window is not attached.
-        if (const OSStatus noted = _SetParentGroupProperty(window); noted != noErr) {
-            if (window == inAttached)
-                _ReduceWindowGroup(inParent);
-            else if (isNew)
-                ReleaseWindowGroup(group);
-            return noted;
-        }
-        PX_VERIFY(SetWindowGroup(window, group));
+    // A window whose own group memory did not let be noted could never leave the common group, nor the group go; one
+    // left out of it would have the bonds of the common group given to its own. Either way what joined leaves again,
+    // and the window is not attached.
+    if (const OSStatus status = JoinGroup(inParent, group); status != noErr) {
+        if (isNew)
+            ReleaseWindowGroup(group);
+        return status;
+    }
+    if (const OSStatus status = JoinGroup(inAttached, group); status != noErr) {
+        _ReduceWindowGroup(inParent);
+        return status;
     }
     *outGroup = group;
     return noErr;
