@@ -8,9 +8,32 @@
 #include <Platform/SketchaPorts.h>
 #include <Platform/SketchaRegions.h>
 
+#include <new>
+#include <type_traits>
+#include <utility>
+
 using namespace Sketcha;
 
 namespace {
+
+static_assert(sizeof(Area) <= sizeof(SkClipAside) && alignof(Area) <= alignof(SkClipAside));
+static_assert(std::is_nothrow_move_assignable_v<Area>);
+
+/// Moves the port's clip into the room, which asks for no memory, and gives the port what the clip put aside yields,
+/// or an empty clip where memory runs out for it.
+template<typename InForce>
+void PutClipAside(CGrafPtr inPort, SkClipAside* outAside, InForce inInForce)
+{
+    Area& aside = *new (outAside->words) Area;
+    try {
+        Area& clip = Port::Of(inPort).clip;
+        aside = std::move(clip);
+        clip = Area();
+        clip = inInForce(aside);
+        NoteStatus(noErr);
+    }
+    SK_REGION_CATCH()
+}
 
 /// Where the top left of the port's window is on the screen, counted in the port's units: a window that the server
 /// magnifies, or whose owner draws it finer, has fewer of them than the screen has pixels.
@@ -195,6 +218,26 @@ try {
     Port::Of(inPort).clip = AreaOf(inRegion);
 }
 PX_CATCH()
+
+void SkPutClipAside(CGrafPtr inPort, SkClipAside* outAside)
+{
+    PutClipAside(inPort, outAside, [](const Area& inAside) { return inAside; });
+}
+
+void SkPutClipAsideWithin(CGrafPtr inPort, RgnHandle inWithin, SkClipAside* outAside)
+{
+    PutClipAside(inPort, outAside, [inWithin](const Area& inAside) { return inAside & AreaOf(inWithin); });
+}
+
+void SkPutClipBack(CGrafPtr inPort, SkClipAside* ioAside)
+{
+    Area& aside = *std::launder(reinterpret_cast<Area*>(ioAside->words));
+    try {
+        Port::Of(inPort).clip = std::move(aside);
+    }
+    PX_CATCH()
+    aside.~Area();
+}
 
 RgnHandle GetPortVisibleRegion(CGrafPtr inPort, RgnHandle outRegion)
 try {

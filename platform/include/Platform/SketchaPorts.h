@@ -60,6 +60,22 @@ PLEXA_EXPORT void GetClip(RgnHandle outRegion);
 PLEXA_EXPORT void ClipRect(const Rect* inRect);
 PLEXA_EXPORT RgnHandle GetPortClipRegion(CGrafPtr inPort, RgnHandle outRegion);
 PLEXA_EXPORT void SetPortClipRegion(CGrafPtr inPort, RgnHandle inRegion);
+
+/// Room for a port's clip while it is put aside. What it holds belongs to the drawing library.
+enum {
+    kSkClipAsideWords = 4
+};
+typedef struct SkClipAside {
+    void* words[kSkClipAsideWords];
+} SkClipAside;
+/// Moves the port's clip into the room, copying nothing, so that memory cannot run out for it, and gives the port a
+/// copy of it. SkPutClipAsideWithin gives the port the part of it within the region instead; a null region is empty.
+/// Where memory runs out for what the port gets, the port's clip is empty and SkError answers memFullErr. Each must be
+/// followed by SkPutClipBack with the same port and room.
+PLEXA_EXPORT void SkPutClipAside(CGrafPtr inPort, SkClipAside* outAside);
+PLEXA_EXPORT void SkPutClipAsideWithin(CGrafPtr inPort, RgnHandle inWithin, SkClipAside* outAside);
+/// Moves the clip put aside back into the port, copying nothing, and empties the room.
+PLEXA_EXPORT void SkPutClipBack(CGrafPtr inPort, SkClipAside* ioAside);
 PLEXA_EXPORT RgnHandle GetPortVisibleRegion(CGrafPtr inPort, RgnHandle outRegion);
 PLEXA_EXPORT void SetPortVisibleRegion(CGrafPtr inPort, RgnHandle inRegion);
 PLEXA_EXPORT Boolean IsPortClipRegionEmpty(CGrafPtr inPort);

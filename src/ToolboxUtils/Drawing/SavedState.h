@@ -22,28 +22,23 @@ private:
 };
 
 /// Restores the clip of the port that is current now. Given an area, narrows the clip to it meanwhile.
+/// The clip is put aside whole, not copied, and comes back whole however short memory is. Should memory not let the
+/// clip in force meanwhile be made, the port draws nothing until the clip comes back.
 class [[nodiscard]] SavedClip {
 public:
-    SavedClip() { GetClip(fSaved); }
-    explicit SavedClip(RgnHandle inArea)
-        : SavedClip()
-    {
-        const OwnedRegion narrowed;
-        SectRgn(fSaved, inArea, narrowed);
-        SetClip(narrowed);
-    }
+    SavedClip() { SkPutClipAside(fPort, &fSaved); }
+    /// A null area, as one that memory did not let be made, lets nothing be drawn.
+    explicit SavedClip(RgnHandle inArea) { SkPutClipAsideWithin(fPort, inArea, &fSaved); }
     explicit SavedClip(const Rect& inArea)
         : SavedClip(OwnedRegion(inArea).Get())
     {
     }
     SavedClip(const SavedClip&) = delete;
-    ~SavedClip() { SetPortClipRegion(fPort, fSaved); }
-
-    RgnHandle Previous() const { return fSaved; }
+    ~SavedClip() { SkPutClipBack(fPort, &fSaved); }
 
 private:
     GrafPtr fPort = GetSkGlobalsThePort();
-    OwnedRegion fSaved;
+    SkClipAside fSaved;
 };
 
 /// Restores a context's graphics state. The context may be null.
