@@ -1026,3 +1026,36 @@ TEST(WindowStandardHandlerTest, AWindowThatCannotBeReadGetsNoHandlerAndSaysWhy)
     EXPECT_EQ(RemoveStandardHandlerHook(nullptr, window), errInvalidWindowRef);
     EXPECT_EQ(InstallStandardHandlerHook(GetApplicationEventTarget(), window), errInvalidWindowRef);
 }
+
+TEST_F(WindowObjectTest, AContentViewThatLeavesItsWindowIsNoLongerUsedByIt)
+{
+    const struct {
+        const char* what;
+        WindowAttributes attributes;
+        bool disposed;
+    } cases[] = {
+        { "composited, disposed of", kWindowCompositingAttribute, true },
+        { "composited, removed", kWindowCompositingAttribute, false },
+        { "classic, disposed of", kWindowNoAttributes, true },
+        { "classic, removed", kWindowNoAttributes, false },
+    };
+    for (const auto& c : cases) {
+        const WindowRef window = Make(kDocumentWindowClass, kWindowStandardDocumentAttributes | c.attributes);
+        ShowWindow(window);
+        PxViewRef content = nullptr;
+        ASSERT_EQ(PxViewFindByID(PxViewGetRoot(window), kPxViewWindowContentID, &content), noErr) << c.what;
+        if (c.disposed)
+            DisposeControl(content);
+        else
+            PxViewRemoveFromSuperview(content);
+        // Resizing, measuring and drawing the window would reach a content view that is gone.
+        SizeWindow(window, 320, 240, true);
+        Rect bounds {};
+        EXPECT_EQ(GetWindowBounds(window, kWindowContentRgn, &bounds), noErr) << c.what;
+        DrawControls(window);
+        if (c.disposed)
+            continue;
+        EXPECT_NE(_GetWindowContentControl(window), content) << c.what << ": the window's content is a view taken out";
+        DisposeControl(content);
+    }
+}

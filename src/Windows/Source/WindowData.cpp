@@ -435,7 +435,7 @@ void WindowData::ReleaseViews()
         // A root that somebody else holds too must not go on naming this window.
         if (fStructureControl->GetRetainCount() > 1)
             fStructureControl->SetWindowRef(nullptr);
-        fContentControl = nullptr;
+        fContentControl = ViewWatch();
         fStructureControl->Release();
         fStructureControl = nullptr;
     }

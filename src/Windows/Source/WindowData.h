@@ -1,6 +1,7 @@
 // The window object. Its behaviour lives in the files of each family of calls; the definitions derive from it.
 #pragma once
 
+#include "Controls/Source/ViewWatch.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "TBObjects/PxObjectInternal.h"
@@ -87,7 +88,8 @@ public:
     void ProhibitAsyncDrag();
     void AllowAsyncDrag();
 
-    /// The root view, the content view and the drawing context are made on first use.
+    /// The root view, the content view and the drawing context are made on first use. A content view that the
+    /// application has taken out of the root view or disposed of is let go, and another found or made.
     PxView* GetStructureControl();
     PxView* GetContentControl();
     DwContextRef GetDwContext();
@@ -321,6 +323,9 @@ protected:
         ConstStr255Param inTitle, PlatformWindowRef inServerWindow, WindowRef inBehind, ControlRef inRootView);
 
 private:
+    /// The content view while it is still in the root view; one that has left it is let go.
+    PxView* KeptContentControl();
+
     struct Flags {
         bool visible : 1 = false;
         bool cachedFeatures : 1 = false;
@@ -448,7 +453,8 @@ private:
     AsyncDrag fAsyncDrag;
     Ref<DwContextRef> fDwContext;
     PxView* fStructureControl = nullptr;
-    PxView* fContentControl = nullptr;
+    /// Watched, so that a content view that the application disposes of is known to have gone.
+    ViewWatch fContentControl;
     Flags fFlags;
 };
 

@@ -45,20 +45,30 @@ PxView* WindowData::GetStructureControl()
     return fStructureControl;
 }
 
+PxView* WindowData::KeptContentControl()
+{
+    PxView* view = fContentControl.Get();
+    while (view != nullptr && view != fStructureControl)
+        view = view->GetParent();
+    if (view == nullptr)
+        fContentControl = ViewWatch();
+    return fContentControl.Get();
+}
+
 PxView* WindowData::GetContentControl()
 {
-    if (fContentControl != nullptr || IsTearingDown() || GetStructureControl() == nullptr)
-        return fContentControl;
+    if (KeptContentControl() != nullptr || IsTearingDown() || GetStructureControl() == nullptr)
+        return fContentControl.Get();
     if (IsBackedByView()) {
-        fContentControl = fStructureControl->FindByID(kPxViewWindowContentID);
-        PX_CHECK(fContentControl != NULL);
-        return fContentControl;
+        fContentControl = ViewWatch(fStructureControl->FindByID(kPxViewWindowContentID));
+        PX_CHECK_AS(fContentControl.Get() != NULL, "fContentControl != NULL");
+        return fContentControl.Get();
     }
 
     ControlRef content = nullptr;
     PX_VERIFY(CreateWindowContentView(&content));
-    fContentControl = PxView::FindPxView(content);
-    PX_REQUIRE(fContentControl != NULL, "CantGetContent", nullptr);
+    fContentControl = ViewWatch(PxView::FindPxView(content));
+    PX_REQUIRE_AS(fContentControl.Get() != NULL, "fContentControl != NULL", "CantGetContent", nullptr);
     SetFlag(content, kContentViewCompositedTag);
     SetFlag(content, kContentViewNoInvalidateTag);
     fContentControl->SetID(kPxViewWindowContentID);
@@ -67,7 +77,7 @@ PxView* WindowData::GetContentControl()
         SetFlag(content, kContentViewNoFillTag);
     fContentControl->Show(true);
     SyncContentControl();
-    return fContentControl;
+    return fContentControl.Get();
 }
 
 void WindowData::SyncStructureControl()
@@ -78,8 +88,8 @@ void WindowData::SyncStructureControl()
 
 void WindowData::SyncContentControl()
 {
-    if (!IsBackedByView() && fContentControl != nullptr)
-        FitViewToRegion(fStructureControl, fContentControl, fContentRegion);
+    if (!IsBackedByView() && KeptContentControl() != nullptr)
+        FitViewToRegion(fStructureControl, fContentControl.Get(), fContentRegion);
 }
 
 void WindowData::SyncControlBounds()
