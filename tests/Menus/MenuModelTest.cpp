@@ -325,6 +325,57 @@ TEST_F(MenuModelTest, FlattenedMarksComeBackAsTheyWentAfterEachRoundTrip)
     }
 }
 
+// A tagged flattening gives each menu a tag element and an entry in the dictionary; a dynamic item carries its
+// modifiers twice; a separator keeps its command and has no name; an element without a name stops the reading.
+TEST_F(MenuModelTest, FlatteningTagsEachMenuAndReadingStopsAtANamelessItem)
+{
+    const MenuRef menu = Make("a;dyn"), inner = Make("i");
+    SetMenuItemHierarchicalMenu(menu, 1, inner);
+    InsertMenuItemTextWithKyString(menu, nullptr, 1, kMenuItemAttrSeparator, 5);
+    ChangeMenuItemAttributes(menu, 3, kMenuItemAttrDynamic, 0);
+    SetMenuItemModifiers(menu, 3, kMenuShiftModifier | kMenuOptionModifier);
+    Ref<KyArrayRef> flat;
+    KyDictionaryRef tagged = nullptr;
+    ASSERT_EQ(
+        _FlattenMenuItems2(menu, kFlatMenuRecursive | kFlatMenuTagMenus, 0, kFlatMenuVersionOne, flat.Out(), &tagged),
+        noErr);
+    const auto held = Adopted(tagged);
+    const auto element = [](KyArrayRef inArray, KyIndex inIndex) {
+        return static_cast<KyDictionaryRef>(KyArrayGetValueAtIndex(inArray, inIndex));
+    };
+    const auto number = [](KyDictionaryRef inElement, const char* inKey) {
+        return NumberValue<SInt32>(KyDictionaryGetValue(inElement, MakeString(inKey))).value_or(-1);
+    };
+    const auto sub = static_cast<KyArrayRef>(KyDictionaryGetValue(element(flat, 1), KYSTR("sub")));
+    ASSERT_NE(sub, nullptr);
+    const SInt32 outerTag = number(element(flat, 0), "flattened-tag"),
+                 innerTag = number(element(sub, 0), "flattened-tag");
+    EXPECT_EQ(innerTag, outerTag + 1);
+    EXPECT_EQ(KyDictionaryGetValue(tagged, reinterpret_cast<void*>(intptr_t { outerTag })), menu);
+    EXPECT_EQ(KyDictionaryGetValue(tagged, reinterpret_cast<void*>(intptr_t { innerTag })), inner);
+    EXPECT_EQ(number(element(flat, 3), "modifiers"), 3);
+    EXPECT_EQ(number(element(flat, 3), "dynamic"), 11) << "option, command and shift";
+    EXPECT_FALSE(KyDictionaryContainsKey(element(flat, 2), KYSTR("name"))) << "the separator has no text";
+
+    const MenuRef copy = Make("");
+    ASSERT_EQ(_UnflattenMenuItems(flat, copy, 0, nullptr), noErr);
+    FlatMenuTag tag = 0;
+    EXPECT_TRUE(_GetUnflattenedMenuTag(copy, &tag));
+    EXPECT_EQ(tag, FlatMenuTag(outerTag));
+    EXPECT_EQ(Attributes(copy, 2) & kMenuItemAttrSeparator, kMenuItemAttrSeparator);
+    EXPECT_EQ(Read(GetMenuItemCommandID, copy, 2), MenuCommand { 5 });
+    EXPECT_EQ(Attributes(copy, 3) & kMenuItemAttrDynamic, kMenuItemAttrDynamic);
+    EXPECT_EQ(Read(GetMenuItemModifiers, copy, 3), kMenuShiftModifier | kMenuOptionModifier);
+
+    const auto broken = MakeMutableArray();
+    KyArrayAppendValue(broken, element(flat, 1));
+    KyArrayAppendValue(broken, MakeMutableDictionary());
+    KyArrayAppendValue(broken, element(flat, 1));
+    const MenuRef partial = Make("");
+    EXPECT_EQ(_UnflattenMenuItems(broken, partial, 0, nullptr), paramErr);
+    EXPECT_EQ(Shown(partial), Texts { "a" }) << "the items before the nameless one stay";
+}
+
 TEST_F(MenuModelTest, UnflatteningRefusesSubmenusNestedBeyondItsDepth)
 {
     // Each level is one item named "x" whose "sub" is the level below.

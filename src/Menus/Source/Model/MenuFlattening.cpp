@@ -89,7 +89,10 @@ void FlattenItem(const FlatEntry& ioEntry, MenuData* inMenu, MenuItemIndex inIte
     if (attributes & kMenuItemAttrDynamic)
         ioEntry.AddNumber("dynamic", DynamicModifiers(item.GetModifiers()));
     ioEntry.AddIfSet("command", item.GetCommandID());
-    ioEntry.Add("name", NeedItemString(inMenu, inItem));
+    // Only a separator is read back without a name, so any other item without text travels with an empty one.
+    const KyStringRef name = NeedItemString(inMenu, inItem);
+    if (!IsNullOrEmpty(name) || (attributes & kMenuItemAttrSeparator) == 0)
+        ioEntry.Add("name", name);
     if (command != kMenuCmdSubmenu)
         FlattenMark(ioEntry, item.GetItemMark(), GetMenuItemEncoding(inMenu, inItem));
     ioEntry.AddIfSet("indent", item.GetIndent());
