@@ -3,6 +3,7 @@
 #include "Lists/ListInternal.h"
 
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Platform/KyDictionary.h>
@@ -12,16 +13,20 @@
 #include <Plexa/Views.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
 
 constexpr ResType kListDefinitionType = 'LDEF';
 
+/// Made at the first use that has the memory for it.
 KyMutableDictionaryRef GetListDict()
 {
-    static const KyMutableDictionaryRef sDictionary = KyDictionaryCreateMutable(nullptr, 0, nullptr, nullptr);
-    return sDictionary;
+    static std::atomic<KyMutableDictionaryRef> sDictionary { nullptr };
+    return KeptOnceFound(
+        sDictionary, [] { return KyDictionaryCreateMutable(nullptr, 0, nullptr, nullptr); },
+        [](KyMutableDictionaryRef inDictionary) { KyRelease(inDictionary); });
 }
 
 AuxiliaryListRecord& Aux(ListHandle inList)
@@ -33,12 +38,20 @@ AuxiliaryListRecord& Aux(ListHandle inList)
 
 OSStatus NewAuxiliaryListRecord(ListHandle inList)
 {
+    const KyMutableDictionaryRef dictionary = GetListDict();
     void* memory = nullptr;
-    const OSStatus status = ToolboxMemAllocate(sizeof(AuxiliaryListRecord), &memory);
+    const OSStatus status =
+        dictionary != nullptr ? ToolboxMemAllocate(sizeof(AuxiliaryListRecord), &memory) : memFullErr;
     PX_REQUIRE_AS(status == noErr, "err == 0 ", "exception_NewAuxiliaryListRecord_GotMemError", status);
     auto* record = static_cast<AuxiliaryListRecord*>(memory);
     record->owningList = inList;
-    KyDictionarySetValue(GetListDict(), inList, record);
+    // A dictionary that has no room for one more entry drops it, and every call on a list reads its record.
+    KyDictionarySetValue(dictionary, inList, record);
+    if (KyDictionaryGetValue(dictionary, inList) != record) {
+        ToolboxMemRelease(&memory);
+        PX_REPORT("err == 0 ", "exception_NewAuxiliaryListRecord_GotMemError", memFullErr);
+        return memFullErr;
+    }
     return noErr;
 }
 
