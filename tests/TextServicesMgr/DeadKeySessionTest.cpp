@@ -205,3 +205,27 @@ TEST_F(DeadKeySessionTest, AStepThatMemoryRunsShortForClosesTheSession)
         EXPECT_FALSE(IsDeadKeySessionActive());
     }
 }
+
+TEST_F(DeadKeySessionTest, AVowelThatMemoryRunsShortForLeavesTheAccentPendingForTheNextKey)
+{
+    constexpr std::size_t kMostAllocations = 400;
+    bool keyFailed = false;
+    SweepFailingAllocations("a vowel", kMostAllocations, [&](FailingRun& inRun) {
+        fUpdates.clear();
+        fTexts.clear();
+        EXPECT_EQ(TSMProcessRawKeyEvent(RawKeyDown(kKeyE, optionKey)), noErr);
+        const OSStatus status = inRun.During([&] { return TSMProcessRawKeyEvent(RawKeyDown(kKeyE, 0)); });
+        EXPECT_EQ(TSMProcessRawKeyEvent(RawKeyDown(kKeyX, 0)), noErr);
+        if (status == memFullErr) {
+            // The vowel was not typed; the accent that is still shown is confirmed alone, and the key after it types.
+            keyFailed = true;
+            EXPECT_EQ(fUpdates, (std::vector<Update> { { u"\u00B4", 0, kShownStyles }, { u"\u00B4", 2, {} } }))
+                << "after " << inRun.Allowed();
+            EXPECT_EQ(fTexts, (std::vector<std::u16string> { u"x" })) << "after " << inRun.Allowed();
+        }
+        ClearDeadKeyInlineSession(fDocument);
+        SaveDeadKeyState(0);
+        return !inRun.Refused();
+    });
+    EXPECT_TRUE(keyFailed);
+}

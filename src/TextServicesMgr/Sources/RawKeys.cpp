@@ -12,6 +12,7 @@
 #include "Keyboards/Source/KeyboardLayoutAccess.h"
 #include "Support/CallGuard.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/Processes.h>
 #include <Plexa/EventQueue.h>
@@ -204,15 +205,8 @@ OSStatus OfferToBottomLineWindow(EventRef inEvent, const char* inFailureLabel)
     return swmDoEvent(gSWMContext, inEvent);
 }
 
-OSStatus ProcessKeyPress(EventRef inEvent)
+OSStatus DeliverKeyPress(EventRef inEvent)
 {
-    SetParam(inEvent, kEventParamPreserveDeadKeyState, true);
-    UInt32 state = 0;
-    PX_PROPAGATE(TranslatedDeadKeyState(inEvent, state));
-    CommitDeadKeyStates(inEvent, state);
-    TraceEventStates("TSMProcessRawKeyEvent: Commiting event Dead states uchr = %ld, KCHR = %ld",
-        "TSMProcessRawKeyEvent: Commiting general event Dead state: %ld", inEvent);
-    TraceLine("");
     PX_PROPAGATE(FillKeyBuffers(inEvent));
     if (TSMSimulateClient()) {
         if (const OSStatus tested = EventIsTSMKeyTest(inEvent); tested != eventNotHandledErr)
@@ -225,6 +219,27 @@ OSStatus ProcessKeyPress(EventRef inEvent)
     }
     const Boolean taken = WhileDispatched(inEvent, [&] { return TSMKeyEvent(inEvent, gActiveDocID); });
     return taken ? OSStatus { noErr } : +eventNotHandledErr;
+}
+
+OSStatus ProcessKeyPress(EventRef inEvent)
+{
+    SetParam(inEvent, kEventParamPreserveDeadKeyState, true);
+    UInt32 state = 0;
+    PX_PROPAGATE(TranslatedDeadKeyState(inEvent, state));
+    // A key that fails on its way, memory running short for instance, is not typed: the dead key before it stays
+    // pending, as the accent that its session shows still says, so that the next key completes or confirms it.
+    ScopeExit restore([unicode = gUCHRDeadKeyState, legacy = gKCHRDeadKeyState] {
+        gUCHRDeadKeyState = unicode;
+        gKCHRDeadKeyState = legacy;
+    });
+    CommitDeadKeyStates(inEvent, state);
+    TraceEventStates("TSMProcessRawKeyEvent: Commiting event Dead states uchr = %ld, KCHR = %ld",
+        "TSMProcessRawKeyEvent: Commiting general event Dead state: %ld", inEvent);
+    TraceLine("");
+    const OSStatus status = DeliverKeyPress(inEvent);
+    if (status == noErr || status == eventNotHandledErr)
+        restore.Dismiss();
+    return status;
 }
 
 OSStatus ProcessKeyRelease(EventRef inEvent)
