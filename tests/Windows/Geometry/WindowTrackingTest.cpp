@@ -69,6 +69,30 @@ TEST_F(WindowTrackingTest, AnOutlineReleasedOffTheDesktopPutsTheWindowBackWithou
     EXPECT_EQ(Content(window), EdgesOf(kContent));
 }
 
+TEST_F(WindowTrackingTest, AnOutlineTakesTheBoundsOfABoundsChangingHandlerOnlyWhenItHandlesTheEvent)
+{
+    // The handler keeps the content at its width; its answer decides whether that counts.
+    constexpr SInt16 kWidth = kContent.right - kContent.left;
+    const Point mouseEdge = At(799, 400);
+    for (const OSStatus answer : { OSStatus { noErr }, OSStatus { eventNotHandledErr } }) {
+        SCOPED_TRACE(answer);
+        const WindowRef window = Open();
+        On(window, kEventWindowBoundsChanging, [&](EventRef inEvent) {
+            Rect bounds = Param<Rect>(inEvent, kEventParamCurrentBounds, typeSkRectangle);
+            bounds.right = std::min<SInt16>(bounds.right, bounds.left + kWidth);
+            SetEventParameter(inEvent, kEventParamCurrentBounds, typeSkRectangle, sizeof bounds, &bounds);
+            return answer;
+        });
+        const bool handled = answer == noErr;
+        fDesk.Press(kGrowBox).MoveTo(At(750, 520)).MoveTo(At(795, 545)).Then([&] {
+            EXPECT_EQ(fDesk.Pixel(mouseEdge) == 0xFF595959, !handled) << "the outline's right edge follows the mouse";
+        });
+        fDesk.Release().Run();
+        EXPECT_EQ(Content(window), (Edges { 200, 300, 550, handled ? 700 : 800 }));
+        HideWindow(window);
+    }
+}
+
 TEST_F(WindowTrackingTest, ALiveResizeKeepsToTheLimits)
 {
     const WindowRef window = Open(kStandard | kWindowLiveResizeAttribute);
