@@ -5,7 +5,13 @@
 #include "Events/EventsCore/EventClassRegistry.h"
 #include "Events/StandardEventClasses.h"
 
+#include "Support/ScopeGuard.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -100,6 +106,70 @@ TEST(EventClassRegistryTest, TerminatingEmptiesTheRegistryAndItCanBeFilledAgain)
 
     EXPECT_EQ(_RegisterStandardEventClasses(), noErr);
     EXPECT_NE(GetEventClassRef(kEventClassMouse), nullptr);
+}
+
+// Names come only from the table of a class of the second version; any other kind is its class's four characters
+// and its signed number, and a name listed by two classes belongs to the one registered last.
+TEST(EventClassRegistryTest, AKindIsNamedByItsClassTableOrElseByItsCodeAndNumber)
+{
+    static constexpr EventDebugNameMap kFirstNames[] = { { 1, "kNamedFirst" }, { 2, "kNamedTwice" } };
+    static constexpr EventDebugNameMap kLaterNames[] = { { 5, "kNamedTwice" } };
+    static constexpr EventDebugNameMap kUnreadNames[] = { { 1, "kNamedInVersionOne" } };
+    const EventClassInfo classes[] = {
+        { .version = kEventClassVersionTwo, .classID = 'tnm1', .debugNameMap = kFirstNames, .debugNameMapSize = 2 },
+        { .version = kEventClassVersionTwo, .classID = 'tnm2', .debugNameMap = kLaterNames, .debugNameMapSize = 1 },
+        { .version = kEventClassVersionOne, .classID = 'tnm3', .debugNameMap = kUnreadNames, .debugNameMapSize = 1 },
+    };
+    std::vector<EventClassRef> registered;
+    const ScopeExit unregister([&] {
+        for (const EventClassRef ref : registered)
+            UnregisterEventClass(ref);
+    });
+    for (const EventClassInfo& info : classes) {
+        EventClassRef ref = nullptr;
+        ASSERT_EQ(RegisterEventClass(&info, &ref), noErr);
+        registered.push_back(ref);
+    }
+    EventClassInfo unknownVersion = classes[0];
+    unknownVersion.version = kEventClassVersionTwo + 1;
+    unknownVersion.classID = 'tnm4';
+    EventClassRef refused = registered.front();
+    EXPECT_EQ(RegisterEventClass(&unknownVersion, &refused), paramErr);
+    EXPECT_EQ(refused, nullptr);
+
+    const struct {
+        EventTypeSpec type;
+        const char* name;
+    } names[] = {
+        { { 'tnm1', 1 }, "kNamedFirst" },
+        { { 'tnm1', 7 }, "tnm1 7" },
+        { { 'zzzz', 7 }, "zzzz 7" },
+        { { 'zzzz', 0xFFFFFFFF }, "zzzz -1" },
+        { { 'tnm3', 1 }, "tnm3 1" },
+    };
+    for (const auto& c : names) {
+        char name[256];
+        std::memset(name, 'x', sizeof(name));
+        GetEventNameByTypeSpec(&c.type, name);
+        EXPECT_STREQ(name, c.name);
+    }
+
+    const struct {
+        const char* name;
+        std::optional<EventTypeSpec> found;
+    } lookups[] = {
+        { "kNamedFirst", EventTypeSpec { 'tnm1', 1 } },
+        { "kNamedTwice", EventTypeSpec { 'tnm2', 5 } },
+        { "knamedfirst", std::nullopt },
+        { "kNamedInVersionOne", std::nullopt },
+    };
+    for (const auto& c : lookups) {
+        EventTypeSpec type { 'keep', 99 };
+        EXPECT_EQ(GetEventTypeSpecByName(c.name, &type), c.found.has_value()) << c.name;
+        const EventTypeSpec expected = c.found.value_or(EventTypeSpec { 'keep', 99 });
+        EXPECT_EQ(type.eventClass, expected.eventClass) << c.name;
+        EXPECT_EQ(type.eventKind, expected.eventKind) << c.name;
+    }
 }
 
 TEST(EventClassRegistryTest, AStandardClassTerminatesAloneAndOnlyOnce)
