@@ -1,6 +1,10 @@
 // Views written to an archive and read back, and views describing themselves.
 #include "ViewTest.h"
 
+#include "Support/ReportLog.h"
+
+#include <cstdio>
+
 namespace {
 
 TEST_F(ViewTest, StateLayoutAndPersistentPropertiesSurviveAnArchive)
@@ -56,6 +60,72 @@ TEST_F(WindowedViewTest, TheDumpDescribesEachViewOnALine)
              "<orvl/base> ( \"\" ), ID 'abcd'/16777217, tlbr (20,10,70,110), Embedder, Vis, ", ", Dis, Comp",
              "Allows Subviews\n", ": 20 10 70 110\n" })
         EXPECT_NE(text.find(piece), std::string::npos) << piece << " in\n" << text;
+}
+
+// A change adds the set flags and then takes the cleared ones away; a request with a flag that is not one, or with
+// nothing to change, is reported and changes nothing.
+TEST_F(ViewTest, TheDebugFlagsChangeOnlyByAValidRequestThatChangesSomething)
+{
+    _PxViewChangeDebugFlags(0, kPxViewDebugFlashDirtyArea | kPxViewDebugFlashInvalidation);
+    const struct {
+        OptionBits set;
+        OptionBits clear;
+        OptionBits flags;
+        const char* label;
+    } changes[] = {
+        { 3, 1, 2, nullptr },
+        { 1, 1, 2, "NoSpecifiedChanges" },
+        { 0, 0, 2, "NoSpecifiedChanges" },
+        { 4, 0, 2, "InvalidOptionsToSet" },
+        { 1, 8, 2, "InvalidOptionsToClear" },
+        { 1, 0, 3, nullptr },
+        { 0, 3, 0, nullptr },
+    };
+    for (const auto& c : changes) {
+        const ReportLog reports;
+        _PxViewChangeDebugFlags(c.set, c.clear);
+        EXPECT_EQ(_PxViewGetDebugFlags(), c.flags) << c.set << " " << c.clear;
+        EXPECT_TRUE(c.label != nullptr ? reports.HasLabel(c.label) : reports.Reports().empty())
+            << c.set << " " << c.clear;
+    }
+}
+
+TEST_F(ViewTest, TheLayoutInfoNamesEachBindingScaleAndPositionInUse)
+{
+    const PxViewRef view = Make(nullptr, Box(10, 20, 100, 50));
+    const PxViewRef other = Make(nullptr, Box(0, 0, 10, 10));
+    const auto printed = [](PxViewRef inView) {
+        testing::internal::CaptureStderr();
+        _PxViewPrintLayoutInfo(inView);
+        return testing::internal::GetCapturedStderr();
+    };
+    const std::string address = [](const void* inView) {
+        char text[32];
+        std::snprintf(text, sizeof(text), "0x%08lX", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(inView)));
+        return std::string(text);
+    }(other);
+    EXPECT_NE(printed(view).find("No layout info for this view.\n"), std::string::npos);
+
+    PxLayoutInfo layout {};
+    layout.binding.top = { other, kPxLayoutBindMin, 5 };
+    layout.binding.right = { other, kPxLayoutBindMax, 1.5 };
+    layout.scale.y = { other, 0, 0.25 };
+    layout.position.x = { other, kPxLayoutPositionMax, 2 };
+    layout.position.y = { other, kPxLayoutPositionCenter, 0 };
+    ASSERT_EQ(PxViewSetLayoutInfo(view, &layout), noErr);
+    const std::string text = printed(view);
+    for (const std::string& line :
+        { "Layout active state: kActive\n" + std::string(), "Binding top: Top of " + address + " offset by 5.00\n",
+            "Binding right: Right of " + address + " offset by 1.50\n", "Scaling Y-axis: 0.25 of " + address + "\n",
+            "Position X-axis: Right of " + address + " offset by 2.00\n",
+            "Position Y-axis: VCenter of " + address + " offset by 0.00\n" })
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    for (const char* unused : { "Binding left", "Binding bottom", "Scaling X-axis" })
+        EXPECT_EQ(text.find(unused), std::string::npos) << unused;
+
+    const ReportLog reports;
+    EXPECT_EQ(printed(nullptr), "");
+    EXPECT_TRUE(reports.HasLabel("BadParam"));
 }
 
 TEST_F(WindowedViewTest, TheDrawingTestRedrawsTheViews)
