@@ -4,6 +4,7 @@
 #include "TextServicesMgr/Fixtures.h"
 
 #include "Events/EventParameters.h"
+#include "Foundation/FailingAllocations.h"
 #include "InputServices/FakeInputMethods.h"
 #include "InputServices/InputServices.h"
 #include "InputServices/TextServicesLinks.h"
@@ -42,6 +43,15 @@ protected:
         SetScriptVariable(smJapanese, smScriptKeys, 0);
         fDocument = NewDocument(inTypes);
         fDesk.Wait(0.5).Then([this] { EXPECT_EQ(ActivateTSMDocument(fDocument), noErr); }).Run();
+    }
+
+    /// Enables the input method and answers its instance in a new active document of Unicode text.
+    ComponentInstance OpenedInNewDocument(TestTextService& ioMethod)
+    {
+        ioMethod.Enable();
+        ActivateNewDocument({ kTSMDocumentUnicodePropertyTag });
+        const DefaultIMInstanceElem* element = FindDefIMInstanceElem(fDocument, smJapanese, kKeyboardInputMethodClass);
+        return element != nullptr ? element->openedDefIMCInstance : nullptr;
     }
 
     Desk fDesk;
@@ -378,11 +388,8 @@ TEST_F(InlineInputTest,
     if (RanInFreshProcess())
         return;
     TestTextService method(kKeyboardInputMethodClass, smJapanese, { smJapanese, smUnicodeScript });
-    method.Enable();
-    ActivateNewDocument({ kTSMDocumentUnicodePropertyTag });
-    const DefaultIMInstanceElem* element = FindDefIMInstanceElem(fDocument, smJapanese, kKeyboardInputMethodClass);
-    ASSERT_NE(element, nullptr);
-    const ComponentInstance instance = element->openedDefIMCInstance;
+    const ComponentInstance instance = OpenedInNewDocument(method);
+    ASSERT_NE(instance, nullptr);
     const auto send = [instance](UInt32 inClass, UInt32 inKind) {
         EventRef event = nullptr;
         EXPECT_EQ(CreateEvent(nullptr, inClass, inKind, 0, kEventAttributeUserEvent, &event), noErr);
@@ -477,4 +484,33 @@ TEST_F(TextServicesTest, ThePalettesOfAnInputMethodGoOnlyWhenAnotherInputMethodI
     EXPECT_FALSE(hides(own));
     EXPECT_FALSE(hidesForComponent());
     utCloseAllIMForDoc(document);
+}
+
+TEST_F(InlineInputTest, ARequestWhoseSenderCannotBeReadForLackOfMemoryAnswersThat)
+{
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    TestTextService method(kKeyboardInputMethodClass, smJapanese, { smJapanese, smUnicodeScript });
+    const ComponentInstance instance = OpenedInNewDocument(method);
+    ASSERT_NE(instance, nullptr);
+    // With its document inactive, the update reaches it only through the sender that it names.
+    ASSERT_EQ(DeactivateTSMDocument(fDocument), noErr);
+    constexpr std::size_t kMostAllowed = 400;
+    bool failed = false;
+    SweepFailingAllocations("an update from an input method", kMostAllowed, [&](FailingRun& ioRun) {
+        EventRef event = nullptr;
+        ASSERT_EQ(CreateTextInputEvent(kEventTextInputUpdateActiveInputArea, 0, &event), noErr);
+        SetEventParameter(
+            event, kEventParamTextInputSendComponentInstance, typeComponentInstance, sizeof(instance), &instance);
+        const std::u16string text = u"a";
+        SetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, sizeof(UniChar), text.data());
+        constexpr SInt32 kUnconfirmed = 0;
+        SetEventParameter(event, kEventParamTextInputSendFixLen, typeLongInteger, sizeof(kUnconfirmed), &kUnconfirmed);
+        const OSStatus status = ioRun.During([&] { return SendTextInputEvent(event); });
+        ReleaseEvent(event);
+        failed = failed || status != noErr;
+        EXPECT_TRUE(status == noErr || status == memFullErr) << status << " after " << ioRun.Allowed();
+    });
+    EXPECT_TRUE(failed);
 }

@@ -124,16 +124,16 @@ bool HasAccessorParameters(EventRef inEvent)
         && (kind < kEventTextInputUnicodeText || kind > kEventTextInputGetSpanAttributes);
 }
 
-ComponentInstance SenderOf(EventRef inEvent)
+/// The component instance that sent the request, null when it names none. Only memory running out while it is read
+/// is a failure: a request that names no sender in the form asked for comes from none.
+OSStatus SenderOf(EventRef inEvent, ComponentInstance& outInstance)
 {
     ComponentInstance instance = nullptr;
-    if (HasAccessorParameters(inEvent))
-        GetTextInputEventComponentInstance(inEvent, &instance);
-    else
-        instance =
-            GetParam<ComponentInstance>(inEvent, kEventParamTextInputSendComponentInstance, typeComponentInstance)
-                .value_or(nullptr);
-    return instance;
+    const OSStatus status = HasAccessorParameters(inEvent)
+        ? GetTextInputEventComponentInstance(inEvent, &instance)
+        : ReadParam(inEvent, kEventParamTextInputSendComponentInstance, typeComponentInstance, instance);
+    outInstance = status == noErr ? instance : nullptr;
+    return status == memFullErr ? status : OSStatus { noErr };
 }
 
 }
@@ -149,7 +149,8 @@ OSStatus SendTextInputEvent(EventRef inEvent)
 try {
     PX_REQUIRE(inEvent != nullptr, "SendTextInputEvent_NoEvent", +paramErr);
     TSMDocumentID document = gActiveDocID;
-    const ComponentInstance instance = SenderOf(inEvent);
+    ComponentInstance instance = nullptr;
+    PX_PROPAGATE(SenderOf(inEvent, instance));
     const bool hasInstance = instance != nullptr;
     const bool fromTextService = hasInstance && IsFromTextService(instance);
     if (!hasInstance && (gActiveDocID == nullptr || gActiveDocID == gDefaultDocID))
