@@ -17,7 +17,8 @@ constexpr const char* kColorForm = "{ %d, %d, %d }";
 template<typename... Fields>
 OSStatus EncodeText(PxArchiveRef inArchive, KyStringRef inKey, const char* inForm, Fields... inFields)
 {
-    return PxArchiveEncodeKyType(inArchive, inKey, FormatString(MakeString(inForm), inFields...));
+    const auto text = FormatString(MakeString(inForm), inFields...);
+    return text != nullptr ? PxArchiveEncodeKyType(inArchive, inKey, text) : OSStatus { memFullErr };
 }
 
 /// Reads a reference, if `inIsWanted` finds it to be of the right kind.

@@ -102,7 +102,9 @@ public:
     {
         if (Status() == noErr) {
             const auto stored = static_cast<Stored>(inValue);
-            Note(Archiving::Encode(Archive(), MakeString(inKey.name), stored), inKey.encodeLabel);
+            const auto name = MakeString(inKey.name);
+            Note(name != nullptr ? Archiving::Encode(Archive(), name, stored) : OSStatus { memFullErr },
+                inKey.encodeLabel);
         }
         return *this;
     }
@@ -166,7 +168,8 @@ private:
     {
         if (Status() != noErr)
             return false;
-        const OSStatus status = Archiving::Decode(Archive(), MakeString(inKey.name), ioValue);
+        const auto name = MakeString(inKey.name);
+        const OSStatus status = name != nullptr ? Archiving::Decode(Archive(), name, ioValue) : OSStatus { memFullErr };
         return status != pxArchiveKeyNotAvailableErr && Note(status, inKey.decodeLabel);
     }
 };

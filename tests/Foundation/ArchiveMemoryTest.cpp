@@ -8,6 +8,9 @@
 #include <Plexa/Private/Private.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+
 namespace {
 
 /// More than writing any of these values asks for.
@@ -34,6 +37,32 @@ TEST(ArchiveMemoryTest, AValueThatCannotBeWrittenForLackOfMemoryIsNotCalledABadA
             EXPECT_EQ(PxArchiveEncodeKyType(writer, KYSTR("again"), value), noErr);
         });
     }
+}
+
+TEST(ArchiveMemoryTest, AKeyWhoseNameCannotBeMadeIsAShortageOfMemory)
+{
+    FailingAllocations::LoadTheUnwinder();
+    Ref<MenuRef> menu;
+    ASSERT_EQ(CreateNewMenu(-300, kMenuAttrExcludesMarkColumn, menu.Out()), noErr);
+    const std::string_view keyLabels[] = { "MenuData_CantEncodeMenuID", "MenuData_CantEncodeAttributes" };
+    bool keyFailed = false;
+    // One allocation fails at a time, so that the name of a key is the one thing missing.
+    SweepFailingAllocations(
+        "writing a menu", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            Ref<PxArchiveRef> writer;
+            ASSERT_EQ(PxArchiveCreateForEncoding(writer.Out()), noErr);
+            const OSStatus status = ioRun.During([&] { return PxArchiveEncodeKyType(writer, KYSTR("menu"), menu); });
+            const std::string_view label = ioRun.LastLabel() != nullptr ? ioRun.LastLabel() : "";
+            if (std::ranges::find(keyLabels, label) != std::end(keyLabels)) {
+                keyFailed = true;
+                // A number that cannot be made is the object library's failure.
+                EXPECT_TRUE(status == memFullErr || status == kybaseUnknownErr)
+                    << status << " for " << label << " after " << ioRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_TRUE(keyFailed);
 }
 
 }
