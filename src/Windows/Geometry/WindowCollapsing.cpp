@@ -97,7 +97,7 @@ PX_CATCH(false)
 Boolean _PxWindowIsCollapsingAllowed()
 try {
     SystemUIMode mode = kUIModeNormal;
-    return _GetActiveSystemUIMode(&mode) != noErr || (mode != kUIModeContentHidden && mode != kUIModeAllHidden);
+    return _GetActiveSystemUIMode(&mode) == noErr && mode != kUIModeContentHidden && mode != kUIModeAllHidden;
 }
 PX_CATCH(false)
 
