@@ -103,11 +103,12 @@ ScriptCode CurrentValidKeyScript()
         : static_cast<ScriptCode>(GetScriptManagerVariable(smSysScript));
 }
 
-void CheckExistsUCHRKCHR(ScriptCode inScript, Boolean* outHasUnicode, Boolean* outHasBytes)
+UInt32 CheckExistsUCHRKCHR(ScriptCode inScript, Boolean* outHasUnicode, Boolean* outHasBytes)
 {
     const UInt32 kinds = GetScriptKeysKindInfo(inScript);
     *outHasUnicode = (kinds & kScriptKeysUchr) != 0;
     *outHasBytes = (kinds & kScriptKeysKCHR) != 0;
+    return kinds;
 }
 
 OSStatus CheckUpdateDocsUCHRCache(SInt32 inLayoutID)

@@ -338,8 +338,9 @@ LangCode utGetCurrentScriptLang();
 void utSetCurrentScriptInfo(ScriptCode inScript, LangCode inLanguage);
 /// The key script, made valid for the application.
 ScriptCode CurrentValidKeyScript();
-/// Whether the script's keyboard layout has Unicode and byte key-translation data.
-void CheckExistsUCHRKCHR(ScriptCode inScript, Boolean* outHasUnicode, Boolean* outHasBytes);
+/// Whether the script's keyboard layout has Unicode and byte key-translation data; answers the script's key-kind
+/// flags, of which those two are read.
+UInt32 CheckExistsUCHRKCHR(ScriptCode inScript, Boolean* outHasUnicode, Boolean* outHasBytes);
 OSStatus CheckUpdateDocsUCHRCache(SInt32 inLayoutID);
 OSStatus CheckUpdateDocsKCHRCache(SInt32 inLayoutID);
 const void* CachedUCHR();
