@@ -206,7 +206,8 @@ TEST_F(WindowTrackingTest, ADragRepaintsNoViewAndALiveResizeOnlyWhatItUncovers)
     ControlRef near = nullptr, far = nullptr;
     ASSERT_EQ(CreatePushButtonControl(window, &place, KYSTR("Near"), &near), noErr);
     ASSERT_EQ(CreatePushButtonControl(window, &farPlace, KYSTR("Far"), &far), noErr);
-    fDesk.Run();
+    // The pointer is where an earlier test in this process left it, maybe over a button, which its leaving repaints.
+    fDesk.MoveTo(kTitle).Run();
     int nearPaints = 0, farPaints = 0;
     const EventTypeSpec draw { kEventClassControl, kEventControlDraw };
     const auto count = [](EventHandlerCallRef, EventRef, void* ioPaints) -> OSStatus {
