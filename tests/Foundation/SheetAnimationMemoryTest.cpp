@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <Platform/DwSConnection.h>
 #include <Plexa/Plexa.h>
 
 namespace {
@@ -62,6 +63,9 @@ TEST(SheetAnimationMemoryTest, ASheetWhoseAnimationCannotBeStoredLeavesNoHandler
             DisposeWindow(parent);
             // A tier left moving together would take the windows of a later move along with it.
             EXPECT_EQ(DocumentTierAttributes(), tier) << "after " << ioRun.Allowed();
+            // A hold on the screen left behind would keep every later change from showing; this one lets it go.
+            EXPECT_EQ(DwSReenableUpdate(GetDwSConnectionID()), kDwSErrorInvalidOperation)
+                << "screen held after " << ioRun.Allowed();
         },
         FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
 }

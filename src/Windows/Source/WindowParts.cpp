@@ -185,9 +185,8 @@ try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_HiliteWindow_InvalidWindowPtr");
     if (data->IsHighlighted() == (inHighlight != 0))
         return;
-    DisableScreenUpdates();
+    const UpdateHold hold(UpdateHold::kNow);
     HighlightWindowCore(data, inHighlight);
-    EnableScreenUpdates();
 }
 PX_CATCH()
 

@@ -350,12 +350,11 @@ try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_ShowWindow_InvalidWindowPtr");
     const WindowWatch watch(data);
     const WindowWatch previouslyActive(data->GetContext()->GetActiveWindow());
-    DisableScreenUpdates();
+    const UpdateHold hold(UpdateHold::kNow);
     ShowHide(inWindow, true);
     if (!watch.IsGone())
         PotentiallyAdjustActivationOnOrderIn(data, previouslyActive.Get());
     CheckForMainWindowChange();
-    EnableScreenUpdates();
 }
 PX_CATCH()
 
