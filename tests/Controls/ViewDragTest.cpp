@@ -96,6 +96,20 @@ TEST_F(ViewDragTest, MovingToASiblingLeavesTheFirstBeforeEnteringTheSecond)
     EXPECT_EQ(std::ranges::count(log, "left drop"), 0);
 }
 
+TEST_F(ViewDragTest, AContainerHandsTheDragOnlyToItsOwnSubviews)
+{
+    // A view further down would go on holding the drag after it was disposed: only a subview's removal lets go.
+    const PxViewRef box = Taker(fRoot, Box(0, 0, 300, 200), "box", false);
+    const PxViewRef inner = Make(box, Box(20, 20, 200, 150));
+    const PxViewRef deep = Taker(inner, Box(10, 10, 100, 100), "deep", true);
+    On(box, kEventControlGetSubviewForDrag, [deep](EventRef ioEvent) {
+        SetParam(ioEvent, kEventParamControlSubview, ControlRef { deep });
+        return OSStatus { noErr };
+    });
+    EXPECT_EQ(DragAlong({ At(50, 50), At(60, 60), At(70, 70) }), dragNotAcceptedErr);
+    EXPECT_EQ(Squeezed(TakeLog()), Log { "box enter" });
+}
+
 TEST_F(ViewDragTest, TheDropGoesToTheDeepestViewThatAccepted)
 {
     const struct {

@@ -91,7 +91,7 @@ void PxView::DragWithin(DragRef inDrag, Boolean* outAccept)
     if (subview.Get() != fDragSubPane) {
         if (PxView* const left = std::exchange(fDragSubPane, nullptr))
             left->DragLeave(inDrag, outAccept);
-        if (self && subview && subview->fParentPane == this) {
+        if (self && subview) {
             fDragSubPane = subview.Get();
             subview->DragEnter(inDrag, outAccept);
         }
@@ -166,7 +166,9 @@ PxView* PxView::GetDragSubView(DragRef inDrag)
     DefinitionEvent event(this, kEventControlGetSubviewForDrag);
     if (event.With("CantStuffDrag", kEventParamDragRef, inDrag).AskQuietly() != noErr)
         return nullptr;
-    return FindPxView(GetParamOrZero<ControlRef>(event, kEventParamControlSubview));
+    // Only a subview's removal lets go of the drag, so a view named further away would be held after it was gone.
+    PxView* const subview = FindPxView(GetParamOrZero<ControlRef>(event, kEventParamControlSubview));
+    return subview != nullptr && subview->fParentPane == this ? subview : nullptr;
 }
 
 PxView* PxView::GetDragSubviewSelf(DragRef inDrag)
