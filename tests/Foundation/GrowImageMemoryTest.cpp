@@ -1,5 +1,5 @@
-// The outline that a dialog shows while it is resized, asked for while memory runs short: the answer is the whole
-// outline, or the failure.
+// The outline that a window shows while it is resized, asked for while memory runs short: the answer is the whole
+// outline, or the failure, whichever kind of frame draws the window.
 
 #include "Foundation/FailingAllocations.h"
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-/// More than the outline of a dialog asks for.
+/// More than the outline of a window asks for.
 constexpr std::size_t kMostAllowed = 400;
 constexpr Rect kBounds { 100, 100, 300, 400 };
 constexpr Rect kNewSize { 100, 100, 340, 460 };
@@ -31,26 +31,43 @@ OSStatus AskGrowImage(WindowRef inWindow, RgnHandle ioRegion)
     return status;
 }
 
+struct FrameKind {
+    const char* name;
+    WindowClass windowClass;
+    WindowAttributes attributes;
+};
+
+/// A dialog drawn by its definition, and windows drawn by the views of a sheet, a document's frame and a drawer.
+constexpr FrameKind kFrameKinds[] {
+    { "the outline of a dialog", kModalWindowClass, kWindowNoAttributes },
+    { "the outline of a sheet", kSheetWindowClass, kWindowResizableAttribute },
+    { "the outline of a document", kDocumentWindowClass, kWindowStandardDocumentAttributes },
+    { "the outline of a drawer", kDrawerWindowClass, kWindowNoAttributes },
+};
+
 }
 
-TEST(GrowImageMemoryTest, ADialogsOutlineIsWholeOrItsFailureIsAnswered)
+TEST(GrowImageMemoryTest, AWindowsOutlineIsWholeOrItsFailureIsAnswered)
 {
     FailingAllocations::LoadTheUnwinder();
-    WindowRef dialog = nullptr;
-    ASSERT_EQ(CreateNewWindow(kModalWindowClass, kWindowNoAttributes, &kBounds, &dialog), noErr);
-    const RgnHandle whole = NewRgn();
-    ASSERT_EQ(AskGrowImage(dialog, whole), noErr);
-    ASSERT_FALSE(EmptyRgn(whole));
+    for (const FrameKind& kind : kFrameKinds) {
+        WindowRef window = nullptr;
+        ASSERT_EQ(CreateNewWindow(kind.windowClass, kind.attributes, &kBounds, &window), noErr) << kind.name;
+        const RgnHandle whole = NewRgn();
+        ASSERT_EQ(AskGrowImage(window, whole), noErr) << kind.name;
+        ASSERT_FALSE(EmptyRgn(whole)) << kind.name;
 
-    SweepFailingAllocations("the outline of a dialog", kMostAllowed, [&](FailingRun& inRun) {
-        const RgnHandle outline = NewRgn();
-        const OSStatus status = inRun.During([&] { return AskGrowImage(dialog, outline); });
-        if (status == noErr)
-            EXPECT_TRUE(EqualRgn(outline, whole)) << "a part of the outline answered as done after " << inRun.Allowed();
-        else
-            EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed();
-        DisposeRgn(outline);
-    });
-    DisposeRgn(whole);
-    DisposeWindow(dialog);
+        SweepFailingAllocations(kind.name, kMostAllowed, [&](FailingRun& inRun) {
+            const RgnHandle outline = NewRgn();
+            const OSStatus status = inRun.During([&] { return AskGrowImage(window, outline); });
+            if (status == noErr)
+                EXPECT_TRUE(EqualRgn(outline, whole))
+                    << kind.name << ": a part answered as done after " << inRun.Allowed();
+            else
+                EXPECT_EQ(status, memFullErr) << kind.name << " after " << inRun.Allowed();
+            DisposeRgn(outline);
+        });
+        DisposeRgn(whole);
+        DisposeWindow(window);
+    }
 }

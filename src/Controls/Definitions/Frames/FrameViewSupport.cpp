@@ -173,9 +173,9 @@ PxRect RectInCorner(const PxRect& inBounds, Corner inCorner, PxSize inSize)
     return rect;
 }
 
-void AddGrowBoxOutline(const Rect& inContent, PxSize inGrowBoxSize, RgnHandle ioRegion)
+OSStatus AddGrowBoxOutline(const Rect& inContent, PxSize inGrowBoxSize, RgnHandle ioRegion)
 {
-    AddOutline(ToSkRect(RectInCorner(ToPxRect(inContent), Corner::kBottomRight, inGrowBoxSize)), ioRegion);
+    return AddOutline(ToSkRect(RectInCorner(ToPxRect(inContent), Corner::kBottomRight, inGrowBoxSize)), ioRegion);
 }
 
 bool InvalidateGrownArea(PxView& ioView, const PxRect& inOldBounds, const PxRect& inNewBounds)

@@ -109,8 +109,8 @@ enum class Corner {
 };
 PxRect RectInCorner(const PxRect& inBounds, Corner inCorner, PxSize inSize);
 
-/// Adds the outline of a grow box in the corner of a window's content.
-void AddGrowBoxOutline(const Rect& inContent, PxSize inGrowBoxSize, RgnHandle ioRegion);
+/// Adds the outline of a grow box in the corner of a window's content; memFullErr when memory runs short for it.
+OSStatus AddGrowBoxOutline(const Rect& inContent, PxSize inGrowBoxSize, RgnHandle ioRegion);
 
 /// Invalidates what a resize has added to a view, and says whether it has added anything.
 bool InvalidateGrownArea(PxView& ioView, const PxRect& inOldBounds, const PxRect& inNewBounds);

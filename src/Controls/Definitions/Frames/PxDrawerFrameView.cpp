@@ -219,9 +219,8 @@ OSStatus PxDrawerFrameView::GetGrowImageRegion(const Rect& inContent, RgnHandle 
 {
     const auto [top, left, bottom, right] = Metrics();
     SetEmptyRgn(ioRegion);
-    AddOutline(ToSkRect(InsetByMetrics(ToPxRect(inContent), { -top, -left, -bottom, -right })), ioRegion);
-    AddOutline(inContent, ioRegion);
-    return noErr;
+    PX_PROPAGATE(AddOutline(ToSkRect(InsetByMetrics(ToPxRect(inContent), { -top, -left, -bottom, -right })), ioRegion));
+    return AddOutline(inContent, ioRegion);
 }
 
 OSStatus PxDrawerFrameView::GetPartRegionOrShapeSelf(ControlPartCode inPart, RgnHandle ioRegion, PxShapeRef* outShape)

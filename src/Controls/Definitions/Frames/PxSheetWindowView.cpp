@@ -98,8 +98,6 @@ OSStatus PxSheetWindowView::EventHandler(EventHandlerCallRef, EventRef inEvent, 
 OSStatus PxSheetWindowView::GetGrowImageRegion(const Rect& inGlobalPortRect, RgnHandle ioRegion)
 {
     SetEmptyRgn(ioRegion);
-    AddOutline(inGlobalPortRect, ioRegion);
-    if (fGrowBox)
-        AddGrowBoxOutline(inGlobalPortRect, fGrowBox->GetFrame().size, ioRegion);
-    return noErr;
+    PX_PROPAGATE(AddOutline(inGlobalPortRect, ioRegion));
+    return fGrowBox ? AddGrowBoxOutline(inGlobalPortRect, fGrowBox->GetFrame().size, ioRegion) : noErr;
 }

@@ -171,9 +171,7 @@ OSStatus PxWindowFrameView::GetGrowImageRegion(const Rect& inGlobalPortRect, Rgn
     outer.left -= ToCoordinate(Metrics().left);
 
     SetEmptyRgn(ioRegion);
-    AddOutline(outer, ioRegion);
-    AddOutline(inner, ioRegion);
-    if (fGrowBox)
-        AddGrowBoxOutline(inGlobalPortRect, OptimalSizeOf(*fGrowBox.Get()), ioRegion);
-    return noErr;
+    PX_PROPAGATE(AddOutline(outer, ioRegion));
+    PX_PROPAGATE(AddOutline(inner, ioRegion));
+    return fGrowBox ? AddGrowBoxOutline(inGlobalPortRect, OptimalSizeOf(*fGrowBox.Get()), ioRegion) : noErr;
 }
