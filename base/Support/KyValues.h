@@ -54,6 +54,15 @@ Reference DictionaryValue(KyDictionaryRef inDictionary, KyTypeRef inKey)
     return inDictionary != nullptr ? KyCast<Reference>(KyDictionaryGetValue(inDictionary, inKey)) : nullptr;
 }
 
+/// Sets a pair and answers whether the dictionary now holds it: one that cannot grow drops the pair without a word.
+/// memFullErr for a pair dropped, and for a null dictionary, which memory was too short to make.
+inline OSStatus StoreValue(KyMutableDictionaryRef ioDictionary, const void* inKey, const void* inValue)
+{
+    KyDictionarySetValue(ioDictionary, inKey, inValue);
+    const void* stored = nullptr;
+    return KyDictionaryGetValueIfPresent(ioDictionary, inKey, &stored) && stored == inValue ? noErr : memFullErr;
+}
+
 /// The number type of a signed integer or a floating-point type.
 template<typename T>
 constexpr KyNumberType NumberTypeOf()

@@ -2,6 +2,7 @@
 
 #include "Lists/ListInternal.h"
 
+#include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
@@ -46,8 +47,7 @@ OSStatus NewAuxiliaryListRecord(ListHandle inList)
     auto* record = static_cast<AuxiliaryListRecord*>(memory);
     record->owningList = inList;
     // A dictionary that has no room for one more entry drops it, and every call on a list reads its record.
-    KyDictionarySetValue(dictionary, inList, record);
-    if (KyDictionaryGetValue(dictionary, inList) != record) {
+    if (StoreValue(dictionary, inList, record) != noErr) {
         ToolboxMemRelease(&memory);
         PX_REPORT("err == 0 ", "exception_NewAuxiliaryListRecord_GotMemError", memFullErr);
         return memFullErr;

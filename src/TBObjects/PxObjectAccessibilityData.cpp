@@ -50,16 +50,17 @@ PxObject::AccessibilityData& PxObject::NeedAccessibilityData()
     return *fAccessibility;
 }
 
-void PxObject::SetAuxiliaryAccessibilityAttribute(UInt64 inIdentifier, KyStringRef inName, KyTypeRef inAttributeData)
+OSStatus PxObject::SetAuxiliaryAccessibilityAttribute(
+    UInt64 inIdentifier, KyStringRef inName, KyTypeRef inAttributeData)
 {
-    PX_REQUIRE(inAttributeData != NULL, nullptr);
+    PX_REQUIRE(inAttributeData != NULL, nullptr, paramErr);
     auto& auxAttrs = NeedAccessibilityData().auxiliaryAttributes[inIdentifier];
     if (auxAttrs == nullptr) {
         auxAttrs = Adopted(KyDictionaryCreateMutable(
             nullptr, 0, &kKyCopyStringDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
     }
-    PX_REQUIRE(auxAttrs != NULL, "CantCreateInnerDictionary");
-    KyDictionarySetValue(auxAttrs, inName, inAttributeData);
+    PX_REQUIRE(auxAttrs != NULL, "CantCreateInnerDictionary", memFullErr);
+    return StoreValue(auxAttrs, inName, inAttributeData);
 }
 
 void PxObject::RemoveAuxiliaryAccessibilityAttribute(UInt64 inIdentifier, KyStringRef inName)

@@ -128,10 +128,10 @@ OSStatus PxObjectClass::Register(KyStringRef inClassID, KyStringRef inBaseClassI
         theClass->fEventList.assign(inEventList, inEventList + inNumEvents);
     theClass->SetBaseClass(baseClass);
 
-    KyDictionarySetValue(Registry(), theClass->fClassID, theClass);
+    const OSStatus stored = StoreValue(Registry(), theClass->fClassID, theClass);
     NoteRegistryChanged();
-    if (KyDictionaryGetValue(Registry(), theClass->fClassID) != theClass)
-        return memFullErr;
+    if (stored != noErr)
+        return stored;
     drop.Dismiss();
     if (outClass != nullptr)
         *outClass = theClass;

@@ -200,9 +200,8 @@ try {
     PX_REQUIRE(object != NULL, "InvalidPxObject", paramErr);
     PX_REQUIRE(inAttributeName != NULL, "InvalidAttributeName", paramErr);
     if (inAttributeData != nullptr)
-        object->SetAuxiliaryAccessibilityAttribute(inIdentifier, inAttributeName, inAttributeData);
-    else
-        object->RemoveAuxiliaryAccessibilityAttribute(inIdentifier, inAttributeName);
+        return object->SetAuxiliaryAccessibilityAttribute(inIdentifier, inAttributeName, inAttributeData);
+    object->RemoveAuxiliaryAccessibilityAttribute(inIdentifier, inAttributeName);
     return noErr;
 }
 PX_CATCH(memFullErr)

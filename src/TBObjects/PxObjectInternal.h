@@ -171,7 +171,8 @@ public:
     /// Tells accessibility clients that the element of this identifier is gone.
     void NoLongerAccessible(UInt64 inIdentifier);
 
-    void SetAuxiliaryAccessibilityAttribute(UInt64 inIdentifier, KyStringRef inName, KyTypeRef inAttributeData);
+    /// memFullErr when memory runs short for the attribute, which is then not set.
+    OSStatus SetAuxiliaryAccessibilityAttribute(UInt64 inIdentifier, KyStringRef inName, KyTypeRef inAttributeData);
     void RemoveAuxiliaryAccessibilityAttribute(UInt64 inIdentifier, KyStringRef inName);
     KyDictionaryRef GetAuxiliaryAccessibilityAttributesForIdentifier(UInt64 inIdentifier) const;
 

@@ -165,3 +165,30 @@ TEST_F(AccessibilityMemoryTest, ARequestThatMemoryRunsOutForAnswersMemFullErr)
         }
     }
 }
+
+// An attribute that a pane is given while memory runs short is kept and read back, or its failure is answered: each
+// run gives it to an identifier of its own, whose attributes are made at that set.
+TEST_F(AccessibilityMemoryTest, AnAttributeSetIsKeptOrItsFailureIsAnswered)
+{
+    const ControlRef pane = AddPane(fWindow, nullptr);
+    const auto hint = MakeString("hint");
+    UInt64 identifier = 0;
+    SweepFailingAllocations(
+        "setting an attribute", kMostAllowed,
+        [&](FailingRun& inRun) {
+            ++identifier;
+            const OSStatus status = inRun.During([&] {
+                return PxObjectSetAuxiliaryAccessibilityAttribute(Object(pane), identifier, KYSTR("AXHelp"), hint);
+            });
+            if (status != noErr) {
+                EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed();
+                return;
+            }
+            const auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(Object(pane), identifier));
+            Ref<KyTypeRef> value;
+            EXPECT_EQ(AXUIElementCopyAttributeValue(element, KYSTR("AXHelp"), value.Out()), noErr)
+                << "an attribute answered as set after " << inRun.Allowed() << " is not kept";
+            EXPECT_TRUE(KyEqual(value, hint)) << "after " << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+}

@@ -20,8 +20,7 @@ constexpr ArchiveKey<KyArrayRef> kItemsKey { "PxMenuItems", "MenuData_CantEncode
 /// Puts a value in an item's entry; the entry tells of a shortage only by not holding it, so that throws.
 void Store(KyMutableDictionaryRef ioEntry, KyStringRef inKey, KyTypeRef inValue)
 {
-    KyDictionarySetValue(ioEntry, inKey, inValue);
-    if (KyDictionaryGetValue(ioEntry, inKey) != inValue)
+    if (StoreValue(ioEntry, inKey, inValue) != noErr)
         throw std::bad_alloc();
 }
 
