@@ -7,6 +7,7 @@
 #include "Support/PortFixture.h"
 #include "Support/TestFolder.h"
 #include "ToolboxUtils/Data/InternationalSupport.h"
+#include "ToolboxUtils/Data/ToolboxPreferences.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "ToolboxUtils/Drawing/PortUtilities.h"
@@ -409,4 +410,28 @@ TEST(PreviewMemoryTest, ListsThatMemoryIsTooShortForAnswerMemFullErrOrComeInPair
             },
             failures, FailingAllocations::Allocators::kCxxOnly);
     }
+}
+
+// Each run sets a key of its own, which the group of preferences must make room for.
+TEST(PreferenceMemoryTest, APreferenceSetIsKeptOrItsFailureIsAnswered)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const KyStringRef host = kKyPreferencesAnyHost;
+    const auto value = MakeString("kept");
+    int run = 0;
+    SweepFailingAllocations(
+        "setting a preference", kMostAllowed,
+        [&](FailingRun& inRun) {
+            const auto key = MakeString("key " + std::to_string(++run));
+            const OSStatus status =
+                inRun.During([&] { return TBSetPreference(host, KYSTR("MemoryTest"), key, value); });
+            if (status != noErr) {
+                EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed();
+                return;
+            }
+            const auto kept = Adopted(TBGetPreference(host, KYSTR("MemoryTest"), key));
+            EXPECT_TRUE(KyEqual(kept, value))
+                << "a preference answered as set after " << inRun.Allowed() << " is not kept";
+        },
+        FailingAllocations::Failures::kOne);
 }

@@ -111,9 +111,12 @@ OSStatus TBSetPreference(KyStringRef inHost, KyStringRef inPrefKey, KyStringRef 
         group != nullptr ? Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, group)) : MakeMutableDictionary();
     PX_REQUIRE(mutablePrefsDict, "TBSetPreference_NoMutableDictionary", memFullErr);
 
-    KyDictionarySetValue(mutablePrefsDict, inDictKey, inData);
+    // A group that cannot grow drops the key without a word; it is not written back short of it.
+    PX_PROPAGATE(StoreValue(mutablePrefsDict, inDictKey, inData));
     KyPreferencesSetValue(inPrefKey, mutablePrefsDict, PlexkitGetBundleIDName(), kKyPreferencesCurrentUser, inHost);
-    return noErr;
+    // The store answers nothing either: a group that memory was too short to copy in leaves the old one in place.
+    const auto written = ReadPreference(inPrefKey, PlexkitGetBundleIDName(), inHost);
+    return KyEqual(written, mutablePrefsDict) ? noErr : memFullErr;
 }
 
 SInt32 TBGetNumberPref(KyStringRef inKey, SInt32 inDefaultValue)
