@@ -267,6 +267,8 @@ OSStatus MapOneOffset(SInt32& ioOffset, InlineHoleRec& ioHole, bool inTowardsApp
         PX_PROPAGATE(CopySingleOffset(ioOffset, length, source.fCnvOffsets));
     if (ioOffset <= 0 || length == 0)
         return noErr;
+    // No memory for the scratch text throws, and the request that asked answers memFullErr: an offset handed back
+    // unconverted would be taken as one in the other side's encoding.
     std::vector<UInt8> scratch;
     OSStatus status = noErr;
     const auto pairs = ConvertWithOffsets(
@@ -372,6 +374,7 @@ OSStatus CvtGetRgnFromAppToIMEncodings(std::span<const UInt8> inText, std::vecto
         outText.assign(inText.begin(), inText.end());
         return noErr;
     }
+    // As for an offset, no memory for the converted text throws rather than hand the text on unconverted.
     OSStatus status = noErr;
     auto converted = Convert(*hole, false, inText, {}, &status);
     if (!converted)

@@ -654,6 +654,7 @@ const UniChar* TUnicodeText::ShouldChangeInRange(
     auto candidate = Adopted(KyStringCreateWithCharacters(nullptr, inCandidate, inCount < 1 ? 0 : inCount));
     PX_REQUIRE(candidate != nullptr, "ShouldChangeInRange_CouldntCreateCandString", inCandidate);
     NewEvent event(kEventClassTextField, kEventTextShouldChangeInRange);
+    PX_REQUIRE(event.Status() == noErr, "ShouldChangeInRange_CantCreateEvent", inCandidate);
     event.With(kEventParamTextSelection, typeKyRange, KyRangeMake(inStart, inEnd - inStart))
         .With(kEventParamCandidateText, candidate.Get());
     const OSStatus status = event.Send(GetOwningTarget(), kEventTargetDontPropagate);
