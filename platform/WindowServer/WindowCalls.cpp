@@ -302,6 +302,21 @@ try {
 }
 PX_CATCH(kDwSErrorFailure)
 
+DwSError DwSGetWindowAutofillColor(
+    DwSConnectionID inConnection, DwSWindowID inWindow, float* outRed, float* outGreen, float* outBlue)
+try {
+    if (outRed == nullptr || outGreen == nullptr || outBlue == nullptr)
+        return kDwSErrorIllegalArgument;
+    return WithWindow(inConnection, inWindow, [&](Window& inFound) {
+        const Color& color = inFound.Look().backing;
+        *outRed = static_cast<float>(color.red);
+        *outGreen = static_cast<float>(color.green);
+        *outBlue = static_cast<float>(color.blue);
+        return kDwSErrorSuccess;
+    });
+}
+PX_CATCH(kDwSErrorFailure)
+
 DwContextRef DwWindowContextCreate(DwSConnectionID, DwSWindowID inWindow, KyDictionaryRef)
 try {
     auto surface = WindowSurface(inWindow);

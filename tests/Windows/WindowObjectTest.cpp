@@ -1059,3 +1059,29 @@ TEST_F(WindowObjectTest, AContentViewThatLeavesItsWindowIsNoLongerUsedByIt)
         DisposeControl(content);
     }
 }
+
+TEST_F(WindowObjectTest, AContentViewGoneFromAWindowThatDoesNotCompositeLeavesTheServersFillWhite)
+{
+    const WindowRef window = Make();
+    ControlRef content = nullptr;
+    ASSERT_EQ(PxViewFindByID(PxViewGetRoot(window), kPxViewWindowContentID, &content), noErr);
+    const auto fill = [window] {
+        float red = 0, green = 0, blue = 0;
+        EXPECT_EQ(
+            DwSGetWindowAutofillColor(DwSMainConnectionID(), GetNativeWindowFromWindowRef(window), &red, &green, &blue),
+            kDwSErrorSuccess);
+        return std::tuple { red, green, blue };
+    };
+    constexpr RGBColor kRed { 0xFFFF, 0, 0 };
+    ASSERT_EQ(SetControlData(content, kControlNoPart, 'colr', sizeof(kRed), &kRed), noErr);
+    EXPECT_EQ(fill(), std::tuple(1.0f, 0.0f, 0.0f));
+    // A colour of the drawing library keeps the server's fill as the last RGB colour left it.
+    const auto space = Adopted(DwColorSpaceCreateDeviceRGB());
+    constexpr float kBlue[] = { 0, 0, 1, 1 };
+    const auto blue = Adopted(DwColorCreate(space, kBlue));
+    const DwColorRef blueRef = blue.Get();
+    ASSERT_EQ(SetControlData(content, kControlNoPart, 'dwcl', sizeof(blueRef), &blueRef), noErr);
+    EXPECT_EQ(fill(), std::tuple(1.0f, 0.0f, 0.0f));
+    DisposeControl(content);
+    EXPECT_EQ(fill(), std::tuple(1.0f, 1.0f, 1.0f));
+}

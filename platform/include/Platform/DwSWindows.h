@@ -145,6 +145,8 @@ PLEXA_EXPORT DwSError DwSSetWindowAutofill(DwSConnectionID inConnection, DwSWind
 PLEXA_EXPORT DwSError DwSGetWindowAutofill(DwSConnectionID inConnection, DwSWindowID inWindow, Boolean* outAutofill);
 PLEXA_EXPORT DwSError DwSSetWindowAutofillColor(
     DwSConnectionID inConnection, DwSWindowID inWindow, float inRed, float inGreen, float inBlue);
+PLEXA_EXPORT DwSError DwSGetWindowAutofillColor(
+    DwSConnectionID inConnection, DwSWindowID inWindow, float* outRed, float* outGreen, float* outBlue);
 
 /// A context on the window's buffer, with its origin at the bottom left; it follows the window's size.
 /// The caller releases it. Null for an unknown window.

@@ -53,6 +53,11 @@ PxContentView::PxContentView(PxObjectRef inRef)
     ChangeFeatures(kPxViewAllowsSubviews | kPxViewIsOpaque, 0);
 }
 
+PxContentView::~PxContentView()
+{
+    ReleaseAnyPatternOrColor();
+}
+
 void PxContentView::SetNoFill()
 {
     if (fFillType == FillType::kNone)

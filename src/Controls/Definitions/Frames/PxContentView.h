@@ -9,6 +9,7 @@
 class PxContentView : public PxView {
 public:
     explicit PxContentView(PxObjectRef inRef);
+    ~PxContentView() override;
 
     static KyStringRef GetClassID();
     static OSStatus Create(ControlRef* outControl);
