@@ -48,14 +48,18 @@ DwSRegionObj NewOffsetRegion(PxShapeRef inShape, float inDX, float inDY)
     return NewRegion(DwSOffsetRegion, inShape->region, std::trunc(inDX), std::trunc(inDY));
 }
 
-/// Takes over the region. A region that the window server could not make, for lack of memory, makes no shape.
+/// Takes over the region. A region that the window server could not make, for lack of memory, makes no shape. Either
+/// shortage is noted, for a caller that takes no shape for an empty one can tell it from one.
 PxMutableShapeRef NewShape(DwSRegionObj inRegion, bool inMutable = false)
 {
-    if (inRegion == nullptr)
+    if (inRegion == nullptr) {
+        NoteMemoryShortage();
         return nullptr;
+    }
     constexpr KyIndex kExtraBytes = sizeof(__PxShape) - sizeof(KyRuntimeBase);
     const KyTypeRef instance = _KyRuntimeCreateInstance(nullptr, PxShapeGetTypeID(), kExtraBytes, nullptr);
     if (instance == nullptr) {
+        NoteMemoryShortage();
         DwSReleaseRegion(inRegion);
         return nullptr;
     }

@@ -2,6 +2,8 @@
 #include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
 
+#include <Plexa/Private/EventTargetsPrivate.h>
+
 #include <array>
 
 namespace {
@@ -250,6 +252,33 @@ TEST_F(ViewClickTest, AnAreaThatMemoryRunsShortForIsNotLeftInItsView)
     fDesk.MoveTo(kInside);
     EXPECT_EQ(Settle(), Log { "in" }) << "one area, the one made whole";
     EXPECT_EQ(PxViewDisposeTrackingArea(area), noErr);
+}
+
+TEST_F(ViewClickTest, AnAreaThatMemoryRanShortForIsHeardByItsViewOnceMade)
+{
+    constexpr std::size_t kMostAllowed = 200;
+    FailingAllocations::LoadTheUnwinder();
+    const DwPoint inside = At(210, 30);
+    SweepFailingAllocations(
+        "Making a tracking area on a new view", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            fDesk.MoveTo(kOutside);
+            Settle();
+            const PxViewRef view = Make(fRoot, Box(200, 20, 40, 40), 0);
+            const EventTargetRef target = GetControlEventTarget(view);
+            PxViewTrackingAreaRef area = nullptr;
+            if (ioRun.During([&] { return PxViewNewTrackingArea(view, nullptr, 1, &area); }) != noErr) {
+                ASSERT_EQ(PxViewNewTrackingArea(view, nullptr, 1, &area), noErr) << ioRun.Allowed() << " allowed";
+            }
+            // Its own handler, which takes the crossings to the view's hooks; the note below would take them too.
+            EXPECT_TRUE(IsTargetInterestedInEventType(target, kEventClassControl, kEventControlTrackingAreaEntered))
+                << ioRun.Allowed() << " allowed";
+            Note(view, kEventControlTrackingAreaEntered, "in");
+            fDesk.MoveTo(inside);
+            EXPECT_EQ(Settle(), Log { "in" }) << ioRun.Allowed() << " allowed";
+            DisposeControl(view);
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 TEST_F(ViewClickTest, DragsReachOnlyAViewThatTracksThem)

@@ -257,16 +257,18 @@ bool PxView::OwnHandlersTake(EventTypeSpec inType) const
     return false;
 }
 
-void PxView::AddOwnTypes(UInt16 inRequest, EventTypes inTypes)
+OSStatus PxView::AddOwnTypes(UInt16 inRequest, EventTypes inTypes)
 {
     // Until the target is made a request is a bit. The same request again makes it, for a handler that is given a
     // type twice holds it twice.
     if (GetMadeEventTarget() == nullptr && (fRequestsBeforeTarget & inRequest) == 0) {
         fRequestsBeforeTarget |= inRequest;
-        return;
+        return noErr;
     }
-    if (GetEventTarget() != nullptr)
-        AddOwnHandlerTypes(fHandler, inTypes);
+    // Only memory keeps a target from being made.
+    if (GetEventTarget() == nullptr)
+        return memFullErr;
+    return AddOwnHandlerTypes(fHandler, inTypes);
 }
 
 void PxView::NameTarget(EventTargetRef inTarget)
@@ -411,20 +413,24 @@ void PxView::Finalize()
     fFinalized = true;
 }
 
-void PxView::ActivateInterface(Interface inGroup)
+OSStatus PxView::ActivateInterface(Interface inGroup)
 {
     const EventTypes types = EventsOfInterface(inGroup);
     if (inGroup == kUserSession) {
-        if (fUserSessionHandler == nullptr)
-            InstallEventHandler(GetApplicationEventTarget(), UserSessionListener, static_cast<UInt32>(types.size()),
-                types.data(), this, &fUserSessionHandler);
-        return;
+        if (fUserSessionHandler != nullptr)
+            return noErr;
+        return InstallEventHandler(GetApplicationEventTarget(), UserSessionListener, static_cast<UInt32>(types.size()),
+            types.data(), this, &fUserSessionHandler);
     }
-    if (inGroup == kMouseTracking && std::exchange(fMouseTrackingInterfaceIsActivated, true))
-        return;
+    if (inGroup == kMouseTracking && fMouseTrackingInterfaceIsActivated)
+        return noErr;
     if (inGroup == kDragAndDrop)
         fTracksDrags = true;
-    AddOwnTypes(RequestOfInterface(inGroup), types);
+    // A group that memory kept out is asked for again by the next activation.
+    PX_PROPAGATE(AddOwnTypes(RequestOfInterface(inGroup), types));
+    if (inGroup == kMouseTracking)
+        fMouseTrackingInterfaceIsActivated = true;
+    return noErr;
 }
 
 void PxView::DeactivateInterface(Interface inGroup)

@@ -132,13 +132,16 @@ public:
     /// Until then, changes to the view send no notifications.
     bool IsFinalized() const { return fFinalized; }
 
-    void ActivateInterface(Interface inGroup);
+    OSStatus ActivateInterface(Interface inGroup);
     /// Only kUserSession can be deactivated.
     void DeactivateInterface(Interface inGroup);
     /// An animated view hears of the user session only while it animates.
     void ListenToUserSession(bool inListen)
     {
-        inListen ? ActivateInterface(kUserSession) : DeactivateInterface(kUserSession);
+        if (inListen)
+            ActivateInterface(kUserSession);
+        else
+            DeactivateInterface(kUserSession);
     }
     void RequestNotification(Notification inNotification);
     /// Whether a handler newer than the view's own takes the event.
@@ -775,7 +778,7 @@ private:
     OSStatus MakeOwnHandlers(EventTargetRef inTarget) override;
     bool OwnHandlersTake(EventTypeSpec inType) const override;
     /// Adds the types of an event group or notification to the view's own handler.
-    void AddOwnTypes(UInt16 inRequest, EventTypes inTypes);
+    OSStatus AddOwnTypes(UInt16 inRequest, EventTypes inTypes);
     void NameTarget(EventTargetRef inTarget);
     OSStatus ReadBasicDataFromEvent(EventRef inEvent);
     OSStatus ReadBasicDataFromCollection(Collection inData);
@@ -838,6 +841,8 @@ private:
     PxView* MarkVisStale();
     void RecalcVis(const Shape& inExposed);
     Shape RecalcVisOfSubviews();
+    /// On the top of a tree: every shape of it is worked out again before it is used.
+    void MarkTreeVisStale();
     void ClearVis();
     void SetVisRegion(const Shape& inVisible);
     Shape DetermineAreaToPaint(OptionBits inOptions, PxShapeRef inLimit);

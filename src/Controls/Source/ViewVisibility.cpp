@@ -6,6 +6,8 @@
 #include "Controls/Source/PxViewInternal.h"
 #include "Controls/Source/RectGrid.h"
 
+#include <Platform/Memory.h>
+
 PxView* PxView::MarkVisStale()
 {
     PxView* view = this;
@@ -41,11 +43,26 @@ void PxView::RecalcVisAndPropagate()
     root.fVisRgnInvalid = false;
     if (!root.IsCompositingEnabled())
         return;
+    // A shape that memory could not make answers empty, so a pass that ran short left shapes that nothing shows to
+    // be wrong: the whole tree is worked out again at its next use.
+    const UInt32 shortages = CountMemoryShortages();
     if (root.IsVisible())
         root.RecalcVis(root.GetStructureRegion());
     else
         root.ClearVis();
     root.UpdateTrackingAreas();
+    if (CountMemoryShortages() != shortages)
+        root.MarkTreeVisStale();
+}
+
+void PxView::MarkTreeVisStale()
+{
+    DepthFirstTraversePanes(this, [](PxView* ioView) {
+        if (!ioView->fTrackingAreas.IsEmpty())
+            ioView->fTrackingAreasInvalid = true;
+        return ioView->fVisStale = true;
+    });
+    fVisRgnInvalid = true;
 }
 
 void PxView::RecalcVis(const Shape& inExposed)

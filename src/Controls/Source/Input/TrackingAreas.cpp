@@ -72,7 +72,9 @@ bool PxView::IsTrackingAreaValid(PxViewTrackingAreaRef inArea)
 
 OSStatus PxView::AddTrackingArea(PxShapeRef inShape, PxViewTrackingAreaID inID, PxViewTrackingAreaRef* outArea)
 {
-    // Room first, so that nothing is left half added when memory runs out.
+    // The events first and room next, so that nothing is left half added when memory runs out: an area that its
+    // view cannot hear would never tell of a crossing.
+    PX_PROPAGATE(ActivateInterface(kMouseTracking));
     if (fTrackingAreas.Size() == fTrackingAreas.Capacity())
         fTrackingAreas.Reserve(fTrackingAreas.Capacity() * 2);
     std::unique_ptr<PxTrackingArea> record;
@@ -86,7 +88,6 @@ OSStatus PxView::AddTrackingArea(PxShapeRef inShape, PxViewTrackingAreaID inID, 
     fMadeFirstTrackingArea = true;
     fTrackingAreas.Append(record != nullptr ? record.release() : area);
     CountTrackingAreas(1);
-    ActivateInterface(kMouseTracking);
     StoreIfWanted(outArea, area);
     return ChangeTrackingArea(area, inShape);
 }
