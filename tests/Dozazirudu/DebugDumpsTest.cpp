@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -40,6 +41,24 @@ std::string Line(const char* inFormat, const void* inAddress)
     char line[128];
     std::snprintf(line, sizeof line, inFormat, static_cast<unsigned long>(reinterpret_cast<uintptr_t>(inAddress)));
     return line;
+}
+
+std::string DumpedLayout(RunaTextLayout inLayout)
+{
+    testing::internal::CaptureStdout();
+    ZOREDebug_DumpLayout(inLayout);
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+/// A layout over a stretch of a text, which the caller disposes of.
+RunaTextLayout LayoutOver(const std::u16string& inText, UniCharArrayOffset inOffset, UniCharCount inLength)
+{
+    RunaTextLayout layout = nullptr;
+    EXPECT_EQ(RunaCreateTextLayoutWithTextPtr(reinterpret_cast<const UniChar*>(inText.data()), inOffset, inLength,
+                  inText.size(), 0, nullptr, nullptr, &layout),
+        noErr);
+    return layout;
 }
 
 }
@@ -126,4 +145,51 @@ TEST(DebugDumpsTest, TheRunDumpShowsTheStyleOfAnEmbeddedObject)
     EXPECT_NE(dump.substr(opening, closing - opening).find(" = "), std::string::npos)
         << dump.substr(image, closing - image);
     RUVDeleteObject(object);
+}
+
+// A layout over a stretch of its text is dumped over that stretch: its location, its text and each of its styles,
+// with no failure for the characters outside it.
+TEST(DebugDumpsTest, TheLayoutDumpShowsTheStretchOfTextThatTheLayoutCovers)
+{
+    const std::u16string text = u"one two three four";
+    const struct {
+        UniCharArrayOffset offset;
+        UniCharCount length;
+        const char* style;
+    } stretches[] = { { 0, 18, "At offset: 0 length: 18\n" }, { 0, 7, "At offset: 0 length: 7\n" },
+        { 4, 9, "At offset: 4 length: 9\n" } };
+    for (const auto& stretch : stretches) {
+        const RunaTextLayout layout = LayoutOver(text, stretch.offset, stretch.length);
+        ASSERT_NE(layout, nullptr);
+        const std::string dump = DumpedLayout(layout);
+        RunaDisposeTextLayout(layout);
+        const std::string where = std::to_string(stretch.offset) + "+" + std::to_string(stretch.length);
+        for (const std::string& piece : { Line("Dumping info for RunaTextLayout 0x%lx\n", layout),
+                 "storedInHandle: false\n" + std::string(), "offset: " + std::to_string(stretch.offset) + "\n",
+                 "length: " + std::to_string(stretch.length) + "\n", "total length: 18\n" + std::string(),
+                 "Soft Line Breaks:\n" + std::string(), "[  ]\n" + std::string(), std::string(stretch.style) })
+            EXPECT_TRUE(Has(dump, piece.c_str())) << where << ": " << piece << " in\n" << dump;
+        for (const char* failure : { "## RunaGetSoftLineBreaks failed", "## RunaGetRunStyle failed" })
+            EXPECT_FALSE(Has(dump, failure)) << where << "\n" << dump;
+        EXPECT_EQ(LastLine(dump), kSeparator) << where;
+    }
+}
+
+TEST(DebugDumpsTest, TheLayoutDumpMarksEveryFifthSoftBreakAndStartsALineAfterEveryTwentieth)
+{
+    const std::u16string text(60, u'a');
+    const RunaTextLayout layout = LayoutOver(text, 0, text.size());
+    ASSERT_NE(layout, nullptr);
+    for (UniCharArrayOffset offset = 1; offset <= 50; ++offset)
+        ASSERT_EQ(RunaSetSoftLineBreak(layout, offset), noErr);
+    const std::string dump = DumpedLayout(layout);
+    RunaDisposeTextLayout(layout);
+    const size_t open = dump.find("[ 1, 2, 3, 4, 5 (5), 6, ");
+    const size_t close = dump.find(" ]\n", open);
+    ASSERT_NE(open, std::string::npos) << dump;
+    ASSERT_NE(close, std::string::npos) << dump;
+    const std::string breaks = dump.substr(open, close - open);
+    EXPECT_EQ(std::ranges::count(breaks, '\n'), 2) << breaks;
+    for (const char* piece : { "20 (20), \n", "40 (40), \n", "45 (45), 46", "50" })
+        EXPECT_TRUE(Has(breaks, piece)) << piece << " in\n" << breaks;
 }

@@ -379,10 +379,11 @@ void ZOREDebug_DumpLayout(RunaTextLayout layout)
     log.IncrementIndent();
     ItemCount breakCount = 0;
     std::vector<UniCharArrayOffset> breaks;
-    OSStatus status = RunaGetSoftLineBreaks(layout, 0, total, 0, nullptr, &breakCount);
+    // The layout answers only for its own stretch of the text: asked of the rest, it fails.
+    OSStatus status = RunaGetSoftLineBreaks(layout, offset, length, 0, nullptr, &breakCount);
     if (status == noErr) {
         breaks.resize(breakCount);
-        status = RunaGetSoftLineBreaks(layout, 0, total, breakCount, breaks.data(), &breakCount);
+        status = RunaGetSoftLineBreaks(layout, offset, length, breakCount, breaks.data(), &breakCount);
     }
     if (status == noErr)
         WriteBreaks(log, breaks);
@@ -392,7 +393,7 @@ void ZOREDebug_DumpLayout(RunaTextLayout layout)
 
     log.Write("Styles:\n");
     log.IncrementIndent();
-    for (UniCharArrayOffset at = 0; at < total;) {
+    for (UniCharArrayOffset at = offset; at < offset + length;) {
         if (at > 0)
             log.Write(kStyleSeparator);
         RunaStyle style = nullptr;
@@ -407,7 +408,8 @@ void ZOREDebug_DumpLayout(RunaTextLayout layout)
         }
         log.Write("At offset: %ld length: %ld\n", static_cast<long>(start), static_cast<long>(runLength));
         ZOREDebug_DumpRunaiStyle(style, &log);
-        if (runLength == 0)
+        // A run that does not reach past the offset asked would be asked again and again.
+        if (start + runLength <= at)
             break;
         at = start + runLength;
     }
