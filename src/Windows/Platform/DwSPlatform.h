@@ -106,9 +106,10 @@ bool DetermineDwSOrderOpAndWindow(
 OSStatus SortWindowIntoGlobalList(DwSConnectionID inConnection, WindowData* inWindow);
 OSStatus RemoveWindowFromGlobalList(DwSConnectionID inConnection, WindowData* inWindow);
 
-/// Fades windows in or out. When the time is up, the procedure is called for each from a timer in the given mode.
+/// Fades windows in or out. When the time is up, the procedure is called for each that has a server window, from a
+/// timer in the given mode; answers how many calls will come, none when the timer cannot be installed.
 using FadeCompleteProc = void (*)(DwSWindowID inWindow, void* inUserData);
-void FadePlatformWindows(UInt16 inCount, const WindowRef* inWindows, float inSeconds, UInt32 inFramesPerSecond,
+UInt16 FadePlatformWindows(UInt16 inCount, const WindowRef* inWindows, float inSeconds, UInt32 inFramesPerSecond,
     KyStringRef inMode, bool inShow, FadeCompleteProc inProc, void* inUserData);
 
 /// Give server windows the levels of a group. The first tells whether the level in use changed.

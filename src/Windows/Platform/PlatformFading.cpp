@@ -51,7 +51,7 @@ void OrderForFade(const FadeInfo& inFade, bool inShow)
 
 }
 
-void FadePlatformWindows(UInt16 inCount, const WindowRef* inWindows, float inSeconds, UInt32, KyStringRef inMode,
+UInt16 FadePlatformWindows(UInt16 inCount, const WindowRef* inWindows, float inSeconds, UInt32, KyStringRef inMode,
     bool inShow, FadeCompleteProc inProc, void* inUserData)
 {
     auto fade = std::make_unique<FadeInfo>(FadeInfo { {}, inProc, inUserData });
@@ -71,6 +71,9 @@ void FadePlatformWindows(UInt16 inCount, const WindowRef* inWindows, float inSec
     EventLoopTimerRef timer = nullptr;
     const OSStatus status =
         InstallEventLoopTimerInMode(GetCurrentEventLoop(), inMode, inSeconds, 0, FadeCompleteHook, fade.get(), &timer);
-    if (PX_VERIFY(status) == noErr)
-        static_cast<void>(fade.release());
+    if (PX_VERIFY(status) != noErr)
+        return 0;
+    const auto called = static_cast<UInt16>(fade->windows.size());
+    static_cast<void>(fade.release());
+    return called;
 }

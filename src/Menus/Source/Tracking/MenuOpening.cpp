@@ -362,9 +362,11 @@ void FadeMenuWindows(MenuSelectData& ioData)
     }
     if (!ioData.doFade || windows.empty())
         return;
-    FadeDataRec fade { .windows = static_cast<SInt32>(windows.size()) };
-    FadePlatformWindows(static_cast<UInt16>(windows.size()), windows.data(), kFadeSeconds, kFadeFramesPerSecond,
-        fade.mode, false, MenuFaded, &fade);
+    // The wait is for the calls that the fade will make: a window without a server window has none, and a fade
+    // whose timer memory kept out makes none at all.
+    FadeDataRec fade {};
+    fade.windows = FadePlatformWindows(static_cast<UInt16>(windows.size()), windows.data(), kFadeSeconds,
+        kFadeFramesPerSecond, fade.mode, false, MenuFaded, &fade);
     while (fade.windows > 0)
         RunCurrentEventLoopInMode(kEventDurationForever, fade.mode, 0);
 }
