@@ -70,7 +70,10 @@ TEST_F(TrackingRegionMemoryTest, ARegionIsListedByItsWindowOrNotMadeAndLeavesNoL
     const WindowRef window = Open();
     SweepFailingAllocations("A tracking region", kMostAllowed, [&](FailingRun& ioRun) {
         MouseTrackingRef region = nullptr;
+        // A region that never reached its window's list has nothing to take out of it.
+        ioRun.Watch("Plexa: GetWindowTrackingList(inWindow, &list) == noErr");
         const OSStatus status = ioRun.During([&] { return MakeRegion(window, &region); });
+        EXPECT_FALSE(ioRun.WatchedWasReported()) << "after " << ioRun.Allowed();
         if (status == noErr) {
             EXPECT_EQ(SetWindowMouseTrackingRegionsEnabled(window, kSignature, false), noErr)
                 << "after " << ioRun.Allowed();

@@ -53,6 +53,8 @@ struct TrackingState {
     Ref<EventRef> enteredEvent = {};
     Ref<EventRef> exitedEvent = {};
     bool windowBeingDisposed = false;
+    bool inServer = false; ///< The window server holds the area.
+    bool inList = false;   ///< The window has a list that may hold the region.
 };
 
 }
@@ -156,6 +158,7 @@ OSStatus AddMouseTrackingRegionToWindowList(WindowRef inWindow, TrackingRegion* 
     } else if (status != noErr) {
         return status;
     }
+    inRegion->state.inList = true;
     const OSType signature = inRegion->state.theID.signature;
     if (SignatureArray(list, signature) == nullptr) {
         const auto array = Adopted(KyArrayCreateMutable(nullptr, 0, nullptr));
@@ -206,9 +209,12 @@ void FinalizeRegion(KyTypeRef inObject)
     auto* const region = static_cast<TrackingRegion*>(const_cast<void*>(inObject));
     PX_CHECK(IsValidMouseTrackingData(region), "IsValidMouseTrackingData( region )");
     TrackingState& state = region->state;
+    // A region whose making failed undoes only the steps it reached.
     if (!state.windowBeingDisposed && state.theWindow != nullptr) {
-        RemoveMouseTrackingRegionFromWindowList(state.theWindow, region);
-        DwSRemoveTrackingArea(GetDwSContext(), state.dwsWindow, region);
+        if (state.inList)
+            RemoveMouseTrackingRegionFromWindowList(state.theWindow, region);
+        if (state.inServer)
+            DwSRemoveTrackingArea(GetDwSContext(), state.dwsWindow, region);
     }
     state.~TrackingState();
     LiveRegions().Remove(region);
@@ -439,6 +445,7 @@ try {
     } else
         PX_TRY(CalculateExposedRegion(*object, inClip, shape), "exception_CreateMTRegion");
     PX_PROPAGATE(DwSAddTrackingArea(GetDwSContext(), region.dwsWindow, shape, object, false, kTrackingRegionOwner));
+    region.inServer = true;
     PX_PROPAGATE(AddMouseTrackingRegionToWindowList(inWindow, object));
     *outMouseTrackingRef = owned.Leak();
     return noErr;
