@@ -1,6 +1,7 @@
 // Mouse tracking regions while memory runs short: a region is made whole and listed by its window, or not made and
 // leaves no list behind; a window that goes leaves its regions alive.
 
+#include "Events/Server/ServerInternal.h"
 #include "Events/Tracking/MouseTracking.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
@@ -157,6 +158,35 @@ TEST_F(TrackingRegionMemoryTest, AConversionBetweenGlobalAndWindowCoordinatesMov
             EXPECT_EQ(point.y, area.top + pointMoved * structure.top) << "after " << ioRun.Allowed();
         });
     }
+    DisposeWindow(window);
+}
+
+// Once the crossing event is made, a window point that cannot be worked out does not lose it.
+TEST_F(TrackingRegionMemoryTest, ACrossingIsAnsweredUnlessItsEventCannotBeMade)
+{
+    const WindowRef window = OpenUnrectangular(kWindowNoAttributes);
+    MouseTrackingRef region = nullptr;
+    ASSERT_EQ(MakeRegion(window, &region), noErr);
+    DwSEventRecord record {};
+    record.type = kDwSEventMouseEntered;
+    record.window = GetNativeWindowFromWindowRef(window);
+    record.location = { 120, 120 };
+    record.data.tracking.trackingNum = region;
+    SweepFailingAllocations(
+        "A crossing", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            EventRef event = nullptr;
+            if (ioRun.During([&] { return ConvertMouseTrackingRegionEvent(&record, &event); }) == noErr) {
+                ASSERT_NE(event, nullptr) << "after " << ioRun.Allowed();
+                ReleaseEvent(event);
+                return;
+            }
+            const std::string_view label = ioRun.LastLabel() != nullptr ? ioRun.LastLabel() : "";
+            EXPECT_EQ(label, "exception_ConvertMouseTrackingRegionEvent_CouldntCreateEvent")
+                << "after " << ioRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+    ReleaseMouseTrackingRegion(region);
     DisposeWindow(window);
 }
 

@@ -628,7 +628,8 @@ OSStatus ConvertMouseTrackingRegionEvent(const DwSEventRecord* inRecord, EventRe
         "exception_ConvertMouseTrackingRegionEvent_CouldntCreateEvent");
 
     PxPoint where = inRecord->location;
-    PX_PROPAGATE(PlexkitGlobalToWindowPxPoint(window, &where));
+    // The crossing is posted even where the window point cannot be worked out: the event is already made.
+    PX_VERIFY(PlexkitGlobalToWindowPxPoint(window, &where));
     SetParam(event, kEventParamWindowRef, window);
     SetParam(event, kEventParamMouseTrackingRef, typeMouseTrackingRef, region);
     SetParam(event, kEventParamWindowMouseLocation, where);
