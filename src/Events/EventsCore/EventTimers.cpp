@@ -120,6 +120,7 @@ OSStatus InstallEventLoopTimerInternal(EventLoopRef inEventLoop, KyTypeRef inMod
     EventTimerInterval inInterval, const Ref<Timer>& inTimer, EventLoopTimerRef* outTimer)
 {
     PX_REQUIRE(inEventLoop != NULL, "InvalidEventLoop", paramErr);
+    // A plain timer without a procedure is refused too: its first fire would call through a null pointer.
     PX_REQUIRE_AS(inTimer->timerProc || inTimer->idleProc, "inProc != NULL", "InvalidProc", paramErr);
     const auto modes = ModesOf(inMode);
     if (!modes)

@@ -211,6 +211,7 @@ public:
         // A drag that was given up leaves no ghost behind, as one that strays from the slop does not.
         if (fView && fIsShown && (Cancelled() || TimedOut()))
             Hide();
+        // The outline goes only while it is on screen: drawn again once hidden, it would be left behind.
         else if (fView && fIsShown && !fViewDrawsGhost)
             DrawOutline();
         EndPress();

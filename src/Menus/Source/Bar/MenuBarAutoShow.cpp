@@ -78,6 +78,7 @@ void AutoShowObserver(EventLoopObserverTime, EventRef inEvent, void*)
         return;
     const auto mouse = GetParamOrZero<Point>(inEvent, kEventParamMouseLocation);
     const bool isInBar = IsPointInBar(mouse);
+    // A mouse that leaves the top edge before the delay is up does not bring the bar down.
     if (!isInBar)
         RemoveBarTimer();
     if (isInBar == IsMenuBarWindowOrderedIn() || IsAnyButtonDown())
