@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr ControlPartCode kPaneBPart = 3;
+
 class SplitViewTest : public InputTest, public testing::WithParamInterface<bool> {
 protected:
     SplitViewTest()
@@ -153,7 +155,23 @@ TEST_P(SplitViewTest, DraggingTheDividerStopsAtTheEdges)
     fDesk.Press(At(20 + 204, 60)).MoveTo(At(0, 60)).Release().Run();
     EXPECT_EQ(Across(fA).second, 0);
     EXPECT_EQ(Across(fB).second, 200);
-    static_cast<void>(split);
+
+    // A split narrower than its divider has no room to drag in: the divider is held at the near edge.
+    PxRect narrow = FrameOf(split);
+    narrow.size.width = 5;
+    SetFrame(split, narrow);
+    fDesk.Press(At(20 + 3, 60)).MoveTo(At(20 + 60, 60)).Release().Run();
+    EXPECT_EQ(Across(fA).second, 0);
+}
+
+TEST_P(SplitViewTest, ATrackWithoutAMouseLocationAnswersNoPart)
+{
+    const PxViewRef split = MakeSplit();
+    Ref<EventRef> track;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassControl, kEventControlTrack, 0, kEventAttributeNone, track.Out()), noErr);
+    ControlPartCode part = kPaneBPart;
+    EXPECT_NE(PxView::FindPxView(split)->TrackSelf(track, &part), noErr);
+    EXPECT_EQ(part, kControlNoPart);
 }
 
 TEST_P(SplitViewTest, MovingDividerAsksItsOwnHandlersToHoldTheMoveBack)
@@ -193,22 +211,34 @@ TEST_P(SplitViewTest, MovingDividerAsksItsOwnHandlersToHoldTheMoveBack)
 
 TEST_P(SplitViewTest, SidebarLetsClicksNearItsEdgeFallThrough)
 {
+    // The sidebar lies in a view that counts the clicks that reach it.
+    const PxViewRef behind = MakeWithPart(Box(0, 0, 200, 200), kViewPartButton);
+    int behindHits = 0;
+    On(behind, kEventControlHit, [&](EventRef) {
+        ++behindHits;
+        return OSStatus { noErr };
+    });
     const Rect bounds { 20, 20, 120, 120 };
     Ref<EventRef> construct;
-    ASSERT_EQ(CreateControlConstructEvent(fRoot, &bounds, nullptr, construct.Out()), noErr);
+    ASSERT_EQ(CreateControlConstructEvent(behind, &bounds, nullptr, construct.Out()), noErr);
     PxObjectRef object = nullptr;
     ASSERT_EQ(PxObjectCreate(KYSTR("orvel.PxSidebarView"), construct, &object), noErr);
     const auto sidebar = reinterpret_cast<PxViewRef>(object);
     PxViewSetVisible(sidebar, true);
-    PxPoint inside { 22, 60 }, deeper { 30, 60 };
-    if (GetParam()) {
-        inside = { 2, 40 };
-        deeper = { 10, 40 };
+    Settle();
+
+    const struct {
+        float x;
+        int hitsBehind;
+    } clicks[] = { { 21, 1 }, { 22, 1 }, { 23, 0 }, { 30, 0 } };
+    for (const auto& [x, hitsBehind] : clicks) {
+        behindHits = 0;
+        fDesk.Press(At(x, 60)).Release().Run();
+        EXPECT_EQ(behindHits, hitsBehind) << "a click at x " << x;
     }
-    PxView* const view = PxView::FindPxView(sidebar);
+    const PxPoint deeper = GetParam() ? PxPoint { 10, 40 } : PxPoint { 30, 60 };
     ControlPartCode part = 99;
-    EXPECT_FALSE(view->IsHitByPointSelf(inside, &part));
-    EXPECT_TRUE(view->IsHitByPointSelf(deeper, &part));
+    ASSERT_EQ(PxViewGetPartHit(sidebar, &deeper, &part), noErr);
     EXPECT_EQ(part, kControlNoPart);
 
     DrawControls(fWindow);

@@ -189,9 +189,9 @@ bool PxSplitView::IsHitByPointSelf(const PxPoint& inPoint, ControlPartCode* outP
 
 OSStatus PxSplitView::TrackSelf(EventRef inEvent, ControlPartCode* outPart)
 {
+    *outPart = kControlNoPart;
     PxPoint where {};
     PX_TRY(ReadParam(inEvent, kEventParamMouseLocation, where), "CantGetParameter");
-    *outPart = kControlNoPart;
     ControlPartCode part = kControlNoPart;
     PX_TRY(PxViewGetPartHit(GetControlRef(), &where, &part), "CantGetInitialPart");
     switch (part) {
@@ -223,6 +223,8 @@ void PxSplitView::DragDivider(const PxPoint& inStart, ControlPartCode* outPart)
         WindowToLocalPoint(*inWindow, &where);
         const float lowest = Along(bounds.origin) + grab;
         const float highest = Along(bounds.origin) + Along(bounds.size) - rest;
+        // A split narrower than its divider has no room: the lower limit holds. One no wider than it has no range
+        // to take a share of, and the ratio stays as it is rather than become no number.
         const float point = std::clamp(Along(where), lowest, std::max(lowest, highest));
         if (point != last && range != 0) {
             fSplitRatio -= (last - point) / range;
@@ -339,9 +341,11 @@ public:
         StoreIfWanted(outPart, ControlPartCode { kControlNoPart });
         return DwRectContainsPoint(InnerRect(), inPoint);
     }
+    /// The clickable part is the inner rectangle too: the view core hands a click to the view whose clickable part
+    /// holds it whatever the hit test answers, and clicks on the edge are the view behind's.
     OSStatus GetPartRegionOrShapeSelf(ControlPartCode inPart, RgnHandle ioRegion, PxShapeRef* outShape) override
     {
-        if (inPart != kControlOpaqueMetaPart)
+        if (inPart != kControlOpaqueMetaPart && inPart != kControlClickableMetaPart)
             return PxView::GetPartRegionOrShapeSelf(inPart, ioRegion, outShape);
         return AnswerPartShape(InnerRect(), ioRegion, outShape);
     }
