@@ -229,6 +229,29 @@ TEST_F(EngineTest, WordsWrapAtTheFrameWidthAndEveryLineIsNotEmpty)
     EXPECT_EQ(Lines().GetLineEnd(0), static_cast<SInt32>(text.size()));
 }
 
+TEST_F(EngineTest, ARangeOfLinesToBreakAgainNamesLinesNotCharacters)
+{
+    constexpr SInt32 kParagraphs = 12, kParagraphLength = 20;
+    std::u16string text;
+    for (SInt32 index = 0; index < kParagraphs; ++index)
+        text += u"aaaa bbbb cccc dddd\r";
+    ASSERT_EQ(SetText(text), noErr);
+    ASSERT_EQ(Lines().CountLines(), kParagraphs + 1);
+    // The frame narrows behind the engine's back, as a linked frame's does, and only lines 5 to 8 are reported.
+    SetWidth(40);
+    CDisplayChanges changes;
+    changes.SetChangesKind(kChangeRebreakLineRange);
+    changes.SetFormatRange({ 5, 8 });
+    fEngine->DisplayChanged(changes);
+
+    EXPECT_EQ(Lines().GetLineEnd(0), kParagraphLength) << "a line before the range is left as it was";
+    for (SInt32 paragraph = 5; paragraph <= 8; ++paragraph) {
+        const SInt32 start = paragraph * kParagraphLength;
+        EXPECT_LT(Lines().GetLineEnd(Lines().OffsetToLine(TCharOffset(start, false))), start + kParagraphLength)
+            << "paragraph " << paragraph << " is broken again";
+    }
+}
+
 TEST_F(EngineTest, TypingBreaksOnlyTheLinesOfItsParagraph)
 {
     SetWidth(120);

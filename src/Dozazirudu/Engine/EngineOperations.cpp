@@ -455,8 +455,10 @@ SInt16 CDozazirudu::DisplayChanged(const CDisplayChanges& inChanges)
         TEditInfo editInfo;
         editInfo.checkUpdateRgn = true;
         BeginEdit(&editInfo);
-        const SInt32 firstLine = fFormatter->OffsetToLine(TCharOffset(range.firstOffset, false));
-        const SInt32 lastLine = fFormatter->OffsetToLine(TCharOffset(range.lastOffset, true));
+        // The range holds line numbers, not character offsets.
+        const SInt32 lastIndex = std::max<SInt32>(fFormatter->CountLines() - 1, 0);
+        const SInt32 firstLine = std::clamp<SInt32>(range.firstOffset, 0, lastIndex);
+        const SInt32 lastLine = std::clamp<SInt32>(range.lastOffset, firstLine, lastIndex);
         SInt32 first = -1, last = -1;
         fFormatter->Format(fFormatter->GetLineStart(firstLine), fFormatter->GetLineEnd(lastLine), &first, &last);
         kind = static_cast<SInt16>(kind & ~kChangeRebreakLineRange);
