@@ -2,6 +2,7 @@
 // elements, and what an edit asks a compositing client to redraw.
 
 #include "Dozazirudu/Display/Display.h"
+#include "SampleImage.h"
 #include "Support/Bitmap.h"
 #include "Support/ReportLog.h"
 #include "TextObjectFixture.h"
@@ -13,6 +14,7 @@
 #include <Platform/SketchaPorts.h>
 #include <Plexa/Drag.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -193,6 +195,38 @@ TEST_F(TextObjectFixture, ATabStopSetAfterTheCaretMovesTheCaretWithItsText)
     ASSERT_EQ(RUVOffsetToPoint(fObject, 1, &text), noErr);
     EXPECT_GE(text.h, kStop - 2);
     EXPECT_EQ(caret.h, text.h);
+}
+
+TEST_F(TextObjectFixture, ACaretAroundAPictureAfterATabStandsAtThePicturesDrawnEdges)
+{
+    ASSERT_EQ(Set(u"a\ty"), noErr);
+    ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, 2, 2), noErr);
+    ASSERT_EQ(RUVSetSelection(fObject, 0, 0), noErr);
+    Point before {}, after {};
+    ASSERT_EQ(RUVOffsetToPoint(fObject, 2, &before), noErr);
+    ASSERT_EQ(RUVOffsetToPoint(fObject, 3, &after), noErr);
+
+    Bitmap bitmap(kWidth, kHeight);
+    DwContextTranslateCTM(bitmap, 0, kHeight);
+    DwContextScaleCTM(bitmap, 1, -1);
+    const Rect all { 0, 0, kHeight, kWidth };
+    RUVRedraw(fObject, bitmap, &all);
+    constexpr UInt32 kRed = 0xFFFF0000;
+    int redLeft = kWidth, redRight = -1;
+    for (int x = 0; x < kWidth; ++x) {
+        for (int y = 0; y < kHeight; ++y) {
+            if (bitmap.At(x, y) == kRed) {
+                redLeft = std::min(redLeft, x);
+                redRight = x;
+            }
+        }
+    }
+    ASSERT_GE(redRight, redLeft) << "the picture is drawn";
+    // The picture's place holds its selection margin on both sides.
+    const int margin = redLeft - before.h;
+    EXPECT_GE(margin, 0);
+    EXPECT_LE(margin, 3);
+    EXPECT_EQ(after.h - (redRight + 1), margin);
 }
 
 TEST_F(TextObjectFixture, ALongDocumentShowsItsEnd)
