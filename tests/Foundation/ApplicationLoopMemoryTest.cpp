@@ -79,3 +79,82 @@ TEST(ApplicationLoopMemoryTest, ATimerInstalledWhileMemoryRunsShortFiresOrIsRefu
         },
         FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
 }
+
+namespace {
+
+constexpr EventTimerInterval kFirstFire = 0.005;
+/// Long enough for a timer that should not be there to show itself.
+constexpr EventTimerInterval kSilence = 4 * kFirstFire;
+constexpr EventTimerInterval kFireWithin = 1;
+
+int sTimerFirings;
+
+void CountFiring(EventLoopTimerRef, void*)
+{
+    ++sTimerFirings;
+    QuitEventLoop(GetCurrentEventLoop());
+}
+
+void CountIdleFiring(EventLoopTimerRef inTimer, EventLoopIdleTimerMessage, void* inUserData)
+{
+    CountFiring(inTimer, inUserData);
+}
+
+struct TimerInstaller {
+    const char* name;
+    OSStatus (*install)(EventLoopTimerRef* outTimer);
+};
+
+const TimerInstaller kTimerInstallers[] = {
+    { "a timer",
+        [](EventLoopTimerRef* outTimer) {
+            return InstallEventLoopTimer(GetMainEventLoop(), kFirstFire, 0, CountFiring, nullptr, outTimer);
+        } },
+    { "a timer in modes",
+        [](EventLoopTimerRef* outTimer) {
+            const KyTypeRef modes[] = { kKyRunLoopDefaultMode, KYSTR("another timer mode") };
+            const auto array = Adopted(KyArrayCreate(nullptr, modes, std::size(modes), &kKyTypeArrayCallBacks));
+            return array == nullptr
+                ? memFullErr
+                : InstallEventLoopTimerInMode(GetMainEventLoop(), array, kFirstFire, 0, CountFiring, nullptr, outTimer);
+        } },
+    { "an idle timer",
+        [](EventLoopTimerRef* outTimer) {
+            return InstallEventLoopIdleTimer(GetMainEventLoop(), kFirstFire, 0, CountIdleFiring, nullptr, outTimer);
+        } },
+    { "an older idle timer",
+        [](EventLoopTimerRef* outTimer) {
+            return InstallIdleTimer(GetMainEventLoop(), kFirstFire, 0, CountFiring, nullptr, outTimer);
+        } },
+};
+
+}
+
+TEST(ApplicationLoopMemoryTest, ATimerThatMemoryRunsOutForIsRefusedAndLeavesNothingBehind)
+{
+    // The lists of timers are made at the first installation of a process, and their making is one of the roads.
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+        for (const TimerInstaller& installer : kTimerInstallers) {
+            SweepFailingAllocations(
+                installer.name, kMostAllowed,
+                [&](FailingRun& ioRun) {
+                    sTimerFirings = 0;
+                    EventLoopTimerRef timer = nullptr;
+                    const OSStatus status = ioRun.During([&] { return installer.install(&timer); });
+                    RunCurrentEventLoop(status == noErr ? kFireWithin : kSilence);
+                    if (status != noErr) {
+                        EXPECT_EQ(status, memFullErr) << installer.name << " after " << ioRun.Allowed();
+                        EXPECT_EQ(timer, nullptr) << installer.name << " after " << ioRun.Allowed();
+                        EXPECT_EQ(sTimerFirings, 0) << installer.name << " after " << ioRun.Allowed();
+                        return;
+                    }
+                    EXPECT_EQ(sTimerFirings, 1) << installer.name << " after " << ioRun.Allowed();
+                    EXPECT_EQ(RemoveEventLoopTimer(timer), noErr) << installer.name << " after " << ioRun.Allowed();
+                },
+                failures);
+        }
+    }
+}

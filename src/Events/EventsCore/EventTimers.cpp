@@ -126,22 +126,29 @@ OSStatus InstallEventLoopTimerInternal(EventLoopRef inEventLoop, KyTypeRef inMod
     if (!modes)
         return paramErr;
 
+    // Both lists are made at their first use, which can fail too: before anything needs undoing.
+    RefTable<EventLoopTimerRef, Timer>& validTimers = ValidTimers();
+    std::vector<Timer*>& idleTimers = IdleTimers();
     inTimer->kyTimer = CreateRunLoopTimer(inTimer, inFirstFireDelay, inInterval);
     PX_REQUIRE_AS(inTimer->kyTimer != nullptr, "timer != NULL", "CantAllocTimer", memFullErr);
     // The run-loop timer holds the timer: until both are installed, a failure undoes what was done and invalidates
-    // it, which lets both go.
-    ScopeExit undo([&] {
-        const Ref<Timer> withdrawn = WithdrawTimer(inTimer);
-        std::erase(IdleTimers(), inTimer.Get());
+    // it, which lets both go. The undo runs while an exception may be leaving, so it allocates nothing.
+    const EventLoopTimerRef previous = outTimer != nullptr ? *outTimer : nullptr;
+    ScopeExit undo([&]() noexcept {
+        {
+            const std::lock_guard lock(sTimerListLock);
+            validTimers.Remove(inTimer);
+        }
+        std::erase(idleTimers, inTimer.Get());
         KyRunLoopTimerInvalidate(inTimer->kyTimer);
+        StoreIfWanted(outTimer, previous);
     });
     if (inTimer->idleProc != nullptr)
-        IdleTimers().push_back(inTimer);
+        idleTimers.push_back(inTimer);
     {
         const std::lock_guard lock(sTimerListLock);
-        ValidTimers().Add(inTimer, inTimer);
+        validTimers.Add(inTimer, inTimer);
     }
-    const EventLoopTimerRef previous = outTimer != nullptr ? *outTimer : nullptr;
     StoreIfWanted(outTimer, inTimer);
 
     // Last of all, because the loop may be another thread's and fire at once.
@@ -152,10 +159,8 @@ OSStatus InstallEventLoopTimerInternal(EventLoopRef inEventLoop, KyTypeRef inMod
     const auto isIn = [&](KyTypeRef inMode) {
         return KyRunLoopContainsTimer(runLoop, inTimer->kyTimer, static_cast<KyStringRef>(inMode));
     };
-    if (!std::ranges::all_of(*modes, isIn)) {
-        StoreIfWanted(outTimer, previous);
+    if (!std::ranges::all_of(*modes, isIn))
         return memFullErr;
-    }
     undo.Dismiss();
     KyRunLoopWakeUp(runLoop);
     return noErr;
