@@ -269,9 +269,10 @@ OSStatus WriteDefaultInputMethodOfClass(ScriptCode inScript, TextServiceClass in
         Adopted(CopyInputServicesPreference(kDefaultInputMethodOfClassKey, "WriteDefaultInputMethodOfClass_NoBundle"));
     auto dict = DictionaryOrNew(stored, kWrongType);
     const auto classKey = MakeClassKey(inClass);
+    PX_REQUIRE_AS(classKey != nullptr, "classKey != NULL", nullptr, OSStatus { memFullErr });
     auto classDict = DictionaryOrNew(KyDictionaryGetValue(dict, classKey), kWrongType);
-    KyDictionarySetValue(classDict, scriptKey, entry);
-    KyDictionarySetValue(dict, classKey, classDict);
+    PX_PROPAGATE(StoreValue(classDict, scriptKey, entry));
+    PX_PROPAGATE(StoreValue(dict, classKey, classDict));
     return WriteInputServicesPreference(kDefaultInputMethodOfClassKey, dict, "WriteDefaultInputMethodOfClass_NoBundle");
 }
 
@@ -288,7 +289,7 @@ OSStatus RemoveDefaultInputMethodOfClass(ScriptCode inScript, TextServiceClass i
     auto updated = MutableDictionaryCopy(dict);
     PX_REQUIRE_AS(updatedClass != nullptr && updated != nullptr, "copy", nullptr, OSStatus { memFullErr });
     KyDictionaryRemoveValue(updatedClass, scriptKey);
-    KyDictionarySetValue(updated, classKey, updatedClass);
+    PX_PROPAGATE(StoreValue(updated, classKey, updatedClass));
     return WriteInputServicesPreference(
         kDefaultInputMethodOfClassKey, updated, "RemoveDefaultInputMethodOfClass_NoBundle");
 }
@@ -372,15 +373,17 @@ OSStatus WriteDefaultInputMode(
             && primaryKey != nullptr && scriptKey != nullptr,
         "kyComponentName != NULL", "WriteDefaultInputMode_NULL", OSStatus { memFullErr });
     auto entry = MakeMutableArray();
-    KyArrayAppendValue(entry, inInputMode);
-    KyArrayAppendValue(entry, primaryKey);
-    KyArrayAppendValue(entry, MakeComponentNameString(name));
+    const auto kyName = MakeComponentNameString(name);
+    PX_REQUIRE_AS(kyName != nullptr && AppendValue(entry, inInputMode) && AppendValue(entry, primaryKey)
+            && AppendValue(entry, kyName),
+        "kyArray != NULL", "WriteDefaultInputMode_NULLArray", OSStatus { memFullErr });
     const auto stored = Adopted(CopyInputServicesPreference(kDefaultInputModeKey, "WriteDefaultInputMode_NoBundle"));
     auto dict = DictionaryOrNew(stored, "OrvelDefaultInputMode has a wrong KyType. it should be KyDictionary.");
-    KyDictionarySetValue(dict, scriptKey, entry);
-    const OSStatus status = WriteInputServicesPreference(kDefaultInputModeKey, dict, "WriteDefaultInputMode_NoBundle");
+    PX_PROPAGATE(StoreValue(dict, scriptKey, entry));
+    // Other processes are shown only what the preference holds.
+    PX_PROPAGATE(WriteInputServicesPreference(kDefaultInputModeKey, dict, "WriteDefaultInputMode_NoBundle"));
     RepublishDefaultModes(dict, nullptr);
-    return status;
+    return noErr;
 }
 
 OSStatus RemoveDefaultInputMode(ScriptCode inScript, Boolean inPurgeWhenEmpty)
@@ -391,10 +394,10 @@ OSStatus RemoveDefaultInputMode(ScriptCode inScript, Boolean inPurgeWhenEmpty)
     if (const KyStringRef scriptKey = GetScriptKeyString(inScript))
         KyDictionaryRemoveValue(updated, scriptKey);
     const bool purge = inPurgeWhenEmpty && KyDictionaryGetCount(updated) == 0;
-    const OSStatus status = WriteInputServicesPreference(kDefaultInputModeKey,
-        purge ? nullptr : static_cast<KyTypeRef>(updated.Get()), "RemoveDefaultInputMode_NoBundle");
+    PX_PROPAGATE(WriteInputServicesPreference(kDefaultInputModeKey,
+        purge ? nullptr : static_cast<KyTypeRef>(updated.Get()), "RemoveDefaultInputMode_NoBundle"));
     RepublishDefaultModes(updated, nullptr);
-    return status;
+    return noErr;
 }
 
 OSStatus UpdateDefaultInputModeDict()
@@ -406,6 +409,9 @@ OSStatus UpdateDefaultInputModeDict()
     const auto stored = CopyInputServicesDictionary(kDefaultInputModeKey, "UpdateDefaultInputModeDict_NoBundle");
     bool changed = stored == nullptr;
     auto dict = MutableDictionaryCopy(stored);
+    // Without room for the copy there is nothing to repair with: writing it would remove every default mode.
+    if (dict == nullptr)
+        return noErr;
     for (ScriptCode script = 0; script <= kLastDefaultModeScript; ++script) {
         const KyStringRef scriptKey = GetScriptKeyString(script);
         const auto entry = DictionaryValue<KyArrayRef>(dict, scriptKey);

@@ -239,7 +239,9 @@ void WriteEnabledInputMethodsOfClass(TextServiceClass inClass, KyArrayRef inName
     if (KyDictionaryGetValue(stored, key) != nullptr)
         return;
     auto dict = MutableDictionaryCopy(stored);
-    KyDictionarySetValue(dict, key, inNames);
+    // A dictionary without the entry is not written: it would hold nothing new, or nothing at all.
+    if (StoreValue(dict, key, inNames) != noErr)
+        return;
     WriteInputServicesPreference(kEnabledInputMethodsOfClassKey, dict, "WriteEnabledInputMethodsOfClass_NoBundle");
 }
 
@@ -264,10 +266,12 @@ void AdjustEnabledInputMethodsOfClass(TextServiceClass inClass, ConstStringPtr i
     }
     if (inInsert && !found) {
         const auto name = MakeComponentNameString(inComponentName);
-        KyArrayAppendValue(names, name);
+        PX_REQUIRE_AS(name != nullptr && AppendValue(names, name), "kyMutableArray != NULL",
+            "AdjustEnabledInputMethodsOfClass_NoMutableArray");
         AddToCollection(inClass, name);
     }
-    KyDictionarySetValue(dict, key, names);
+    PX_REQUIRE_AS(StoreValue(dict, key, names) == noErr, "kyMutableDict != NULL",
+        "AdjustEnabledInputMethodsOfClass_NoMutableDict");
     if (KyArrayGetCount(names) == 0)
         AddEmptyToCollection(inClass);
     SetPasteboardTextServiceCollection(kPBEnabledInputMethods);
@@ -287,6 +291,8 @@ void ValidateEnabledInputMethodsPrefs()
         return;
     }
     auto repaired = MutableDictionaryCopy(dict);
+    if (repaired == nullptr)
+        return;
     bool changed = false;
     for (const KyTypeRef key : KeysOfDictionary(dict)) {
         const auto array = DictionaryValue<KyArrayRef>(dict, key);
@@ -297,11 +303,13 @@ void ValidateEnabledInputMethodsPrefs()
         }
         auto strings = MakeMutableArray();
         for (const KyTypeRef value : ValuesOfArray(array)) {
-            if (KyCast<KyStringRef>(value) != nullptr)
-                KyArrayAppendValue(strings, value);
+            // A repair that memory cuts short is not written: it would lose the names it had no room for.
+            if (KyCast<KyStringRef>(value) != nullptr && !AppendValue(strings, value))
+                return;
         }
         if (KyArrayGetCount(strings) != KyArrayGetCount(array)) {
-            KyDictionarySetValue(repaired, key, strings);
+            if (StoreValue(repaired, key, strings) != noErr)
+                return;
             changed = true;
         }
     }

@@ -29,7 +29,8 @@ KyArrayRef CreateCompatibilitySelectedInputSourcesArray();
 
 /// The stored value, which the caller releases: the current user's and host's, else what the ordinary lookup finds.
 KyTypeRef CopyInputServicesPreference(KyStringRef inKey, const char* inNoBundleLabel);
-/// Stores the value (null removes the key) and synchronises; -43 without the library's bundle identifier.
+/// Stores the value (null removes the key) and synchronises; -43 without the library's bundle identifier, memFullErr
+/// when the store could not take it.
 OSStatus WriteInputServicesPreference(KyStringRef inKey, KyTypeRef inValue, const char* inNoBundleLabel);
 /// The stored value when it is a dictionary (or an array); null for another type.
 Ref<KyDictionaryRef> CopyInputServicesDictionary(KyStringRef inKey, const char* inNoBundleLabel);
@@ -42,7 +43,7 @@ Ref<KyStringRef> MakeClassKey(TextServiceClass inClass);
 /// A new string of a length-prefixed name.
 Ref<KyStringRef> MakeComponentNameString(ConstStringPtr inName);
 /// The selected or default entry of a component: its name, its description string and its flags; null when the
-/// component cannot be read.
+/// component cannot be read or memory is too short for the entry.
 Ref<KyArrayRef> CreateComponentEntry(Component inComponent, const char* inLabel);
 /// A text service's name as a length-prefixed string of at most 255 bytes; false for one that does not fit.
 Boolean ComponentNameFromString(KyStringRef inName, Str255 outName);

@@ -36,8 +36,12 @@ OSStatus WriteInputServicesPreference(KyStringRef inKey, KyTypeRef inValue, cons
     const KyStringRef domain = PlexkitGetBundleIDName();
     PX_REQUIRE_AS(domain != nullptr, "bundleIDName != NULL", inNoBundleLabel, kNoBundleIDErr);
     KyPreferencesSetValue(inKey, inValue, domain, kKyPreferencesCurrentUser, kKyPreferencesCurrentHost);
+    // The store answers nothing: a value that memory was too short to copy in leaves the old one in place.
+    const auto written =
+        Adopted(KyPreferencesCopyValue(inKey, domain, kKyPreferencesCurrentUser, kKyPreferencesCurrentHost));
+    const bool kept = KyEqual(written, inValue);
     KyPreferencesSynchronize(domain, kKyPreferencesCurrentUser, kKyPreferencesCurrentHost);
-    return noErr;
+    return kept ? OSStatus { noErr } : OSStatus { memFullErr };
 }
 
 Boolean ComponentNameFromString(KyStringRef inName, Str255 outName)
@@ -118,9 +122,8 @@ Ref<KyArrayRef> CreateComponentEntry(Component inComponent, const char* inLabel)
     const auto kyFlags = MakeNumber<SInt32>(static_cast<SInt32>(description.componentFlags));
     PX_REQUIRE_AS(kyDesc != nullptr && kyFlags != nullptr, "kyComponentDesc != NULL", inLabel, Ref<KyArrayRef> {});
     auto entry = MakeMutableArray();
-    KyArrayAppendValue(entry, kyName);
-    KyArrayAppendValue(entry, kyDesc);
-    KyArrayAppendValue(entry, kyFlags);
+    if (!AppendValue(entry, kyName) || !AppendValue(entry, kyDesc) || !AppendValue(entry, kyFlags))
+        return nullptr;
     return entry;
 }
 

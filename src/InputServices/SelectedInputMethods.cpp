@@ -124,6 +124,8 @@ void ReadFromPreference(TextServiceClass inClass, std::vector<TSMComponentID>& o
     auto repaired = MutableDictionaryCopy(dict);
     std::vector<TSMComponentID> seen;
     bool removedDuplicate = false;
+    // A repair that memory cut short is not written: it would drop the classes it has no room for.
+    bool whole = repaired != nullptr;
     for (const KyTypeRef key : KeysOfDictionary(dict)) {
         const TextServiceClass tsClass = CreateClassFromKey(KyCast<KyStringRef>(key));
         const auto entries = DictionaryValue<KyArrayRef>(dict, key);
@@ -150,9 +152,9 @@ void ReadFromPreference(TextServiceClass inClass, std::vector<TSMComponentID>& o
             if ((inClass == 0 || tsClass == inClass) && id != 0)
                 outIDs.push_back(id);
         }
-        KyDictionarySetValue(repaired, key, kept);
+        whole = whole && kept != nullptr && StoreValue(repaired, key, kept) == noErr;
     }
-    if (removedDuplicate)
+    if (removedDuplicate && whole)
         WriteInputServicesPreference(
             kSelectedInputMethodsOfClassKey, repaired, "ReadSelectedInputMethodsOfClass_NoBundle");
 }
@@ -384,10 +386,11 @@ OSStatus InsertSpecificSelectedInputMethodOfClass(TextServiceClass inClass, TSMC
     PX_CHECK_MESSAGE(classValue == nullptr || KyCast<KyArrayRef>(classValue) != nullptr, "prefs",
         "OrvelSelectedInputMethodsOfClass contains a wrong KyType. it should be KyArray.");
     auto entries = MutableArrayCopy(KyCast<KyArrayRef>(classValue));
-    KyArrayAppendValue(entries, entry);
-    KyDictionarySetValue(dict, key, entries);
-    WriteInputServicesPreference(
-        kSelectedInputMethodsOfClassKey, dict, "InsertSpecificSelectedInputMethodOfClass_NoBundle");
+    PX_REQUIRE_AS(key != nullptr && AppendValue(entries, entry), "kyArray != NULL",
+        "InsertSpecificSelectedInputMethodOfClass_NULLArray", OSStatus { memFullErr });
+    PX_PROPAGATE(StoreValue(dict, key, entries));
+    PX_PROPAGATE(WriteInputServicesPreference(
+        kSelectedInputMethodsOfClassKey, dict, "InsertSpecificSelectedInputMethodOfClass_NoBundle"));
     const auto flags = NumberValue<SInt32>(KyArrayGetValueAtIndex(entry, 2)).value_or(0);
     AppendPasteboardSelectedInputMethodOfClass(
         ScriptOfComponentFlags(static_cast<UInt32>(flags)), inClass, inComponent);
@@ -416,6 +419,7 @@ OSStatus RemoveSpecificSelectedInputMethodOfClass(TextServiceClass inClass, TSMC
         return RemoveSelectedInputMethodsOfClass(inClass);
     auto repaired = MutableDictionaryCopy(dict);
     auto entries = MutableArrayCopy(KyCast<KyArrayRef>(classValue));
+    PX_REQUIRE_AS(repaired != nullptr && entries != nullptr, "copy", nullptr, OSStatus { memFullErr });
     bool removed = false;
     for (KyIndex i = 0; !removed && i < KyArrayGetCount(entries); ++i) {
         const auto entry = WellFormedEntry(KyArrayGetValueAtIndex(entries, i));
@@ -430,12 +434,19 @@ OSStatus RemoveSpecificSelectedInputMethodOfClass(TextServiceClass inClass, TSMC
     }
     if (!removed)
         return noErr;
+    OSStatus status = noErr;
     if (KyArrayGetCount(entries) == 0)
         KyDictionaryRemoveValue(repaired, key);
     else
-        KyDictionarySetValue(repaired, key, entries);
-    WriteInputServicesPreference(
-        kSelectedInputMethodsOfClassKey, repaired, "RemoveSpecificSelectedInputMethodOfClass_NoBundle");
+        status = StoreValue(repaired, key, entries);
+    if (status == noErr)
+        status = WriteInputServicesPreference(
+            kSelectedInputMethodsOfClassKey, repaired, "RemoveSpecificSelectedInputMethodOfClass_NoBundle");
+    if (status != noErr) {
+        // The record marked for deletion must not be published: the next reader goes back to the preference.
+        TheState().pasteboardInvalid = true;
+        return status;
+    }
     PublishSelectedOrInvalidate();
     return noErr;
 }

@@ -45,12 +45,16 @@ Ref<KyTypeRef> CopyPreference(KyStringRef inKey, KyStringRef inUser)
     return Adopted(KyPreferencesCopyValue(inKey, PlexkitGetBundleIDName(), inUser, kKyPreferencesCurrentHost));
 }
 
-void WritePreference(KyStringRef inKey, KyTypeRef inValue, bool inSync = true)
+/// Answers whether the preference now holds the value: the store answers nothing, and a value that memory was too
+/// short to copy in leaves the old one in place.
+bool WritePreference(KyStringRef inKey, KyTypeRef inValue, bool inSync = true)
 {
     const KyStringRef domain = PlexkitGetBundleIDName();
     KyPreferencesSetValue(inKey, inValue, domain, kKyPreferencesCurrentUser, kKyPreferencesCurrentHost);
+    const bool kept = KyEqual(CopyPreference(inKey, kKyPreferencesCurrentUser), inValue);
     if (inSync)
         KyPreferencesSynchronize(domain, kKyPreferencesCurrentUser, kKyPreferencesCurrentHost);
+    return kept;
 }
 
 KyStringRef KindOf(KyTypeRef inDescriptor)
@@ -549,19 +553,21 @@ KyTypeRef isPrefsGetGlobalTextInputProperty(KyStringRef inPropertyKey)
     return properties != nullptr ? KyDictionaryGetValue(properties, inPropertyKey) : nullptr;
 }
 
-void isPrefsSetGlobalTextInputProperty(KyStringRef inPropertyKey, KyTypeRef inPropertyValue)
+bool isPrefsSetGlobalTextInputProperty(KyStringRef inPropertyKey, KyTypeRef inPropertyValue)
 {
-    PX_REQUIRE_AS(
-        PlexkitGetBundleIDName() != nullptr, "bundleIDName != NULL", "isPrefsSetGlobalTextInputProperties_Fatal");
+    PX_REQUIRE_AS(PlexkitGetBundleIDName() != nullptr, "bundleIDName != NULL",
+        "isPrefsSetGlobalTextInputProperties_Fatal", false);
     sGlobalTextInputPropertiesDict = nullptr;
     const auto stored = ReadGlobalProperties(false);
     const KyTypeRef old = stored != nullptr ? KyDictionaryGetValue(stored, inPropertyKey) : nullptr;
     const bool valueUnchanged = old != nullptr && inPropertyValue != nullptr && KyEqual(old, inPropertyValue);
-    PX_REQUIRE_AS(!valueUnchanged, "! valueUnchanged", "isPrefsSetGlobalTextInputProperties_ValueUnchanged");
+    PX_REQUIRE_AS(!valueUnchanged, "! valueUnchanged", "isPrefsSetGlobalTextInputProperties_ValueUnchanged", true);
     auto changed =
         stored != nullptr ? Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, stored)) : MakeMutableDictionary();
-    KyDictionarySetValue(changed, inPropertyKey, inPropertyValue);
-    WritePreference(kOrvelGlobalTextInputPropertiesKey, changed);
+    // A dictionary that memory left without the value is not stored: it could drop every other property.
+    if (StoreValue(changed, inPropertyKey, inPropertyValue) != noErr)
+        return false;
+    return WritePreference(kOrvelGlobalTextInputPropertiesKey, changed);
 }
 
 KyDictionaryRef GetGlobalTextInputProperties()

@@ -43,7 +43,8 @@ void isPrefsSetSavedCurrentInputSource(KyDictionaryRef inPrefsDescriptor);
 // Global text-input properties.
 KyTypeRef isPrefsCopyGlobalTextInputProperty(KyStringRef inPropertyKey);
 KyTypeRef isPrefsGetGlobalTextInputProperty(KyStringRef inPropertyKey);
-void isPrefsSetGlobalTextInputProperty(KyStringRef inPropertyKey, KyTypeRef inPropertyValue);
+/// Whether the preference now holds the value.
+bool isPrefsSetGlobalTextInputProperty(KyStringRef inPropertyKey, KyTypeRef inPropertyValue);
 KyDictionaryRef GetGlobalTextInputProperties();
 void isPrefsInvalidateGlobalTextInputProperties();
 

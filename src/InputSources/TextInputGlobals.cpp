@@ -198,7 +198,9 @@ try {
     PX_REQUIRE_AS(value != nullptr, "KyGetTypeID( inPropertyValue ) == KyBooleanGetTypeID()", nullptr);
     auto& s = TheState();
     if (!KyEqual(CurrentPerContextInput(), value)) {
-        isPrefsSetGlobalTextInputProperty(inPropertyTag, value);
+        // A value the preferences could not take is not shown to other processes as the new state.
+        if (!isPrefsSetGlobalTextInputProperty(inPropertyTag, value))
+            return;
         s.perContextValue = Retained(value);
         s.perContext.Publish(value);
     }

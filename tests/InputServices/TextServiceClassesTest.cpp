@@ -2,6 +2,7 @@
 // selected and default input methods kept in the preferences, and the switch of a whole class.
 
 #include "FakeInputMethods.h"
+#include "Foundation/FailingAllocations.h"
 #include "InputServices/InputServices.h"
 #include "InputServices/KeyboardMenuServices.h"
 #include "InputServices/TextServicesLinks.h"
@@ -20,6 +21,9 @@
 #include <Plexa/Private/ListenersPrivate.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -438,4 +442,138 @@ TEST(TextServiceModesTest, ABundleThatDeclaresModesWithoutAnIdentifierHasNoneAnd
     ASSERT_EQ(log.Reports().size(), 1u);
     EXPECT_EQ(log.Reports().front().text, "Plexa: compBundleID != NULL");
     EXPECT_EQ(log.Reports().front().label, "GetComponentInputModeDict_BadComponent");
+}
+
+namespace {
+
+constexpr std::size_t kMostAllowed = 4000;
+
+/// A stored entry of the Kana input method, as the selected and default input methods keep it.
+Ref<KyMutableArrayRef> KanaEntry()
+{
+    auto entry = Strings({ "Kana", "...tsvcinpmtest" });
+    KyArrayAppendValue(entry, MakeNumber<SInt32>(0x8100));
+    return entry;
+}
+
+Ref<KyMutableDictionaryRef> Dictionary(std::initializer_list<std::pair<const char*, KyTypeRef>> inPairs)
+{
+    auto dict = MakeMutableDictionary();
+    for (const auto& [key, value] : inPairs)
+        KyDictionarySetValue(dict, MakeString(key), value);
+    return dict;
+}
+
+std::string Description(KyTypeRef inValue)
+{
+    const auto text = Adopted(KyCopyDescription(inValue));
+    return text != nullptr ? ToStdString(text) : "none";
+}
+
+/// A write of an input-service preference: what is stored before it, and the call, with its status when it has one.
+/// The calls are the library's own: a shortage that throws out of one is answered memFullErr by the public call
+/// around it.
+struct PreferenceWrite {
+    const char* what;
+    KyStringRef key;
+    std::function<void()> setUp;
+    std::function<std::optional<OSStatus>()> write;
+};
+
+}
+
+// A write that memory cuts short leaves the preference as it was and says so when it answers a status; it never
+// stores a dictionary or a list short of what it held.
+TEST_F(TextServiceClassesTest, APreferenceWriteThatMemoryRunsShortForKeepsTheOldValueOrAnswersTheShortage)
+{
+    if (!RegisterAlone())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    const auto palette = Strings({ "Palette" });
+    const PreferenceWrite writes[] = {
+        { "enabling a name", KYSTR("OrvelEnabledInputMethodsOfClass"),
+            [] {
+                Store(
+                    KYSTR("OrvelEnabledInputMethodsOfClass"), Dictionary({ { "inpm", Strings({ "Roman Writer" }) } }));
+            },
+            [] {
+                AdjustEnabledInputMethodsOfClass(kKeyboardInputMethodClass, PName("Kana"), true);
+                return std::nullopt;
+            } },
+        { "repairing the enabled names", KYSTR("OrvelEnabledInputMethodsOfClass"),
+            [] {
+                auto names = Strings({ "Kana", "Roman Writer" });
+                KyArrayInsertValueAtIndex(names, 1, MakeNumber<SInt32>(3));
+                Store(KYSTR("OrvelEnabledInputMethodsOfClass"),
+                    Dictionary({ { "inpm", names }, { "cplt", Strings({ "Palette" }) } }));
+            },
+            [] {
+                ValidateEnabledInputMethodsPrefs();
+                return std::nullopt;
+            } },
+        { "adding a class's enabled names", KYSTR("OrvelEnabledInputMethodsOfClass"),
+            [] {
+                Store(KYSTR("OrvelEnabledInputMethodsOfClass"), Dictionary({ { "inpm", Strings({ "Kana" }) } }));
+            },
+            [&] {
+                WriteEnabledInputMethodsOfClass(kCharacterPaletteInputMethodClass, palette);
+                return std::nullopt;
+            } },
+        { "selecting an input method", KYSTR("OrvelSelectedInputMethodsOfClass"),
+            [] {
+                Store(KYSTR("OrvelSelectedInputMethodsOfClass"), Dictionary({ { "cplt", MakeMutableArray() } }));
+                _InvalidateSelectedInputMethodsPasteboard();
+            },
+            [] { return InsertSpecificSelectedInputMethodOfClass(kKeyboardInputMethodClass, 2); } },
+        { "deselecting an input method", KYSTR("OrvelSelectedInputMethodsOfClass"),
+            [] {
+                auto entries = MakeMutableArray();
+                KyArrayAppendValue(entries, KanaEntry());
+                Store(KYSTR("OrvelSelectedInputMethodsOfClass"),
+                    Dictionary({ { "inpm", entries }, { "cplt", MakeMutableArray() } }));
+                _InvalidateSelectedInputMethodsPasteboard();
+            },
+            [] { return RemoveSpecificSelectedInputMethodOfClass(kKeyboardInputMethodClass, 2); } },
+        { "writing a default input mode", KYSTR("OrvelDefaultInputMode"),
+            [] {
+                Store(KYSTR("OrvelDefaultInputMode"),
+                    Dictionary({ { "smRoman", Strings({ "a", "smRoman", "Roman Writer" }) } }));
+            },
+            [] {
+                return WriteDefaultInputMode(smJapanese, KYSTR("orvel.inputmethod.Japanese.Hiragana"), smJapanese, 2);
+            } },
+        { "removing a class default", KYSTR("OrvelDefaultInputMethodOfClass"),
+            [] {
+                const auto inpm = Dictionary({ { "smJapanese", KanaEntry() }, { "smRoman", KanaEntry() } });
+                Store(KYSTR("OrvelDefaultInputMethodOfClass"), Dictionary({ { "inpm", inpm } }));
+            },
+            [] { return RemoveDefaultInputMethodOfClass(smJapanese, kKeyboardInputMethodClass); } },
+    };
+    for (const PreferenceWrite& write : writes) {
+        write.setUp();
+        const auto before = Adopted(Stored(write.key));
+        write.write();
+        const auto expected = Adopted(Stored(write.key));
+        ASSERT_FALSE(KyEqual(before, expected)) << write.what << " changes nothing";
+        for (const auto failures : { FailingAllocations::Failures::kOne, FailingAllocations::Failures::kAll }) {
+            SweepFailingAllocations(
+                write.what, kMostAllowed,
+                [&](FailingRun& inRun) {
+                    write.setUp();
+                    std::optional<OSStatus> status;
+                    try {
+                        status = inRun.During(write.write);
+                    } catch (const std::bad_alloc&) {
+                        status = memFullErr;
+                    }
+                    EXPECT_TRUE(status.value_or(noErr) == noErr || *status == memFullErr)
+                        << write.what << " answered " << *status << " after " << inRun.Allowed();
+                    const auto after = Adopted(Stored(write.key));
+                    EXPECT_TRUE(KyEqual(after, expected) || KyEqual(after, before))
+                        << write.what << " stored a value cut short after " << inRun.Allowed() << ": "
+                        << Description(after);
+                },
+                failures);
+        }
+    }
 }

@@ -103,13 +103,14 @@ std::vector<UInt8> NameOf(Handle inHandle)
     return bytes;
 }
 
-void CopyInto(Handle outHandle, const std::vector<UInt8>& inBytes)
+/// memFullErr when the handle cannot grow: an empty handle would read as an empty name.
+OSErr CopyInto(Handle outHandle, const std::vector<UInt8>& inBytes)
 {
     if (outHandle == nullptr)
-        return;
+        return noErr;
     static constexpr UInt8 kEmptyName = 0;
     const std::vector<UInt8> bytes = inBytes.empty() ? std::vector { kEmptyName } : inBytes;
-    PtrToXHand(bytes.data(), outHandle, static_cast<Size>(bytes.size()));
+    return PtrToXHand(bytes.data(), outHandle, static_cast<Size>(bytes.size()));
 }
 
 ComponentResult Send(ComponentInstanceRecord* inInstance, SInt16 inSelector, std::initializer_list<intptr_t> inWords)
@@ -186,10 +187,12 @@ try {
     }
     if (outDescription != nullptr)
         *outDescription = inComponent->description;
-    CopyInto(outName, inComponent->name);
-    CopyInto(outInfo, inComponent->info);
+    if (const OSErr status = CopyInto(outName, inComponent->name); status != noErr)
+        return status;
+    if (const OSErr status = CopyInto(outInfo, inComponent->info); status != noErr)
+        return status;
     if (outIcon != nullptr)
-        PtrToXHand(inComponent->icon.data(), outIcon, static_cast<Size>(inComponent->icon.size()));
+        return PtrToXHand(inComponent->icon.data(), outIcon, static_cast<Size>(inComponent->icon.size()));
     return noErr;
 }
 PX_CATCH(memFullErr)

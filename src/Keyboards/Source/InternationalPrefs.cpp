@@ -243,6 +243,11 @@ void SynchronizePrefs(KyStringRef inBundleIDName, KyStringRef inHost)
     KyPreferencesAppSynchronize(inBundleIDName);
 }
 
+bool HoldsValue(KyStringRef inKey, KyTypeRef inValue, KyStringRef inBundleIDName, KyStringRef inHost)
+{
+    return KyEqual(Adopted(KyPreferencesCopyValue(inKey, inBundleIDName, kKyPreferencesCurrentUser, inHost)), inValue);
+}
+
 OSStatus SetCustomValue(
     KyStringRef inBundleIDName, ScriptCode inScript, KyStringRef inKey, KyTypeRef inData, KyStringRef inHost)
 {
@@ -265,13 +270,16 @@ OSStatus SetCustomValue(
     }
     PX_REQUIRE_AS(copy != nullptr, "theDict != NULL", "SetCustomValue_NullMutableDict", OSStatus(memFullErr));
     if (inData != nullptr)
-        KyDictionarySetValue(copy, scriptKey, inData);
+        PX_PROPAGATE(StoreValue(copy, scriptKey, inData));
     else
         KyDictionaryRemoveValue(copy, scriptKey);
     KyPreferencesSetValue(inKey, copy, inBundleIDName, kKyPreferencesCurrentUser, inHost);
     KyPreferencesSetAppValue(inKey, copy, inBundleIDName);
+    // The stores answer nothing: a dictionary that memory was too short to copy in leaves the old one in place.
+    const bool kept = HoldsValue(inKey, copy, inBundleIDName, inHost)
+        && HoldsValue(inKey, copy, inBundleIDName, kKyPreferencesAnyHost);
     SynchronizePrefs(inBundleIDName, inHost);
-    return noErr;
+    return kept ? OSStatus(noErr) : OSStatus(memFullErr);
 }
 
 OSStatus ConvertStringToUInt8(ScriptCode inScript, KyTypeRef inDataRef, UInt8* outValue)
