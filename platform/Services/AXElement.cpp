@@ -7,6 +7,7 @@
 #include "Support/RuntimeType.h"
 
 #include <Platform/KyData.h>
+#include <Platform/KyNumber.h>
 
 #include <vector>
 
@@ -188,9 +189,27 @@ try {
 }
 PX_CATCH(kAXErrorCannotComplete)
 
+AXError AXUIElementIsAttributeSettable(AXUIElementRef inElement, KyStringRef inAttribute, Boolean* outSettable)
+try {
+    if (outSettable == nullptr)
+        return kAXErrorIllegalArgument;
+    // The server answers one of the two constant Boolean objects, which are not released.
+    KyBooleanRef settable = nullptr;
+    const AXError status = Ask(&Server::isAttributeSettable, inElement, inAttribute, &settable);
+    *outSettable = status == noErr && settable != nullptr && KyBooleanGetValue(settable);
+    return status;
+}
+PX_CATCH(kAXErrorCannotComplete)
+
 AXError AXUIElementSetAttributeValue(AXUIElementRef inElement, KyStringRef inAttribute, KyTypeRef inValue)
 try {
     return Ask(&Server::setAttributeValue, inElement, inAttribute, inValue);
+}
+PX_CATCH(kAXErrorCannotComplete)
+
+AXError AXUIElementCopyActionNames(AXUIElementRef inElement, KyArrayRef* outNames)
+try {
+    return Ask(&Server::copyActionNames, inElement, outNames);
 }
 PX_CATCH(kAXErrorCannotComplete)
 

@@ -908,6 +908,13 @@ bool PxToolbarItemView::IsLabelElement(UInt64 inIdentifier) const
     return inIdentifier == kLabelElement && IsAccessibleGroup(fDisplayMode);
 }
 
+/// The base view lists nothing of its own for the label element, and says so; the label's own entries follow all the
+/// same.
+OSStatus PxToolbarItemView::BaseListStatus(UInt64 inIdentifier, OSStatus inStatus) const
+{
+    return inStatus == eventNotHandledErr && IsLabelElement(inIdentifier) ? OSStatus { noErr } : inStatus;
+}
+
 Ref<AXUIElementRef> PxToolbarItemView::MakeElement(UInt64 inIdentifier) const
 {
     auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(GetEncodedRef(), inIdentifier));
@@ -968,7 +975,7 @@ OSStatus PxToolbarItemView::GetAccessibleChildAtFocusSelf(UInt64 inIdentifier, A
 OSStatus PxToolbarItemView::GetAllAccessibleAttributeNamesSelf(UInt64 inIdentifier, KyMutableArrayRef ioNames)
 {
     SetAccessibilityFocusPartForQueries();
-    PX_PROPAGATE(PxView::GetAllAccessibleAttributeNamesSelf(inIdentifier, ioNames));
+    PX_PROPAGATE(BaseListStatus(inIdentifier, PxView::GetAllAccessibleAttributeNamesSelf(inIdentifier, ioNames)));
     if (!IsLabelElement(inIdentifier))
         return noErr;
     PX_CHECK_MESSAGE(!IsFocusable(), "!IsFocusable()", "a label element belongs to a view that takes no focus");
@@ -1008,11 +1015,15 @@ OSStatus PxToolbarItemView::IsNamedAccessibleAttributeSettableSelf(
         PxView::IsNamedAccessibleAttributeSettableSelf(inIdentifier, inName, inAttributeID, outSettable);
     if (!IsLabelElement(inIdentifier) || status != eventNotHandledErr)
         return status;
-    if (inAttributeID == kAXAttributePosition || inAttributeID == kAXAttributeSize) {
-        *outSettable = false;
-        return noErr;
+    switch (inAttributeID) {
+    case kAXAttributeWindow:
+    case kAXAttributeTopLevelUIElement:
+    case kAXAttributeEnabled:
+        return PxView::IsNamedAccessibleAttributeSettableSelf(0, inName, inAttributeID, outSettable);
+    case kAXAttributePosition:
+    case kAXAttributeSize: *outSettable = false; return noErr;
+    default: return status;
     }
-    return PxView::IsNamedAccessibleAttributeSettableSelf(0, inName, inAttributeID, outSettable);
 }
 
 OSStatus PxToolbarItemView::SetNamedAccessibleAttributeSelf(
@@ -1044,7 +1055,7 @@ KyStringRef PxToolbarItemView::CopyAccessibleTitleSelf(UInt64 inIdentifier)
 
 OSStatus PxToolbarItemView::GetAllAccessibleActionNamesSelf(UInt64 inIdentifier, KyMutableArrayRef ioNames)
 {
-    PX_PROPAGATE(PxView::GetAllAccessibleActionNamesSelf(inIdentifier, ioNames));
+    PX_PROPAGATE(BaseListStatus(inIdentifier, PxView::GetAllAccessibleActionNamesSelf(inIdentifier, ioNames)));
     const UInt64 pressable = IsAccessibleGroup(fDisplayMode) ? kLabelElement : 0;
     if (inIdentifier == pressable && !fInPalette && IsItemEnabled() && IsPressable())
         KyArrayAppendValue(ioNames, KYSTR("AXPress"));

@@ -103,6 +103,7 @@ private:
     void SetAppearanceFrom(UInt32 inWindowAttributes);
     bool IsAccessibleGroup(PxToolbarDisplayMode inMode) const;
     bool IsLabelElement(UInt64 inIdentifier) const;
+    OSStatus BaseListStatus(UInt64 inIdentifier, OSStatus inStatus) const;
     void SetAccessibilityFocusPartForQueries();
     Ref<AXUIElementRef> MakeElement(UInt64 inIdentifier) const;
     OptionBits CombinedAttributes() const;

@@ -736,6 +736,59 @@ TEST_F(ToolbarViewTest, AnItemViewIsPressedByAccessibilityOnlyWhenQueued)
     EXPECT_TRUE(KyEqual(print->GetAccessibleRoleSelf(0), KYSTR("AXMenuButton")));
 }
 
+// A custom view with an icon and a label is a group to accessibility, and its label is the group's button.
+TEST_F(ToolbarViewTest, AGroupsLabelIsAPressableButtonWithItsOwnPlaceToAccessibility)
+{
+    PxToolbarView* const view = ShowToolbar({});
+    Listen(fToolbar, { { kEventClassToolbar, kPxToolbarEventCreateItem } }, [this](EventRef inEvent) {
+        PxToolbarItemRef item = nullptr;
+        PxToolbarItemCreate(KYSTR("custom"), 0, &item);
+        PxToolbarItemSetLabel(item, KYSTR("Custom"));
+        Listen(reinterpret_cast<PxObjectRef>(item), { { kEventClassToolbarItem, kPxToolbarItemEventCreateCustomView } },
+            [this](EventRef inCreate) {
+                const Rect bounds { 0, 0, 20, 60 };
+                ControlRef pane = nullptr;
+                CreateUserPaneControl(fWindow, &bounds, 0, &pane);
+                return OSStatus(
+                    SetEventParameter(inCreate, kEventParamControlRef, typeControlRef, sizeof(pane), &pane));
+            });
+        return OSStatus(SetEventParameter(inEvent, kEventParamToolbarItem, typePxToolbarItemRef, sizeof(item), &item));
+    });
+    const auto list = MakeMutableArray();
+    KyArrayAppendValue(list, KYSTR("custom"));
+    PxToolbarSetItemsWithIdentifiers(fToolbar, list);
+    PxToolbarSetDisplayMode(fToolbar, kPxToolbarDisplayModeIconAndLabel);
+    fDesk.Run();
+    auto* const item = dynamic_cast<PxToolbarItemView*>(view->GetSubViewAtIndex(0));
+    ASSERT_NE(item, nullptr);
+    item->LoadCustomViewIfNecessary();
+    const auto label =
+        Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(item->GetControlRef()), 1));
+    const auto contains = [](const Ref<KyArrayRef>& inNames, const char* inName) {
+        return inNames != nullptr && KyArrayContainsValue(inNames, WholeRange(inNames), MakeString(inName));
+    };
+
+    Ref<KyArrayRef> actions;
+    EXPECT_EQ(AXUIElementCopyActionNames(label, actions.Out()), noErr);
+    EXPECT_TRUE(contains(actions, "AXPress"));
+    Ref<KyArrayRef> names;
+    EXPECT_EQ(AXUIElementCopyAttributeNames(label, names.Out()), noErr);
+    for (const char* name : { "AXRole", "AXWindow", "AXTopLevelUIElement", "AXPosition", "AXSize", "AXEnabled" })
+        EXPECT_TRUE(contains(names, name)) << name;
+
+    // Of what the base view leaves, only the window, the top-level element and the enabled state are the view's own.
+    const struct {
+        const char* name;
+        bool answered;
+    } settable[] = { { "AXPosition", true }, { "AXSize", true }, { "AXEnabled", true }, { "AXWindow", true },
+        { "AXHelp", false } };
+    for (const auto& [name, answered] : settable) {
+        Boolean isSettable = true;
+        EXPECT_EQ(AXUIElementIsAttributeSettable(label, MakeString(name), &isSettable) == noErr, answered) << name;
+        EXPECT_FALSE(isSettable) << name;
+    }
+}
+
 TEST_F(ToolbarViewTest, TheTravelTimeGrowsWithTheLogarithmOfTheDistance)
 {
     const struct {

@@ -79,7 +79,10 @@ PLEXA_EXPORT AXError AXUIElementCopyAttributeValues(
 /// Unless told to stop at an error, puts an AXValue of it in the value's place.
 PLEXA_EXPORT AXError AXUIElementCopyMultipleAttributeValues(
     AXUIElementRef inElement, KyArrayRef inAttributes, UInt32 inOptions, KyArrayRef* outValues);
+PLEXA_EXPORT AXError AXUIElementIsAttributeSettable(
+    AXUIElementRef inElement, KyStringRef inAttribute, Boolean* outSettable);
 PLEXA_EXPORT AXError AXUIElementSetAttributeValue(AXUIElementRef inElement, KyStringRef inAttribute, KyTypeRef inValue);
+PLEXA_EXPORT AXError AXUIElementCopyActionNames(AXUIElementRef inElement, KyArrayRef* outNames);
 PLEXA_EXPORT AXError AXUIElementPerformAction(AXUIElementRef inElement, KyStringRef inAction);
 PLEXA_EXPORT AXError AXUIElementCopyElementAtPosition(
     AXUIElementRef inRoot, float inX, float inY, AXUIElementRef* outElement);
