@@ -5,6 +5,7 @@
 #include "Dozazirudu/Document/LineDirection.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/IO/IOSuite.h"
+#include "Dozazirudu/Unicode/ScriptFontMapping.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/FreshProcess.h"
 #include "Support/Ref.h"
@@ -106,6 +107,38 @@ TEST(TextObjectStart, AStartThatMemoryRanShortForLeavesTheClientsFontsToTheNext)
     RUVContinuousFlags flags = 0;
     ASSERT_EQ(RUVGetContinuousTypeAttributes(made.object, &flags, 1, &size), noErr);
     EXPECT_EQ(static_cast<Fixed>(size.data.dataValue), Fixed { kSize } << 16);
+}
+
+void ExpectEachPrototypeOnce()
+{
+    const OSType runs[] = { kUnicodeTextRunClassID, kGraphicImportRunClassID, kResourceSoundRunClassID };
+    ASSERT_EQ(gRegisteredRuns.GetCountObjects(), SInt16 { std::size(runs) });
+    for (SInt16 index = 0; index < gRegisteredRuns.GetCountObjects(); ++index)
+        EXPECT_EQ(gRegisteredRuns.GetIndObject(index)->GetClassId(), runs[index]) << index;
+    ASSERT_EQ(gRegisteredRulers.GetCountObjects(), 1);
+    EXPECT_EQ(gRegisteredRulers.GetIndObject(0)->GetClassId(), OSType { kBasicRulerClassID });
+}
+
+// Each start empties the registries of prototypes and fills them again, the text run first: after starts that memory
+// ran short for, and after a start that got as far as registering them, as one whose default run failed does.
+TEST(TextObjectStart, EveryStartRegistersEachPrototypeOnceWhateverStartsCameBefore)
+{
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    ASSERT_EQ(RUVInitDozazirudu(nullptr, 0, kRUVWantGraphicsSupportMask | kRUVWantSoundSupportMask), noErr);
+    Made made;
+    SweepFailingAllocations("the first object", 2000,
+        [&](FailingRun& inRun) { return inRun.During([&] { return Create(0, &made); }) == noErr; });
+    ASSERT_NE(made.object, nullptr);
+    ExpectEachPrototypeOnce();
+
+    // The start makes a font mapping of its own.
+    delete std::exchange(gFontMappings, nullptr);
+    ASSERT_EQ(ReallyInitDozazirudu(false), noErr);
+    ExpectEachPrototypeOnce();
+    Made next;
+    EXPECT_EQ(Create(0, &next), noErr);
 }
 
 TEST(TextObjectStart, InlineInputCannotBeSwitchedOffAndOnlyTheFirstFrameTypeIsMade)

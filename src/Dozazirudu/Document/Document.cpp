@@ -166,8 +166,6 @@ OSStatus MakeDefaultRun(SInt16 inScript)
     return noErr;
 }
 
-bool gRunsRegistered = false;
-
 template<typename Reference>
 void ReleaseAndClear(Reference& ioReference)
 {
@@ -210,10 +208,9 @@ OSStatus ReallyInitDozazirudu(Boolean iSystemC)
         return status;
     }
     InstallLocalScrap();
-    if (!gRunsRegistered) {
-        RegisterRuns_Ruler(gInitOptions | EmbeddedRunUsageFlags());
-        gRunsRegistered = true;
-    }
+    // Every start empties the registries of prototypes, so each start fills them again, a start after a failed one
+    // too.
+    RegisterRuns_Ruler(gInitOptions | EmbeddedRunUsageFlags());
     if (const OSStatus status = MakeDefaultRun(script); status != noErr)
         return status;
     undo.Dismiss();
