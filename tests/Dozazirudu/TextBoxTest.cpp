@@ -83,6 +83,24 @@ TEST_F(TextBoxFixture, LinesWrapAtTheBoxAndTheBoxTakesTheirHeight)
     EXPECT_GT(Height(word), 2 * (Height(one) - 1));
 }
 
+TEST_F(TextBoxFixture, ABoxWiderThanAFixedValueHoldsBreaksItsLinesAsAWideBoxDoes)
+{
+    const std::u16string_view text = u"Several words that need more than one line here";
+    const struct {
+        Rect huge, wide;
+        RUVTextBoxOptions options;
+    } cases[] = {
+        { { 10, -20000, 100, 20000 }, { 10, -20000, 100, 12000 }, 0 },
+        { { -20000, 100, 20000, 200 }, { -20000, 100, 12000, 200 }, kRUVTextBoxOptionsVertical },
+    };
+    for (const auto& c : cases) {
+        const Rect huge = Measured(text, c.huge, c.options);
+        const Rect wide = Measured(text, c.wide, c.options);
+        EXPECT_EQ(Height(huge), Height(wide)) << int(c.options);
+        EXPECT_EQ(Width(huge), Width(wide)) << int(c.options);
+    }
+}
+
 TEST_F(TextBoxFixture, KeepingTheBoxStopsMeasuringAtItsHeight)
 {
     Rect box { 10, 10, 20, 80 };

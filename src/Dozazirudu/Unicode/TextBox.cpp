@@ -323,6 +323,14 @@ OSStatus RUVTextBoxObject::ITextBoxObject(
     return noErr;
 }
 
+Fixed RUVTextBoxObject::LineWidth() const
+{
+    const SInt32 extent =
+        fStronglyVerticalText ? fTextBounds.bottom - fTextBounds.top : fTextBounds.right - fTextBounds.left;
+    // A box may span more pixels than a fixed value holds; its lines are then as long as one can be.
+    return PixelsToFixed(extent);
+}
+
 OSStatus RUVTextBoxObject::SetOptions(const RUVTextBoxParams* iParams)
 {
     PX_REQUIRE(iParams != NULL, "SetOptions_NoParams", paramErr);
@@ -380,9 +388,7 @@ OSStatus RUVTextBoxObject::SetOptions(const RUVTextBoxParams* iParams)
         default: PX_REPORT("false", "SetOptions_UnknownTag", paramErr); break;
         }
     }
-    const SInt32 extent =
-        fStronglyVerticalText ? fTextBounds.bottom - fTextBounds.top : fTextBounds.right - fTextBounds.left;
-    const Fixed lineWidth = extent * kFixedOne;
+    const Fixed lineWidth = LineWidth();
     if (lineWidthToo)
         controls.Add(kRunaLineWidthTag, sizeof(lineWidth), &lineWidth);
     const OSStatus status = controls.SetOn(fLayout);
@@ -511,9 +517,7 @@ OSStatus RUVTextBoxObject::DrawText(UniCharCount itextLength, Rect* iBox)
     SkToDwCoordinates(portBounds, fTextBounds, &dwBox);
     DwPoint pen { static_cast<float>(dwBox.left), static_cast<float>(dwBox.top) };
 
-    const SInt32 extent =
-        fStronglyVerticalText ? fTextBounds.bottom - fTextBounds.top : fTextBounds.right - fTextBounds.left;
-    const Fixed lineWidth = extent * kFixedOne;
+    const Fixed lineWidth = LineWidth();
     Fixed currentWidth = 0;
     if (runaGetOneLayoutControl(fLayout, kRunaLineWidthTag, sizeof(currentWidth), &currentWidth) == noErr
         && currentWidth != lineWidth)

@@ -57,6 +57,8 @@ private:
     };
 
     OSStatus PrepareOwnStyle();
+    /// The width that lines are broken to: the box's height for vertical text, its width otherwise.
+    Fixed LineWidth() const;
     OSStatus MeasureLines(
         UniCharCount inLength, Fixed inLineWidth, Boolean inWrap, Boolean inOneBreakAtEnd, LineMetrics* outMetrics);
     void UpdateBox(const LineMetrics& inMetrics);
