@@ -2,6 +2,8 @@
 
 #include "System/Fixtures.h"
 
+#include "Foundation/FailingAllocations.h"
+
 #include "Support/Timing.h"
 
 namespace {
@@ -106,6 +108,17 @@ TEST(CollectionTest, ItemsOfATagKeepTheirOrderThroughReplacement)
     EXPECT_EQ(GetTaggedCollectionItem(items, 'bbbb', 3, nullptr, nullptr), collectionIndexRangeErr);
     EXPECT_EQ(RemoveCollectionItem(items, 'bbbb', 7), noErr);
     EXPECT_EQ(RemoveCollectionItem(items, 'bbbb', 7), collectionItemNotFoundErr);
+}
+
+TEST(CollectionTest, DataOfTheSizeThatAnItemHoldsReplacesItWithoutMemory)
+{
+    const OwnedCollection items(NewCollection());
+    Add(items, 'text', 0, "first");
+    FailingAllocations::LoadTheUnwinder();
+    EXPECT_EQ(FailingAllocations::During(0, [&] { return Add(items, 'text', 0, "again"); }), noErr);
+    EXPECT_EQ(Listing(items), "again ");
+    EXPECT_EQ(FailingAllocations::During(0, [&] { return Add(items, 'text', 0, "longer"); }), memFullErr);
+    EXPECT_EQ(Listing(items), "again ");
 }
 
 TEST(CollectionTest, AShortReadGivesTheTrueSizeAndALockRefusesAChange)

@@ -173,9 +173,18 @@ OSErr AddCollectionItem(Collection inCollection, CollectionTag inTag, SInt32 inI
 try {
     if (inCollection == nullptr || inSize < 0)
         return paramErr;
-    const Item* present = FindItem(inCollection, inTag, inID);
+    Item* present = FindItem(inCollection, inTag, inID);
     if (present != nullptr && (present->attributes & kCollectionLockMask) != 0)
         return collectionItemLockedErr;
+    // Data of the size that the item holds takes the old data's place, so that a record rewritten in place cannot
+    // run out of memory.
+    if (present != nullptr && present->data.size() == static_cast<size_t>(inSize)) {
+        if (inData != nullptr)
+            std::ranges::copy(BytesOf(inData, inSize), present->data.begin());
+        else
+            std::ranges::fill(present->data, 0);
+        return noErr;
+    }
     ByteVector data = inData != nullptr ? ToVector(BytesOf(inData, inSize)) : ByteVector(inSize);
     FindOrInsertItem(inCollection, inTag, inID).data = std::move(data);
     return noErr;
