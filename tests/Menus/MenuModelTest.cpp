@@ -4,6 +4,7 @@
 #include "Foundation/FailingAllocations.h"
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/MenuExtensions.h"
+#include "Menus/Source/Model/FontMenuRecord.h"
 #include "Support/Archives.h"
 #include "Support/FreshProcess.h"
 #include "Support/ReportLog.h"
@@ -18,6 +19,21 @@
 namespace {
 
 constexpr std::size_t kMostArchiveAllocations = 1 << 12;
+
+FontMenuProperty FontRecordOf(MenuRef inMenu)
+{
+    FontMenuProperty record {};
+    EXPECT_EQ(GetMenuItemProperty(inMenu, 0, kFontMenuCreator, kFontMenuTag, sizeof record, nullptr, &record), noErr);
+    return record;
+}
+
+/// Makes the menu's record name a generation before any catalogue's, so that the next update rebuilds it.
+void MarkFontsOutOfDate(MenuRef inMenu)
+{
+    FontMenuProperty record = FontRecordOf(inMenu);
+    record.seed = 0;
+    ASSERT_EQ(SetMenuItemProperty(inMenu, 0, kFontMenuCreator, kFontMenuTag, sizeof record, &record), noErr);
+}
 
 }
 
@@ -555,12 +571,7 @@ TEST_F(MenuModelTest, AFontMenuBuiltFromAnEarlierCatalogueIsRebuiltInPlace)
     for (const MenuID id : firstBuild)
         AppendMenu(GetMenuHandle(id), Counted("Stale"));
 
-    // The menu's record of its build begins with the generation of the font catalogue that it saw.
-    std::array<UInt8, 16> record {};
-    ByteCount size = 0;
-    ASSERT_EQ(GetMenuItemProperty(menu, 0, 'font', 'fmnu', record.size(), &size, record.data()), noErr);
-    std::fill_n(record.begin(), sizeof(FMGeneration), 0);
-    ASSERT_EQ(SetMenuItemProperty(menu, 0, 'font', 'fmnu', size, record.data()), noErr);
+    MarkFontsOutOfDate(menu);
 
     ItemCount rebuilt = 0;
     EXPECT_EQ(UpdateStandardFontMenu(menu, &rebuilt), noErr);
@@ -570,6 +581,51 @@ TEST_F(MenuModelTest, AFontMenuBuiltFromAnEarlierCatalogueIsRebuiltInPlace)
         ASSERT_NE(GetMenuHandle(id), nullptr) << id;
         EXPECT_NE(Shown(GetMenuHandle(id)).back(), "Stale") << id;
         DeleteMenu(id);
+    }
+}
+
+TEST_F(MenuModelTest, AFontMenuUpdateThatMemoryCutsShortNamesOnlyTheFontsAndTheirSubmenus)
+{
+    constexpr MenuID kFirstSubmenu = 200;
+    // Each run builds the menu from every installed font: the allocations let through grow by steps.
+    constexpr std::size_t kMostAllocations = 1 << 20;
+    FailingAllocations::LoadTheUnwinder();
+    for (const OptionBits options : { 0u, OptionBits { kHierarchicalFontMenuOption } }) {
+        const MenuRef menu = Make("Own");
+        ASSERT_EQ(CreateStandardFontMenu(menu, 0, kFirstSubmenu, options, nullptr), noErr);
+        AppendMenu(menu, Counted("Mine"));
+        MarkFontsOutOfDate(menu);
+        ASSERT_EQ(UpdateStandardFontMenu(menu, nullptr), noErr);
+        const Texts whole = Shown(menu);
+        const UInt16 submenus = FontRecordOf(menu).hierMenuCount;
+
+        bool refused = true;
+        for (std::size_t allowed = 0; refused && allowed < kMostAllocations; allowed += 1 + allowed / 8) {
+            MarkFontsOutOfDate(menu);
+            FailingRun run(allowed, FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kBoth);
+            const OSStatus status = run.During([&] { return UpdateStandardFontMenu(menu, nullptr); });
+            refused = run.Refused();
+            const FontMenuProperty record = FontRecordOf(menu);
+            const Texts shown = Shown(menu);
+            // The record names the fonts that are in the menu, and no more: what follows is the application's.
+            ASSERT_LE(record.firstItem + record.itemCount, shown.size() + 1) << allowed << " allowed";
+            const Texts named(
+                shown.begin() + record.firstItem - 1, shown.begin() + record.firstItem - 1 + record.itemCount);
+            EXPECT_EQ(std::ranges::count(named, "Own") + std::ranges::count(named, "Mine"), 0) << allowed << " allowed";
+            EXPECT_EQ(GetMenuHandle(static_cast<MenuID>(kFirstSubmenu + record.hierMenuCount)), nullptr)
+                << allowed << " allowed: a submenu that the record does not count";
+            EXPECT_EQ(status != noErr, record.seed == 0) << allowed << " allowed";
+
+            MarkFontsOutOfDate(menu);
+            ASSERT_EQ(UpdateStandardFontMenu(menu, nullptr), noErr) << allowed << " allowed";
+            EXPECT_EQ(Shown(menu), whole) << allowed << " allowed, options " << options;
+            EXPECT_EQ(FontRecordOf(menu).hierMenuCount, submenus) << allowed << " allowed";
+            if (testing::Test::HasFailure())
+                break;
+        }
+        EXPECT_FALSE(refused) << "an update needs more allocations";
+        for (MenuID id = kFirstSubmenu; id < kFirstSubmenu + submenus; ++id)
+            DeleteMenu(id);
     }
 }
 

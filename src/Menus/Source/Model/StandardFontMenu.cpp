@@ -1,5 +1,6 @@
 // The standard font menu: the families, with submenus of their faces.
 #include "Menus/Source/InstalledMenus.h"
+#include "Menus/Source/Model/FontMenuRecord.h"
 #include "Menus/Source/Model/ItemUpkeep.h"
 #include "Menus/Source/Model/MenuCallChecks.h"
 #include "Support/CallGuard.h"
@@ -17,22 +18,11 @@
 namespace {
 
 enum : OSType {
-    kFontMenuCreator = 'font',
-    kFontMenuTag = 'fmnu',
     kFamilyTag = 'fmly',
     kFontTag = 'font',
 };
 
 constexpr SInt16 kPlainFace = 0x7FFF;
-
-struct FontMenuProperty {
-    FMGeneration seed;
-    MenuItemIndex firstItem;
-    MenuID firstHierMenuID;
-    OptionBits options;
-    UInt16 itemCount;
-    UInt16 hierMenuCount;
-};
 
 struct FamilyProperty {
     FMFontFamily fontFamily;
@@ -180,12 +170,14 @@ void NoteFace(MenuData* inMenu, MenuItemIndex inItem, const FontInstance& inFace
         SetMenuValue(inMenu, inItem, kFamilyTag, family, kFontMenuCreator);
 }
 
-/// The list of installed menus becomes the submenu's owner.
-bool AttachFaces(MenuData* inMenu, MenuItemIndex inItem, const Faces& inFaces, MenuID inSubmenuID)
+/// The list of installed menus becomes the submenu's owner. An installed submenu is counted before it is attached,
+/// so that the record names it whatever follows, and the next submenu takes another ID.
+OSStatus AttachFaces(MenuData* inMenu, MenuItemIndex inItem, const Faces& inFaces, FontMenuProperty& ioBuilt)
 {
+    const auto submenuID = static_cast<MenuID>(ioBuilt.firstHierMenuID + ioBuilt.hierMenuCount);
     Ref<MenuData> submenu;
-    if (_CreateNewMenu(inSubmenuID, 0, submenu.Out()) != noErr)
-        return false;
+    if (_CreateNewMenu(submenuID, 0, submenu.Out()) != noErr)
+        return noErr;
     submenu->SetTitleString(inMenu->Item(inItem).GetItemString());
     for (const auto& [name, face] : inFaces) {
         if (const MenuItemIndex item = AppendMenuName(submenu, name)) {
@@ -194,7 +186,10 @@ bool AttachFaces(MenuData* inMenu, MenuItemIndex inItem, const Faces& inFaces, M
         }
     }
     _InsertMenu(submenu, kInsertHierarchicalMenu);
-    return _SetMenuItemHierarchicalID(inMenu, inItem, inSubmenuID) == noErr;
+    if (_GetMenuHandle(submenuID) == nullptr)
+        return memFullErr;
+    ++ioBuilt.hierMenuCount;
+    return _SetMenuItemHierarchicalID(inMenu, inItem, submenuID);
 }
 
 OSStatus AppendFontMenu(MenuData* inMenu, FontMenuProperty& ioBuilt)
@@ -211,13 +206,39 @@ OSStatus AppendFontMenu(MenuData* inMenu, FontMenuProperty& ioBuilt)
         const MenuItemIndex item = AppendMenuName(inMenu, name);
         if (item != 0 && faces.size() == 1)
             NoteFace(inMenu, item, faces.begin()->second);
-        else if (item != 0
-            && AttachFaces(inMenu, item, faces, static_cast<MenuID>(ioBuilt.firstHierMenuID + ioBuilt.hierMenuCount)))
-            ++ioBuilt.hierMenuCount;
+        else if (item != 0)
+            PX_PROPAGATE(AttachFaces(inMenu, item, faces, ioBuilt));
     }
     return noErr;
 }
 
+OSStatus AppendFontItems(MenuData* inMenu, FontMenuProperty& ioBuilt)
+{
+    if (ioBuilt.options & kHierarchicalFontMenuOption) {
+        PX_TRY(AppendFontMenu(inMenu, ioBuilt), "CreateStandardFontMenu_AppendFontMenuFailed");
+        return noErr;
+    }
+    LMSetResErr(noErr);
+    _AppendResMenu(inMenu, kFontResType);
+    PX_TRY(ResError(), "CreateStandardFontMenu_AppendResMenuFailed");
+    return noErr;
+}
+
+/// A generation that is not the catalogue's: the next update takes out what the record names and builds again.
+FMGeneration OutOfDate()
+{
+    return FMGetGeneration() - 1;
+}
+
+void Record(MenuData* inMenu, const FontMenuProperty& inBuilt)
+{
+    // The record is rewritten in place, which takes no memory, so an update's records cannot fail.
+    SetMenuValue(inMenu, 0, kFontMenuTag, inBuilt, kFontMenuCreator);
+}
+
+/// Appends the fonts after the menu's last item and records them. A failed build is not recorded as built: a new menu
+/// keeps no record, and an update's record names what the build added as out of date, so that the next update takes
+/// it out and tries again rather than taking out the items that now follow the record's old range.
 OSStatus _CreateStandardFontMenu(
     MenuData* inMenu, MenuID inFirstHierMenuID, OptionBits inOptions, ItemCount* outHierMenuCount)
 {
@@ -225,17 +246,39 @@ OSStatus _CreateStandardFontMenu(
     FontMenuProperty built { FMGetGeneration(), static_cast<MenuItemIndex>(before + 1), inFirstHierMenuID, inOptions, 0,
         0 };
     Answer(outHierMenuCount, 0);
-    if (inOptions & kHierarchicalFontMenuOption) {
-        PX_TRY(AppendFontMenu(inMenu, built), "CreateStandardFontMenu_AppendFontMenuFailed");
-    } else {
-        // A failed build is not recorded as built, so that an update tries it again.
-        LMSetResErr(noErr);
-        _AppendResMenu(inMenu, kFontResType);
-        PX_TRY(ResError(), "CreateStandardFontMenu_AppendResMenuFailed");
-    }
+    const OSStatus status = CallGuarded(
+        "CreateStandardFontMenu", [&] { return AppendFontItems(inMenu, built); }, OSStatus { memFullErr });
     built.itemCount = static_cast<UInt16>(inMenu->GetItemCount() - before);
     Answer(outHierMenuCount, built.hierMenuCount);
-    return SetMenuValue(inMenu, 0, kFontMenuTag, built, kFontMenuCreator);
+    if (status == noErr)
+        return SetMenuValue(inMenu, 0, kFontMenuTag, built, kFontMenuCreator);
+    if (GetMenuValue<FontMenuProperty>(inMenu, 0, kFontMenuTag, kFontMenuCreator)) {
+        built.seed = OutOfDate();
+        Record(inMenu, built);
+    }
+    return status;
+}
+
+/// Takes out the submenus and the items of an out-of-date build and records what is left of it: nothing, or the items
+/// when memory was too short to delete them.
+OSStatus RemoveFonts(MenuData* inMenu, FontMenuProperty inBuilt)
+{
+    for (UInt16 index = 0; index < inBuilt.hierMenuCount; ++index)
+        DeleteMenu(static_cast<MenuID>(inBuilt.firstHierMenuID + index));
+    inBuilt.hierMenuCount = 0;
+    const ItemCount count = inMenu->GetItemCount();
+    inBuilt.itemCount = inBuilt.firstItem >= 1 && inBuilt.firstItem <= count
+        ? static_cast<UInt16>(std::min<ItemCount>(inBuilt.itemCount, count + 1 - inBuilt.firstItem))
+        : 0;
+    const auto deleteItems = [&] { return _DeleteMenuItems(inMenu, inBuilt.firstItem, inBuilt.itemCount); };
+    const OSStatus deleted =
+        inBuilt.itemCount == 0 ? noErr : CallGuarded("UpdateStandardFontMenu", deleteItems, OSStatus { memFullErr });
+    if (inMenu->GetItemCount() != count) {
+        inBuilt.firstItem = static_cast<MenuItemIndex>(inMenu->GetItemCount() + 1);
+        inBuilt.itemCount = 0;
+    }
+    Record(inMenu, inBuilt);
+    return deleted;
 }
 
 }
@@ -257,11 +300,7 @@ try {
     PX_REQUIRE(built.has_value(), "UpdateStandardFontMenu_GetMenuItemPropertyFailed", menuPropertyNotFoundErr);
     if (built->seed == FMGetGeneration())
         return Answer(outHierMenuCount, built->hierMenuCount);
-    for (UInt16 index = 0; index < built->hierMenuCount; ++index)
-        DeleteMenu(static_cast<MenuID>(built->firstHierMenuID + index));
-    if (const ItemCount count = menuData->GetItemCount(); built->firstItem >= 1 && built->firstItem <= count)
-        _DeleteMenuItems(
-            menuData, built->firstItem, std::min<ItemCount>(built->itemCount, count + 1 - built->firstItem));
+    PX_PROPAGATE(RemoveFonts(menuData, *built));
     return _CreateStandardFontMenu(menuData, built->firstHierMenuID, built->options, outHierMenuCount);
 }
 PX_CATCH(memFullErr)
