@@ -70,6 +70,18 @@ bool AppendValue(KyMutableArrayRef ioArray, KyTypeRef inValue)
     return ioArray != nullptr && KyArrayGetCount(ioArray) == count + 1;
 }
 
+void StoreOrThrow(KyMutableDictionaryRef ioDictionary, KyTypeRef inKey, KyTypeRef inValue)
+{
+    if (inValue == nullptr || StoreValue(ioDictionary, inKey, inValue) != noErr)
+        throw std::bad_alloc();
+}
+
+void AppendOrThrow(KyMutableArrayRef ioArray, KyTypeRef inValue)
+{
+    if (inValue == nullptr || !AppendValue(ioArray, inValue))
+        throw std::bad_alloc();
+}
+
 std::vector<KyTypeRef> ValuesOfArray(KyArrayRef inArray)
 {
     std::vector<KyTypeRef> values(inArray != nullptr ? KyArrayGetCount(inArray) : 0);

@@ -151,6 +151,11 @@ Ref<KyMutableDictionaryRef> MakeMutableDictionary();
 /// for the value keeps its count.
 bool AppendValue(KyMutableArrayRef ioArray, KyTypeRef inValue);
 
+/// For code that unwinds when memory runs out: a null value, which memory could not make, or one that the collection
+/// did not take throws, so that nothing is handed on short of it. The key may be a number, null among them.
+void StoreOrThrow(KyMutableDictionaryRef ioDictionary, KyTypeRef inKey, KyTypeRef inValue);
+void AppendOrThrow(KyMutableArrayRef ioArray, KyTypeRef inValue);
+
 /// The borrowed contents of a collection, which may be null, as they are now.
 std::vector<KyTypeRef> ValuesOfArray(KyArrayRef inArray);
 std::vector<KyTypeRef> KeysOfDictionary(KyDictionaryRef inDictionary);

@@ -392,6 +392,50 @@ TEST_F(MenuModelTest, FlatteningTagsEachMenuAndReadingStopsAtANamelessItem)
     EXPECT_EQ(Shown(partial), Texts { "a" }) << "the items before the nameless one stay";
 }
 
+TEST_F(MenuModelTest, AFlattenedMenuIsWholeOrItsFailureIsAnswered)
+{
+    constexpr std::size_t kMostAllocations = 1 << 12;
+    FailingAllocations::LoadTheUnwinder();
+    const MenuRef menu = Make("a/K;-;(b;*c<B"), inner = Make("i;j");
+    CheckMenuItem(menu, 1, true);
+    SetItemMark(menu, 4, '*');
+    SetMenuItemHierarchicalMenu(menu, 3, inner);
+    SetMenuItemCommandID(menu, 4, 'cmnd');
+    Ref<KyArrayRef> whole;
+    ASSERT_EQ(_FlattenMenuItems(menu, true, kFlatMenuVersionOne, whole.Out()), noErr);
+    const auto isTagElement = [](KyArrayRef inArray) {
+        const auto first = KyCast<KyDictionaryRef>(KyArrayGetValueAtIndex(inArray, 0));
+        return KyDictionaryGetCount(first) == 1 && KyDictionaryContainsKey(first, KYSTR("flattened-tag"));
+    };
+    for (const auto failures : { FailingAllocations::Failures::kOne, FailingAllocations::Failures::kAll }) {
+        SweepFailingAllocations(
+            "flattening a menu", kMostAllocations,
+            [&](FailingRun& ioRun) {
+                Ref<KyArrayRef> flat, tagged;
+                KyDictionaryRef menus = nullptr;
+                const OSStatus plain =
+                    ioRun.During([&] { return _FlattenMenuItems(menu, true, kFlatMenuVersionOne, flat.Out()); });
+                if (plain == noErr) {
+                    EXPECT_TRUE(KyEqual(flat, whole)) << ioRun.Allowed() << " allowed";
+                }
+                const OSStatus withTags = ioRun.During([&] {
+                    return _FlattenMenuItems2(
+                        menu, kFlatMenuRecursive | kFlatMenuTagMenus, 0, kFlatMenuVersionOne, tagged.Out(), &menus);
+                });
+                const auto held = Adopted(menus);
+                if (withTags != noErr)
+                    return;
+                EXPECT_EQ(KyDictionaryGetCount(menus), 2) << ioRun.Allowed() << " allowed";
+                ASSERT_EQ(KyArrayGetCount(tagged), KyArrayGetCount(whole) + 1) << ioRun.Allowed() << " allowed";
+                const auto sub = DictionaryValue<KyArrayRef>(
+                    KyCast<KyDictionaryRef>(KyArrayGetValueAtIndex(tagged, 3)), KYSTR("sub"));
+                ASSERT_NE(sub, nullptr) << ioRun.Allowed() << " allowed";
+                EXPECT_TRUE(isTagElement(tagged) && isTagElement(sub)) << ioRun.Allowed() << " allowed";
+            },
+            failures);
+    }
+}
+
 TEST_F(MenuModelTest, UnflatteningRefusesSubmenusNestedBeyondItsDepth)
 {
     // Each level is one item named "x" whose "sub" is the level below.

@@ -17,29 +17,22 @@ constexpr ArchiveKey<SInt16> kFontSizeKey { "PxFontSize", "MenuData_CantEncodeMe
 constexpr ArchiveKey<KyArrayRef> kItemsKey { "PxMenuItems", "MenuData_CantEncodeItems",
     "MenuData_CantDecodeMenuItems" };
 
-/// Puts a value in an item's entry; the entry tells of a shortage only by not holding it, so that throws.
-void Store(KyMutableDictionaryRef ioEntry, KyStringRef inKey, KyTypeRef inValue)
-{
-    if (StoreValue(ioEntry, inKey, inValue) != noErr)
-        throw std::bad_alloc();
-}
-
 /// Fills an item's entry. Throws when memory runs out, so that no archive is written with an item short of a value.
 void EncodeItem(MenuData* inMenu, MenuItemIndex inItem, KyMutableDictionaryRef ioEntry)
 {
     const auto add = [&](KyStringRef inKey, auto inNumber) {
         if (inNumber != 0)
-            Store(ioEntry, inKey, MakeNumber(static_cast<std::make_signed_t<decltype(inNumber)>>(inNumber)));
+            StoreOrThrow(ioEntry, inKey, MakeNumber(static_cast<std::make_signed_t<decltype(inNumber)>>(inNumber)));
     };
     const MenuItemData item = inMenu->Item(inItem);
     if (const KyStringRef text = NeedItemString(inMenu, inItem); !IsNullOrEmpty(text))
-        Store(ioEntry, KYSTR("Text"), text);
+        StoreOrThrow(ioEntry, KYSTR("Text"), text);
     if (const UInt16 key = _GetItemCmd(inMenu, inItem); !IsMetaCommandCode(key))
         add(KYSTR("Key"), key);
     add(KYSTR("Modifiers"), item.GetModifiers());
     add(KYSTR("Command"), item.GetCommandID());
     if (const MenuData* submenu = SubmenuOfItem(inMenu, inItem))
-        Store(ioEntry, KYSTR("SubMenu"), submenu->GetMenuRef());
+        StoreOrThrow(ioEntry, KYSTR("SubMenu"), submenu->GetMenuRef());
     add(KYSTR("Attributes"), CleanItemAttributes(GetMenuItemSystemAttributes(inMenu, inItem)));
     add(KYSTR("Indent"), UInt32 { item.GetIndent() });
     add(KYSTR("FontID"), item.GetFontID());
@@ -80,8 +73,7 @@ OSStatus MenuData::Encode(PxArchiveRef inArchive)
         const auto entry = MakeMutableDictionary();
         PX_REQUIRE(entry != nullptr, "MenuData_CantCreateMenuItemDictionary", OSStatus { kybaseUnknownErr });
         EncodeItem(this, item, entry);
-        if (!AppendValue(items, entry))
-            throw std::bad_alloc();
+        AppendOrThrow(items, entry);
     }
     return ArchiveWriter(inArchive)
         .PutIf(fID != 0, kIDKey, fID)

@@ -29,11 +29,21 @@ constexpr int kMaxSubmenuDepth = 64;
 
 FlatMenuTag sCurrentTag = 1;
 
+/// An element. A value that memory cannot make or add fails the flatten: the element is not handed on without it, as a
+/// peer would take a short menu for the whole one.
 struct FlatEntry {
     void Add(const char* inKey, KyTypeRef inValue) const
     {
+        const auto key = MakeString(inKey);
+        if (key == nullptr)
+            throw std::bad_alloc();
+        StoreOrThrow(dictionary, key, inValue);
+    }
+    /// For a value that an item may lack.
+    void AddIfAny(const char* inKey, KyTypeRef inValue) const
+    {
         if (inValue != nullptr)
-            KyDictionarySetValue(dictionary, MakeString(inKey), inValue);
+            Add(inKey, inValue);
     }
     void AddNumber(const char* inKey, SInt64 inValue) const { Add(inKey, MakeNumber(static_cast<SInt32>(inValue))); }
     void AddIfSet(const char* inKey, SInt64 inValue) const
@@ -67,7 +77,7 @@ void FlattenIcon(const FlatEntry& ioEntry, const MenuItemData& inItem)
     if (inItem.GetIconType() == kMenuSystemIconSelectorType)
         ioEntry.AddNumber("system-icon", reinterpret_cast<intptr_t>(inItem.GetIcon()));
     else if (inItem.GetIconType() == kMenuIconResourceType)
-        ioEntry.Add("resource-icon", inItem.GetIconResourceName());
+        ioEntry.AddIfAny("resource-icon", inItem.GetIconResourceName());
     else if (inItem.GetIconType() == kMenuIconRefType && _FlattenIconRef(inItem.GetIconRef(), bytes.Out()) == noErr)
         ioEntry.Add("flat-icon", MakeData(*bytes.Get(), static_cast<size_t>(GetHandleSize(bytes))));
 }
@@ -109,18 +119,21 @@ Ref<KyArrayRef> Flatten(
     if (inOptions & kFlatMenuSimulateOpening)
         _SimulateMenuOpening(inMenu->GetMenuRef(), inContext, nullptr);
     const auto array = MakeMutableArray();
+    if (array == nullptr)
+        throw std::bad_alloc();
     if (ioTagged != nullptr) {
         const FlatEntry entry;
         entry.AddNumber("flattened-tag", sCurrentTag);
-        KyArrayAppendValue(array, entry.dictionary);
-        KyDictionarySetValue(ioTagged, reinterpret_cast<void*>(uintptr_t { sCurrentTag++ }), inMenu->GetMenuRef());
+        AppendOrThrow(array, entry.dictionary);
+        StoreOrThrow(ioTagged, reinterpret_cast<void*>(uintptr_t { sCurrentTag++ }), inMenu->GetMenuRef());
     }
     for (const MenuItemIndex item : ItemsOf(inMenu)) {
         const FlatEntry entry;
         FlattenItem(entry, inMenu, item);
+        // A submenu that is not written (nested too deep, or met again) leaves the item without one.
         if (inOptions & kFlatMenuRecursive)
-            entry.Add("sub", Flatten(SubmenuOfItem(inMenu, item), inOptions, inContext, ioTagged, ioPath));
-        KyArrayAppendValue(array, entry.dictionary);
+            entry.AddIfAny("sub", Flatten(SubmenuOfItem(inMenu, item), inOptions, inContext, ioTagged, ioPath));
+        AppendOrThrow(array, entry.dictionary);
     }
     if (inOptions & kFlatMenuSimulateOpening)
         _SimulateMenuClosed(inMenu->GetMenuRef(), inContext);
@@ -236,11 +249,12 @@ try {
     PX_REQUIRE(outArray != nullptr, nullptr, paramErr);
     const bool tags = inOptions & kFlatMenuTagMenus;
     PX_REQUIRE(tags == (outTaggedMenus != nullptr), "exception_FlattenMenuItems_BadDictionaryParam", paramErr);
-    const KyMutableDictionaryRef tagged =
-        tags ? KyDictionaryCreateMutable(nullptr, 0, nullptr, &kKyTypeDictionaryValueCallBacks) : nullptr;
+    auto tagged = tags ? Adopted(KyDictionaryCreateMutable(nullptr, 0, nullptr, &kKyTypeDictionaryValueCallBacks))
+                       : Ref<KyMutableDictionaryRef>();
+    PX_REQUIRE(tagged != nullptr || !tags, "exception_FlattenMenuItems_CouldntCreateDictionary", memFullErr);
     MenuPath path;
     *outArray = Flatten(menuData, inOptions, inMenuContext, tagged, path).Leak();
-    return Answer(outTaggedMenus, tagged);
+    return Answer(outTaggedMenus, tagged.Leak());
 }
 PX_CATCH(memFullErr)
 
@@ -257,7 +271,7 @@ try {
     PX_REQUIRE(inVersion == kFlatMenuVersionOne, "exception_FlattenMenuSeparator_UnknownVersion", paramErr);
     const FlatEntry entry;
     entry.Add("separator", kKyBooleanTrue);
-    KyArrayAppendValue(ioArray, entry.dictionary);
+    AppendOrThrow(ioArray, entry.dictionary);
     return noErr;
 }
 PX_CATCH(memFullErr)
