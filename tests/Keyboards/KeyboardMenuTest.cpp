@@ -6,6 +6,7 @@
 #include "../InputServices/FakeInputMethods.h"
 #include "../InputSources/LayoutFiles.h"
 #include "Foundation/FailingAllocations.h"
+#include "InputServices/InputServices.h"
 #include "InputServices/InputServicesPasteboard.h"
 #include "Keyboards/Source/InputItems.h"
 #include "Keyboards/Source/KeyboardLayoutAccess.h"
@@ -174,6 +175,39 @@ TEST(KeyboardMenuTest, AnItemArrayThatMemoryRunsShortForIsReportedAndLeavesTheMe
         }
     }
     EXPECT_TRUE(reached);
+}
+
+TEST(KeyboardMenuTest, EnabledInputMethodNamesThatMemoryRunsShortForAreReportedAndReadAgainAtTheNextUse)
+{
+    // The enabled names are the process's own.
+    if (RanInFreshProcess())
+        return;
+    constexpr std::size_t kMostAllocations = 1000;
+    constexpr const char* kShortage = "Plexa: enabledInputMethodNames != NULL";
+    FailingAllocations::LoadTheUnwinder();
+    auto names = MakeMutableDictionary();
+    auto kana = MakeMutableArray();
+    KyArrayAppendValue(kana, KYSTR("Kana"));
+    KyDictionarySetValue(names, KYSTR("inpm"), kana);
+    KyPreferencesSetValue(KYSTR("OrvelEnabledInputMethodsOfClass"), names, PlexkitGetBundleIDName(),
+        kKyPreferencesCurrentUser, kKyPreferencesCurrentHost);
+    InvalidateEnabledInputMethodsOfClass(kKeyboardInputMethodClass);
+    ASSERT_TRUE(IsInputMethodEnabled(PName("Kana")));
+    bool reported = false;
+    SweepFailingAllocations(
+        "reading the enabled input methods' names", kMostAllocations,
+        [&](FailingRun& ioRun) {
+            InvalidateEnabledInputMethods();
+            ioRun.Watch(kShortage);
+            ioRun.During([] {
+                return CallGuarded(
+                    "IsInputMethodEnabled", [] { return IsInputMethodEnabled(PName("Kana")); }, Boolean(false));
+            });
+            reported = reported || ioRun.WatchedWasReported();
+            EXPECT_TRUE(IsInputMethodEnabled(PName("Kana"))) << "after " << ioRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_TRUE(reported) << "no shortage of the names was reported";
 }
 
 TEST(KeyboardMenuTest, ItemsAndTheNextInputVerbSwitchLayoutsAndWrap)

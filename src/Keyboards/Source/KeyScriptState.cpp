@@ -180,6 +180,28 @@ SInt32 PackedKeyScript(ScriptCode inScript)
     return static_cast<SInt32>(layout << kLayoutIDShift | (static_cast<UInt32>(inScript) & kLowHalf));
 }
 
+/// The names of the enabled keyboard input methods, an empty slot for one that does not convert; and whether one
+/// converted.
+std::pair<std::vector<std::vector<UInt8>>, bool> ReadEnabledInputMethodNames()
+{
+    std::vector<std::vector<UInt8>> names;
+    bool converted = false;
+    for (const KyTypeRef element : ValuesOfArray(GetEnabledInputMethodsOfClass(kKeyboardInputMethodClass))) {
+        std::vector<UInt8> name(sizeof(Str255));
+        const auto string = KyCast<KyStringRef>(element);
+        if (PX_CHECK_AS(string != nullptr
+                    && KyStringGetPascalString(string, name.data(), sizeof(Str255), kKyStringEncodingRoman),
+                "string != NULL && KyStringGetPascalString(string, name.data(), 256, kKyStringEncodingRoman)")) {
+            name.resize(name[0] + 1u);
+            converted = true;
+        } else {
+            name.clear();
+        }
+        names.push_back(std::move(name));
+    }
+    return { std::move(names), converted };
+}
+
 void InitializeEnabledInputMethods()
 {
     if (sEnabledInputMethodsInitialized)
@@ -188,17 +210,15 @@ void InitializeEnabledInputMethods()
     sAtLeastOneInputMethodEnabled = SystemScript() != smRoman && !IsAllKeyScriptDisabled();
     RegisterIsInputMethodOfClassEnabledHook(kKeyboardInputMethodClass, IsInputMethodOfClassKeyboardEnabled);
     sEnabledInputMethodNames.clear();
-    for (const KyTypeRef element : ValuesOfArray(GetEnabledInputMethodsOfClass(kKeyboardInputMethodClass))) {
-        std::vector<UInt8> name(256);
-        const auto string = KyCast<KyStringRef>(element);
-        if (PX_CHECK_AS(string != nullptr && KyStringGetPascalString(string, name.data(), 256, kKyStringEncodingRoman),
-                "string != NULL && KyStringGetPascalString(string, name.data(), 256, kKyStringEncodingRoman)")) {
-            name.resize(name[0] + 1u);
-            sAtLeastOneInputMethodEnabled = true;
-        } else {
-            name.clear();
-        }
-        sEnabledInputMethodNames.push_back(std::move(name));
+    try {
+        auto [names, converted] = ReadEnabledInputMethodNames();
+        sEnabledInputMethodNames = std::move(names);
+        sAtLeastOneInputMethodEnabled = sAtLeastOneInputMethodEnabled || converted;
+    } catch (const std::bad_alloc&) {
+        // The names stay absent, but the list is not marked as read: kept so until the next invalidation, a passing
+        // shortage would leave every input method of another script disabled.
+        PX_REPORT("enabledInputMethodNames != NULL", "InitializeEnabledInputMethod_MemFull", memFullErr);
+        return;
     }
     sEnabledInputMethodsInitialized = true;
 }
