@@ -44,7 +44,9 @@ struct InstalledInputMethod {
     Component component;
     OSType subType;
     Ref<KyStringRef> bundleID;
+    /// Null for one of the library's own, which has no bundle folder, and for a file whose URL could not be made.
     Ref<KyURLRef> url;
+    bool builtIn = false;
 };
 
 /// Each text service that has a bundle identifier and a file, in the component manager's order.
@@ -62,7 +64,8 @@ void ForEachInstalledInputMethod(const char* inLabel, Visitor inVisit)
             continue;
         // The library's own text services have no bundle folder, and declare no input modes.
         if (GetComponentBuiltInInfo(component) != nullptr) {
-            if (!inVisit(InstalledInputMethod { component, description.componentSubType, std::move(bundleID), {} }))
+            if (!inVisit(
+                    InstalledInputMethod { component, description.componentSubType, std::move(bundleID), {}, true }))
                 return;
             continue;
         }
@@ -70,8 +73,6 @@ void ForEachInstalledInputMethod(const char* inLabel, Visitor inVisit)
         if (PX_VERIFY_AS(_GetComponentFSRef(component, &file), "status == 0 ", inLabel) != noErr)
             continue;
         auto url = Adopted(KyURLCreateFromFSRef(nullptr, &file));
-        if (url == nullptr)
-            continue;
         if (!inVisit(
                 InstalledInputMethod { component, description.componentSubType, std::move(bundleID), std::move(url) }))
             return;
@@ -213,7 +214,7 @@ namespace {
 /// Enters the input method's mode list, when its bundle declares one, under its component.
 void EnterModeList(ModeSavvyInputMethods& ioModeSavvy, const InstalledInputMethod& inMethod)
 {
-    if (inMethod.url == nullptr)
+    if (inMethod.builtIn)
         return;
     if (auto modes = Adopted(islcCopyInputModeInfo_NoLoad(inMethod.url, inMethod.bundleID)))
         ioModeSavvy.emplace_back(GetComponentID(inMethod.component), std::move(modes));
@@ -252,13 +253,17 @@ void BuildInputModeInfoForCache(CacheBuildContext& ioContext)
 
 namespace {
 
+constexpr const char* kGetNextLabel = "DiffComponentMgrAndInpSrcCache_GetNext";
+
 /// The components' side of the comparison: the bundle identifier of every installed input method, with the mode
 /// lists entered in the context. Null when memory ran short.
 Ref<KyArrayRef> InstalledBundleIDs(CacheCompareContext& ioContext)
 {
     auto installed = MakeMutableArray();
     bool whole = installed != nullptr;
-    ForEachInstalledInputMethod("DiffComponentMgrAndInpSrcCache_GetNext", [&](const InstalledInputMethod& inMethod) {
+    ForEachInstalledInputMethod(kGetNextLabel, [&](const InstalledInputMethod& inMethod) {
+        if (!inMethod.builtIn && !PX_CHECK_AS(inMethod.url != nullptr, "url != NULL", kGetNextLabel))
+            return true;
         whole = whole && AppendValue(installed, inMethod.bundleID);
         if (!whole)
             return false;

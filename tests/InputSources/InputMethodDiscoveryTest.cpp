@@ -208,6 +208,48 @@ TEST(InputMethodDiscoveryTest, ABuildThatMemoryRunsShortOfKeepsTheEntriesItMade)
     });
 }
 
+// An input method whose file gives no URL still joins a build, without modes, and is skipped by a comparison; both
+// say so.
+TEST(InputMethodDiscoveryTest, AnInputMethodWhoseLocationCannotBeMadeIsReported)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana", { { "orvel.a" } });
+    const auto current = Adopted(ConvertInputSourceCacheArraytoKyType(GetInputSourceCacheHeader()));
+    CacheBuildContext whole;
+    BuildInputMethodInfoForCache(whole);
+
+    bool built = false;
+    SweepFailingAllocations(
+        "the build", kMostComparisonAllocations,
+        [&](FailingRun& ioRun) {
+            CacheBuildContext context;
+            ioRun.Watch("Plexa: inURL != NULL");
+            ioRun.During([&] { BuildInputMethodInfoForCache(context); });
+            if (!ioRun.WatchedWasReported())
+                return;
+            built = true;
+            EXPECT_TRUE(KyEqual(context.inputSourceArray, whole.inputSourceArray)) << "after " << ioRun.Allowed();
+            EXPECT_TRUE(context.modeSavvyInputMethods.empty()) << "after " << ioRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_TRUE(built) << "no build went on without the input method's location";
+
+    bool compared = false;
+    SweepFailingAllocations(
+        "the comparison", kMostComparisonAllocations,
+        [&](FailingRun& ioRun) {
+            CacheCompareContext context;
+            ioRun.Watch("Plexa: url != NULL");
+            ioRun.During([&] { return DiffComponentMgrAndInpSrcCache(current, context); });
+            compared = compared || ioRun.WatchedWasReported();
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_TRUE(compared) << "no comparison skipped the input method without its location";
+}
+
 TEST(InputMethodDiscoveryTest, AnInputMethodsVisibleModesComeInItsOwnOrder)
 {
     // The input-source table, the layout folders and the preferences are the process's own.
