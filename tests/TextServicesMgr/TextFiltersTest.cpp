@@ -2,6 +2,8 @@
 
 #include "TextServicesMgr/Fixtures.h"
 
+#include "Foundation/FailingAllocations.h"
+#include "Support/CallGuard.h"
 #include "TextServicesMgr/Sources/InlineHoles.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
@@ -272,6 +274,53 @@ TEST_F(TextFiltersTest, AnOffsetIntoTextThatTheDocumentsEncodingCannotHoldIsRefu
     SInt32 offset = sizeof(UniChar);
     EXPECT_EQ(CvtGetO2PFromIMToAppEncodings(offset, *hole), kTECUnmappableElementErr);
     EXPECT_EQ(offset, SInt32(sizeof(UniChar))) << "an offset that could not be mapped is left as it was";
+}
+
+// Memory too short to map an offset, or to convert the document's text, fails the request: what the other side got
+// would be in the wrong encoding, and taken for one in its own.
+TEST_F(TextFiltersTest, AnOffsetOrATextThatMemoryIsTooShortToConvertFailsTheRequestInsteadOfGoingOnUnconverted)
+{
+    constexpr std::size_t kMostAllowed = 400;
+    FailingAllocations::LoadTheUnwinder();
+    ASSERT_NE(HoleWithText(u"\u00E9\u00E9"), nullptr);
+    // The filters run inside the exported call, whose catch answers what throws.
+    const auto filtered = [&](auto inFilter, EventRef inRequest) {
+        return CallGuarded(
+            "the filter", [&] { return inFilter(inRequest, fInstance); }, OSStatus { memFullErr });
+    };
+    bool failed = false;
+    SweepFailingAllocations("mapping an offset", kMostAllowed, [&](FailingRun& ioRun) {
+        EventRef request = NewRequest(kEventTextInputOffsetToPos);
+        const SInt32 sent = 2 * sizeof(UniChar);
+        SetEventParameter(request, kEventParamTextInputSendTextOffset, typeLongInteger, sizeof(sent), &sent);
+        const OSStatus status = ioRun.During([&] { return filtered(PreFilterTextInputEvent, request); });
+        SInt32 offset = -1;
+        GetEventParameter(
+            request, kEventParamTextInputSendTextOffset, typeLongInteger, nullptr, sizeof(offset), nullptr, &offset);
+        ReleaseEvent(request);
+        failed = failed || status != noErr;
+        if (status == noErr)
+            EXPECT_EQ(offset, 2) << "the offset goes on unconverted after " << ioRun.Allowed();
+        else
+            EXPECT_EQ(status, memFullErr) << "after " << ioRun.Allowed();
+    });
+    EXPECT_TRUE(failed) << "no shortage reached the mapping";
+
+    failed = false;
+    SweepFailingAllocations("converting the selected text", kMostAllowed, [&](FailingRun& ioRun) {
+        EventRef request = NewRequest(kEventTextInputGetSelectedText);
+        const char text[] = "caf\x8E";
+        SetEventParameter(request, kEventParamTextInputReplyText, typeChar, 4, text);
+        const OSStatus status = ioRun.During([&] { return filtered(PostFilterTextInputEvent, request); });
+        const std::u16string reply = UnicodeReply(request);
+        ReleaseEvent(request);
+        failed = failed || status != noErr;
+        if (status == noErr)
+            EXPECT_EQ(reply, u"caf\u00E9") << "the text goes on unconverted after " << ioRun.Allowed();
+        else
+            EXPECT_EQ(status, memFullErr) << "after " << ioRun.Allowed();
+    });
+    EXPECT_TRUE(failed) << "no shortage reached the conversion";
 }
 
 namespace {
