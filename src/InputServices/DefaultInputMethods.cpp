@@ -327,8 +327,10 @@ OSStatus CopyDefaultInputMode(ScriptCode inScript, KyStringRef* outInputMode, TS
         DisposePasteboardDefaultInputModeIterator(iterator);
         if (!found)
             return kNoDefaultErr;
-        *outInputMode = MakeComponentNameString(mode).Leak();
+        // The mode is handed out last: nothing that throws may come after it.
+        auto kyMode = MakeComponentNameString(mode);
         *outComponent = utTSMGetInputMethodComponent(primary, kKeyboardInputMethodClass, name);
+        *outInputMode = kyMode.Leak();
         return *outComponent != 0 ? OSStatus { noErr } : kNoDefaultErr;
     }
     auto stored = Adopted(CopyInputServicesPreference(kDefaultInputModeKey, "CopyDefaultInputMode_NoBundle"));
@@ -344,9 +346,10 @@ OSStatus CopyDefaultInputMode(ScriptCode inScript, KyStringRef* outInputMode, TS
     RepublishDefaultModes(dict, &context);
     if (!context.modeFound)
         return kNoDefaultErr;
-    *outInputMode = MakeComponentNameString(context.inputMode).Leak();
+    auto kyMode = MakeComponentNameString(context.inputMode);
     *outComponent =
         utTSMGetInputMethodComponent(context.compPrimaryScript, kKeyboardInputMethodClass, context.componentName);
+    *outInputMode = kyMode.Leak();
     return *outComponent != 0 ? OSStatus { noErr } : kNoDefaultErr;
 }
 

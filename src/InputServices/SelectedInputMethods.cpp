@@ -354,12 +354,13 @@ OSStatus ReadSelectedInputMethodsOfClass(TextServiceClass inClass, KyArrayRef* o
         CopyInputServicesDictionary(kSelectedInputMethodsOfClassKey, "ReadSelectedInputMethodsOfClass_NoBundle")
         != nullptr;
     ReadFromPreference(inClass, ids);
-    if (hasPreference)
-        *outComponents = MakeIDArray(ids).Leak();
+    // The array is handed out last: nothing that throws may come after it.
+    auto components = hasPreference ? MakeIDArray(ids) : nullptr;
     if (ids.empty())
         AppendPasteboardSelectedInputMethodOfClass(0, 0, 0);
     if (SetPasteboardSelectedInputMethods())
         s.pasteboardInvalid = false;
+    *outComponents = components.Leak();
     return *outComponents != nullptr ? OSStatus { noErr } : kNoSelectionErr;
 }
 
