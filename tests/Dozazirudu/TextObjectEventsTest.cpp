@@ -17,6 +17,7 @@
 #include <Platform/DwSEvents.h>
 #include <Platform/KyData.h>
 #include <Platform/Pasteboard.h>
+#include <Platform/Scripts.h>
 #include <Platform/SketchaRegions.h>
 #include <Platform/TypeIdentifiers.h>
 #include <Plexa/KeyCodes.h>
@@ -120,6 +121,26 @@ TEST_F(EventsFixture, ReadOnlyAndInactiveObjectsIgnoreKeysThatChangeText)
     EXPECT_EQ(RUVPsuedoUnicodeKeyDown(fObject, nullptr, &typed, sizeof typed), noErr);
     EXPECT_EQ(Text(), u"abc");
     EXPECT_FALSE(RUVCanUndo(fObject, nullptr));
+}
+
+TEST_F(EventsFixture, AKeyAbove127TypesTheCharacterOfTheKeyboardScript)
+{
+    const intptr_t keyScript = GetScriptManagerVariable(smKeyScript);
+    const struct {
+        ScriptCode script;
+        std::string keys;
+        const char16_t* text;
+    } cases[] = {
+        { smRoman, "\x8E\xA5z", u"\u00e9\u2022z" },
+        { smCyrillic, "\xB0\xCF", u"\u0410\u042f" },
+    };
+    for (const auto& test : cases) {
+        SetScriptManagerVariable(smKeyScript, test.script);
+        ASSERT_EQ(Set(u""), noErr);
+        Type(test.keys);
+        EXPECT_EQ(Text(), test.text) << test.script;
+    }
+    SetScriptManagerVariable(smKeyScript, keyScript);
 }
 
 TEST_F(EventsFixture, UnicodeKeysTypeTheirTextBesideClassicKeys)

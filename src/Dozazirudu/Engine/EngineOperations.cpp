@@ -40,6 +40,8 @@ namespace {
 
 constexpr EventMask kKeyEventsMask = keyDownMask | autoKeyMask;
 constexpr SInt16 kChangesRedrawAndScroll = kChangeInvalidateDisplay | kChangeCheckScroll;
+/// The first character code that is not the same in every script's encoding.
+constexpr UInt8 kFirstHighCode = 0x80;
 
 UInt8 EventCharacter(const EventRecord& inEvent)
 {
@@ -49,6 +51,40 @@ UInt8 EventCharacter(const EventRecord& inEvent)
 bool IsArrow(UInt8 inCharacter)
 {
     return inCharacter >= kLeftArrowCharCode && inCharacter <= kDownArrowCharCode;
+}
+
+/// The UTF-16 of bytes in a script's encoding (or the font's, when one is given), at most as many units as there is
+/// room for; 0 when the bytes do not translate or do not fit.
+SInt32 TranslateScriptBytes(
+    const UInt8* inBytes, UInt32 inCount, ScriptCode inScript, SInt16 inFont, UniChar* outUnits, SInt32 inRoom)
+{
+    CEncodingTranslator translator;
+    UInt32 produced = 0;
+    if (translator.Translate(reinterpret_cast<const char*>(inBytes), inCount, &produced, nullptr, nullptr, 0,
+            kIOUnicodeTextType, inScript, inFont, nullptr, kNoProvidedEncoding)
+            != noErr
+        || produced == 0 || produced > static_cast<UInt32>(inRoom) * sizeof(UniChar))
+        return 0;
+    const void* units = translator.StreamTranslatedBytes(&produced, 0);
+    if (units == nullptr)
+        return 0;
+    std::memcpy(outUnits, units, produced);
+    translator.TearDownStream();
+    return static_cast<SInt32>(produced / sizeof(UniChar));
+}
+
+/// The characters of typed keys, whose codes are in the keyboard script's encoding: codes below 0x80 are the same
+/// in every script, the others are translated. Codes that translate to nothing by themselves, as the first byte of
+/// a two-byte character does, stay as they came.
+SInt16 TypedCharacters(const UInt8* inCodes, SInt16 inCount, UniChar* outCharacters)
+{
+    std::copy_n(inCodes, inCount, outCharacters);
+    if (std::all_of(inCodes, inCodes + inCount, [](UInt8 inCode) { return inCode < kFirstHighCode; }))
+        return inCount;
+    const auto script = static_cast<ScriptCode>(GetScriptManagerVariable(smKeyScript));
+    const SInt32 count = TranslateScriptBytes(
+        inCodes, static_cast<UInt32>(inCount), script, kNoTranslationFont, outCharacters, kMaxKeyDownChars);
+    return count != 0 ? static_cast<SInt16>(count) : inCount;
 }
 
 }
@@ -158,13 +194,13 @@ TKeyDownFlags CDozazirudu::KeyDown(const EventRecord& inEvent, TKeyDownParams* i
     const bool unicodeInput = (ioParams->flags & kKeyDownUnicodeInput) != 0;
     // Unicode input carries UTF-16 units in the buffer; typed keys carry one character code a byte.
     UniChar characters[kMaxKeyDownChars];
-    const SInt16 count = unicodeInput
+    SInt16 count = unicodeInput
         ? std::min<SInt16>(ioParams->countNewChars, kMaxKeyDownChars / static_cast<SInt16>(sizeof(UniChar)))
         : std::min<SInt16>(ioParams->countNewChars, kMaxKeyDownChars);
     if (unicodeInput)
         std::memcpy(characters, ioParams->newChars, static_cast<size_t>(count) * sizeof(UniChar));
     else
-        std::copy_n(ioParams->newChars, count, characters);
+        count = TypedCharacters(ioParams->newChars, count, characters);
     TReplaceParams params(TTextDescriptor(characters, count), UpdatePendingRun(), true);
     params.fInvalPendingRun = false;
     if (count == 0) {
@@ -551,21 +587,14 @@ void CDozazirudu::SetEchoChar(UniChar inChar, UInt32 inEncoding, unsigned char i
         } else {
             if (RevertTextEncodingToScriptInfo(inEncoding, &script, nullptr, nullptr) != noErr)
                 script = static_cast<ScriptCode>(GetScriptManagerVariable(smKeyScript));
-            CEncodingTranslator translator;
-            const char source[] = { static_cast<char>(inChar >> 8), static_cast<char>(inChar & 0xFF) };
+            const UInt8 source[] = { static_cast<UInt8>(inChar >> 8), static_cast<UInt8>(inChar & 0xFF) };
             const bool twoBytes = inChar > 0xFF;
-            UInt32 produced = 0;
-            if (translator.Translate(twoBytes ? source : source + 1, twoBytes ? 2 : 1, &produced, nullptr, nullptr, 0,
-                    'utxt', script, 0, nullptr, kNoProvidedEncoding)
-                    == noErr
-                && produced < kMaxEchoBytes) {
-                const UInt32 size = produced;
-                if (const void* bytes = translator.StreamTranslatedBytes(&size, 0); bytes != nullptr) {
-                    std::memcpy(echo, bytes, produced);
-                    length = static_cast<SInt32>(produced);
-                }
-                translator.TearDownStream();
-            }
+            // Fewer than 32 bytes of UTF-16.
+            std::array<UniChar, (kMaxEchoBytes - 1) / sizeof(UniChar)> units {};
+            const SInt32 count = TranslateScriptBytes(twoBytes ? source : source + 1, twoBytes ? 2 : 1, script, 0,
+                units.data(), static_cast<SInt32>(units.size()));
+            std::memcpy(echo, units.data(), static_cast<size_t>(count) * sizeof(UniChar));
+            length = count * static_cast<SInt32>(sizeof(UniChar));
         }
         if (length == 0)
             return;
