@@ -61,6 +61,7 @@
 #include <Plexa/Private/PxTypePrivate.h>
 #include <Plexa/Private/StandardEventsPrivate.h>
 #include <Plexa/Private/TextInputEventsPrivate.h>
+#include <Plexa/Private/WindowsPrivate.h>
 
 #include <Platform/Collections.h>
 #include <Platform/DwSConnection.h>
@@ -2499,6 +2500,24 @@ TEST_F(ExhaustedMemoryTest, AWindowAnimationThatCannotBeMadeIsNotHandedOut)
         },
         [&] { return std::to_string(effect != nullptr); } });
     EXPECT_EQ(PlexkitReleaseWindowAnimation(effect), noErr);
+}
+
+TEST_F(ExhaustedMemoryTest, AFlushThatMemoryCutsShortGivesBackItsHoldOnTheScreen)
+{
+    // A window with an OpenGL view holds the screen while it draws.
+    const Rect bounds { 10, 10, 60, 110 };
+    ControlRef pane = nullptr;
+    ASSERT_EQ(CreateUserPaneControl(fWindow, &bounds, 0, &pane), noErr);
+    ASSERT_EQ(PxViewChangeFeatures(pane, kPxViewIsOpenGLView, 0), noErr);
+    ShowWindow(fWindow);
+    ASSERT_EQ(_FlushWindow(fWindow), noErr);
+    SweepFailingAllocations("A flush", kMostAllowed, [&](FailingRun& ioRun) {
+        PxViewSetNeedsDisplay(pane, true);
+        ioRun.During([&] { return _FlushWindow(fWindow); });
+        // A hold left behind would keep every later change from showing; this one lets it go.
+        EXPECT_EQ(DwSReenableUpdate(GetDwSConnectionID()), kDwSErrorInvalidOperation)
+            << "screen held after " << ioRun.Allowed();
+    });
 }
 
 TEST_F(ExhaustedMemoryTest, ALaunchWhoseParametersCannotBeKeptAnswersAStatus)

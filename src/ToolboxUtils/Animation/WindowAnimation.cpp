@@ -5,6 +5,7 @@
 #include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
+#include "Support/ServerUpdateHold.h"
 #include "ToolboxUtils/Animation/SwirlaMesh.h"
 
 #include <Platform/DwSConnection.h>
@@ -88,17 +89,15 @@ PlexkitWindowAnimation::PlexkitWindowAnimation(
 
 void PlexkitWindowAnimation::ShowFrame(float inProgress)
 {
-    DwSDisableUpdate(fConnection);
+    const ServerUpdateHold hold(fConnection);
     SetProgress(inProgress);
-    DwSReenableUpdate(fConnection);
 }
 
 void PlexkitWindowAnimation::Finish()
 {
-    DwSDisableUpdate(fConnection);
+    const ServerUpdateHold hold(fConnection);
     FinishSelf();
     DwSSetWindowWarp(fConnection, fWindow, 0, 0, nullptr);
-    DwSReenableUpdate(fConnection);
 }
 
 OSStatus PlexkitCreateSwirlaWindowAnimation(DwSConnectionID inConnection, DwSWindowID inFullWindow,

@@ -5,6 +5,7 @@
 #include "Events/EventRouting.h"
 #include "Events/EventsCore/EventLoopInternal.h"
 #include "Support/CallGuard.h"
+#include "Support/ServerUpdateHold.h"
 #include "ToolboxUtils/Process/AutoreleasePool.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
@@ -157,6 +158,7 @@ void FlushWindowObject(WindowData* ioWindow, LazyPool& ioPool, bool inFlushNow)
     SyncInvalidShapes(ioWindow);
 
     bool hasOpenGL = false;
+    std::optional<ServerUpdateHold> hold;
     if (NeedsRendering(ioWindow)) {
         if (!ShouldRender(ioWindow) || watch.IsGone())
             return;
@@ -164,15 +166,13 @@ void FlushWindowObject(WindowData* ioWindow, LazyPool& ioPool, bool inFlushNow)
             ioPool.emplace();
         hasOpenGL = HasOpenGLView(ioWindow);
         if (hasOpenGL)
-            DwSDisableUpdate(GetDwSConnectionID());
+            hold.emplace(GetDwSConnectionID());
         const Ref<PxView> root = Retained(ioWindow->PeekStructureControl());
         root->Render(kDrawControlOptionsValidateDraw, ioWindow->GetDwContext());
     }
 
     if (!watch.IsGone())
         FinishFlush(ioWindow, inFlushNow || hasOpenGL);
-    if (hasOpenGL)
-        DwSReenableUpdate(GetDwSConnectionID());
 }
 
 bool NeedsAttention(const WindowData* inWindow)

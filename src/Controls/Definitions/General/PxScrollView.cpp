@@ -5,6 +5,7 @@
 #include "Controls/Definitions/StandardControl.h"
 #include "Events/EventOwners.h"
 #include "Support/CallGuard.h"
+#include "Windows/Platform/DwSPlatform.h"
 
 #include <Platform/AXElement.h>
 #include <Plexa/Accessibility.h>
@@ -532,14 +533,12 @@ void PxScrollView::SendScrollTo(const PxPoint& inOrigin)
 {
     if (fTargetView == nullptr)
         return;
-    const bool holdScreen = IsOrIsParentOfOpenGLView();
-    if (holdScreen)
-        DisableScreenUpdates();
+    UpdateHold hold;
+    if (IsOrIsParentOfOpenGLView())
+        hold.Begin();
     NewEvent(kEventClassScrollable, kEventScrollableScrollTo)
         .With(kEventParamOrigin, inOrigin)
         .Send(fTargetView->GetEventTarget());
-    if (holdScreen)
-        EnableScreenUpdates();
 }
 
 bool PxScrollView::ScrollVertical(float inDistance)

@@ -6,6 +6,7 @@
 #include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
+#include "Support/ServerUpdateHold.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "Windows/Animation/Transition.h"
@@ -64,11 +65,10 @@ void BarAnimationTimer(EventLoopTimerRef, void* ioData)
 
     // Clipped, so that it does not show on a screen above the main one.
     const DwRect onScreen = DwRectIntersection(bounds, DwDisplayBounds(DwMainDisplayID()));
-    DwSDisableUpdate(GetDwSConnectionID());
+    const ServerUpdateHold hold(GetDwSConnectionID());
     ClipWindow(slide.window,
         DwRectIsEmpty(onScreen) ? DwRectZero : DwRectOffset(onScreen, -bounds.origin.x, -bounds.origin.y));
     DwSMoveWindow(GetDwSConnectionID(), slide.window, &bounds.origin);
-    DwSReenableUpdate(GetDwSConnectionID());
 }
 
 void CombineGrayRgnWithBar(decltype(UnionRgn)* inOperation)
