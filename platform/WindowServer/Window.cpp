@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <numeric>
 #include <ranges>
 
@@ -446,9 +447,13 @@ void Window::SetLevel(DwSWindowLevel inLevel)
 
 LayerRef Window::CreateLikeness() const
 {
+    // The shown image of a window with kept boxes is itself a copy, which memory may be too short for.
+    const std::shared_ptr<Surface> shown = IsOrderedIn() && fLayer->image ? fLayer->ShownImage() : fBuffer;
+    if (shown == nullptr)
+        throw std::bad_alloc();
     const auto likeness = std::make_shared<Layer>(*fLayer);
     likeness->window = kDwSNullWindowID;
-    likeness->image = Duplicate(IsOrderedIn() && fLayer->image ? *fLayer->ShownImage() : *fBuffer);
+    likeness->image = Duplicate(*shown);
     likeness->kept.clear();
     likeness->fade.reset();
     return likeness;

@@ -72,7 +72,8 @@ public:
     bool IsOrderedIn() const { return fScreen.Holds(*fLayer); }
     void Order(DwSOrderOp inOp, const Window* inOther);
     void SetLevel(DwSWindowLevel inLevel);
-    /// A layer of no window that shows a copy of what has been drawn so far.
+    /// A layer of no window that shows a copy of what has been drawn so far. Throws when memory is too short for the
+    /// picture to copy.
     LayerRef CreateLikeness() const;
 
     /// Shows a region, or all that was drawn.

@@ -83,8 +83,13 @@ private:
         // Nothing stops a fade, so its report may come after the transition has been cancelled.
         WaitForCompletion();
         fUntilFaded = shared_from_this();
-        FadePlatformWindows(1, &window, static_cast<float>(fTotalTime), kFadeFramesPerSecond,
+        const UInt16 toCome = FadePlatformWindows(1, &window, static_cast<float>(fTotalTime), kFadeFramesPerSecond,
             fRequest.sync ? WindowTransitionRunLoopMode() : nullptr, fRequest.Shows(), FadeComplete, this);
+        // A fade that could not start has called back already; one that will never call back ends here too.
+        if (toCome == 0) {
+            fUntilFaded.reset();
+            Complete();
+        }
     }
 
     static void FadeComplete(DwSWindowID, void* inEffect)

@@ -107,7 +107,8 @@ OSStatus SortWindowIntoGlobalList(DwSConnectionID inConnection, WindowData* inWi
 OSStatus RemoveWindowFromGlobalList(DwSConnectionID inConnection, WindowData* inWindow);
 
 /// Fades windows in or out. When the time is up, the procedure is called for each that has a server window, from a
-/// timer in the given mode; answers how many calls will come, none when the timer cannot be installed.
+/// timer in the given mode; answers how many calls are still to come. A fade that memory is too short to start
+/// orders the windows without fading them and makes its calls at once: then none is to come.
 using FadeCompleteProc = void (*)(DwSWindowID inWindow, void* inUserData);
 UInt16 FadePlatformWindows(UInt16 inCount, const WindowRef* inWindows, float inSeconds, UInt32 inFramesPerSecond,
     KyStringRef inMode, bool inShow, FadeCompleteProc inProc, void* inUserData);

@@ -362,8 +362,8 @@ void FadeMenuWindows(MenuSelectData& ioData)
     }
     if (!ioData.doFade || windows.empty())
         return;
-    // The wait is for the calls that the fade will make: a window without a server window has none, and a fade
-    // whose timer memory kept out makes none at all.
+    // The wait is for the calls that the fade has still to make: a window without a server window has none, and a
+    // fade that memory kept from starting made its calls at once.
     FadeDataRec fade {};
     fade.windows = FadePlatformWindows(static_cast<UInt16>(windows.size()), windows.data(), kFadeSeconds,
         kFadeFramesPerSecond, fade.mode, false, MenuFaded, &fade);
