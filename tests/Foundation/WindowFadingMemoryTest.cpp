@@ -1,5 +1,6 @@
 // Windows faded while memory runs short: a fade that cannot start orders its windows as asked and calls back for
-// each at once, one that starts calls back when its time is up, and none leaves a window marked to fade again.
+// each at once, one that starts calls back when its time is up, and none leaves a window marked to fade again. A
+// fading transition ends however short memory was when it began, or is refused and leaves nothing queued.
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
@@ -22,6 +23,7 @@ constexpr float kFadeSeconds = 0.01f;
 constexpr UInt32 kFramesPerSecond = 25;
 /// Far more than the fade's time: a wait that ends by itself has waited for a call that will not come.
 constexpr EventTimerInterval kPatience = 1;
+constexpr EventTimerInterval kLongerThanTheFade = 5 * kFadeSeconds;
 constexpr WindowAttributes kAttributes = kWindowStandardHandlerAttribute | kWindowCompositingAttribute;
 constexpr Rect kBounds[] = { { 100, 100, 200, 300 }, { 150, 150, 250, 350 } };
 constexpr auto kFailures = { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne };
@@ -120,5 +122,37 @@ TEST_F(WindowFadingMemoryTest, AFadeCallsBackForEachWindowOnceAndLeavesNoMarkHow
                 },
                 failures);
         }
+    }
+}
+
+TEST_F(WindowFadingMemoryTest, AFadingTransitionBegunShortOfMemoryEndsOrIsRefused)
+{
+    const WindowRef window = fWindows.front();
+    const TransitionWindowOptions options { 0, kFadeSeconds, nullptr, nullptr };
+    // A synchronous transition runs the loop inside the call, where a shortage that never ends would keep every
+    // step from being taken: its shortage passes.
+    const struct {
+        bool async;
+        FailingAllocations::Failures failures;
+    } cases[] = {
+        { false, FailingAllocations::Failures::kOne },
+        { true, FailingAllocations::Failures::kOne },
+        { true, FailingAllocations::Failures::kAll },
+    };
+    for (const auto& c : cases) {
+        SweepFailingAllocations(
+            c.async ? "An asynchronous fading transition" : "A fading transition", kMostAllowed,
+            [&](FailingRun& ioRun) {
+                ShowWindow(window);
+                const OSStatus status = ioRun.During([&] {
+                    return TransitionWindowWithOptions(
+                        window, kWindowFadeTransitionEffect, kWindowHideTransitionAction, nullptr, c.async, &options);
+                });
+                EXPECT_TRUE(status == noErr || status == memFullErr) << status << " after " << ioRun.Allowed();
+                // One that is refused leaves nothing queued that would hide the window behind its caller's back.
+                RunCurrentEventLoop(kLongerThanTheFade);
+                EXPECT_EQ(IsWindowVisible(window), status != noErr) << c.async << " after " << ioRun.Allowed();
+            },
+            c.failures);
     }
 }

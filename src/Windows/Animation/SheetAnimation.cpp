@@ -310,17 +310,7 @@ OSStatus SheetTransition(
     }
 
     // A transition that cannot be queued or run whole leaves nothing queued, or a later run would show the sheet.
-    ScopeExit withdrawn([&] {
-        if (parentMove != nullptr)
-            Transition::Withdraw(parentMove);
-        Transition::Withdraw(effect);
-    });
-    Transition::Add(effect);
-    if (parentMove != nullptr)
-        Transition::Add(parentMove);
-    PX_PROPAGATE(Transition::Run(inRequest.sync));
-    withdrawn.Dismiss();
-    return noErr;
+    return Transition::Start({ effect, parentMove }, inRequest.sync);
 }
 
 OSStatus ResizeSheetTransition(
@@ -349,14 +339,14 @@ OSStatus ResizeSheetTransition(
         });
     }
 
+    std::shared_ptr<Transition> parentMove;
     if (parentMoves) {
         TransitionRequest move = inRequest;
         move.effect = kWindowSlideTransitionEffect;
-        Transition::Add(std::make_shared<BoundsTransition>(parent, move, parentBounds));
+        parentMove = std::make_shared<BoundsTransition>(parent, move, parentBounds);
     }
-    Transition::Add(std::make_shared<BoundsTransition>(sheet, inRequest, bounds));
-    Transition::Run(inRequest.sync);
-    return noErr;
+    return Transition::Start(
+        { parentMove, std::make_shared<BoundsTransition>(sheet, inRequest, bounds) }, inRequest.sync);
 }
 
 void ReleaseSheetTransition(WindowRef inSheet)

@@ -92,6 +92,23 @@ void Transition::Withdraw(const std::shared_ptr<Transition>& inTransition)
         inTransition->Remove();
 }
 
+OSStatus Transition::Start(std::initializer_list<std::shared_ptr<Transition>> inTransitions, bool inSync)
+{
+    ScopeExit withdrawn([&] {
+        for (const auto& transition : inTransitions) {
+            if (transition != nullptr)
+                Withdraw(transition);
+        }
+    });
+    for (const auto& transition : inTransitions) {
+        if (transition != nullptr)
+            Add(transition);
+    }
+    PX_PROPAGATE(Run(inSync));
+    withdrawn.Dismiss();
+    return noErr;
+}
+
 OSStatus Transition::Run(bool inSync)
 {
     const EventTime now = GetCurrentEventTime();

@@ -5,6 +5,7 @@
 
 #include <Plexa/Events.h>
 
+#include <initializer_list>
 #include <memory>
 
 /// Added to an action, asks for the call to return before the animation has ended.
@@ -48,6 +49,10 @@ public:
     /// Starts what has been added, on one clock. A synchronous run returns when its transitions have ended; a run
     /// whose timer cannot be installed answers why, with what it started still queued.
     static OSStatus Run(bool inSync);
+
+    /// Queues transitions (null ones are passed over) and runs them. A run that cannot start takes them out of the
+    /// queue again, so that a later run does not start them behind the caller's back, and answers why.
+    static OSStatus Start(std::initializer_list<std::shared_ptr<Transition>> inTransitions, bool inSync);
 
     /// Ends the window's transitions where they are, each with its completed event.
     static void CancelForWindow(const WindowData* inWindow);

@@ -213,9 +213,7 @@ OSStatus ZoomTransition(WindowData* inWindow, const TransitionRequest& inRequest
 
 OSStatus FadeTransition(WindowData* inWindow, const TransitionRequest& inRequest)
 {
-    Transition::Add(std::make_shared<FadeEffect>(inWindow->GetWindowRef(), inRequest));
-    Transition::Run(inRequest.sync);
-    return noErr;
+    return Transition::Start({ std::make_shared<FadeEffect>(inWindow->GetWindowRef(), inRequest) }, inRequest.sync);
 }
 
 OSStatus SwirlaTransition(WindowData* inWindow, const TransitionRequest& inRequest, const Rect& inIconBounds)
@@ -241,21 +239,19 @@ OSStatus SwirlaTransition(WindowData* inWindow, const TransitionRequest& inReque
         return status;
     }
 
-    Transition::Add(std::make_shared<SwirlaEffect>(window, inRequest, std::move(icon), std::move(animation)));
-    Transition::Run(inRequest.sync);
-    return noErr;
+    return Transition::Start(
+        { std::make_shared<SwirlaEffect>(window, inRequest, std::move(icon), std::move(animation)) }, inRequest.sync);
 }
 
 OSStatus MoveResizeTransition(WindowData* inWindow, const TransitionRequest& inRequest, const Rect& inBounds)
 {
     const WindowRef window = inWindow->GetWindowRef();
-    OSStatus status = noErr;
     if (inWindow->IsVisible()) {
-        Transition::Add(std::make_shared<BoundsTransition>(WindowCallbackInfo::For(window), inRequest, inBounds));
-        Transition::Run(inRequest.sync);
-    } else {
-        TransitionAtOnce(
-            inWindow, inRequest, [&] { status = SetWindowBounds(window, kWindowStructureRgn, &inBounds); });
+        return Transition::Start(
+            { std::make_shared<BoundsTransition>(WindowCallbackInfo::For(window), inRequest, inBounds) },
+            inRequest.sync);
     }
+    OSStatus status = noErr;
+    TransitionAtOnce(inWindow, inRequest, [&] { status = SetWindowBounds(window, kWindowStructureRgn, &inBounds); });
     return status;
 }
