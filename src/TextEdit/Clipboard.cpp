@@ -186,7 +186,7 @@ Handle GetPasteTextCopy(TEHandle inTE)
 
 StScrpHandle GetPasteStyleCopy(TEHandle inTE, bool inStylePaste)
 {
-    PX_CHECK(IsStyledText(Rec(inTE)), "GetPasteStyleCopy_Unstyled");
+    PX_CHECK_AS(IsStyledText(Rec(inTE)), "IsStyledText( *hTE )", "GetPasteStyleCopy_Unstyled");
     if (inStylePaste) {
         SInt32 offset = 0;
         if (GetScrap(nullptr, kStyleFlavor, &offset) > 0) {
@@ -387,9 +387,11 @@ SInt16 FitElements(std::span<ScrpSTElement> ioElements, SInt16 inLength)
 SInt16 PasteText(const void* inText, SInt16 inLength, SInt16 inStyleCount, ScrpSTElement* inStyles,
     ScriptCode inKeyScript, TEHandle inTE)
 {
-    PX_CHECK(
-        (inStyleCount == 0 && inStyles == nullptr) || (inStyleCount > 0 && inStyles != nullptr), "PasteText_Styles");
-    PX_CHECK(inKeyScript >= smRoman || inKeyScript == kIgnoreKeyScript, "PasteText_KeyScript");
+    PX_CHECK_AS((inStyleCount == 0 && inStyles == nullptr) || (inStyleCount > 0 && inStyles != nullptr),
+        "((numOfStyles == 0) && (newStyleList == NULL)) || ((numOfStyles > 0) && (newStyleList != NULL))",
+        "PasteText_Styles");
+    PX_CHECK_AS(inKeyScript >= smRoman || inKeyScript == kIgnoreKeyScript,
+        "(theKeyScript >= smRoman) || (theKeyScript == kIgnoreKeyScript)", "PasteText_KeyScript");
     // Copied before the text changes, so that memory running out cannot leave the bytes without their runs; a few
     // elements, as typing and inline input bring, take no memory at all.
     alignas(ScrpSTElement) std::array<std::byte, kFewElements * sizeof(ScrpSTElement)> room;

@@ -4,8 +4,10 @@
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/Growth.h"
+#include "Support/ReportLog.h"
 
 #include "TextEdit/StyleScrap.h"
+#include "TextEdit/TextEditInternal.h"
 
 #include <Plexa/Private/TextEditPrivate.h>
 #include <Plexa/Scrap.h>
@@ -694,6 +696,21 @@ TEST_F(TextEditTest, TenTimesThePastedStylesCostAtMostTheirShareOfTimeAndMemory)
     };
     const auto few = styledText(kRuns), many = styledText(kRuns * kTenTimes);
     ExpectLinearGrowth(GrowthOf<kTimedRuns>(paste(few, kRuns), paste(many, kRuns * kTenTimes)), "pasted styles");
+}
+
+TEST_F(TextEditTest, APasteWithAStyleListThatDoesNotMatchItsCountOrABadKeyScriptIsReported)
+{
+    const OwnedTE record = Make("ab");
+    TESetSelect(1, 1, record);
+    ScrpSTElement element {};
+    constexpr ScriptCode kBadScript = -5;
+    const ReportLog log;
+    EXPECT_EQ(PasteText("x", 1, 0, &element, kBadScript, record), 1);
+    EXPECT_EQ(std::string_view(*TEGetText(record), static_cast<size_t>((**record).teLength)), "axb");
+    ASSERT_EQ(log.Reports().size(), 2u);
+    EXPECT_EQ(log.Reports()[0].text,
+        "Plexa: ((numOfStyles == 0) && (newStyleList == NULL)) || ((numOfStyles > 0) && (newStyleList != NULL))");
+    EXPECT_EQ(log.Reports()[1].text, "Plexa: (theKeyScript >= smRoman) || (theKeyScript == kIgnoreKeyScript)");
 }
 
 TEST_F(TextEditTest, PasteGivesTheTextTheNullScrapsOneStyle)
