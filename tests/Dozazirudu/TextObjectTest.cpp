@@ -135,6 +135,9 @@ TEST_F(TextObjectFixture, PointsMapToClusterBoundariesAndBelowTheTextToItsEnd)
     EXPECT_EQ(offset, text.size());
     EXPECT_EQ(
         RUVPointToOffset(fObject, Point { 5, static_cast<SInt16>(kWidth + 50) }, &offset), kRUVPointOutsideFrameErr);
+    // A point above the first line is the start of the text, wherever along the line it lies.
+    EXPECT_EQ(RUVPointToOffset(fObject, Point { -5, 30 }, &offset), kRUVPointOutsideFrameErr);
+    EXPECT_EQ(offset, 0U);
 
     Point point {};
     ASSERT_EQ(RUVOffsetToPoint(fObject, 0, &point), noErr);

@@ -198,8 +198,7 @@ private:
     void DrawEachFrame(const Rect& updateRect, UInt16 drawFlags, Rect* ioRedrawn);
     void InvalidateViewFramesFrom(SInt32 firstFrame, RgnHandle inClip);
     /// The part of a character's point mapping that the draw-space and absolute forms share.
-    CRunObject* LinePointToChar(
-        SInt32 line, TLongPoint thePt, TLongPoint linePt, Point mouse, TCharOffsetRange* charRange);
+    CRunObject* LinePointToChar(SInt32 line, TLongPoint thePt, TLongPoint linePt, TCharOffsetRange* charRange);
     Boolean FrameTextInRect(SInt32 frameNo, Rect* ioRect, const Rect* rectToDraw) const;
     void PaintUserBackground(const Rect& inRect) const;
     /// A rectangle in the drawing context's space, where the text's glyphs are drawn.

@@ -31,7 +31,7 @@ SInt32 CDozaziruduDisplay::LongPointToLine(
 }
 
 CRunObject* CDozaziruduDisplay::LinePointToChar(
-    SInt32 line, TLongPoint thePt, TLongPoint linePt, Point /*mouse*/, TCharOffsetRange* charRange)
+    SInt32 line, TLongPoint thePt, TLongPoint linePt, TCharOffsetRange* charRange)
 {
     if (line == fFormatter->CountLines() - 1
         && thePt.v > linePt.v + fFrameFormatter->GetLinesHeight(line, line, true)) {
@@ -68,8 +68,7 @@ CRunObject* CDozaziruduDisplay::PointToChar(
         return nullptr;
     }
     const Point linePt = fFrames->LineToPoint(line);
-    Point mouse {};
-    return LinePointToChar(line, TLongPoint(thePt), TLongPoint(linePt), mouse, charRange);
+    return LinePointToChar(line, TLongPoint(thePt), TLongPoint(linePt), charRange);
 }
 
 CRunObject* CDozaziruduDisplay::LongPointToChar(
@@ -80,8 +79,7 @@ CRunObject* CDozaziruduDisplay::LongPointToChar(
         charRange->rangeStart.offset = -1;
         return nullptr;
     }
-    Point mouse {};
-    return LinePointToChar(line, thePt, fFrames->LineToLongPoint(line), mouse, charRange);
+    return LinePointToChar(line, thePt, fFrames->LineToLongPoint(line), charRange);
 }
 
 void CDozaziruduDisplay::CharToPoint(TCharOffset theChar, SInt32* top, SInt32* left, SInt16* height)
