@@ -133,8 +133,12 @@ TEST(TextObjectStart, EveryStartRegistersEachPrototypeOnceWhateverStartsCameBefo
     ASSERT_NE(made.object, nullptr);
     ExpectEachPrototypeOnce();
 
-    // The start makes a font mapping of its own.
+    // What a start that failed at its default run leaves: its prototypes and font mapping gone, and no default run.
     delete std::exchange(gFontMappings, nullptr);
+    gRegisteredRuns.Free();
+    gRegisteredRulers.Free();
+    CDozazirudu::GetDefaultRun()->Free();
+    CDozazirudu::SetDefaultRun(nullptr);
     ASSERT_EQ(ReallyInitDozazirudu(false), noErr);
     ExpectEachPrototypeOnce();
     Made next;

@@ -11,6 +11,7 @@
 #include "Dozazirudu/Frames/FrameFormatter.h"
 #include "Dozazirudu/Frames/PageFrames.h"
 #include "Dozazirudu/Frames/VariableSizeFrames.h"
+#include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/IO/Scrap.h"
 #include "Dozazirudu/Media/EmbeddedRuns.h"
 #include "Dozazirudu/Selection/Selection.h"
@@ -201,6 +202,9 @@ OSStatus ReallyInitDozazirudu(Boolean iSystemC)
     gFontMappings = mappings.release();
     ScopeExit undo([] {
         delete std::exchange(gFontMappings, nullptr);
+        // The prototypes that it registered go too: the next start registers its own.
+        gRegisteredRuns.Free();
+        gRegisteredRulers.Free();
         ReleaseSingletons();
     });
     if (const OSStatus status = CUnicodeDozazirudu::UnicodeDozaziruduStart(kUnicodeStartOptions); status != noErr) {
