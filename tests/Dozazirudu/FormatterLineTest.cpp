@@ -5,6 +5,7 @@
 #include "UnicodeEngineFixture.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -104,6 +105,29 @@ TEST_F(FormatterLineTest, TextAfterARightOrCentredStopIsPlacedBeforeTheStopTakes
         EXPECT_EQ(BreakAt(Lines(), 0, 105).lineEnd, c.end) << int { c.kind };
         EXPECT_EQ(BreakAt(Lines(), 0, 140).lineEnd, 6) << int { c.kind };
     }
+}
+
+TEST_F(FormatterLineTest, OnlyAControlCharacterThatJoinsTheLineIsFollowedByABreakInTheLayout)
+{
+    ASSERT_EQ(SetText(u"a\vbbb"), noErr);
+    RunaTextLayout layout = fEngine->GetTextLayout(TCharOffset(0, false), false, false);
+    ASSERT_NE(layout, nullptr);
+    const auto breaks = [&] {
+        std::vector<UniCharArrayOffset> found(8);
+        ItemCount count = 0;
+        EXPECT_EQ(
+            RunaGetSoftLineBreaks(layout, kRunaFromTextBeginning, kRunaToTextEnd, found.size(), found.data(), &count),
+            noErr);
+        found.resize(count);
+        return found;
+    };
+    ASSERT_EQ(RunaClearSoftLineBreaks(layout, kRunaFromTextBeginning, kRunaToTextEnd), noErr);
+    // The control character misses the next stop and starts the next line: nothing may cut that line after it.
+    EXPECT_EQ(BreakAt(Lines(), 0, 20).lineEnd, 1);
+    EXPECT_EQ(breaks(), std::vector<UniCharArrayOffset> {});
+    // Starting the line, it joins it, and the text after it is a piece of its own.
+    EXPECT_EQ(BreakAt(Lines(), 1, 100).lineEnd, 5);
+    EXPECT_EQ(breaks(), std::vector<UniCharArrayOffset> { 2 });
 }
 
 /// A text run that places its break further back than the line's start, as no sound run does.
