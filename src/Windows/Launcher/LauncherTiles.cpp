@@ -204,8 +204,13 @@ try {
     PX_REQUIRE(outImage != NULL, "CreateDwImageFromPixMaps_InvalidOutput", paramErr);
     RGBA32Image pixels {};
     PX_PROPAGATE(CreateRGBA32FromPixMaps(inSource, inMask, &pixels));
-    const auto provider = Adopted(DwDataProviderCreateWithData(
-        nullptr, pixels.baseAddr, size_t { pixels.rowBytes } * pixels.height, ReleaseImageData));
+    // The pixels are the provider's once it is made; until then they are ours to give back.
+    Owned<Ptr, DisposeRGBA32ImageData> buffer(pixels.baseAddr);
+    const auto provider = Adopted(
+        DwDataProviderCreateWithData(nullptr, buffer, size_t { pixels.rowBytes } * pixels.height, ReleaseImageData));
+    if (provider == nullptr)
+        return memFullErr;
+    (void)buffer.Leak();
     *outImage = DwImageCreate(pixels.width, pixels.height, kImageBitsPerComponent, kColorDepth, pixels.rowBytes,
         GetDisplayRGBColorspace(), kDwImageAlphaPremultipliedLast, provider, nullptr, false, kDwRenderingIntentDefault);
     return *outImage != nullptr ? OSStatus { noErr } : OSStatus { memFullErr };
