@@ -54,6 +54,12 @@ Reference DictionaryValue(KyDictionaryRef inDictionary, KyTypeRef inKey)
     return inDictionary != nullptr ? KyCast<Reference>(KyDictionaryGetValue(inDictionary, inKey)) : nullptr;
 }
 
+/// Whether a call failed for want of memory, or because the object library had none to make an object.
+constexpr bool RanShort(OSStatus inStatus)
+{
+    return inStatus == memFullErr || inStatus == kybaseUnknownErr;
+}
+
 /// Sets a pair and answers whether the dictionary now holds it: one that cannot grow drops the pair without a word.
 /// memFullErr for a pair dropped, and for a null dictionary, which memory was too short to make.
 inline OSStatus StoreValue(KyMutableDictionaryRef ioDictionary, const void* inKey, const void* inValue)

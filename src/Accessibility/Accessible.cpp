@@ -46,13 +46,6 @@ OSStatus TransformAccessibleObjectIntoElement(
     return noErr;
 }
 
-/// Whether a request failed for want of memory, which fails the whole answer: a list would reach the client short of
-/// what memory ran out for.
-bool RanShort(OSStatus inStatus)
-{
-    return inStatus == memFullErr || inStatus == kybaseUnknownErr;
-}
-
 OSStatus AppendElements(KyMutableArrayRef ioElements, KyArrayRef inMore)
 {
     for (const KyTypeRef element : ValuesOfArray(inMore)) {

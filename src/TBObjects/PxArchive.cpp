@@ -30,6 +30,8 @@ struct ArchiveState {
 
     /// The archiver asks for each object only once, so a refusal is remembered for every value that holds the object.
     std::vector<FailedObject> refusals;
+    /// Why the value being written was given up: an object in it that memory ran short for.
+    OSStatus shortage = noErr;
 
     Owned<BzKeyedUnarchiverRef, BzKeyedUnarchiverDispose> unarchiver;
     bool decodeSuperclass = false;
@@ -121,8 +123,16 @@ Boolean EncodeObjectProc(KyTypeRef inValue, void* inArchive)
     PxObject* const object = PxObject::Find(inValue);
     if (object == nullptr)
         return false;
-    if (const OSStatus status = EncodeObject(AsArchive(inArchive), *object); status != noErr)
-        AsArchive(inArchive)->state.refusals.push_back({ Retained(inValue), status });
+    ArchiveState& state = AsArchive(inArchive)->state;
+    const OSStatus status = EncodeObject(AsArchive(inArchive), *object);
+    // Memory running short says nothing against the object, so it is not remembered as a refusal: the value that holds
+    // it is given up whole, and a later value writes the object anew.
+    if (RanShort(status)) {
+        state.shortage = status;
+        return false;
+    }
+    if (status != noErr)
+        state.refusals.push_back({ Retained(inValue), status });
     return true;
 }
 
@@ -266,8 +276,11 @@ try {
     PX_REQUIRE(inEncoder != NULL && inKey != NULL && inKyType != NULL, "PxArchiveEncodeKyType_NullParam", paramErr);
     PX_PROPAGATE(CallCheck(__func__).CanEncode(inEncoder));
 
-    const ArchiveState& state = inEncoder->state;
+    ArchiveState& state = inEncoder->state;
     const OSStatus encoded = BzKeyedArchiverEncode(state.archiver, inKey, inKyType);
+    // An object that memory ran short for was reported where it ran short.
+    if (const OSStatus shortage = std::exchange(state.shortage, noErr); encoded != noErr && shortage != noErr)
+        return shortage;
     // Memory running out says nothing against the value.
     if (encoded == memFullErr)
         return PX_VERIFY(encoded, "PxArchiveEncodeKyType_CantEncodeKyType");

@@ -16,14 +16,23 @@ namespace {
 /// More than writing any of these values asks for.
 constexpr std::size_t kMostAllowed = 400;
 
+/// A view that is archived, with a property that is kept with it.
+Ref<PxViewRef> ArchivedPane()
+{
+    Ref<PxViewRef> pane;
+    const Rect frame { 10, 20, 60, 120 };
+    if (CreateUserPaneControl(nullptr, &frame, kControlSupportsEmbedding, pane.Out()) != noErr)
+        return {};
+    PxObjectSetArchivingIgnored(reinterpret_cast<PxObjectRef>(pane.Get()), false);
+    SetControlProperty(pane, 'test', 'keep', 4, "kept");
+    ChangeControlPropertyAttributes(pane, 'test', 'keep', kControlPropertyPersistent, 0);
+    return pane;
+}
+
 TEST(ArchiveMemoryTest, AValueThatCannotBeWrittenForLackOfMemoryIsNotCalledABadArgument)
 {
-    Ref<PxViewRef> view;
-    const Rect frame { 10, 20, 60, 120 };
-    ASSERT_EQ(CreateUserPaneControl(nullptr, &frame, kControlSupportsEmbedding, view.Out()), noErr);
-    PxObjectSetArchivingIgnored(reinterpret_cast<PxObjectRef>(view.Get()), false);
-    SetControlProperty(view, 'test', 'keep', 4, "kept");
-    ChangeControlPropertyAttributes(view, 'test', 'keep', kControlPropertyPersistent, 0);
+    const Ref<PxViewRef> view = ArchivedPane();
+    ASSERT_NE(view, nullptr);
     const KyTypeRef values[] = { KYSTR("text"), view.Get() };
     const KyStringRef key = KYSTR("key");
 
@@ -65,4 +74,35 @@ TEST(ArchiveMemoryTest, AKeyWhoseNameCannotBeMadeIsAShortageOfMemory)
     EXPECT_TRUE(keyFailed);
 }
 
+}
+
+TEST(ArchiveMemoryTest, AnObjectThatMemoryRunsShortForOnceAnswersTheShortageAndIsWrittenWholeAfterwards)
+{
+    FailingAllocations::LoadTheUnwinder();
+    Ref<MenuRef> menu;
+    ASSERT_EQ(CreateNewMenu(-300, kMenuAttrExcludesMarkColumn, menu.Out()), noErr);
+    ASSERT_EQ(AppendMenuItemTextWithKyString(menu, KYSTR("One"), 0, 'one ', nullptr), noErr);
+    ASSERT_EQ(AppendMenuItemTextWithKyString(menu, KYSTR("Two"), 0, 'two ', nullptr), noErr);
+    const Ref<PxViewRef> pane = ArchivedPane();
+    ASSERT_NE(pane, nullptr);
+    const KyTypeRef objects[] = { menu.Get(), pane.Get() };
+    const KyStringRef key = KYSTR("one"), again = KYSTR("again");
+
+    // One allocation fails at a time, in the numbers of the items and of the property too, and memory is back for the
+    // second value, which holds the same object.
+    for (const KyTypeRef object : objects) {
+        SweepFailingAllocations(
+            "writing an object", kMostAllowed,
+            [&](FailingRun& ioRun) {
+                Ref<PxArchiveRef> writer;
+                ASSERT_EQ(PxArchiveCreateForEncoding(writer.Out()), noErr);
+                const OSStatus status = ioRun.During([&] { return PxArchiveEncodeKyType(writer, key, object); });
+                const char* label = ioRun.LastLabel() != nullptr ? ioRun.LastLabel() : "";
+                EXPECT_TRUE(status == noErr || status == memFullErr || status == kybaseUnknownErr)
+                    << status << " for " << label << " after " << ioRun.Allowed();
+                EXPECT_EQ(PxArchiveEncodeKyType(writer, again, object), noErr)
+                    << "after " << ioRun.Allowed() << " with " << label;
+            },
+            FailingAllocations::Failures::kOne);
+    }
 }

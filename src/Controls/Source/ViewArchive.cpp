@@ -135,9 +135,10 @@ OSStatus EncodeProperties(Collection inProperties, PxArchiveRef inArchive)
             continue;
         std::vector<UInt8> bytes(size);
         PX_PROPAGATE(GetIndexedCollectionItem(inProperties, index, &size, bytes.data()));
-        KyArrayAppendValue(creators, MakeNumber(static_cast<SInt32>(creator)));
-        KyArrayAppendValue(tags, MakeNumber(tag));
-        KyArrayAppendValue(values, MakeData(bytes.data(), bytes.size()));
+        // A property short of one of its three values would pair the others with the next property's.
+        AppendOrThrow(creators, MakeNumber(static_cast<SInt32>(creator)));
+        AppendOrThrow(tags, MakeNumber(tag));
+        AppendOrThrow(values, MakeData(bytes.data(), bytes.size()));
     }
     return ArchiveWriter(inArchive)
         .Put(kPropertyCreatorsKey, creators.Get())
