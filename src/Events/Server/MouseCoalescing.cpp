@@ -49,17 +49,18 @@ UInt8 StateForEvent(EventRef inEvent)
 {
     UInt16 penButtons = 0;
     const UInt8 state = _GetMouseCoalescingStateWithPenButtons(&penButtons);
-    const auto tabletKind = GetParamOrZero<UInt32>(inEvent, kEventParamTabletEventType);
+    const auto tabletKind = GetParam<UInt32>(inEvent, kEventParamTabletEventType);
     if (tabletKind == kEventTabletProximity)
         return kMouseCoalescingDisabled;
-
-    UInt16 buttons = 0;
     if (tabletKind == kEventTabletPoint) {
-        buttons = ExpectedParam<TabletPointRec>(inEvent, kEventParamTabletPointRec, typeTabletPointRec).buttons;
+        const UInt16 buttons =
+            ExpectedParam<TabletPointRec>(inEvent, kEventParamTabletPointRec, typeTabletPointRec).buttons;
         if (std::exchange(sLastTabletButtons, buttons) != buttons)
             return kMouseCoalescingDisabled;
+        return (state & kMouseCoalescingOnlyForPen) && !(buttons & penButtons) ? 0 : state;
     }
-    return (state & kMouseCoalescingOnlyForPen) && !(buttons & penButtons) ? 0 : state;
+    // Tablet data of another kind leaves the state in force; a state for the pen lapses only without tablet data.
+    return !tabletKind && (state & kMouseCoalescingOnlyForPen) ? 0 : state;
 }
 
 bool CanMerge(EventRef inEvent, EventRef inQueued)
