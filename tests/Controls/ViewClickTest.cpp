@@ -2,6 +2,7 @@
 #include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
 
+#include <Platform/DwSInjection.h>
 #include <Plexa/Private/EventTargetsPrivate.h>
 
 #include <array>
@@ -206,6 +207,23 @@ TEST_F(ViewClickTest, TrackingAreaFollowsWhatShowsOfItsView)
     EXPECT_EQ(PxViewDisposeTrackingArea(area), paramErr);
     fDesk.MoveTo(kInside);
     EXPECT_EQ(Settle(), Log {});
+}
+
+TEST_F(ViewClickTest, AnAreaLeftBeforeItsEntryIsTakenTellsOfNeither)
+{
+    fDesk.MoveTo(kOutside);
+    Settle();
+    PxViewTrackingAreaRef area = nullptr;
+    ASSERT_EQ(PxViewNewTrackingArea(fBox, nullptr, 1, &area), noErr);
+    Note(fBox, kEventControlTrackingAreaEntered, "in");
+    Note(fBox, kEventControlTrackingAreaExited, "out");
+    // Both crossings reach the queue before the application takes anything: the exit takes the waiting entry back.
+    DwSInjectMouseMove(kInside);
+    DwSInjectMouseMove(kOutside);
+    EXPECT_EQ(Settle(), Log {});
+    fDesk.MoveTo(kInside);
+    EXPECT_EQ(Settle(), Log { "in" }) << "the area's events serve again";
+    EXPECT_EQ(PxViewDisposeTrackingArea(area), noErr);
 }
 
 TEST_F(ViewClickTest, AViewsAreasEachHaveTheirOwnAddressWhileTheyLive)
