@@ -178,6 +178,35 @@ TEST_P(ScaledWindowTest, AFramelessWindowHasNoFrameWhetherShownOrNotAndAnEmptyOn
     }
 }
 
+TEST_P(ScaledWindowTest, APointFindsTheSamePartOfAWindowWhateverItsScale)
+{
+    if (RanInFreshProcess())
+        return;
+    for (const WindowAttributes scaling : { kWindowNoAttributes, kWindowFrameworkScaledAttribute }) {
+        // Without widgets or a grow box, so that the title bar and the content are alike from end to end.
+        const WindowRef window = Make(scaling, kMoved);
+        ShowWindow(window);
+        const Rect title = Bounds(window, kWindowTitleBarRgn);
+        const struct {
+            const char* what;
+            Point where;
+            WindowPartCode part;
+            bool found;
+        } spots[] = {
+            { "the content's middle", { 125, 250 }, inContent, true },
+            { "the content's top", { kMoved.top + 4, 250 }, inContent, true },
+            { "the content's last pixel", { kMoved.bottom - 1, kMoved.right - 1 }, inContent, true },
+            { "the title bar", { SInt16((title.top + title.bottom) / 2), SInt16(title.left + 5) }, inDrag, true },
+            { "left of the window", { 125, kMoved.left - 50 }, inDesk, false },
+        };
+        for (const auto& spot : spots) {
+            WindowRef found = nullptr;
+            EXPECT_EQ(FindWindow(spot.where, &found), spot.part) << spot.what << " with attributes " << scaling;
+            EXPECT_EQ(found == window, spot.found) << spot.what << " with attributes " << scaling;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Factors, ScaledWindowTest, testing::Values(1.0f, 2.0f));
 
 }
