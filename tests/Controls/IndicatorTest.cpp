@@ -261,6 +261,29 @@ TEST_P(IndicatorTest, ScrollBarWithoutAProcedureDragsAGhost)
     EXPECT_GT(GetControl32BitValue(fControl), 20);
 }
 
+TEST_P(IndicatorTest, AGhostCallsTheControlsOwnProcedureWithTheControlAndItsIndicator)
+{
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &kHorizontal, 0, 0, 100, 20, false, nullptr, &fControl), noErr);
+    static ControlRef sCalledFor;
+    sCalledFor = nullptr;
+    SetControlAction(fControl, [](ControlRef inControl, ControlPartCode inPart) {
+        sActions.push_back({ inPart, 0 });
+        sCalledFor = inControl;
+    });
+    Settle();
+    const DwPoint thumb = FindParts(fControl).at(kViewPartIndicator);
+    fDesk.Press(thumb)
+        .MoveTo(DwPoint { thumb.x + 60, thumb.y })
+        .Wait(0.1)
+        .Then([&] { EXPECT_EQ(GetControl32BitValue(fControl), 0) << "only a ghost moves"; })
+        .Release()
+        .Run();
+    ASSERT_FALSE(sActions.empty());
+    EXPECT_EQ(ActionParts(), std::vector<ControlPartCode>(sActions.size(), kViewPartIndicator));
+    EXPECT_EQ(sCalledFor, fControl);
+    EXPECT_GT(GetControl32BitValue(fControl), 20);
+}
+
 TEST_P(IndicatorTest, AGhostThatLeavesItsSlopOrIsCancelledIsTakenAwayAndChangesNothing)
 {
     const std::function<OSStatus(ControlRef*)> makers[] = {

@@ -88,7 +88,9 @@ protected:
         return (dh != 0 || dv != 0) && !EmptyRgn(fRegion);
     }
 
-    /// The procedure is the control's action procedure, called as a live drag calls it, with the indicator's part.
+    /// The procedure is called as a live drag calls it, with the control and the indicator's part, also for a ghost:
+    /// the one procedure of a control serves its arrows and pages too and reads the control it is given, where one
+    /// that takes no arguments ignores them. Called without arguments, the first would read whatever lay there.
     void CallAction() const
     {
         if (fView && fAction != nullptr)
