@@ -1,4 +1,5 @@
 // The rounded corners of a textured window's background: the corner images, the rounded outline and its arcs.
+#include "Appearance/Widgets/RoundedClip.h"
 #include "Controls/Definitions/MetalUtils.h"
 #include "Support/Bitmap.h"
 
@@ -15,7 +16,7 @@ constexpr float kRadius = 10;
 void FillArc(const Bitmap& inBitmap, float inFrom, float inTo, bool inClockwise)
 {
     DwContextBeginPath(inBitmap);
-    appendBezierPathWithArcWithCenter(inBitmap, kCentre, kRadius, inFrom, inTo, inClockwise);
+    AppendBezierPathWithArcWithCenter(inBitmap, kCentre, kRadius, inFrom, inTo, inClockwise);
     DwContextClosePath(inBitmap);
     PxDwContextSetRGBFillColor(inBitmap, 0, 0, 0, 1);
     DwContextFillPath(inBitmap);
@@ -55,8 +56,8 @@ TEST(RoundedOutlineTest, AnArcBeyondATurnAddsNothing)
 {
     const Bitmap bitmap(40, 40);
     DwContextBeginPath(bitmap);
-    appendBezierPathWithArcWithCenter(bitmap, kCentre, kRadius, 0, 400, false);
-    appendBezierPathWithArcWithCenter(bitmap, kCentre, kRadius, -361, 0, true);
+    AppendBezierPathWithArcWithCenter(bitmap, kCentre, kRadius, 0, 400, false);
+    AppendBezierPathWithArcWithCenter(bitmap, kCentre, kRadius, -361, 0, true);
     EXPECT_TRUE(DwContextIsPathEmpty(bitmap));
 }
 

@@ -1,6 +1,7 @@
 // What the window frame calls share, and the frames that are drawn from images rather than from layouts.
 #pragma once
 
+#include "Appearance/Widgets/RoundedClip.h"
 #include "Appearance/Widgets/WidgetSupport.h"
 
 constexpr ThemeWindowAttributes kValidAttributes = 0x1FFD;
@@ -24,10 +25,3 @@ OSStatus DrawUnrolledWindowFrame(
 
 /// Fills a rectangle with the metal texture.
 OSStatus _PxThemeDrawMetalWithProvider(const DwRect& inRect, DwContextRef inContext);
-
-/// Clips to a frame with round corners, less its interior if one is given.
-void ClipRounded(DwContextRef inContext, const DwRect& inBounds, const DwRect* inInterior);
-
-/// The angles are in degrees; beyond a whole turn nothing is added.
-void AppendBezierPathWithArcWithCenter(
-    DwContextRef inContext, DwPoint inCenter, float inRadius, float inStartAngle, float inEndAngle, bool inClockwise);

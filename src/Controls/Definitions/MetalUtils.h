@@ -33,12 +33,3 @@ private:
 void _DrawMetalWindowBackground(const PxRect& inBounds, ThemeDrawState inState, bool inPalette,
     bool inSquareBottomCorners, bool inSquareTopCorners, bool inBevelTop, ThemeBackgroundKind inMetalKind,
     DwContextRef inContext);
-
-/// Narrows the clip to a rectangle with rounded corners, less the interior if one is given.
-void ClipRounded(DwContextRef inContext, PxRect inBounds, const PxRect* inInteriorBounds);
-
-/// The angles are in degrees, at most a turn either way. Clockwise is toward smaller angles.
-void appendBezierPathWithArcWithCenter(
-    DwContextRef inContext, PxPoint inCenter, float inRadius, float inAngle1, float inAngle2, bool inClockwise);
-/// One cubic from the current point, on the circle at angle inA1 (in radians), to the point at inA2.
-void _appendArcSegmentWithCenter(DwContextRef inContext, PxPoint inCenter, double inRadius, double inA1, double inA2);

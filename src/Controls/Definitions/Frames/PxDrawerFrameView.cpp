@@ -3,6 +3,7 @@
 #include "Controls/Definitions/Frames/PxDrawerFrameView.h"
 
 #include "Appearance/AppearanceCore/ThemeImages.h"
+#include "Appearance/Widgets/RoundedClip.h"
 #include "Controls/Definitions/Frames/PxContentView.h"
 #include "Controls/Definitions/MetalUtils.h"
 #include "TBObjects/PxDebugLog.h"
