@@ -5,6 +5,7 @@
 #include "Appearance/AppearanceCore/ThemeDataTable.h"
 #include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Drawing/PortUtilities.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
 namespace {
@@ -245,6 +246,8 @@ OSStatus GetWindowTitleBaselineOffset(ThemeWindowType inType, Boolean* outFound,
 OSStatus DrawWindowHeader(const DwRect& inRect, const TThemeDrawState& inState, bool inActive, DwContextRef inContext)
 {
     constexpr LayoutAttributes kInInactiveWindow = 1 << 5;
+    if (!IsDrawingNecessaryDw(&inRect, inContext))
+        return noErr;
     const auto layout = ThemeLayoutRef::BuiltIn(kWindowHeaderLayout);
     PX_REQUIRE(layout, "DrawThemeWindowHeader_NoLayout", themeNoLayoutErr);
     const LayoutState state =
