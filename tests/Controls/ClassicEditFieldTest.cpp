@@ -298,6 +298,26 @@ TEST_P(ClassicEditFieldTest, LockingTheFocusedFieldClearsTheFocus)
     EXPECT_TRUE(locked);
 }
 
+TEST_P(ClassicEditFieldTest, AFocusedFieldMovedToAnotherWindowIsLeftWithoutTheFocus)
+{
+    const ControlRef field = Make("Hello");
+    FocusOn(field);
+    const WindowRef other = NewWindow();
+    ControlRef otherRoot = nullptr;
+    ASSERT_EQ(GetRootControl(other, &otherRoot), noErr);
+    ASSERT_EQ(EmbedControl(field, otherRoot), noErr);
+    EXPECT_EQ(GetControlOwner(field), other);
+    EXPECT_EQ((**Record(field)).inPort, GetWindowPort(other)) << "the text is drawn in its new window";
+    EXPECT_EQ(Focus(), nullptr) << "the first window keeps no focus on a view it no longer holds";
+    PxViewPartCode part = kControlEditTextPart;
+    EXPECT_EQ(PxViewGetFocusPart(field, &part), noErr);
+    EXPECT_EQ(part, kControlNoPart);
+    ControlRef focused = nullptr;
+    GetKeyboardFocus(other, &focused);
+    EXPECT_EQ(focused, nullptr);
+    DisposeWindow(other);
+}
+
 TEST_P(ClassicEditFieldTest, TypedKeysGoIntoTheText)
 {
     const ControlRef field = Make("");
