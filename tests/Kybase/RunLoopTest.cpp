@@ -12,6 +12,7 @@
 #include <list>
 #include <mutex>
 #include <new>
+#include <ranges>
 #include <sched.h>
 #include <sys/resource.h>
 #include <thread>
@@ -387,6 +388,31 @@ TEST_F(RunLoopTest, EachSignalledSourceIsHandledOnceInTurn)
     EXPECT_EQ(sLog, "abb");
 }
 
+// More sources than a loop's word has bits for, one of them signalled before it had a loop.
+TEST_F(RunLoopTest, EachOfManySourcesIsHandledOnceHoweverOftenSignalled)
+{
+    constexpr int kSources = 100;
+    std::vector<int> performed(kSources);
+    std::vector<Ref<KyRunLoopSourceRef>> sources;
+    for (int& count : performed) {
+        const KyRunLoopSourceContext context = { .info = &count,
+            .perform = [](void* ioCount) { ++*static_cast<int*>(ioCount); } };
+        sources.push_back(Adopted(KyRunLoopSourceCreate(nullptr, 0, &context)));
+    }
+    KyRunLoopSourceSignal(sources.front());
+    for (const auto& source : sources)
+        Add(source, kKyRunLoopDefaultMode);
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& source : sources | std::views::reverse)
+            KyRunLoopSourceSignal(source);
+    }
+    int handled = 0;
+    while (RunFor(0) == kKyRunLoopRunHandledSource)
+        ++handled;
+    EXPECT_EQ(handled, kSources);
+    EXPECT_EQ(std::ranges::count(performed, 1), kSources);
+}
+
 TEST_F(RunLoopTest, ScriptedActionsRunInWaitsAndAWaitWithNothingToComeStalls)
 {
     const auto signal = [](void* inSource) { KyRunLoopSourceSignal(static_cast<KyRunLoopSourceRef>(inSource)); };
@@ -508,6 +534,29 @@ TEST_F(RunLoopPassTest, APassThatLeavesDescriptorsCallsAllElseThatAPassCalls)
     EXPECT_EQ(std::exchange(sLog, {}), "ETSdX");
     close(ends[0]);
     close(ends[1]);
+}
+
+// A source first held by one loop keeps its signal where that loop looks; once another loop holds it, that loop finds
+// the signal too, and only one of them handles it.
+TEST_F(RunLoopPassTest, ASignalFollowsItsSourceIntoAnotherThreadsLoop)
+{
+    std::atomic<int> performed = 0;
+    const KyRunLoopSourceContext context = { .info = &performed,
+        .perform = [](void* ioCount) { ++*static_cast<std::atomic<int>*>(ioCount); } };
+    const auto source = Adopted(KyRunLoopSourceCreate(nullptr, 0, &context));
+    Add(source, kKyRunLoopDefaultMode);
+    KyRunLoopSourceSignal(source);
+    std::thread other([&] {
+        KyRunLoopAddSource(KyRunLoopGetCurrent(), source, kKyRunLoopDefaultMode);
+        EXPECT_EQ(KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0, true), kKyRunLoopRunHandledSource);
+        KyRunLoopRemoveSource(KyRunLoopGetCurrent(), source, kKyRunLoopDefaultMode);
+    });
+    other.join();
+    EXPECT_EQ(performed, 1);
+    EXPECT_EQ(KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0, true), kKyRunLoopRunTimedOut);
+    KyRunLoopSourceSignal(source);
+    EXPECT_EQ(KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0, true), kKyRunLoopRunHandledSource);
+    EXPECT_EQ(performed, 2);
 }
 
 TEST_F(RunLoopPassTest, APendingPassIsLeftOutOnlyWhenItWouldCallNothing)

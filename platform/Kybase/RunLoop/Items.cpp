@@ -3,21 +3,15 @@
 #include "Kybase/RunLoop/RunLoop.h"
 #include "Support/CallGuard.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
 using namespace Kybase;
 
-namespace {
+constinit SignalledCount Kybase::gSignalledSources;
 
-/// How many sources are signalled and not yet handled, in all loops. It may count one too many for a moment, never
-/// one too few once a signal has returned.
-/// Written by the threads that signal, on a line of its own: the loops' own flags, which their passes read, lie
-/// elsewhere.
-struct alignas(kCacheLineSize) SignalledCount {
-    std::atomic<int> count = 0;
-};
-constinit SignalledCount gSignalledSources;
+namespace {
 
 KyAbsoluteTime UsableDate(KyAbsoluteTime inDate)
 {
@@ -68,25 +62,83 @@ OpaqueKyRunLoopSource::OpaqueKyRunLoopSource(KyIndex inOrder, int inDescriptor, 
 OpaqueKyRunLoopSource::~OpaqueKyRunLoopSource()
 {
     TakeSignal();
+    if (fFirstLoop != nullptr)
+        fFirstLoop->fGiven.fetch_and(~Bit());
 }
 
+// A signal that a source keeps in its loop's word is checked once it is there: when another loop has come to hold the
+// source meanwhile, the signal moves to the flag that that loop reads, unless the move has taken it along already. A
+// signal that finds the bit set leaves it to the one that set it.
 void OpaqueKyRunLoopSource::Signal()
+{
+    if (LoopSignals* folded = fFolded.load()) {
+        if ((folded->fWord.load() & Bit()) != 0)
+            return;
+        folded->fWord.fetch_or(Bit());
+        if (fFolded.load() == folded || (folded->fWord.fetch_and(~Bit()) & Bit()) == 0)
+            return;
+    }
+    SignalFlag();
+}
+
+bool OpaqueKyRunLoopSource::IsSignalled() const
+{
+    const LoopSignals* folded = fFolded.load();
+    return (folded != nullptr && (folded->fWord.load() & Bit()) != 0) || fIsSignalled.load();
+}
+
+// A signal that came before the source had a loop stays in its flag: both are taken.
+bool OpaqueKyRunLoopSource::TakeSignal()
+{
+    LoopSignals* folded = fFolded.load();
+    const bool wasInWord = folded != nullptr && (folded->fWord.fetch_and(~Bit()) & Bit()) != 0;
+    return TakeFlag() || wasInWord;
+}
+
+void OpaqueKyRunLoopSource::NoteHeldBy(const OpaqueKyRunLoop& inLoop)
+{
+    if (std::exchange(fWasHeld, true)) {
+        if (fFirstLoop != inLoop.fSignals)
+            Unfold();
+        return;
+    }
+    if (const std::optional<UInt8> index = inLoop.fSignals->TakeSourceBit()) {
+        fFirstLoop = inLoop.fSignals;
+        fBitIndex = *index;
+        fFolded.store(fFirstLoop.get());
+    }
+}
+
+void OpaqueKyRunLoopSource::SignalFlag()
 {
     if (!fIsSignalled.load() && !fIsSignalled.exchange(true))
         ++gSignalledSources.count;
 }
 
-bool OpaqueKyRunLoopSource::TakeSignal()
+bool OpaqueKyRunLoopSource::TakeFlag()
 {
-    if (!fIsSignalled.exchange(false))
+    if (!fIsSignalled.load() || !fIsSignalled.exchange(false))
         return false;
     --gSignalledSources.count;
     return true;
 }
 
-bool OpaqueKyRunLoopSource::AnyIsSignalled()
+// The bit stays the source's: a signal on its way may still set it, and takes it back itself.
+void OpaqueKyRunLoopSource::Unfold()
 {
-    return gSignalledSources.count.load() != 0;
+    LoopSignals* folded = fFolded.exchange(nullptr);
+    if (folded != nullptr && (folded->fWord.fetch_and(~Bit()) & Bit()) != 0)
+        SignalFlag();
+}
+
+std::optional<UInt8> LoopSignals::TakeSourceBit()
+{
+    const UInt64 free = kSourceBits & ~fGiven.load();
+    if (free == 0)
+        return std::nullopt;
+    const auto index = static_cast<UInt8>(std::countr_zero(free));
+    fGiven.fetch_or(UInt64 { 1 } << index);
+    return index;
 }
 
 KyRunLoopSourceRef KyRunLoopSourceCreate(

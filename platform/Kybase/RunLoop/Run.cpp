@@ -25,7 +25,6 @@ namespace {
 using Source = OpaqueKyRunLoopSource;
 using Timer = OpaqueKyRunLoopTimer;
 using Observer = OpaqueKyRunLoopObserver;
-using Sleep = OpaqueKyRunLoop::Sleep;
 using Lock = std::unique_lock<std::mutex>;
 
 constexpr KyTimeInterval kForever = std::numeric_limits<float>::max();
@@ -154,7 +153,7 @@ private:
     // Returns whether a source was handled.
     bool Pass()
     {
-        fLoop->fSleep = Sleep::Awake;
+        fLoop->NoteAwake();
         RunDueActions();
         Notify(kKyRunLoopBeforeTimers);
         Notify(kKyRunLoopBeforeSources);
@@ -259,12 +258,12 @@ private:
 
     bool HandleSignalledSources() const
     {
-        if (!Source::AnyIsSignalled())
+        if (!Source::AnyIsSignalled(*fLoop))
             return false;
         bool handled = false;
         Collected<Source> sources;
         Lock lock(gRunLoopLock);
-        Collect<Source>(sources, [](const Source& inSource) { return inSource.fIsSignalled.load(); });
+        Collect<Source>(sources, [](const Source& inSource) { return inSource.IsSignalled(); });
         for (const auto& source : sources) {
             Take(lock);
             if (!MayCall(*source) || !source->TakeSignal())
@@ -330,7 +329,7 @@ private:
     {
         const std::lock_guard lock(gRunLoopLock);
         bool hasWork = fIsStopped || fMode.HasNothingToWaitFor();
-        fMode.ForEach<Source>([&](const Source& inSource) { hasWork = hasWork || inSource.fIsSignalled; });
+        fMode.ForEach<Source>([&](const Source& inSource) { hasWork = hasWork || inSource.IsSignalled(); });
         KyAbsoluteTime date = fDeadline;
         fMode.ForEach<Timer>([&](const Timer& inTimer) {
             if (!inTimer.fIsCallingOut)
@@ -347,7 +346,7 @@ private:
             return;
         }
         if (WaitsAreSimulated()) {
-            if (CheckDescriptors() || fLoop->fSleep == Sleep::Woken)
+            if (CheckDescriptors() || fLoop->IsWoken())
                 return;
             const SimulatedWait wait = SimulateWaitUntil(*time);
             if (wait == SimulatedWait::Abandoned)
@@ -368,7 +367,7 @@ private:
         const double seconds = std::clamp(inTime - SecondsSinceStartup(), 0.0, lookOut.count());
         const auto end =
             Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-        const auto isWoken = [&] { return fLoop->fSleep.load(std::memory_order_acquire) == Sleep::Woken; };
+        const auto isWoken = [&] { return fLoop->IsWoken(); };
         // A wake-up that came while the loop made ready to wait is taken without giving up the processor.
         while (!isWoken()) {
             if (Clock::now() >= end) {
@@ -403,8 +402,7 @@ private:
             }
             return;
         }
-        Sleep expected = Sleep::Awake;
-        if (!fLoop->fSleep.compare_exchange_strong(expected, Sleep::Asleep) && expected == Sleep::Woken) {
+        if (!fLoop->FallAsleep()) {
             CheckDescriptors();
             return;
         }
@@ -413,7 +411,7 @@ private:
         fDescriptors.push_back({ fLoop->fWakeDescriptor, POLLIN });
         const int readyCount =
             ppoll(fDescriptors.data(), fDescriptors.size(), duration ? &*duration : nullptr, nullptr);
-        fLoop->fSleep = Sleep::Awake;
+        fLoop->NoteAwake();
         if (readyCount == 0)
             NoteWaitedUntil(inTime);
         if (eventfd_t count; fDescriptors.back().revents != 0)
@@ -543,7 +541,7 @@ public:
     /// Whether the mode is quiet and its tests answer idle; nothing when the look must be made under the lock.
     std::optional<bool> IsIdle(KyRunLoopRef inLoop, KyStringRef inMode, KyRunLoopPassClock& ioClock) const
     {
-        if (fGeneration != ItemsGeneration() || fLoop != inLoop || fMode != inMode || Source::AnyIsSignalled()
+        if (fGeneration != ItemsGeneration() || fLoop != inLoop || fMode != inMode || Source::AnyIsSignalled(*inLoop)
             || MayHaveDueTimer(*inLoop, ioClock))
             return std::nullopt;
         return std::all_of(
@@ -580,8 +578,8 @@ thread_local __attribute__((tls_model("initial-exec"))) QuietMode tQuietMode;
 bool IsQuiet(const Mode& inMode, IdleTests& outTests, KyRunLoopPassClock& ioClock)
 {
     bool hasWork = false;
-    if (Source::AnyIsSignalled())
-        inMode.ForEach<Source>([&](const Source& inSource) { hasWork |= inSource.fIsSignalled; });
+    if (Source::AnyIsSignalled(*inMode.fLoop))
+        inMode.ForEach<Source>([&](const Source& inSource) { hasWork |= inSource.IsSignalled(); });
     if (!hasWork && MayHaveDueTimer(*inMode.fLoop, ioClock)) {
         KyAbsoluteTime firstDate = kForever;
         inMode.ForEach<Timer>([&](const Timer& inTimer) { firstDate = std::min(firstDate, inTimer.fFireDate); });

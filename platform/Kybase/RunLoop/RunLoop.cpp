@@ -115,6 +115,8 @@ bool AddToMode(Item& ioItem, Mode& ioMode)
         RecountObservers(*ioMode.fLoop);
     if (ioItem.fKind == Item::kTimer)
         ioMode.fLoop->NoteFireDate(static_cast<const OpaqueKyRunLoopTimer&>(ioItem).fFireDate);
+    if (ioItem.fKind == Item::kSource)
+        static_cast<OpaqueKyRunLoopSource&>(ioItem).NoteHeldBy(*ioMode.fLoop);
     ioItem.WakeLoops();
     const Info info = ioItem.fInfo;
     lock.unlock();
@@ -243,8 +245,9 @@ bool Mode::HasNothingToWaitFor() const
     return isEmpty(this) && std::ranges::all_of(fCarried, isEmpty);
 }
 
-OpaqueKyRunLoop::OpaqueKyRunLoop()
-    : fWakeDescriptor(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+OpaqueKyRunLoop::OpaqueKyRunLoop(std::shared_ptr<LoopSignals> inSignals)
+    : fSignals(std::move(inSignals))
+    , fWakeDescriptor(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
     MakeMode(kKyRunLoopCommonModes);
     MakeMode(kKyRunLoopDefaultMode).fIsCommon = true;
@@ -305,9 +308,43 @@ bool OpaqueKyRunLoop::IsCurrent() const
     return this == gCurrentLoop;
 }
 
+bool OpaqueKyRunLoop::FallAsleep()
+{
+    UInt64 word = fSignals->fWord.load();
+    while ((word & LoopSignals::kWoken) == 0) {
+        if (fSignals->fWord.compare_exchange_weak(word, word | LoopSignals::kAsleep))
+            return true;
+    }
+    return false;
+}
+
+void OpaqueKyRunLoop::NoteAwake()
+{
+    fSignals->fWord.fetch_and(~LoopSignals::kSleepBits);
+}
+
+bool OpaqueKyRunLoop::IsAsleep() const
+{
+    return (fSignals->fWord.load() & LoopSignals::kSleepBits) == LoopSignals::kAsleep;
+}
+
+bool OpaqueKyRunLoop::IsWoken() const
+{
+    return (fSignals->fWord.load() & LoopSignals::kWoken) != 0;
+}
+
+bool OpaqueKyRunLoop::Wake()
+{
+    return !IsWoken()
+        && (fSignals->fWord.fetch_or(LoopSignals::kWoken) & LoopSignals::kSleepBits) == LoopSignals::kAsleep;
+}
+
 KyRunLoopRef KyRunLoopGetMain()
 try {
-    static const KyRunLoopRef sMainLoop = New<OpaqueKyRunLoop>();
+    // The main loop lasts as long as the process: its word needs no memory from the heap.
+    static constinit LoopSignals sMainSignals;
+    static const KyRunLoopRef sMainLoop =
+        New<OpaqueKyRunLoop>(std::shared_ptr<LoopSignals>(std::shared_ptr<void>(), &sMainSignals));
     return sMainLoop;
 }
 PX_CATCH(nullptr)
@@ -350,15 +387,14 @@ PX_CATCH()
 
 void KyRunLoopWakeUp(KyRunLoopRef inLoop)
 try {
-    using enum OpaqueKyRunLoop::Sleep;
-    if (inLoop != nullptr && inLoop->fSleep != Woken && inLoop->fSleep.exchange(Woken) == Asleep)
+    if (inLoop != nullptr && inLoop->Wake())
         eventfd_write(inLoop->fWakeDescriptor, 1);
 }
 PX_CATCH()
 
 Boolean KyRunLoopIsWaiting(KyRunLoopRef inLoop)
 {
-    return inLoop != nullptr && inLoop->fSleep == OpaqueKyRunLoop::Sleep::Asleep;
+    return inLoop != nullptr && inLoop->IsAsleep();
 }
 
 void KyRunLoopAddCommonMode(KyRunLoopRef inLoop, KyStringRef inMode)

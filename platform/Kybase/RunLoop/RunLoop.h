@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace Kybase {
@@ -89,6 +90,34 @@ struct Mode {
 /// held.
 void RecountObservers(OpaqueKyRunLoop& ioLoop);
 
+/// A loop's sleep state, and the signals of the sources that no other loop has held: a thread that signals such a
+/// source and wakes its loop writes this one line. The loop and the sources that it gave a bit keep it, so that a
+/// signal that comes late never lands in freed memory.
+struct alignas(kCacheLineSize) LoopSignals {
+    /// The low bits, as the loop's thread goes from awake to asleep and others wake it.
+    static constexpr UInt64 kAsleep = 1;
+    static constexpr UInt64 kWoken = 2;
+    static constexpr UInt64 kSleepBits = kAsleep | kWoken;
+    static constexpr UInt64 kSourceBits = ~kSleepBits;
+
+    /// The place of a bit of kSourceBits that no source has; nothing when all are given. The lock is held.
+    std::optional<UInt8> TakeSourceBit();
+
+    /// The sleep state, and a bit for each such source that is signalled.
+    std::atomic<UInt64> fWord = 0;
+    /// The bits that sources have, for their life. Given under the lock; given back without it.
+    std::atomic<UInt64> fGiven = 0;
+};
+
+/// How many sources are signalled and not yet handled, in all loops, of those that keep their signal in their own flag.
+/// It may count one too many for a moment, never one too few once a signal has returned.
+/// Written by the threads that signal, on a line of its own: the loops' own flags, which their passes read, lie
+/// elsewhere.
+struct alignas(kCacheLineSize) SignalledCount {
+    std::atomic<int> count = 0;
+};
+extern SignalledCount gSignalledSources;
+
 /// One call of KyRunLoopRunInMode.
 struct RunState {
     const Mode& fMode;
@@ -107,14 +136,34 @@ struct alignas(kCacheLineSize) OpaqueKyRunLoopSource : Kybase::Item {
     ~OpaqueKyRunLoopSource();
 
     void Signal();
+    bool IsSignalled() const;
     /// Whether it was signalled; it is not any more.
     bool TakeSignal();
-    /// Whether any source of any loop may be signalled. While none is, a pass has no source to look for.
-    static bool AnyIsSignalled();
+    /// Whether a source of the loop may be signalled. While none is, a pass has no source to look for.
+    static bool AnyIsSignalled(const OpaqueKyRunLoop& inLoop);
+    /// The first loop to hold the source keeps its signal in its own word, for as long as no other loop holds it. The
+    /// lock is held.
+    void NoteHeldBy(const OpaqueKyRunLoop& inLoop);
 
     const KyRunLoopSourceContext fContext;
     const int fDescriptor;
+
+private:
+    void SignalFlag();
+    bool TakeFlag();
+    void Unfold();
+
+    UInt64 Bit() const { return UInt64 { 1 } << fBitIndex; }
+
+    // What a thread that signals reads lies on the last line, with the context: while the source keeps its signal in
+    // the loop's word, the loop writes none of it as it runs.
     std::atomic<bool> fIsSignalled = false;
+    /// Its bit in its first loop's word, kept with the word from then on.
+    UInt8 fBitIndex = 0;
+    bool fWasHeld = false;
+    /// That word while no other loop has held the source; null before and after.
+    std::atomic<Kybase::LoopSignals*> fFolded = nullptr;
+    std::shared_ptr<Kybase::LoopSignals> fFirstLoop;
 };
 
 struct OpaqueKyRunLoopTimer : Kybase::Item {
@@ -145,18 +194,11 @@ struct OpaqueKyRunLoopObserver : Kybase::Item {
     std::atomic<KyRunLoopObserverIdleTest> fIdleTest = nullptr;
 };
 
-/// Its sleep state, which other threads write to wake it, has a cache line of its own.
+/// Its sleep state, which other threads write to wake it, has a cache line of its own, apart from the loop.
 struct alignas(kCacheLineSize) OpaqueKyRunLoop : KyRuntimeBase {
     static constexpr const char* kName = "KyRunLoop";
 
-    enum class Sleep {
-        Awake,
-        Asleep,
-        /// Asked to take another pass before it sleeps again.
-        Woken,
-    };
-
-    OpaqueKyRunLoop();
+    explicit OpaqueKyRunLoop(std::shared_ptr<Kybase::LoopSignals> inSignals = std::make_shared<Kybase::LoopSignals>());
     ~OpaqueKyRunLoop();
 
     /// The lock is held for both. Modes last as long as their loop.
@@ -165,6 +207,16 @@ struct alignas(kCacheLineSize) OpaqueKyRunLoop : KyRuntimeBase {
 
     /// Whether this is the calling thread's loop.
     bool IsCurrent() const;
+
+    /// The loop's own thread goes through these: awake in a pass, asleep in a wait, which other threads end by waking
+    /// it. The first answers whether it fell asleep, or was woken and must take another pass.
+    bool FallAsleep();
+    void NoteAwake();
+    bool IsAsleep() const;
+    /// Asked to take another pass before it sleeps again.
+    bool IsWoken() const;
+    /// Answers whether it was asleep.
+    bool Wake();
 
     /// Both with the lock held: the first lowers the earliest fire date, the second makes it exact again.
     void NoteFireDate(KyAbsoluteTime inDate);
@@ -175,11 +227,12 @@ struct alignas(kCacheLineSize) OpaqueKyRunLoop : KyRuntimeBase {
     /// The mode that FindMode found last: a loop is mostly run in one mode after another of the same few.
     Kybase::Mode* fLastFound = nullptr;
     std::vector<Kybase::RunState*> fRuns;
-    alignas(kCacheLineSize) std::atomic<Sleep> fSleep = Sleep::Awake;
+    /// Read by the threads that wake the loop, and never written.
+    alignas(kCacheLineSize) const std::shared_ptr<Kybase::LoopSignals> fSignals;
+    const int fWakeDescriptor;
     /// No timer of the loop falls due before this date, so a pass that comes earlier need not look at its timers.
     alignas(
         kCacheLineSize) std::atomic<KyAbsoluteTime> fEarliestFireDate = std::numeric_limits<KyAbsoluteTime>::infinity();
-    const int fWakeDescriptor;
     /// Touched by the loop's own thread only: how many look-outs in a row ended without a wake-up, and how many sleeps
     /// have gone by since the last look-out.
     int fFruitlessLookOuts = 0;
@@ -187,3 +240,9 @@ struct alignas(kCacheLineSize) OpaqueKyRunLoop : KyRuntimeBase {
     /// How many wake-ups that a look-out saw have gone by without reading the file descriptors.
     int fLookOutsWithoutReading = 0;
 };
+
+inline bool OpaqueKyRunLoopSource::AnyIsSignalled(const OpaqueKyRunLoop& inLoop)
+{
+    return (inLoop.fSignals->fWord.load() & Kybase::LoopSignals::kSourceBits) != 0
+        || Kybase::gSignalledSources.count.load() != 0;
+}
