@@ -57,6 +57,21 @@ protected:
         return PxToolbarView::FromRef(_PxWindowGetToolbarView(fWindow));
     }
 
+    static void SendCommand(WindowRef inWindow, UInt32 inCommand)
+    {
+        PxCommand command {};
+        command.commandID = inCommand;
+        SendPxCommandToTarget(&command, 0, GetWindowEventTarget(inWindow));
+    }
+
+    /// Closes the sheet, which would otherwise outlive its window's test and be found in front by the next.
+    void CloseSheet(WindowRef inSheet)
+    {
+        SendCommand(inSheet, kPxCommandOK);
+        fDesk.Wait(1).Run();
+        EXPECT_EQ(GetFrontWindowOfClass(kSheetWindowClass, true), nullptr);
+    }
+
     /// An image of the given size, drawn in one colour.
     static Ref<DwImageRef> MakeImage(size_t inWidth, size_t inHeight)
     {
@@ -708,6 +723,8 @@ TEST_F(ToolbarViewTest, AClickSelectsASelectableItemInTheWindowOnly)
     EXPECT_EQ(attributes & kPxToolbarItemAttrSelected, 0u) << "the earlier selection is cleared";
     click(2);
     EXPECT_EQ(selected(), print) << "an item that is not selectable takes no selection";
+    // That item opens the customisation sheet, which holds on to its parent window until it is closed.
+    CloseSheet(GetFrontWindowOfClass(kSheetWindowClass, true));
 }
 
 // The press of accessibility is carried out only when it comes queued; an item with a menu is a menu button.
@@ -1037,13 +1054,6 @@ protected:
         return view;
     }
 
-    static void SendCommand(WindowRef inWindow, UInt32 inCommand)
-    {
-        PxCommand command {};
-        command.commandID = inCommand;
-        SendPxCommandToTarget(&command, 0, GetWindowEventTarget(inWindow));
-    }
-
     /// Drags from the sheet to a point, where the drag rests a moment and is dropped.
     void DragFromSheet(Point inStart, Point inEnd)
     {
@@ -1055,14 +1065,6 @@ protected:
             .Wait(0.3)
             .Release()
             .Run();
-    }
-
-    /// Closes the sheet, which would otherwise outlive its window's test and be found in front by the next.
-    void CloseSheet(WindowRef inSheet)
-    {
-        SendCommand(inSheet, kPxCommandOK);
-        fDesk.Wait(1).Run();
-        EXPECT_EQ(GetFrontWindowOfClass(kSheetWindowClass, true), nullptr);
     }
 };
 
