@@ -259,6 +259,8 @@ PLEXA_EXPORT ComponentResult CloseTextService(TSMDocumentID inDocument, Componen
 
 // Input sources.
 
+/// Whether text input goes through the input-source service: always true.
+PLEXA_EXPORT Boolean TSMUseInputSourceManager(void);
 /// Selects the input source and makes it current, switching what the keyboard types.
 PLEXA_EXPORT OSStatus TSMSelectInputSource(TSMInputSourceRef inInputSource);
 /// Deselects a palette; a keyboard source stays selected until another is selected, and deselecting it is paramErr.

@@ -169,6 +169,8 @@ TEST_F(PublicCallsTest, WithNoActiveDocumentTheInlineRegionQueryIsRefused)
 
 TEST_F(PublicCallsTest, APaletteIsSelectedAndDeselectedAsATextService)
 {
+    // What is selected here is an input source: the service is in use.
+    EXPECT_TRUE(TSMUseInputSourceManager());
     if (RanInFreshProcess())
         return;
     KyStringRef bundle = KyStringCreateWithCString(nullptr, "orvel.CharacterPaletteIM", kKyStringEncodingUTF8);

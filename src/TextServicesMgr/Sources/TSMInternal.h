@@ -526,8 +526,6 @@ OSStatus SendUnicodeTextAsUnicodeForKeyEvent(EventRef inEvent, TSMDocumentID inD
 // Start-up and the default context.
 
 OSErr InitializeDefaultContext();
-/// Whether the input-source service is in use; always.
-Boolean TSMUseInputSourceManager();
 /// Makes sure that there is an active document, making and activating the default one; answers why there is none.
 OSErr EnsureActiveDocument(const char* inLabel);
 
