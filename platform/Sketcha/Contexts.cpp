@@ -60,22 +60,32 @@ try {
 }
 PX_CATCH(memFullErr)
 
+// The context is handed out only once it is set up: one that memory ran out for is released.
 OSStatus CreateDwContextForPort(CGrafPtr inPort, DwContextRef* outContext)
 try {
-    if (const OSStatus status = CreateUnclippedContext(inPort, outContext); status != noErr)
-        return status;
-    PutOriginAt(*outContext, *inPort, inPort->bounds.left, inPort->bounds.bottom);
-    ClipTo(*outContext, *inPort, inPort->shape.value_or(ToBox(inPort->bounds)));
+    if (outContext == nullptr)
+        return paramErr;
+    *outContext = nullptr;
+    Ref<DwContextRef> context;
+    PX_PROPAGATE(CreateUnclippedContext(inPort, context.Out()));
+    PutOriginAt(context, *inPort, inPort->bounds.left, inPort->bounds.bottom);
+    ClipTo(context, *inPort, inPort->shape.value_or(ToBox(inPort->bounds)));
+    *outContext = context.Leak();
     return noErr;
 }
 PX_CATCH(memFullErr)
 
 OSStatus BeginDwSContextForPort(CGrafPtr inPort, DwContextRef* outContext)
 try {
-    if (const OSStatus status = CreateUnclippedContext(inPort, outContext); status != noErr)
-        return status;
-    SyncDwContextOriginWithPort(*outContext, inPort);
-    return ClipDwSContextToSkClip(*outContext, inPort);
+    if (outContext == nullptr)
+        return paramErr;
+    *outContext = nullptr;
+    Ref<DwContextRef> context;
+    PX_PROPAGATE(CreateUnclippedContext(inPort, context.Out()));
+    SyncDwContextOriginWithPort(context, inPort);
+    PX_PROPAGATE(ClipDwSContextToSkClip(context, inPort));
+    *outContext = context.Leak();
+    return noErr;
 }
 PX_CATCH(memFullErr)
 

@@ -232,6 +232,59 @@ TEST(TextObjectHandlersTest, AClientsDictionaryFollowsTheObjectToAnotherWindow)
     DisposeWindow(other);
 }
 
+// A dictionary of groups that memory cut short would leave the object without some of its handlers for good.
+TEST(TextObjectHandlersTest, AnObjectsGroupsAreWholeOrNone)
+{
+    constexpr std::size_t kMostAllocations = 1 << 14;
+    constexpr const char* kDefaultGroups[] = { "TextInput", "WindowEvent", "WindowResize", "WheelMouseEvent",
+        "TSMDocumentAccess", "CommandTarget", "FontPanel" };
+    constexpr const char* kClientGroups[] = { "CommandTarget", "WheelMouseEvent" };
+    FailingAllocations::LoadTheUnwinder();
+    WindowRef window = nullptr, other = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &kBounds, &window), noErr);
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &kBounds, &other), noErr);
+    const auto expectWholeOrNone = [](RUVObject inObject, const auto& inKeys, const FailingRun& inRun) {
+        RUVTalvinEventInfo info {};
+        const RUVControlTag tag = kRUVTalvinEventHandlersTag;
+        RUVControlData data {};
+        data.pointerValue = &info;
+        ASSERT_EQ(RUVGetRUVObjectControls(inObject, 1, &tag, &data), noErr);
+        if (info.fDictionary == nullptr)
+            return;
+        Groups reader;
+        for (const char* key : inKeys)
+            EXPECT_NE(reader.Value(info.fDictionary, key), nullptr) << key << " after " << inRun.Allowed();
+    };
+    for (const bool moved : { false, true }) {
+        SweepFailingAllocations(
+            moved ? "a client's groups moved" : "the default groups of a new object", kMostAllocations,
+            [&](FailingRun& ioRun) {
+                const auto create = [&](RUVObject* outObject) {
+                    return RUVNewObject(nullptr, window, nullptr, 0, 0, 0, 0, outObject, nullptr, nullptr);
+                };
+                RUVObject object = nullptr;
+                if (!moved) {
+                    if (ioRun.During([&] { return create(&object); }) == noErr)
+                        expectWholeOrNone(object, kDefaultGroups, ioRun);
+                } else {
+                    ASSERT_EQ(create(&object), noErr);
+                    Groups groups;
+                    groups.Add("CommandTarget", GetWindowEventTarget(window))
+                        .Add("WheelMouseEvent", GetApplicationEventTarget());
+                    ASSERT_EQ(groups.Install(object), noErr);
+                    ioRun.During(
+                        [&] { return RUVAttachObjectToWindow(object, reinterpret_cast<GrafPtr>(other), true); });
+                    expectWholeOrNone(object, kClientGroups, ioRun);
+                }
+                if (object != nullptr)
+                    RUVDeleteObject(object);
+            },
+            FailingAllocations::Failures::kOne);
+    }
+    DisposeWindow(other);
+    DisposeWindow(window);
+}
+
 TEST(TextObjectHandlersTest, GroupsAfterTheFontPanelJoinItsHandlerOnTheApplication)
 {
     WindowObject text(kBounds);

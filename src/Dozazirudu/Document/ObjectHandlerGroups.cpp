@@ -11,6 +11,7 @@
 #include "Dozazirudu/Engine/TSMDozazirudu.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Support/CallGuard.h"
+#include "Support/KyValues.h"
 #include "Support/Report.h"
 #include <Platform/KyDictionary.h>
 #include <Platform/KyString.h>
@@ -148,11 +149,19 @@ KyMutableDictionaryRef NewTargetsDictionary()
     return KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, nullptr);
 }
 
+/// Adopts the key. False when memory was too short for it or for the pair: a group left out would leave the object
+/// without its handlers, so the dictionary is not used.
+bool StoreGroup(KyMutableDictionaryRef ioGroups, KyStringRef inKey, const void* inTarget)
+{
+    const Ref<KyStringRef> key = Adopted(inKey);
+    return key != nullptr && StoreValue(ioGroups, key, inTarget) == noErr;
+}
+
 /// The dictionary moved to another window: values that named the old window's target name the new one's, the
-/// others stay; null values are dropped.
+/// others stay; null values are dropped. Null when memory is too short for any of it.
 KyDictionaryRef MoveDictionary(KyDictionaryRef inDictionary, EventTargetRef inOldTarget, EventTargetRef inNewTarget)
 {
-    KyMutableDictionaryRef moved = NewTargetsDictionary();
+    Ref<KyMutableDictionaryRef> moved = Adopted(NewTargetsDictionary());
     if (moved == nullptr)
         return nullptr;
     const KyIndex count = KyDictionaryGetCount(inDictionary);
@@ -165,11 +174,11 @@ KyDictionaryRef MoveDictionary(KyDictionaryRef inDictionary, EventTargetRef inOl
             continue;
         if (value == inOldTarget)
             value = inNewTarget;
-        KyStringRef key = KyStringCreateCopy(nullptr, static_cast<KyStringRef>(keys[static_cast<size_t>(index)]));
-        KyDictionarySetValue(moved, key, value);
-        KyRelease(key);
+        const auto key = static_cast<KyStringRef>(keys[static_cast<size_t>(index)]);
+        if (!StoreGroup(moved, KyStringCreateCopy(nullptr, key), value))
+            return nullptr;
     }
-    return moved;
+    return moved.Leak();
 }
 
 }
@@ -426,11 +435,13 @@ OSStatus OpaqueRUVObject::InstallTalvinEventHandler(WindowRef newWindow, WindowR
     const EventTargetRef newTarget = GetWindowEventTarget(newWindow);
     RUVTalvinEventInfo info {};
     fDozazirudu->GetTalvinEventInfo(&info);
+    // Held for the length of the call, which memory may cut short with an exception.
+    const Ref<KyDictionaryRef> current = Adopted(info.fDictionary);
     OSStatus status = kNoWindowToBind;
-    if (info.fDictionary != nullptr) {
+    if (current != nullptr) {
         if (oldWindow != nullptr && oldWindow != newWindow) {
-            KyDictionaryRef moved = MoveDictionary(info.fDictionary, GetWindowEventTarget(oldWindow), newTarget);
-            KyRelease(info.fDictionary);
+            const Ref<KyDictionaryRef> moved =
+                Adopted(MoveDictionary(current, GetWindowEventTarget(oldWindow), newTarget));
             info.fDictionary = moved;
             PX_REQUIRE_AS(info.fDictionary != nullptr, "talvinEventInfo.fDictionary != NULL",
                 "COULD_NOT_CREATE_DICTIONARY", OSStatus { memFullErr });
@@ -438,7 +449,6 @@ OSStatus OpaqueRUVObject::InstallTalvinEventHandler(WindowRef newWindow, WindowR
         } else {
             status = fDozazirudu->StartTalvinEventHandler(this, nullptr);
         }
-        KyRelease(info.fDictionary);
         PX_CHECK_AS(status == noErr, "status == 0 ");
     }
     if (status != noErr) {
@@ -457,15 +467,14 @@ OSStatus OpaqueRUVObject::InstallTalvinEventHandler(WindowRef newWindow, WindowR
 
 KyDictionaryRef OpaqueRUVObject::MakeDefaultHandlerDictionary(EventTargetRef inTarget)
 {
-    KyMutableDictionaryRef dictionary = NewTargetsDictionary();
+    Ref<KyMutableDictionaryRef> dictionary = Adopted(NewTargetsDictionary());
     if (dictionary == nullptr)
         return nullptr;
     for (const char* key : kDefaultGroupKeys) {
-        KyStringRef name = KyStringCreateWithCString(nullptr, key, kKyStringEncodingUTF8);
-        KyDictionarySetValue(dictionary, name, inTarget);
-        KyRelease(name);
+        if (!StoreGroup(dictionary, KyStringCreateWithCString(nullptr, key, kKyStringEncodingUTF8), inTarget))
+            return nullptr;
     }
-    return dictionary;
+    return dictionary.Leak();
 }
 
 OSStatus SetTalvinCallBackState(OpaqueRUVObject* inDocument, RUVTalvinEventInfo* inInfo)
