@@ -337,30 +337,42 @@ bool TThemeFont::CanRender(KyStringRef inString) const
     return covered != nullptr && wanted != nullptr && KyCharacterSetIsSupersetOfSet(covered, wanted);
 }
 
-KyDictionaryRef TThemeFont::GetAttributeDictionary()
+OSStatus TThemeFont::AddAttributes(KyMutableDictionaryRef ioAttributes) const
 {
-    if (fAttributeDictionary != nullptr)
-        return fAttributeDictionary;
-    fAttributeDictionary = MakeMutableDictionary();
     const auto one = MakeNumber<SInt32>(1);
-    KyDictionarySetValue(fAttributeDictionary, kLxFontAttributeName, fLxFont);
-    KyDictionarySetValue(fAttributeDictionary, kLxForegroundColorFromContextAttributeName, one);
+    const auto add = [&](KyStringRef inName, KyTypeRef inValue) {
+        return inValue != nullptr ? StoreValue(ioAttributes, inName, inValue) : OSStatus { memFullErr };
+    };
+    PX_PROPAGATE(add(kLxFontAttributeName, fLxFont));
+    PX_PROPAGATE(add(kLxForegroundColorFromContextAttributeName, one));
     if (IsUnderlined())
-        KyDictionarySetValue(fAttributeDictionary, kLxUnderlineStyleAttributeName, one);
+        PX_PROPAGATE(add(kLxUnderlineStyleAttributeName, one));
     if (fKey.hasTabularFigures)
-        KyDictionarySetValue(fAttributeDictionary, kLxTabularFiguresAttributeName, one);
+        PX_PROPAGATE(add(kLxTabularFiguresAttributeName, one));
     if (fSynthesized & (kFaceCondense | kFaceExtend)) {
         constexpr float kSizesPerKern = 12;
         const float kern = fSize / kSizesPerKern;
-        KyDictionarySetValue(
-            fAttributeDictionary, kLxKernAttributeName, MakeNumber(fSynthesized & kFaceCondense ? -kern : kern));
+        PX_PROPAGATE(add(kLxKernAttributeName, MakeNumber(fSynthesized & kFaceCondense ? -kern : kern)));
+    }
+    return noErr;
+}
+
+// Kept only once whole: attributes that memory cut short would draw every later text of the font without them.
+KyDictionaryRef TThemeFont::GetAttributeDictionary()
+{
+    if (fAttributeDictionary == nullptr) {
+        const auto attributes = MakeMutableDictionary();
+        if (attributes != nullptr && AddAttributes(attributes) == noErr)
+            fAttributeDictionary = attributes;
     }
     return fAttributeDictionary;
 }
 
 Ref<KyAttributedStringRef> TThemeFont::CreateAttributedString(KyStringRef inString)
 {
-    return Adopted(KyAttributedStringCreate(nullptr, inString, GetAttributeDictionary()));
+    const KyDictionaryRef attributes = GetAttributeDictionary();
+    return attributes != nullptr ? Adopted(KyAttributedStringCreate(nullptr, inString, attributes))
+                                 : Ref<KyAttributedStringRef>();
 }
 
 LxLineRef TThemeFont::GetEllipsisLine()

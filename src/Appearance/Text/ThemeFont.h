@@ -77,6 +77,7 @@ protected:
 
 private:
     KyDictionaryRef GetAttributeDictionary();
+    OSStatus AddAttributes(KyMutableDictionaryRef ioAttributes) const;
 
     Ref<KyMutableDictionaryRef> fAttributeDictionary;
     Ref<LxLineRef> fEllipsisLine;
