@@ -113,9 +113,16 @@ void ThemeWindowDef::InitializeWindowData()
 {
     if ((CalcThemeWindowAttributes() & kZoomBox) == 0)
         return;
-    const auto boundsOf = [this](WindowRegionCode inCode) {
-        const WorkRegion region;
-        GetThemeRegion(inCode, AvailableBoundsOfMainScreen(), kThemeStateActive, region);
+    const Rect available = AvailableBoundsOfMainScreen();
+    const WorkRegion region;
+    if (region.Get() == nullptr) {
+        constexpr Rect kNoState {};
+        SetWindowStandardState(GetWindowRef(), &kNoState);
+        SetWindowUserState(GetWindowRef(), &kNoState);
+        return;
+    }
+    const auto boundsOf = [&](WindowRegionCode inCode) {
+        GetThemeRegion(inCode, available, kThemeStateActive, region);
         return BoundsOf(region.Get());
     };
     const Rect structure = boundsOf(kWindowStructureRgn);
@@ -170,16 +177,26 @@ OSStatus ThemeWindowDef::GetRegionInternal(
             return errWindowRegionCodeInvalid;
         CopyRgn(OwnedRegion(GetOptimalToolbarRect()), outRegion);
         return noErr;
-    case kWindowWidgetProximityRgn:
-        for (const WidgetGroup group : kWidgetGroups)
-            UnionRgn(outRegion, OwnedRegion(GetWidgetGroupProximityRect(group)), outRegion);
-        return noErr;
+    case kWindowWidgetProximityRgn: return UniteWidgetProximities(outRegion);
     }
 
     PX_PROPAGATE(GetThemeRegion(inCode, framed, GetThemeDrawState(), outRegion));
     if (inCode == kWindowStructureRgn && !inForGrowImage && (GetFeatures() & kWindowIsOpaque) != 0) {
         const Rect bounds = BoundsOf(outRegion);
         RectRgn(outRegion, &bounds);
+    }
+    return noErr;
+}
+
+OSStatus ThemeWindowDef::UniteWidgetProximities(RgnHandle ioRegion)
+{
+    const WorkRegion proximity;
+    if (proximity.Get() == nullptr)
+        return memFullErr;
+    for (const WidgetGroup group : kWidgetGroups) {
+        const Rect bounds = GetWidgetGroupProximityRect(group);
+        RectRgn(proximity, &bounds);
+        UnionRgn(ioRegion, proximity, ioRegion);
     }
     return noErr;
 }

@@ -79,6 +79,7 @@ private:
         WindowRegionCode inCode, RgnHandle outRegion, const Rect* inGlobalPortRect, bool inForGrowImage);
     OSStatus GetThemeRegion(WindowRegionCode inCode, const Rect& inFramed, ThemeDrawState inState, RgnHandle outRegion);
     Rect GetRegionBoundsOf(WindowRegionCode inCode);
+    OSStatus UniteWidgetProximities(RgnHandle ioRegion);
 
     // The title and the proxy icon (ThemeWindowTitle.cpp)
     static void DrawWindowTitleProc(
