@@ -452,6 +452,9 @@ TEST_F(MenuBarTest, HiddenBarSlidesInOnlyAtTheVeryTop)
     EXPECT_EQ(Desk::Pixel(Point { 10, 400 }), barPixel);
     fDesk.MoveTo(Point { 300, 300 }).Wait(0.5).Run();
     EXPECT_FALSE(IsMenuBarVisible());
+    // A touch of the top edge shorter than the reveal's delay leaves the bar hidden.
+    fDesk.MoveTo(Point { 2, 300 }).MoveTo(Point { 300, 300 }).Wait(0.5).Run();
+    EXPECT_FALSE(IsMenuBarVisible());
 }
 
 TEST_F(MenuBarTest, HotKeysComeBackAfterBeingSwitchedOffTwice)
