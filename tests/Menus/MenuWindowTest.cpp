@@ -28,6 +28,71 @@ protected:
     }
 };
 
+// A submenu that its definition draws goes to the right of its parent while it fits there with 8 pixels to spare,
+// else to the left, else against the left of the room, and as high as its row while the room lets it.
+TEST_F(MenuWindowTest, ADefinitionDrawnSubmenuGoesWhereTheRoomLetsIt)
+{
+    constexpr double kSubmenuDelay = 0.2;
+    constexpr SInt16 kMargin = 8, kFar = 2000, kShift = 10;
+    Rect room { 0, 0, kFar, kFar };
+    const auto give = [](EventHandlerCallRef, EventRef inEvent, void* inRoom) -> OSStatus {
+        return SetEventParameter(inEvent, kEventParamAvailableBounds, typeSkRectangle, sizeof(Rect), inRoom);
+    };
+    const EventTypeSpec ask { kEventClassMenu, kEventMenuGetPositioningBounds };
+    Owned<EventHandlerRef, RemoveEventHandler> handlers[2];
+    for (int which = 0; which < 2; ++which)
+        InstallEventHandler(GetMenuEventTarget(which == 0 ? fPopUp : fSubmenu), give, 1, &ask, &room,
+            handlers[which].Out());
+    Rect parent {}, row {}, submenu {};
+    const auto openIn = [&](const Rect& inRoom) {
+        room = inRoom;
+        submenu = {};
+        // The pointer is still where the last case left it: it comes to the row again.
+        MoveToItem(fPopUp, kOpen);
+        MoveToItem(fPopUp, kRecent)
+            .Wait(kSubmenuDelay)
+            .Then([&] {
+                parent = Bounds(fPopUp);
+                row = Bounds(fPopUp, kRecent);
+                submenu = Bounds(fSubmenu);
+            })
+            .Key(kVirtualKeyEscape);
+        TrackPopUp(fPopUp);
+        return submenu;
+    };
+    openIn(room);
+    ASSERT_FALSE(EmptyRect(&submenu));
+    const SInt16 width = submenu.right - submenu.left, height = submenu.bottom - submenu.top;
+    EXPECT_EQ(submenu.left, parent.right);
+    EXPECT_EQ(submenu.top, row.top);
+    const struct {
+        const char* what;
+        Rect room;
+        SInt16 left;
+    } sides[] = {
+        { "right, just fitting", { 0, 0, kFar, SInt16(parent.right + width + kMargin) }, parent.right },
+        { "left, a pixel short on the right", { 0, 0, kFar, SInt16(parent.right + width + kMargin - 1) },
+            SInt16(parent.left - width) },
+        { "against the room's left, fitting on neither side",
+            { 0, SInt16(parent.left - width - kMargin + 1), kFar, SInt16(parent.right + width + kMargin - 1) },
+            SInt16(parent.left - width + 1) },
+    };
+    for (const auto& side : sides) {
+        const Rect placed = openIn(side.room);
+        EXPECT_EQ(placed.left, side.left) << side.what;
+        EXPECT_EQ(placed.top, row.top) << side.what;
+        EXPECT_EQ(placed.right - placed.left, width) << side.what;
+    }
+    // The menu's frame keeps a few pixels of its own inside the room, above and below.
+    const Rect lowered = openIn({ SInt16(row.top + kShift), 0, kFar, kFar });
+    EXPECT_GE(lowered.top, row.top + kShift);
+    EXPECT_LT(lowered.top, row.top + kShift + kMargin);
+    const Rect raised = openIn({ 0, 0, SInt16(row.top + height - kShift), kFar });
+    EXPECT_LE(raised.bottom, row.top + height - kShift);
+    EXPECT_GT(raised.bottom, row.top + height - kShift - kMargin);
+    EXPECT_EQ(raised.bottom - raised.top, height);
+}
+
 TEST_F(MenuWindowTest, PositioningBoundsLeaveTheBarToMenusThatOpenBelowIt)
 {
     constexpr SInt16 kInset = 6;
