@@ -221,6 +221,42 @@ TEST_P(ButtonTest, PopupKeepsTheMenuThatItOwnsWhenGivenItAgain)
     EXPECT_EQ(CountMenuItems(GetControlPopupMenuHandle(fControl)), 3);
 }
 
+TEST_P(ButtonTest, ASpaceClicksAFocusedPopupWithoutTheKeysHeld)
+{
+    MenuRef menu = nullptr;
+    CreateNewMenu(200, 0, &menu);
+    AppendMenuItemTextWithKyString(menu, KYSTR("Small"), 0, 0, nullptr);
+    ASSERT_EQ(
+        CreatePopupButtonControl(fWindow, &fBounds, nullptr, kControlPopupButtonNoMenuID, false, 0, 0, 0, &fControl),
+        noErr);
+    SetControlData(fControl, 0, kControlPopupButtonOwnedMenuRefTag, sizeof(menu), &menu);
+    // The click is taken here, so no menu opens.
+    struct Click {
+        int count = 0;
+        ControlPartCode part = kControlNoPart;
+        UInt32 modifiers = UINT32_MAX;
+    } click;
+    const auto note = [](EventHandlerCallRef, EventRef inEvent, void* inClick) -> OSStatus {
+        auto& seen = *static_cast<Click*>(inClick);
+        ++seen.count;
+        GetEventParameter(
+            inEvent, kEventParamControlPart, typeControlPartCode, nullptr, sizeof seen.part, nullptr, &seen.part);
+        GetEventParameter(
+            inEvent, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof seen.modifiers, nullptr, &seen.modifiers);
+        return noErr;
+    };
+    const EventTypeSpec simulated { kEventClassControl, kEventControlSimulateClick };
+    ASSERT_EQ(InstallEventHandler(GetControlEventTarget(fControl), note, 1, &simulated, &click, nullptr), noErr);
+    _SetFullTabbingEnabled(true);
+    ASSERT_EQ(SetKeyboardFocus(fWindow, fControl, kControlPopupButtonPart), noErr);
+    Settle();
+    fDesk.Hold(kDwSFlagShift).Type(" ").Hold(0).Wait(0.2).Run();
+    _SetFullTabbingEnabled(false);
+    EXPECT_EQ(click.count, 1);
+    EXPECT_EQ(click.part, kControlPopupButtonPart);
+    EXPECT_EQ(click.modifiers, 0u);
+}
+
 TEST_P(ButtonTest, EveryClassDrawsInEveryStateAndSizeAndSurvivesAnArchive)
 {
     ControlButtonContentInfo icon { kControlContentIconRef, {} };

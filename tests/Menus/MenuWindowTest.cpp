@@ -41,8 +41,8 @@ TEST_F(MenuWindowTest, ADefinitionDrawnSubmenuGoesWhereTheRoomLetsIt)
     const EventTypeSpec ask { kEventClassMenu, kEventMenuGetPositioningBounds };
     Owned<EventHandlerRef, RemoveEventHandler> handlers[2];
     for (int which = 0; which < 2; ++which)
-        InstallEventHandler(GetMenuEventTarget(which == 0 ? fPopUp : fSubmenu), give, 1, &ask, &room,
-            handlers[which].Out());
+        InstallEventHandler(
+            GetMenuEventTarget(which == 0 ? fPopUp : fSubmenu), give, 1, &ask, &room, handlers[which].Out());
     Rect parent {}, row {}, submenu {};
     const auto openIn = [&](const Rect& inRoom) {
         room = inRoom;

@@ -126,6 +126,12 @@ bool PxPopupButton::SetFocusPartSelf(ControlFocusPart inDesired, bool inFocusEve
     return PxThemeButton::SetFocusPartSelf(inDesired, inFocusEverything && hasItems, outActual);
 }
 
+/// A space opens the menu as a click on the button does, with none of the keys that were held.
+bool PxPopupButton::AcceptTextInputSelf(UniChar inChar, UInt32, EventRef)
+{
+    return inChar == ' ' && SimulateClick(kControlPopupButtonPart, 0, nullptr) == noErr;
+}
+
 OSStatus PxPopupButton::GetAccessibleChildrenSelf(UInt64, KyMutableArrayRef ioChildren)
 {
     return fMenuIsOpen ? AppendAccessibleMenu(fMenu, ioChildren) : noErr;

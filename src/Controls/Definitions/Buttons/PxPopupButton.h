@@ -49,6 +49,7 @@ public:
     OSStatus TrackSelf(EventRef inEvent, ControlPartCode* outPart) override;
     OSStatus SimulateHitSelf(ControlPartCode inPart, UInt32, ControlPartCode* outPart) override;
     bool SetFocusPartSelf(ControlFocusPart inDesired, bool inFocusEverything, ControlPartCode* outActual) override;
+    bool AcceptTextInputSelf(UniChar inChar, UInt32, EventRef) override;
     KyStringRef GetAccessibleRoleSelf(UInt64) override { return GetRole(); }
     OSStatus GetAccessibleChildrenSelf(UInt64 inID, KyMutableArrayRef ioChildren) override;
     OSStatus GetAllAccessibleAttributeNamesSelf(UInt64 inID, KyMutableArrayRef ioNames) override;
