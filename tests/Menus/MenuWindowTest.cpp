@@ -93,6 +93,48 @@ TEST_F(MenuWindowTest, ADefinitionDrawnSubmenuGoesWhereTheRoomLetsIt)
     EXPECT_EQ(raised.bottom - raised.top, height);
 }
 
+// A pull-down that its definition draws hangs below its title, moved left as far as it has to be to keep 8 pixels from
+// the screen's right edge.
+TEST_F(MenuWindowTest, ADefinitionDrawnPullDownKeepsEightPixelsFromTheScreensRightEdge)
+{
+    constexpr double kLongPress = 0.5;
+    constexpr SInt16 kMargin = 8;
+    static SInt16 sWidth = 0;
+    const auto wideRows = [](SInt16 inMessage, MenuRef inMenu, Rect* ioRect, Point inWhere, SInt16* ioItem) {
+        RowsProcedure(inMessage, inMenu, ioRect, inWhere, ioItem);
+        if (inMessage == kMenuSizeMsg && sWidth != 0)
+            SetMenuWidth(inMenu, sWidth);
+    };
+    const MenuDefSpec spec { kMenuDefProcPtr, { wideRows } };
+    SetMenuDefinition(fEdit, &spec);
+    const auto openWithWidth = [&](SInt16 inWidth) {
+        sWidth = inWidth;
+        InvalidateMenuSize(fEdit);
+        Rect shown {};
+        fDesk.Press(Title(fEdit))
+            .Wait(kLongPress)
+            .Then([&] { shown = Bounds(fEdit); })
+            .Key(kVirtualKeyEscape)
+            .Release();
+        TrackBar();
+        return shown;
+    };
+    const Rect natural = openWithWidth(0);
+    ASSERT_FALSE(EmptyRect(&natural));
+    const SInt16 right = (*GetMainDevice())->gdRect.right;
+    const SInt16 fitting = right - natural.left - kMargin;
+    const struct {
+        SInt16 width, left;
+    } cases[] = { { fitting, natural.left }, { SInt16(fitting + 1), SInt16(natural.left - 1) },
+        { SInt16(fitting + 100), SInt16(natural.left - 100) } };
+    for (const auto& c : cases) {
+        const Rect shown = openWithWidth(c.width);
+        EXPECT_EQ(shown.left, c.left) << c.width;
+        EXPECT_EQ(shown.top, natural.top) << c.width;
+        EXPECT_EQ(shown.right - shown.left, c.width) << c.width;
+    }
+}
+
 TEST_F(MenuWindowTest, PositioningBoundsLeaveTheBarToMenusThatOpenBelowIt)
 {
     constexpr SInt16 kInset = 6;

@@ -180,6 +180,8 @@ private:
     }
 
     /// A menu of blank rows, of which the selected one is inverted.
+protected:
+    /// Draws the items as rows of a fixed size, and measures the menu by them.
     static void RowsProcedure(SInt16 inMessage, MenuRef inMenu, Rect* ioRect, Point inWhere, SInt16* ioItem)
     {
         const auto height = SInt16(CountMenuItems(inMenu) * kRowHeight);
@@ -205,6 +207,7 @@ private:
         }
     }
 
+private:
     Owned<EventHandlerRef, RemoveEventHandler> fHandler;
     int fChecks = 0;
 };
