@@ -436,6 +436,36 @@ TEST_F(MenuModelTest, AFlattenedMenuIsWholeOrItsFailureIsAnswered)
     }
 }
 
+// Tracking ends for every menu in the list of those opened: one sent its opening but left out would never hear of
+// the end.
+TEST_F(MenuModelTest, AMenuIsSentItsOpeningOnlyOnceNotedAsOpened)
+{
+    constexpr std::size_t kMostAllocations = 1 << 10;
+    FailingAllocations::LoadTheUnwinder();
+    const MenuRef menu = Make("a;b");
+    bool opened = false;
+    const auto note = [](EventHandlerCallRef, EventRef, void* inOpened) -> OSStatus {
+        *static_cast<bool*>(inOpened) = true;
+        return eventNotHandledErr;
+    };
+    const EventTypeSpec opening { kEventClassMenu, kEventMenuOpening };
+    Owned<EventHandlerRef, RemoveEventHandler> handler;
+    ASSERT_EQ(InstallEventHandler(GetMenuEventTarget(menu), note, 1, &opening, &opened, handler.Out()), noErr);
+    SweepFailingAllocations(
+        "opening a menu", kMostAllocations,
+        [&](FailingRun& ioRun) {
+            const Ref<KyMutableDictionaryRef> noted =
+                Adopted(KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, nullptr));
+            opened = false;
+            ioRun.During([&] { return _SimulateMenuOpening(menu, 0, noted); });
+            _SimulateMenuClosed(menu, 0);
+            if (opened) {
+                EXPECT_TRUE(KyDictionaryContainsKey(noted, menu)) << "after " << ioRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kOne);
+}
+
 TEST_F(MenuModelTest, UnflatteningRefusesSubmenusNestedBeyondItsDepth)
 {
     // Each level is one item named "x" whose "sub" is the level below.

@@ -121,8 +121,9 @@ OSStatus SendMenuOpening(MenuSelectData* inData, MenuData* inMenu, EventTime inS
         if (isCanceled())
             return userCanceledErr;
 
-        if (ioOpenedMenus != nullptr)
-            KyDictionarySetValue(ioOpenedMenus, MenuRefOf(menu), nullptr);
+        // The end of tracking goes to the menus noted here: one that memory leaves out is not sent its opening.
+        if (ioOpenedMenus != nullptr && StoreValue(ioOpenedMenus, MenuRefOf(menu), nullptr) != noErr)
+            return memFullErr;
         NewEvent opening = NewMenuEvent(kEventMenuOpening, menu, inContext);
         opening.With(kEventParamMenuFirstTimeOpen, outFirstTimeOpen);
         status = SendAndShowToObservers(opening, target, kEventTargetSendToAllHandlers);
