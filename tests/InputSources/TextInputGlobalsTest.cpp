@@ -1,15 +1,18 @@
 // The per-context-input property, the keyboard-layout override and the window server's key-translation tables.
 
 #include "InputSources/TextInputGlobals.h"
+#include "Foundation/FailingAllocations.h"
 #include "InputSources/InputSourcePrefs.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
+#include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Platform/DwSConnection.h>
 #include <Platform/DwSInjection.h>
 #include <Platform/KyPasteboard.h>
+#include <Platform/KyPreferences.h>
 #include <Platform/KyPropertyList.h>
 #include <Platform/Memory.h>
 #include <Platform/Scripts.h>
@@ -238,4 +241,35 @@ TEST_F(TextInputGlobalsTest, SwitchingPerContextInputOffAndOnAgainTurnsTheScript
     EXPECT_EQ(IntlSetInitValues(block, size), noErr);
     DisposePtr(block);
     EXPECT_TRUE(syncDisabled());
+}
+
+// A change that memory cuts short leaves the stored properties as they were, and says so; it never stores them short
+// of another property. Only a change that was stored is published.
+TEST_F(TextInputGlobalsTest, APropertyChangeThatMemoryRunsShortForKeepsTheStoredPropertiesWhole)
+{
+    if (fHandedOver)
+        return;
+    constexpr std::size_t kMostAllowed = 400;
+    FailingAllocations::LoadTheUnwinder();
+    const auto key = kTSMTextInputGlobalPropertyPerContextInput;
+    const KyStringRef prefsKey = KYSTR("OrvelGlobalTextInputProperties");
+    const auto withValue = [&](KyTypeRef inValue) {
+        auto properties = MakeMutableDictionary();
+        KyDictionarySetValue(properties, KYSTR("OrvelOtherProperty"), KYSTR("kept"));
+        KyDictionarySetValue(properties, key, inValue);
+        return properties;
+    };
+    const auto before = withValue(kKyBooleanTrue);
+    const auto expected = withValue(kKyBooleanFalse);
+    SweepFailingAllocations(
+        "storing per-context input off", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            KyPreferencesSetValue(
+                prefsKey, before, PlexkitGetBundleIDName(), kKyPreferencesCurrentUser, kKyPreferencesCurrentHost);
+            const bool stored = ioRun.During([&] { return isPrefsSetGlobalTextInputProperty(key, kKyBooleanFalse); });
+            const auto after = Adopted(KyPreferencesCopyValue(
+                prefsKey, PlexkitGetBundleIDName(), kKyPreferencesCurrentUser, kKyPreferencesCurrentHost));
+            EXPECT_TRUE(KyEqual(after, stored ? expected : before)) << stored << " after " << ioRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
 }
