@@ -2,6 +2,7 @@
 // processes of a session share.
 
 #include "Keyboards/Source/InternationalPrefs.h"
+#include "Foundation/FailingAllocations.h"
 #include "Keyboards/Source/InternationalPasteboard.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
@@ -82,6 +83,38 @@ TEST(InternationalPrefsTest, CustomValuesAreKeptUnlessTheyEqualTheResources)
     EXPECT_EQ(Text(Value(smRoman, "OrvelCurrencySymbol")), "EU");
     EXPECT_EQ(Set(smRoman, "OrvelCurrencySymbol", nullptr), noErr);
     EXPECT_FALSE(IntlIsCustom(smRoman, MakeString("OrvelCurrencySymbol")));
+}
+
+// A customisation that memory cuts short is answered as a failure and never stored short of another script's; one
+// answered as set is kept and read back.
+TEST(InternationalPrefsTest, ACustomValueThatMemoryRunsShortForIsKeptWholeOrItsFailureIsAnswered)
+{
+    // The international values and their cache are the process's own.
+    if (RanInFreshProcess())
+        return;
+    constexpr std::size_t kMostAllowed = 2000;
+    FailingAllocations::LoadTheUnwinder();
+    const auto key = MakeString("OrvelDecimalSeparator");
+    const auto comma = MakeString(",");
+    ASSERT_EQ(IntlSetValue(smJapanese, key, comma), noErr);
+    const auto stored = [&] { return Adopted(KyPreferencesCopyAppValue(key, PlexkitGetBundleIDName())); };
+    const auto before = stored();
+    ASSERT_EQ(IntlSetValue(smRoman, key, comma), noErr);
+    const auto expected = stored();
+    SweepFailingAllocations(
+        "customising a separator", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            ASSERT_EQ(Set(smRoman, "OrvelDecimalSeparator", MakeString(".")), noErr);
+            ASSERT_TRUE(KyEqual(stored(), before));
+            const OSStatus status = ioRun.During([&] { return IntlSetValue(smRoman, key, comma); });
+            const auto after = stored();
+            EXPECT_TRUE(KyEqual(after, before) || KyEqual(after, expected)) << "after " << ioRun.Allowed();
+            if (status != noErr)
+                return;
+            EXPECT_TRUE(KyEqual(after, expected)) << "answered as set after " << ioRun.Allowed();
+            EXPECT_EQ(Text(Value(smRoman, "OrvelDecimalSeparator")), ",") << "after " << ioRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 TEST(InternationalPrefsTest, WhatAFieldCannotHoldIsRefusedAndNotKept)

@@ -558,7 +558,9 @@ try {
                 "IntlSetValue_ResIDWrongKyType"))
             resID = NumberValue<SInt16>(inData);
         LoadFieldsOfResID(bundleIDName, inScript, key, resID, true, PX_REPORT_PREFIX "GetResource( 'itl1' ) failed");
-    } else if (data != nullptr) {
+    } else if (data != nullptr && status == noErr) {
+        // A value the preferences could not keep is not written into the cache either: the cache would show it as
+        // set, and answering the cache's status would report its loss at the next start as success.
         status = WriteIntlValue(inScript, key, data);
     }
     SetPasteboardInternationalCache();
