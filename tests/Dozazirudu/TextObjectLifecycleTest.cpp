@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -119,9 +120,20 @@ void ExpectEachPrototypeOnce()
     EXPECT_EQ(gRegisteredRulers.GetIndObject(0)->GetClassId(), OSType { kBasicRulerClassID });
 }
 
+/// Takes back what a start made that a failed start does not leave behind.
+void ForgetTheStart()
+{
+    delete std::exchange(gFontMappings, nullptr);
+    gRegisteredRuns.Free();
+    gRegisteredRulers.Free();
+    if (CRunObject* const run = CDozazirudu::GetDefaultRun())
+        run->Free();
+    CDozazirudu::SetDefaultRun(nullptr);
+}
+
 // Each start empties the registries of prototypes and fills them again, the text run first: after starts that memory
 // ran short for, and after a start that got as far as registering them, as one whose default run failed does.
-TEST(TextObjectStart, EveryStartRegistersEachPrototypeOnceWhateverStartsCameBefore)
+TEST(TextObjectStart, EveryStartThatSucceedsHoldsEachPrototypeOnceWhateverCameBefore)
 {
     if (RanInFreshProcess())
         return;
@@ -134,15 +146,31 @@ TEST(TextObjectStart, EveryStartRegistersEachPrototypeOnceWhateverStartsCameBefo
     ExpectEachPrototypeOnce();
 
     // What a start that failed at its default run leaves: its prototypes and font mapping gone, and no default run.
-    delete std::exchange(gFontMappings, nullptr);
-    gRegisteredRuns.Free();
-    gRegisteredRulers.Free();
-    CDozazirudu::GetDefaultRun()->Free();
-    CDozazirudu::SetDefaultRun(nullptr);
+    ForgetTheStart();
     ASSERT_EQ(ReallyInitDozazirudu(false), noErr);
     ExpectEachPrototypeOnce();
     Made next;
     EXPECT_EQ(Create(0, &next), noErr);
+
+    // A start that one allocation failed for either fails or holds every prototype: one it went on without would be
+    // missing for as long as the process runs.
+    SweepFailingAllocations(
+        "a start", 2000,
+        [&](FailingRun& inRun) {
+            ForgetTheStart();
+            // As the creation calls do, an exception counts as the failure that it is.
+            const auto start = []() -> OSStatus {
+                try {
+                    return ReallyInitDozazirudu(false);
+                } catch (const std::bad_alloc&) {
+                    return memFullErr;
+                }
+            };
+            if (inRun.During(start) == noErr)
+                ExpectEachPrototypeOnce();
+            return !inRun.Refused() || testing::Test::HasFailure();
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 TEST(TextObjectStart, InlineInputCannotBeSwitchedOffAndOnlyTheFirstFrameTypeIsMade)

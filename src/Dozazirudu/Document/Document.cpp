@@ -138,13 +138,27 @@ void InstallLocalScrap()
     CDozazirudu::SetLocalScrap(scrap);
 }
 
+bool IsRegisteredWhenUsed(UInt32 inUsageFlags, UInt32 inUsage, OSType inClassID)
+{
+    return (inUsageFlags & inUsage) == 0 || gRegisteredRuns.Search(inClassID) != nullptr;
+}
+
+/// Registers the run and ruler prototypes. A prototype that memory ran short for fails the start: the library would
+/// otherwise stay started without its class for as long as the process runs.
 OSStatus RegisterRuns_Ruler(UInt32 iUsageFlags)
 {
-    auto* textRun = new CUnicodeTextRun;
+    auto* textRun = new (std::nothrow) CUnicodeTextRun;
+    PX_REQUIRE_AS(textRun != nullptr, "textRun != NULL", "reallyInitDozazirudu_noMemory", OSStatus { memFullErr });
     textRun->IUnicodeTextRun(nullptr);
     CDozazirudu::RegisterRun(textRun);
     RegisterEmbeddedRunPrototypes(iUsageFlags);
-    CDozazirudu::RegisterRuler(CBasicRuler::Make());
+    CBasicRuler* const ruler = CBasicRuler::Make();
+    PX_REQUIRE_AS(ruler != nullptr, "ruler != NULL", "reallyInitDozazirudu_noMemory", OSStatus { memFullErr });
+    CDozazirudu::RegisterRuler(ruler);
+    const bool embeddedPrototypesRegistered = IsRegisteredWhenUsed(iUsageFlags, kUsageImages, kGraphicImportRunClassID)
+        && IsRegisteredWhenUsed(iUsageFlags, kUsageSound, kResourceSoundRunClassID);
+    PX_REQUIRE_AS(embeddedPrototypesRegistered, "embeddedPrototypesRegistered", "reallyInitDozazirudu_noMemory",
+        OSStatus { memFullErr });
     return noErr;
 }
 
@@ -214,7 +228,8 @@ OSStatus ReallyInitDozazirudu(Boolean iSystemC)
     InstallLocalScrap();
     // Every start empties the registries of prototypes, so each start fills them again, a start after a failed one
     // too.
-    RegisterRuns_Ruler(gInitOptions | EmbeddedRunUsageFlags());
+    if (const OSStatus status = RegisterRuns_Ruler(gInitOptions | EmbeddedRunUsageFlags()); status != noErr)
+        return status;
     if (const OSStatus status = MakeDefaultRun(script); status != noErr)
         return status;
     undo.Dismiss();
