@@ -168,11 +168,14 @@ OSStatus CDozaziruduScrap::IDozaziruduScrap(CStream* inStream, Boolean inResetPo
 {
     const OSStatus status = IDozaziruduIOSuite(true, inStream, inResetPosition, kIOUnicodeTextType, 0);
     SetIOToScrapOrDrag(true);
-    PX_CHECK_AS(PasteboardCreate(kPasteboardClipboard, &fLastScrap) == noErr,
-        "PasteboardCreate( kPasteboardClipboard, &fLastScrap ) == 0 ");
     fClientObject = nullptr;
     fScrapPromiseKeeperUPP = nullptr;
-    return status;
+    // A suite that could not be set up is deleted by its maker without being freed: it takes no clipboard reference.
+    if (status != noErr)
+        return status;
+    PX_CHECK_AS(PasteboardCreate(kPasteboardClipboard, &fLastScrap) == noErr,
+        "PasteboardCreate( kPasteboardClipboard, &fLastScrap ) == 0 ");
+    return noErr;
 }
 
 void CDozaziruduScrap::Free()
