@@ -466,6 +466,27 @@ TEST_F(MenuModelTest, AMenuIsSentItsOpeningOnlyOnceNotedAsOpened)
         FailingAllocations::Failures::kOne);
 }
 
+TEST_F(MenuModelTest, AMenusParentsAreAllListedOrTheirFailureIsAnswered)
+{
+    constexpr std::size_t kMostAllocations = 1 << 8;
+    FailingAllocations::LoadTheUnwinder();
+    const MenuRef shared = Make("s"), first = Make("a"), second = Make("b");
+    SetMenuItemHierarchicalMenu(first, 1, shared);
+    SetMenuItemHierarchicalMenu(second, 1, shared);
+    SweepFailingAllocations(
+        "listing a menu's parents", kMostAllocations,
+        [&](FailingRun& ioRun) {
+            Ref<KyArrayRef> parents;
+            if (ioRun.During([&] { return _PxMenuCopyParents(shared, parents.Out()); }) == noErr) {
+                ASSERT_NE(parents, nullptr) << "after " << ioRun.Allowed();
+                EXPECT_EQ(KyArrayGetCount(parents), 2) << "after " << ioRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kOne);
+    for (const MenuRef parent : { first, second })
+        SetMenuItemHierarchicalMenu(parent, 1, nullptr);
+}
+
 TEST_F(MenuModelTest, UnflatteningRefusesSubmenusNestedBeyondItsDepth)
 {
     // Each level is one item named "x" whose "sub" is the level below.

@@ -395,10 +395,13 @@ OSStatus _PxMenuCopyParents(MenuRef inMenu, KyArrayRef* outParents)
 try {
     PX_REQUIRE_MENU(inMenu, "PxMenuCopyParents", menuInvalidErr);
     PX_REQUIRE(outParents != nullptr, nullptr, paramErr);
+    // A list that memory cut short is answered as the failure it is, not as the menu's parents.
     const auto parents = MakeMutableArray();
+    if (parents == nullptr)
+        return memFullErr;
     for (const MenuRef parent : menuData->GetParents()) {
         if (IsValidMenu(parent))
-            KyArrayAppendValue(parents, parent);
+            AppendOrThrow(parents, parent);
     }
     *outParents = KyArrayGetCount(parents) != 0 ? Ref(parents).Leak() : nullptr;
     return noErr;
