@@ -274,6 +274,31 @@ TEST_F(MenuKeysTest, MatchKeyHandlerOverridesTheItemsKeys)
     EXPECT_EQ(KeyDown(kVirtualKeyZ, 'z'), 0);
 }
 
+TEST_F(MenuKeysTest, ASimpleCheckAsksNoMatchKeyHandler)
+{
+    // The handler would answer item 2 for any key: the removal of duplicates, a simple check, must not take that
+    // answer for an item that has Open's key.
+    const MenuRef menu = Install("Open/O;Save/S", kLeft);
+    const EventTypeSpec matchKey { kEventClassMenu, kEventMenuMatchKey };
+    static int sAsked = 0;
+    const auto chooseSave = [](EventHandlerCallRef, EventRef inEvent, void*) -> OSStatus {
+        ++sAsked;
+        const MenuItemIndex item = 2;
+        SetEventParameter(inEvent, kEventParamMenuItemIndex, typeMenuItemIndex, sizeof(item), &item);
+        return noErr;
+    };
+    Owned<EventHandlerRef, RemoveEventHandler> handler;
+    InstallEventHandler(GetMenuEventTarget(menu), chooseSave, 1, &matchKey, nullptr, handler.Out());
+    sAsked = 0;
+    EXPECT_EQ(_RemoveDuplicateMenuKey(nullptr, menu, 1), noErr);
+    EXPECT_EQ(sAsked, 0);
+    SInt16 command = 0;
+    GetItemCmd(menu, 1, &command);
+    EXPECT_EQ(command, 'O');
+    EXPECT_EQ(MenuKey('o'), Result(kLeft, 2)); // A press still asks the handler.
+    EXPECT_EQ(sAsked, 1);
+}
+
 TEST_F(MenuKeysTest, PopulateHandlerMayReplaceTheSubmenuBeingSearched)
 {
     constexpr MenuID kReplacement = 131;

@@ -54,8 +54,9 @@ PX_CATCH(OptionBits {})
 
 OSStatus Check1MenuForMatchKey(MenuData* inMenu, CheckMenuData& ioData, OptionBits inContext)
 {
-    // With a handler installed anywhere the event is sent, and a menu without one answers eventNotHandledErr to it.
-    if (GetMatchKeyInstallCount() == 0)
+    // A simple check asks the application nothing. With a handler installed anywhere the event is sent, and a menu
+    // without one answers eventNotHandledErr to it.
+    if (ioData.SimpleCheck() || GetMatchKeyInstallCount() == 0)
         return eventNotHandledErr;
     if (ioData.keyEvent == nullptr) {
         NewEvent key(kEventClassKeyboard, ioData.autoRepeat ? kEventRawKeyRepeat : kEventRawKeyDown);
