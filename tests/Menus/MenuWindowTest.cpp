@@ -93,6 +93,64 @@ TEST_F(MenuWindowTest, ADefinitionDrawnSubmenuGoesWhereTheRoomLetsIt)
     EXPECT_EQ(raised.bottom - raised.top, height);
 }
 
+// Below a submenu that opened to the left, the next one goes on to the left while it fits with 8 pixels to spare, else
+// to the right, else against the right of the room.
+TEST_F(MenuWindowTest, ADefinitionDrawnSubmenuBelowOneThatOpenedLeftGoesOnLeft)
+{
+    constexpr double kSubmenuDelay = 0.2;
+    constexpr SInt16 kMargin = 8, kFar = 2000, kRow = 2;
+    const MenuRef deeper = MakeTitled("", "x;y", kSubmenuID + 1);
+    SetMenuItemHierarchicalMenu(fSubmenu, kRow, deeper);
+    Rect room {};
+    const auto give = [](EventHandlerCallRef, EventRef inEvent, void* inRoom) -> OSStatus {
+        return SetEventParameter(inEvent, kEventParamAvailableBounds, typeSkRectangle, sizeof(Rect), inRoom);
+    };
+    const EventTypeSpec ask { kEventClassMenu, kEventMenuGetPositioningBounds };
+    std::vector<Owned<EventHandlerRef, RemoveEventHandler>> handlers(3);
+    const MenuRef asking[] = { fPopUp, fSubmenu, deeper };
+    for (size_t which = 0; which < handlers.size(); ++which)
+        InstallEventHandler(GetMenuEventTarget(asking[which]), give, 1, &ask, &room, handlers[which].Out());
+    Rect parent {}, middle {}, placed {};
+    const auto openIn = [&](const Rect& inRoom) {
+        room = inRoom;
+        placed = middle = {};
+        MoveToItem(fPopUp, kOpen);
+        MoveToItem(fPopUp, kRecent).Wait(kSubmenuDelay);
+        MoveToItem(fSubmenu, kRow)
+            .Wait(kSubmenuDelay)
+            .Then([&] {
+                parent = Bounds(fPopUp);
+                middle = Bounds(fSubmenu);
+                placed = Bounds(deeper);
+            })
+            .Key(kVirtualKeyEscape);
+        TrackPopUp(fPopUp);
+    };
+    // The room is a pixel short for the middle menu on the right of the pop-up, so it opens to the left.
+    openIn({ 0, 0, kFar, kFar });
+    ASSERT_FALSE(EmptyRect(&parent));
+    const SInt16 width = parent.right - parent.left;
+    const auto shortOnTheRight = SInt16(parent.right + width + kMargin - 1);
+    openIn({ 0, 0, kFar, shortOnTheRight });
+    ASSERT_EQ(middle.right, parent.left) << "the middle menu opened to the left";
+    const struct {
+        const char* what;
+        SInt16 roomLeft, roomRight, left;
+    } cases[] = {
+        { "left, fitting", 0, shortOnTheRight, SInt16(middle.left - width) },
+        { "right, a pixel short on the left", SInt16(middle.left - width - kMargin + 1), shortOnTheRight,
+            middle.right },
+        { "against the room's right, fitting on neither side", SInt16(middle.left - width - kMargin + 1),
+            SInt16(middle.right + width + kMargin - 1), SInt16(middle.right - 1) },
+    };
+    for (const auto& c : cases) {
+        openIn({ 0, c.roomLeft, kFar, c.roomRight });
+        EXPECT_EQ(placed.left, c.left) << c.what;
+        EXPECT_EQ(placed.right - placed.left, width) << c.what;
+    }
+    SetMenuItemHierarchicalMenu(fSubmenu, kRow, nullptr);
+}
+
 // A pull-down that its definition draws hangs below its title, moved left as far as it has to be to keep 8 pixels from
 // the screen's right edge.
 TEST_F(MenuWindowTest, ADefinitionDrawnPullDownKeepsEightPixelsFromTheScreensRightEdge)
