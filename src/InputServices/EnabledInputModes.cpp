@@ -20,6 +20,7 @@
 #include <Platform/KyURL.h>
 
 #include <map>
+#include <new>
 
 namespace {
 
@@ -95,12 +96,13 @@ bool Matches(const ModeItem& inItem, KyStringRef inMode, ScriptCode inScript, Co
         && GetKeyStringScript(inItem.scriptKey) == inScript && NameIs(inItem.name, inName);
 }
 
+/// Null when memory is too short for the item, or for one of its strings.
 Ref<KyArrayRef> MakeItem(KyStringRef inMode, KyStringRef inScriptKey, KyStringRef inName)
 {
     auto item = MakeMutableArray();
-    KyArrayAppendValue(item, inMode);
-    KyArrayAppendValue(item, inScriptKey);
-    KyArrayAppendValue(item, inName);
+    if (inMode == nullptr || inScriptKey == nullptr || inName == nullptr || !AppendValue(item, inMode)
+        || !AppendValue(item, inScriptKey) || !AppendValue(item, inName))
+        return nullptr;
     return item;
 }
 
@@ -122,14 +124,17 @@ Ref<KyArrayRef> ReadFromPasteboard()
     Str255 mode;
     Str255 name;
     ScriptCode script = 0;
-    while (GetNextPasteboardEnabledInputMode(iterator, mode, &script, name) && mode[0] != 0) {
+    // A list that memory cuts short is not given: the reader goes to the preference, not to a list short of modes.
+    bool whole = items != nullptr;
+    while (whole && GetNextPasteboardEnabledInputMode(iterator, mode, &script, name) && mode[0] != 0) {
         const KyStringRef scriptKey = GetScriptKeyString(script);
-        if (scriptKey != nullptr)
-            KyArrayAppendValue(
-                items, MakeItem(MakeComponentNameString(mode), scriptKey, MakeComponentNameString(name)));
+        if (scriptKey == nullptr)
+            continue;
+        const auto item = MakeItem(MakeComponentNameString(mode), scriptKey, MakeComponentNameString(name));
+        whole = item != nullptr && AppendValue(items, item);
     }
     DisposePasteboardEnabledInputModeIterator(iterator);
-    return Adopted(KyArrayCreateCopy(nullptr, items));
+    return whole ? Adopted(KyArrayCreateCopy(nullptr, items)) : nullptr;
 }
 
 /// Who a mode declaration's default-on modes are enabled for.
@@ -220,7 +225,10 @@ KyArrayRef ReadEnabledInputModes()
             { "ReadEnabledInputModes_BadInputMode", "ReadEnabledInputModes_BadComponent" });
         if (!item)
             continue;
-        KyArrayAppendValue(items, MakeItem(item->mode, item->scriptKey, item->name));
+        // A list short of a mode would read it as disabled: a shortage fails the read instead.
+        const auto copy = MakeItem(item->mode, item->scriptKey, item->name);
+        if (copy == nullptr || !AppendValue(items, copy))
+            throw std::bad_alloc();
         AddItemToCollection(*item);
     }
     SetPasteboardEnabledInputModeCollection();
@@ -313,7 +321,8 @@ void AdjustEnabledInputModes(
     const KyStringRef scriptKey = GetScriptKeyString(inScript);
     if (inEnable && !matched && scriptKey != nullptr) {
         const auto item = MakeItem(inInputMode, scriptKey, MakeComponentNameString(inComponentName));
-        KyArrayAppendValue(items, item);
+        PX_REQUIRE_AS(item != nullptr && AppendValue(items, item), "kyMutablePrefsArray != NULL",
+            "AdjustEnabledInputModes_NoMutableArray");
         AddItemToCollection(*ItemOf(item));
     }
     SetPasteboardEnabledInputModeCollection();

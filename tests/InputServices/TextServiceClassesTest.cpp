@@ -542,6 +542,16 @@ TEST_F(TextServiceClassesTest, APreferenceWriteThatMemoryRunsShortForKeepsTheOld
             [] {
                 return WriteDefaultInputMode(smJapanese, KYSTR("orvel.inputmethod.Japanese.Hiragana"), smJapanese, 2);
             } },
+        { "enabling a mode", KYSTR("OrvelEnabledInputModes"),
+            [] {
+                auto items = MakeMutableArray();
+                KyArrayAppendValue(items, Strings({ "orvel.inputmethod.Japanese.Hiragana", "smJapanese", "Kana" }));
+                Store(KYSTR("OrvelEnabledInputModes"), items);
+            },
+            [] {
+                AdjustEnabledInputModes(KYSTR("orvel.inputmethod.Japanese.Katakana"), smJapanese, PName("Kana"), true);
+                return std::nullopt;
+            } },
         { "removing a class default", KYSTR("OrvelDefaultInputMethodOfClass"),
             [] {
                 const auto inpm = Dictionary({ { "smJapanese", KanaEntry() }, { "smRoman", KanaEntry() } });
