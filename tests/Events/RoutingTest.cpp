@@ -4,6 +4,7 @@
 #include "Events/EventRouting.h"
 #include "Events/Routing/RoutingInternal.h"
 #include "Events/Tracking/MouseTracking.h"
+#include "Foundation/FailingAllocations.h"
 #include "RoutingFixture.h"
 #include "Support/FreshProcess.h"
 #include "Support/Ref.h"
@@ -300,6 +301,25 @@ TEST_F(RoutingTest, HotKeyIsRegisteredOnceAndWorksInTheBackground)
     EXPECT_EQ(id, 7u);
     EXPECT_EQ(UnregisterEventHotKey(first), noErr);
     EXPECT_EQ(UnregisterEventHotKey(first), paramErr);
+}
+
+TEST_F(RoutingTest, AHotKeyThatMemoryWasShortForLeavesNothingBehind)
+{
+    const EventTargetRef target = GetApplicationEventTarget();
+    SweepFailingAllocations("RegisterEventHotKey", 20, [&](FailingRun& ioRun) {
+        EventHotKeyRef hotKey = nullptr;
+        const OSStatus status = ioRun.During([&] {
+            return RegisterEventHotKey(kVirtualKeyK, cmdKey, { 'test', 7 }, target, 0, &hotKey);
+        });
+        if (status == noErr) {
+            EXPECT_EQ(UnregisterEventHotKey(hotKey), noErr);
+            return;
+        }
+        EXPECT_EQ(hotKey, nullptr);
+        ASSERT_EQ(RegisterEventHotKey(kVirtualKeyK, cmdKey, { 'test', 7 }, target, 0, &hotKey), noErr)
+            << "after " << ioRun.Allowed() << " allocations the key stayed taken";
+        EXPECT_EQ(UnregisterEventHotKey(hotKey), noErr);
+    });
 }
 
 TEST_F(RoutingTest, ClickInAnInactiveWindowOnlyActivatesIt)

@@ -71,11 +71,14 @@ try {
 
     auto hotKey = std::make_unique<HotKey>(HotKey { inKeyCode, inModifiers, inID, inTarget });
     const auto ref = RecodeRef<EventHotKeyRef>(hotKey.get());
+    // The entry is made first: once the window server holds the key, nothing may fail and leave it taken there.
+    const auto entry = sHotKeys->emplace(ref, std::move(hotKey)).first;
     const DwSError error = DwSSetHotKeyWithExclusion(GetDwSConnectionID(), ref, kDwSNoHotKeyCharacter,
         static_cast<UInt16>(inKeyCode), EventModifiersToDwSFlags(inModifiers), false);
-    if (error != kDwSErrorSuccess)
+    if (error != kDwSErrorSuccess) {
+        sHotKeys->erase(entry);
         return error == kDwSErrorNoneAvailable ? +eventHotKeyExistsErr : +eventInternalErr;
-    sHotKeys->emplace(ref, std::move(hotKey));
+    }
     *outRef = ref;
     return noErr;
 }
