@@ -1,5 +1,6 @@
 // The looks of images, their cache, and copies of windows.
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/PortFixture.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,19 @@ TEST(ImageLookTest, AFullCacheGivesUpItsFirstSlot)
     get(kPxTransformDarkened);
     EXPECT_EQ(cache[0].transform, kPxTransformDarkened);
     EXPECT_EQ(get(kTransformSelected), selected);
+    ReleaseDwImageCacheWithSize(cache, 2);
+}
+
+TEST(ImageLookTest, ACopyThatMemoryWasShortForIsMadeAgainLater)
+{
+    const Ref<DwImageRef> image = HalfRed();
+    ImageCache cache[2];
+    InitDwImageCacheWithSize(cache, 2);
+    const auto get = [&] { return GetTransformedDwImageFromCacheWithSize(image, kTransformDisabled, cache, 2); };
+    EXPECT_EQ(FailingAllocations::During(0, get), nullptr);
+    const DwImageRef later = get();
+    EXPECT_NE(later, nullptr);
+    EXPECT_EQ(get(), later);
     ReleaseDwImageCacheWithSize(cache, 2);
 }
 

@@ -129,11 +129,15 @@ DwImageRef GetTransformedDwImageFromCacheWithSize(
     if (const auto found = std::ranges::find(slots, inTransform, &ImageCache::transform); found != slots.end())
         return found->image;
 
+    // A copy that memory was too short for is not kept, so the next request makes it again.
+    const DwImageRef copy = CreateTransformedDwImageCopy(inImage, inTransform);
+    if (copy == nullptr)
+        return nullptr;
     const auto empty = std::ranges::find(slots, kTransformNone, &ImageCache::transform);
     ImageCache& slot = empty != slots.end() ? *empty : slots.front();
     ReleaseSlot(slot);
-    slot = { inTransform, CreateTransformedDwImageCopy(inImage, inTransform) };
-    return slot.image;
+    slot = { inTransform, copy };
+    return copy;
 }
 
 void ReleaseDwImageCacheWithSize(ImageCache* inCache, ItemCount inCacheSize)
