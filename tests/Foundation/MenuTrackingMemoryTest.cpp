@@ -1,5 +1,6 @@
-// Menu tracking when an allocation fails on the way to an open menu: the session ends or goes on, and the next one
-// is tracked as usual. The same for the items that a contextual menu adds.
+// Menu tracking when an allocation fails on the way to an open menu, or between two waits of a session, the fade of
+// a chosen item's menu among them: the session ends or goes on, and the next one is tracked as usual. The same for
+// the items that a contextual menu adds.
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/BarTracking.h"
@@ -63,6 +64,29 @@ struct Shortage {
     }
 };
 
+/// Plays sessions that open the menu under the title and type the keys, with one more allocation allowed each time,
+/// until one meets no shortage: each ends, with no menu left open. Answers what the last was allowed.
+template<typename Shortage>
+std::size_t PlayUntilASessionIsWhole(
+    Desk& ioDesk, Point inTitle, std::initializer_list<UInt16> inKeys, Shortage& ioShortage)
+{
+    std::size_t allowed = 0;
+    for (; allowed <= kMostAllowed; ++allowed) {
+        ioShortage.allowed = allowed;
+        ioShortage.refused = false;
+        ioDesk.Click(inTitle);
+        for (const UInt16 key : inKeys)
+            ioDesk.Key(key);
+        TrackBarFromPress(ioDesk);
+        ioShortage.End();
+        EXPECT_EQ(GetMenuTrackingMode(), kMenuTrackingModeNone) << "after " << allowed << " allocations";
+        EXPECT_EQ(_CountOpenMenus(), 0u) << "after " << allowed << " allocations";
+        if (!ioShortage.refused || testing::Test::HasFailure())
+            break;
+    }
+    return allowed;
+}
+
 MenuRef MakeBarMenu()
 {
     const Str255 title = "\x04"
@@ -96,20 +120,9 @@ TEST(MenuTrackingMemoryTest, ASessionCutShortByAFailedAllocationReportsItAndLeav
     InstallEventHandler(GetMenuEventTarget(menu), Shortage::Begin, 1, &opening, &shortage, &handler);
     _InstallEventLoopObserver(Shortage::EndAtWait, kEventLoopObserveBeforeRun, &shortage);
 
-    std::size_t allowed = 0;
-    for (; allowed <= kMostAllowed; ++allowed) {
-        shortage.allowed = allowed;
-        shortage.refused = false;
-        // The keys come after the session has ended, if it has; a handler left behind would then hear them.
-        desk.Click(title).Key(kVirtualKeyDownArrow).Key(kVirtualKeyEscape);
-        TrackBarFromPress(desk);
-        shortage.End();
-        ASSERT_EQ(GetMenuTrackingMode(), kMenuTrackingModeNone) << "after " << allowed << " allocations";
-        ASSERT_EQ(_CountOpenMenus(), 0u) << "after " << allowed << " allocations";
-        if (!shortage.refused)
-            break;
-    }
-    EXPECT_LE(allowed, kMostAllowed);
+    // The keys come after the session has ended, if it has; a handler left behind would then hear them.
+    EXPECT_LE(
+        PlayUntilASessionIsWhole(desk, title, { kVirtualKeyDownArrow, kVirtualKeyEscape }, shortage), kMostAllowed);
     EXPECT_TRUE(shortage.labels.contains("exception_AddOpenMenu_CouldntAllocateMenuEntry"));
 
     _RemoveEventLoopObserver(Shortage::EndAtWait);
@@ -421,6 +434,63 @@ TEST(MenuTrackingMemoryTest, ContextualItemsReleasedShortOfMemoryLeaveTheMenuAsI
             EXPECT_EQ(_ContextualMenuReleaseItems(items), paramErr) << "after " << ioRun.Allowed() << " allocations";
         },
         FailingAllocations::Failures::kOne);
+    DeleteMenu(kMenuID);
+    DisposeMenu(menu);
+}
+
+/// One allocation fails, the given number after each run of the event loop that ends while a menu is open, until the
+/// next run begins or tracking ends: every stretch of a session between two waits meets the shortage, the start of
+/// the fade of a chosen item's menu among them.
+struct ShortageBetweenWaits {
+    std::size_t allowed = 0;
+    std::optional<FailingAllocations> failing;
+    bool refused = false;
+
+    void End()
+    {
+        if (failing)
+            refused |= failing->Refused();
+        failing.reset();
+    }
+
+    static void Observe(EventLoopObserverTime inWhen, EventRef, void* inShortage)
+    {
+        auto& shortage = *static_cast<ShortageBetweenWaits*>(inShortage);
+        shortage.End();
+        if (inWhen == kEventLoopObserveAfterRun && _CountOpenMenus() > 0)
+            shortage.failing.emplace(shortage.allowed, FailingAllocations::Failures::kOne);
+    }
+
+    static OSStatus EndAtTrackingEnd(EventHandlerCallRef, EventRef, void* inShortage)
+    {
+        static_cast<ShortageBetweenWaits*>(inShortage)->End();
+        return eventNotHandledErr;
+    }
+};
+
+TEST(MenuTrackingMemoryTest, AChoiceWhoseMenuFadeMemoryRunsShortForEndsItsSession)
+{
+    Desk desk;
+    const MenuRef menu = MakeBarMenu();
+    const Point title = TitleOf(menu);
+    ShortageBetweenWaits shortage;
+    _InstallEventLoopObserver(
+        ShortageBetweenWaits::Observe, kEventLoopObserveBeforeRun | kEventLoopObserveAfterRun, &shortage);
+    const EventTypeSpec ending { kEventClassMenu, kEventMenuEndTracking };
+    EventHandlerRef handler = nullptr;
+    InstallEventHandler(
+        GetApplicationEventTarget(), ShortageBetweenWaits::EndAtTrackingEnd, 1, &ending, &shortage, &handler);
+
+    // A key that memory was too short to take in is lost, as it would be for the user: the escape then ends the
+    // session, or comes after it.
+    const std::size_t allowed =
+        PlayUntilASessionIsWhole(desk, title, { kVirtualKeyDownArrow, kVirtualKeyReturn, kVirtualKeyEscape }, shortage);
+    EXPECT_LE(allowed, kMostAllowed);
+
+    RemoveEventHandler(handler);
+    _RemoveEventLoopObserver(ShortageBetweenWaits::Observe);
+    desk.Click(title).Key(kVirtualKeyDownArrow).Key(kVirtualKeyReturn);
+    EXPECT_EQ(TrackBarFromPress(desk), kMenuID << 16 | 1);
     DeleteMenu(kMenuID);
     DisposeMenu(menu);
 }
