@@ -3,6 +3,7 @@
 
 #include "Appearance/AppearanceCore/Theme.h"
 #include "Foundation/FailingAllocations.h"
+#include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/ScopeGuard.h"
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -138,4 +140,33 @@ TEST(ThemeDataMemoryTest, AChangeOfTheVariantHeardWhileMemoryRunsShortIsNotTaken
         inRun.During([] { BroadcastToolboxMessage(kToolboxMessageColorVariantChanged, nullptr); });
         EXPECT_EQ(current->GetCurrentVariant(), kThemeVariantGraphite) << "after " << inRun.Allowed() << " allocations";
     });
+}
+
+TEST(ThemeDataMemoryTest, AResourceThatMemoryWasTooShortToReadIsReadAtTheNextRequest)
+{
+    // The file's bytes are read once a process, at the first request for them: each run asks for a layout of its own.
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    FSRef file {};
+    ASSERT_EQ(MakeThemeFSRef(&file), noErr);
+    std::vector<SInt16> layouts;
+    for (const ThemeDataTableRsrc& row : DirectThemeDataEntries()) {
+        if (row.dataType == kTypeLayout && (row.flags & ThemeDataTableRsrc::kOptional) == 0)
+            layouts.push_back(row.localID);
+    }
+    SweepFailingAllocations(
+        "reading a layout", layouts.size(),
+        [&](FailingRun& inRun) {
+            const SInt16 layout = layouts[inRun.Allowed()];
+            TTheme theme;
+            ASSERT_EQ(theme.Open(file), noErr);
+            theme.GetData(kTypeAnimatedCursor, kFirstAnimatedCursorID);
+            try {
+                inRun.During([&] { return theme.GetData(kTypeLayout, layout); });
+            } catch (const std::bad_alloc&) {
+            }
+            EXPECT_TRUE(theme.GetData(kTypeLayout, layout)) << "after " << inRun.Allowed() << " allocations";
+        },
+        FailingAllocations::Failures::kOne);
 }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <ranges>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ namespace {
 
 /// More than any of these moves asks for.
 constexpr std::size_t kMostAllowed = 200;
+/// More than a change of a window's place or class asks for: a new class builds the window's frame again.
+constexpr std::size_t kMostForAChange = 1000;
 constexpr Rect kBounds { 100, 100, 200, 300 };
 constexpr SInt32 kMostServerWindows = 64;
 /// More than making a visible window asks for.
@@ -188,9 +191,14 @@ TEST(WindowOrderMemoryTest, AMoveThatCannotBeMadeWholeLeavesTheListTheScreenAndT
             for (const WindowRef window : windows)
                 DisposeWindow(window);
         };
+        // What the change makes at its first use in a process, such as the theme's parts of a floating window, is made
+        // with memory at hand, or the sweep would count it only when no test before this one had made it.
+        FailingRun withMemory(std::numeric_limits<std::size_t>::max(), FailingAllocations::Failures::kAll,
+            FailingAllocations::Allocators::kCxxOnly);
+        moveOnce(withMemory);
         // Only the C++ allocator fails: the drawing library that composites the screen fails badly when its own
         // allocations do, and it allocates whenever the screen holds shapes that it has not clipped to before.
-        SweepFailingAllocations(change.what, kMostAllowed, moveOnce, FailingAllocations::Failures::kAll,
+        SweepFailingAllocations(change.what, kMostForAChange, moveOnce, FailingAllocations::Failures::kAll,
             FailingAllocations::Allocators::kCxxOnly);
     }
 }

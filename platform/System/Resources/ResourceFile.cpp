@@ -158,6 +158,9 @@ void RMCloseResourceFile(MappedResourceFileRef inFile)
 
 const void* RMGetResource(MappedResourceFileRef inFile, ResType inType, ResID inID, Size* outSize, UInt32)
 try {
+    // Until the answer is known, the error is a shortage: a copy that memory is too short for is not a missing
+    // resource, and a caller that remembers what it did not find would otherwise go without it for good.
+    gResourceError = memFullErr;
     const StoredResource* resource = inFile != nullptr ? inFile->Find(inType, inID) : nullptr;
     const UInt8* data = resource != nullptr ? inFile->Data(*resource) : nullptr;
     gResourceError = resource == nullptr ? resNotFound : data == nullptr ? mapReadErr : noErr;

@@ -217,8 +217,10 @@ void ThemeDataTable::LoadDataTableEntry(ThemeDataTableEntry& ioEntry, SInt16 inV
     OSStatus made = noErr;
     if (const ByteSpan bytes = MappedResource(fFile, ioEntry.dataType, slot.physicalID); !bytes.empty())
         slot.data = MakeThemeData(ioEntry.dataType, bytes, &made);
-    // A missing resource is looked for once; one that memory could not convert is converted at the next ask, or a
-    // passing shortage would take the theme's cursor, pattern or colours away for good.
+    else if (ResError() == memFullErr)
+        made = memFullErr;
+    // A missing resource is looked for once; one that memory could not read or convert is looked for at the next ask,
+    // or a passing shortage would take the theme's layouts, cursors, patterns or colours away for good.
     slot.loadAttempted = made != memFullErr;
     if (ioEntry.flags & ThemeDataTableRsrc::kShared)
         std::fill_n(ioEntry.loaded.get(), ioEntry.physicalIDs.size(), slot);
