@@ -159,8 +159,11 @@ NewEvent Accessible::CreateAccessibilityEvent(UInt32 inKind) const
 OSStatus Accessible::SendEvent(const NewEvent& inEvent) const
 {
     PxObject* object = ObjectOf(fObject);
-    return object != nullptr ? inEvent.Send(object->GetEventTarget(), kEventTargetDontPropagate)
-                             : kAXErrorInvalidUIElement;
+    if (object == nullptr)
+        return kAXErrorInvalidUIElement;
+    // The target is made at the object's first event: an object without one is an object that memory ran out for.
+    const EventTargetRef target = object->GetEventTarget();
+    return target != nullptr ? inEvent.Send(target, kEventTargetDontPropagate) : OSStatus(memFullErr);
 }
 
 OSStatus Accessible::GetAllNames(ElementType inType, KyArrayRef* outNames) const

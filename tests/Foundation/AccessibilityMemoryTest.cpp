@@ -192,3 +192,24 @@ TEST_F(AccessibilityMemoryTest, AnAttributeSetIsKeptOrItsFailureIsAnswered)
         },
         FailingAllocations::Failures::kOne);
 }
+
+// A pane's target is made at its first event, here the first request for it: memory too short for the target is
+// memory that ran out, not an argument that is missing.
+TEST_F(AccessibilityMemoryTest, AFirstRequestThatMemoryIsTooShortToMakeTheTargetForAnswersMemFullErr)
+{
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+        SweepFailingAllocations(
+            "a first request", kMostAllowed,
+            [&](FailingRun& ioRun) {
+                const ControlRef pane = AddPane(fWindow, nullptr);
+                const auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(Object(pane), 0));
+                KyArrayRef names = nullptr;
+                const AXError error = ioRun.During([&] { return AXUIElementCopyAttributeNames(element, &names); });
+                const auto held = Adopted(names);
+                EXPECT_TRUE(error == noErr || error == memFullErr || error == kybaseUnknownErr)
+                    << "answers " << error << " with " << ioRun.Allowed() << " allowed";
+                DisposeControl(pane);
+            },
+            failures);
+    }
+}
