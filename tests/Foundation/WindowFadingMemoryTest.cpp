@@ -149,6 +149,10 @@ TEST_F(WindowFadingMemoryTest, AFadingTransitionBegunShortOfMemoryEndsOrIsRefuse
                         window, kWindowFadeTransitionEffect, kWindowHideTransitionAction, nullptr, c.async, &options);
                 });
                 EXPECT_TRUE(status == noErr || status == memFullErr) << status << " after " << ioRun.Allowed();
+                // A synchronous one has ended when it answers; one whose hide memory cut short answers the failure.
+                if (!c.async) {
+                    EXPECT_EQ(IsWindowVisible(window), status != noErr) << "on return after " << ioRun.Allowed();
+                }
                 // One that is refused leaves nothing queued that would hide the window behind its caller's back.
                 RunCurrentEventLoop(kLongerThanTheFade);
                 EXPECT_EQ(IsWindowVisible(window), status != noErr) << c.async << " after " << ioRun.Allowed();

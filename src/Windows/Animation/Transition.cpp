@@ -144,6 +144,8 @@ OSStatus Transition::Run(bool inSync)
         GetCurrentEventLoop(), WindowTransitionRunLoopMode(), 0, kTickInterval, tick, &started, timer.Out()));
     while (!sHaveEnded(started))
         RunCurrentEventLoopInMode(kEventDurationForever, WindowTransitionRunLoopMode(), 0);
+    for (const auto& transition : started)
+        PX_PROPAGATE(transition->fOutcome);
     return noErr;
 }
 

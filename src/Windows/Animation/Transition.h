@@ -46,8 +46,9 @@ public:
     /// Takes a transition out of the queue again, with its completed event, unless it has ended.
     static void Withdraw(const std::shared_ptr<Transition>& inTransition);
 
-    /// Starts what has been added, on one clock. A synchronous run returns when its transitions have ended; a run
-    /// whose timer cannot be installed answers why, with what it started still queued.
+    /// Starts what has been added, on one clock. A synchronous run returns when its transitions have ended, and
+    /// answers a failure that one of them noted; a run whose timer cannot be installed answers why, with what it
+    /// started still queued.
     static OSStatus Run(bool inSync);
 
     /// Queues transitions (null ones are passed over) and runs them. A run that cannot start takes them out of the
@@ -75,6 +76,13 @@ protected:
     void WaitForCompletion();
     void Complete();
 
+    /// A step that memory cut short, such as the last one's show or hide: the synchronous run answers the first.
+    void NoteFailure(OSStatus inStatus)
+    {
+        if (fOutcome == noErr)
+            fOutcome = inStatus;
+    }
+
     const WindowCallbackInfo fWindowInfo;
     const TransitionRequest fRequest;
     const EventTime fTotalTime;
@@ -97,6 +105,7 @@ private:
     State fState = State::kStartEvent;
     EventTime fStartTime = 0;
     float fPercentDone = 0;
+    OSStatus fOutcome = noErr;
 };
 
 /// The seconds for a distance, which grow with its logarithm. A base time of 0 is the default one.

@@ -56,9 +56,9 @@ protected:
     void Settle()
     {
         if (fRequest.Shows())
-            _SetWindowDwOrderingEnabled(Window(), true);
+            NoteFailure(_SetWindowDwOrderingEnabled(Window(), true));
         else
-            HideWithoutZOrderChange(GetWindowData(Window()));
+            NoteFailure(HideWithoutZOrderChange(GetWindowData(Window())));
     }
 };
 
@@ -175,14 +175,15 @@ void BoundsTransition::Step(float inProgress)
         between(TopLeftOf(fStartBounds), TopLeftOf(fEndBounds)), between(SizeOf(fStartBounds), SizeOf(fEndBounds))));
 }
 
-void HideWithoutZOrderChange(WindowData* inWindow)
+OSStatus HideWithoutZOrderChange(WindowData* inWindow)
 {
     const Ref<WindowData> hold = HoldWindow(inWindow);
     WindowContext* const context = inWindow->GetContext();
     const bool wasActive = context->GetActiveWindow() == inWindow;
-    ShowHide(inWindow->GetWindowRef(), false);
+    const OSStatus status = ShowHide(inWindow->GetWindowRef(), false);
     if (wasActive)
         AdjustToNewWindowActivation(inWindow, context, nullptr, inWindow->GetNextWindow());
+    return status;
 }
 
 OSStatus TransitionAtOnce(

@@ -26,7 +26,7 @@ OSStatus SwirlaTransition(WindowData* inWindow, const TransitionRequest& inReque
 OSStatus MoveResizeTransition(WindowData* inWindow, const TransitionRequest& inRequest, const Rect& inBounds);
 
 /// Hides a window where it is in the list, and passes the activation on.
-void HideWithoutZOrderChange(WindowData* inWindow);
+OSStatus HideWithoutZOrderChange(WindowData* inWindow);
 
 /// Makes a change that takes no time, between the two events of a transition.
 OSStatus TransitionAtOnce(
