@@ -610,6 +610,20 @@ TEST_P(ButtonTest, ArchivesKeepTheIconsThatTheyName)
     EXPECT_EQ(kind.kind, kControlKindRoundButton);
 }
 
+TEST_P(ButtonTest, ImageWellArchivesASubstitutedIconByTheResourceThatItWasGiven)
+{
+    // Resource 0 is shown as the system's stop icon once the well has drawn.
+    const ControlButtonContentInfo stop { kControlContentIconSuiteRes, { .resID = 0 } };
+    CreateImageWellControl(fWindow, &fBounds, &stop, &fControl);
+    DrawControls(fWindow);
+    const Ref<KyTypeRef> decoded = RoundTrip(fControl);
+    ASSERT_NE(decoded.Get(), nullptr);
+    ControlButtonContentInfo content { kControlContentIconRef, {} };
+    ASSERT_EQ(GetImageWellContentInfo(AsControl(decoded), &content), noErr);
+    EXPECT_EQ(content.contentType, kControlContentIconSuiteRes);
+    EXPECT_EQ(content.u.resID, 0);
+}
+
 TEST_P(ButtonTest, PictureViewArchiveKeepsItsSettingsButNotAPictureHandedToIt)
 {
     Rect frame { 0, 0, 40, 40 };

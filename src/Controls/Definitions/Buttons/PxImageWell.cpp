@@ -54,6 +54,8 @@ public:
     OSStatus Encode(PxArchiveRef inArchive) override
     {
         PX_TRY(PxView::Encode(inArchive), "PxImageWell_CantEncodeSuperClass");
+        // The content is archived as the client gave it, not as it was loaded: a resource icon shown as its
+        // system substitute keeps its resource id, where the icon's names, which only 'itac' sets, would lose it.
         const ControlButtonContentInfo& spec = fContent.Spec();
         const bool isResource = IsResourceContent(spec.contentType), isRef = spec.contentType == kControlContentIconRef;
         return ArchiveWriter(inArchive)
