@@ -133,6 +133,8 @@ public:
     {
         ReadParam(inEvent, kEventParamControlOrientation, typeControlOrientation, fOrientation);
         ReadParam(inEvent, kEventParamDrawTitle, fDrawTitle);
+        // A triangle whose base view could not be made, as when its title cannot be copied, is not created at all
+        // rather than handed out half made.
         PX_PROPAGATE(PxDisclosureControl::Initialize(inEvent));
         fLastIsOpen = IsOpen();
         return noErr;
