@@ -1,5 +1,7 @@
 // An offscreen copy of a port made when memory runs out: the caller gets memFullErr and no offscreen, or a whole one.
+// A draw inside another, which needs no region of its own, draws however short memory is.
 
+#include "Appearance/Ports/DeviceLooper.h"
 #include "Appearance/Ports/ThemeOffscreen.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/PortFixture.h"
@@ -38,4 +40,22 @@ TEST(ThemeOffscreenMemoryTest, AnOffscreenThatMemoryCutsShortIsNotMade)
             },
             failures);
     }
+}
+
+TEST(ThemeOffscreenMemoryTest, ADrawInsideADrawRunsWithoutMemoryForARegion)
+{
+    DeviceLooper::Reset();
+    const PortTest::World world(40, 40);
+    constexpr Rect kArea { 5, 5, 30, 30 };
+    int outer = 0;
+    int inner = 0;
+    DeviceLooper::Draw(kArea, [&](const DeviceLooper::Pass&) {
+        ++outer;
+        FailingAllocations::During(0, [&] {
+            DeviceLooper::Draw(kArea, [&](const DeviceLooper::Pass&) { ++inner; });
+            return noErr;
+        });
+    });
+    ASSERT_GT(outer, 0);
+    EXPECT_EQ(inner, outer);
 }

@@ -48,15 +48,23 @@ void DeviceLooper::Loop(RgnHandle inArea, const DrawProc& inDraw, DeviceLoopFlag
     ForEachDevice(inArea, inFlags, [&](const Pass& inPass) { inDraw(fsPass = inPass); });
 }
 
+bool DeviceLooper::DrawsDirectly()
+{
+    return fsInDeviceLoopCount > 0 || SkIsPortBuffered(GetSkGlobalsThePort());
+}
+
 void DeviceLooper::Draw(RgnHandle inArea, const DrawProc& inDraw, DeviceLoopFlags inFlags)
 {
-    Loop(inArea, inDraw, inFlags, fsInDeviceLoopCount > 0 || SkIsPortBuffered(GetSkGlobalsThePort()));
+    Loop(inArea, inDraw, inFlags, DrawsDirectly());
 }
 
 void DeviceLooper::Draw(const Rect& inArea, const DrawProc& inDraw, DeviceLoopFlags inFlags)
 {
+    // Only a loop needs the area as a region: a draw that does not loop goes on when memory is short of one.
+    if (DrawsDirectly())
+        return Loop(nullptr, inDraw, inFlags, true);
     if (const OwnedRegion area(NewRectRgn(inArea)); area != nullptr)
-        Draw(area.Get(), inDraw, inFlags);
+        Loop(area.Get(), inDraw, inFlags, false);
 }
 
 void DeviceLooper::DrawBuffered(RgnHandle inArea, const DrawProc& inDraw, DeviceLoopFlags inFlags)

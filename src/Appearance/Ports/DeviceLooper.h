@@ -25,6 +25,7 @@ public:
     static void Reset();
 
 private:
+    static bool DrawsDirectly();
     static void Loop(RgnHandle inArea, const DrawProc& inDraw, DeviceLoopFlags inFlags, bool inDirectly);
 
     static inline SInt16 fsInDeviceLoopCount = 0;
