@@ -110,7 +110,7 @@ public:
         ++cancellations;
         return true;
     }
-    DataBrowserViewStyle ViewStyle() const override { return kDataBrowserListView; }
+    DataBrowserViewStyle ViewStyle() const override { return style; }
     OSStatus RevealItem(BrowserItemID, BrowserPropertyID, DataBrowserRevealOptions) override { return noErr; }
     OSStatus StartEditSession(BrowserItemID, BrowserPropertyID) override { return kDataNotSupportedErr; }
     bool GetItemAndPropertyOfSelection(bool, BrowserItemID*, BrowserPropertyID*) override { return false; }
@@ -129,6 +129,11 @@ public:
     {
         typed.push_back(ToStdString(inString));
         return true;
+    }
+    ControlPartCode KeyDown(SInt16 inKeyCode, SInt16 inCharCode, UInt16 inModifiers) override
+    {
+        keys.push_back({ inCharCode, inModifiers });
+        return TBrowserView::KeyDown(inKeyCode, inCharCode, inModifiers);
     }
     void ClickItem(Point) override { }
     TrackingResult TrackItem(Point, SInt32, UInt16) override { return {}; }
@@ -160,9 +165,12 @@ public:
     using TBrowserView::fOffset;
 
     ListProxy fData;
+    DataBrowserViewStyle style = kDataBrowserListView;
     int cancellations = 0;
     bool typeSelects = false;
     std::vector<std::string> typed;
+    /// The character and modifiers of each key that reached the view.
+    std::vector<std::pair<SInt16, UInt16>> keys;
     std::vector<SInt32> messages;
     std::vector<std::pair<Rect, Rect>> resizes;
     std::vector<UInt16> redrawn;
@@ -952,6 +960,40 @@ TEST_F(BrowserEventsTest, TypedTextSelectsByTheStringSoFarAndATabGoesOn)
 
     view.typeSelects = false;
     EXPECT_EQ(TypeText(u"q"), eventNotHandledErr);
+}
+
+// Command-[ and Command-] step between the columns of a column view as the arrows do; elsewhere they stay as typed.
+TEST_F(BrowserEventsTest, CommandBracketsAreArrowsOnlyInAColumnView)
+{
+    struct Case {
+        DataBrowserViewStyle style;
+        char16_t typed;
+        UInt32 modifiers;
+        SInt16 character;
+        UInt16 passedModifiers;
+    };
+    const Case cases[] = {
+        { kDataBrowserColumnView, u']', cmdKey | shiftKey, kRightArrowCharCode, shiftKey },
+        { kDataBrowserColumnView, u'[', cmdKey, kLeftArrowCharCode, 0 },
+        { kDataBrowserColumnView, u']', 0, ']', 0 },
+        { kDataBrowserColumnView, u'a', cmdKey, 'a', cmdKey },
+        { kDataBrowserListView, u']', cmdKey, ']', cmdKey },
+    };
+    PlainView& view = InstallView();
+    view.typeSelects = true;
+    for (const Case& c : cases) {
+        view.style = c.style;
+        view.keys.clear();
+        NewEvent key(kEventClassKeyboard, kEventRawKeyDown);
+        key.With(kEventParamKeyModifiers, typeUInt32, c.modifiers);
+        NewEvent text(kEventClassTextInput, kEventTextInputUnicodeForKeyEvent);
+        SetEventParameter(text, kEventParamTextInputSendText, typeUnicodeText, sizeof(c.typed), &c.typed);
+        text.With(kEventParamTextInputSendKeyboardEvent, typeEventRef, static_cast<EventRef>(key));
+        Send(text);
+        ASSERT_EQ(view.keys.size(), 1u);
+        EXPECT_EQ(view.keys[0].first, c.character) << char(c.typed);
+        EXPECT_EQ(view.keys[0].second, c.passedModifiers) << char(c.typed);
+    }
 }
 
 TEST_F(BrowserEventsTest, TextOfNoCharactersOrAnOddByteCountIsReadSafely)
