@@ -1,5 +1,6 @@
 // Key equivalents, with the cache cold and filled.
 
+#include "Foundation/FailingAllocations.h"
 #include "MenuFixture.h"
 #include "Menus/Source/MenuData.h"
 #include "Support/Desk.h"
@@ -169,6 +170,19 @@ TEST_F(MenuKeysTest, TheCacheIsRenumberedOrDroppedOnlyForAMenuAndItemThatExist)
     SetMenuKeyCacheEnabled(false);
     EXPECT_EQ(PrintedCache(), "Command key cache is disabled\n");
     SetMenuKeyCacheEnabled(true);
+}
+
+TEST_F(MenuKeysTest, ARebuildThatMemoryCutsShortLeavesTheNextSearchToRebuild)
+{
+    const MenuRef menu = Install("One/A;Two", kLeft);
+    SweepFailingAllocations("MenuKey", 200, [&](FailingRun& ioRun) {
+        InvalidateMenuKeyCache(nullptr, 0, 0, kDropTheCache);
+        ioRun.During([] { return MenuKey('9'); });
+        FillCache();
+        FillCache();
+        const std::string printed = PrintedCache();
+        EXPECT_TRUE(HasEntry(printed, menu, 1, 'a')) << ioRun.Allowed() << " allocations let through\n" << printed;
+    });
 }
 
 TEST_F(MenuKeysTest, OnlyTheLaterDuplicateLosesItsKey)

@@ -220,7 +220,11 @@ SInt32 CheckEachHMenuForKeyEvent(MenuData* inMenu, void* ioData)
 bool CheckBarMenus(MenuData* inRoot, CheckMenuData& ioData)
 {
     ioData.initialContext = kMenuContextKeyMatching | kMenuContextMenuBar | kMenuContextPullDown;
-    for (MenuWalk walk(inRoot, kMenuIterRetain); MenuData* menu = walk.Next();) {
+    MenuWalk walk(inRoot, kMenuIterRetain);
+    // A walk that memory kept from starting has seen none of the bar's items: the cache is not complete.
+    if (walk.Status() != noErr)
+        ioData.caching = false;
+    while (MenuData* menu = walk.Next()) {
         if (Check1MenuForKeyEvent(menu, ioData))
             return true;
     }

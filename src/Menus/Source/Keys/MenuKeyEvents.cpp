@@ -64,7 +64,13 @@ bool CheckMenusForKeyEvent(MenuData* inRoot, CheckMenuData& ioData)
     if (const KeyCacheResults cached = CheckMenuKeyCache(inRoot, ioData); cached != kMenuKeyCacheInvalid)
         return cached == kMenuKeyCacheMatchFound;
     const bool rebuilds = ioData.caching;
+    // A search that an exception cuts short has not seen every item, and the next one rebuilds again.
+    ScopeExit cutShort([rebuilds] {
+        if (rebuilds)
+            EndMenuKeyCacheRebuild(false);
+    });
     const bool found = SearchMenusForKeyEvent(inRoot, ioData);
+    cutShort.Dismiss();
     if (rebuilds)
         EndMenuKeyCacheRebuild(!found && ioData.caching);
     return found;
