@@ -108,6 +108,74 @@ TEST_F(EventQueueTest, TakingPassesOverABusyEventAndAQueueThatFiltersTabletEvent
     EXPECT_EQ(TakeAll(), (Kinds { kEventTabletPoint }));
 }
 
+TEST_F(EventQueueTest, AReceivedEventIsLentUnlessItIsPulledOrAcquired)
+{
+    using Receive = OSStatus (*)(UInt32, const EventTypeSpec*, EventTimeout, Boolean, EventRef*);
+    const struct {
+        Receive receive;
+        Boolean pull;
+        bool owned;
+    } cases[] = {
+        { ReceiveNextEvent, false, false },
+        { ReceiveNextEvent, true, true },
+        { _AcquireNextEvent, false, true },
+        { _AcquireNextEvent, true, true },
+    };
+    const EventQueueRef queue = GetMainEventQueue();
+    const TestEvent event;
+    for (const auto& c : cases) {
+        if (!IsEventInQueue(queue, event.get()))
+            Post(event.get());
+        EventRef received = nullptr;
+        ASSERT_EQ(c.receive(1, &kTestType, kEventDurationNoWait, c.pull, &received), noErr);
+        EXPECT_EQ(received, event.get());
+        EXPECT_EQ(IsEventInQueue(queue, event.get()), !c.pull);
+        EXPECT_EQ(GetEventRetainCount(event.get()), 1U + (c.pull ? 0 : 1) + (c.owned ? 1 : 0)) << c.pull;
+        if (c.owned)
+            ReleaseEvent(received);
+    }
+
+    // Without a place for the event it can only be looked at.
+    Post(event.get());
+    EXPECT_EQ(ReceiveNextEvent(1, &kTestType, kEventDurationNoWait, true, nullptr), paramErr);
+    EXPECT_EQ(ReceiveNextEvent(1, &kTestType, kEventDurationNoWait, false, nullptr), noErr);
+    EXPECT_FALSE(BlockUntilNextEventMatchingListInMode(1, &kTestType, kEventDurationNoWait, nullptr, true, nullptr));
+    EXPECT_FALSE(BlockUntilNextEventMatchingListInMode(2, nullptr, kEventDurationNoWait, nullptr, false, nullptr));
+    EXPECT_TRUE(BlockUntilNextEventMatchingListInMode(1, &kTestType, kEventDurationNoWait, nullptr, false, nullptr));
+    EXPECT_TRUE(IsEventInQueue(queue, event.get()));
+    EXPECT_EQ(GetEventRetainCount(event.get()), 2U);
+}
+
+TEST_F(EventQueueTest, TabletEventsAreDroppedOnlyWhileAWaitWantsMouseOrKeyEventsWithoutThem)
+{
+    constexpr EventTimeout kWait = 0.05;
+    const EventTypeSpec mouse { kEventClassMouse, kEventMouseMoved }, key { kEventClassKeyboard, kEventRawKeyDown },
+        tablet { kEventClassTablet, kEventTabletPoint };
+    const struct {
+        std::vector<EventTypeSpec> wanted;
+        bool kept;
+    } cases[] = {
+        { { mouse }, false },
+        { { key, kTestType }, false },
+        { { mouse, tablet }, true },
+        { { kTestType }, true },
+    };
+    const EventQueueRef queue = GetMainEventQueue();
+    const TestEvent posted(kEventTabletPoint, kEventClassTablet);
+    const auto postTablet = [](EventLoopTimerRef, void* inEvent) { Post(static_cast<EventRef>(inEvent)); };
+    for (const auto& c : cases) {
+        EventLoopTimerRef timer = nullptr;
+        InstallEventLoopTimer(GetCurrentEventLoop(), 0, 0, postTablet, posted.get(), &timer);
+        ReceiveNextEvent(c.wanted.size(), c.wanted.data(), kWait, false, nullptr);
+        RemoveEventLoopTimer(timer);
+        EXPECT_EQ(IsEventInQueue(queue, posted.get()), c.kept) << c.wanted.size();
+        FlushEventQueue(queue);
+        EXPECT_EQ(Post(posted.get()), noErr);
+        EXPECT_TRUE(IsEventInQueue(queue, posted.get())) << "the filter ends with the call";
+        FlushEventQueue(queue);
+    }
+}
+
 TEST(EventQueueThreadTest, AThreadThatTakesTheMainRunLoopAlsoTakesTheMainQueue)
 {
     const TestEvent event;
