@@ -273,6 +273,27 @@ TEST_F(TextServiceClassesTest, EnablingAModeAsksTheInputMethodForItsDefaultModes
     EXPECT_EQ(CopyDefaultInputMode(smKorean, &mode, &id), -43);
 }
 
+TEST_F(TextServiceClassesTest, DisablingAnInputMethodDropsTheClassDefaultsThatItsDefaultModesNamed)
+{
+    if (!RegisterAlone())
+        return;
+    const auto hiragana = KYSTR("orvel.inputmethod.Japanese.Hiragana");
+    ASSERT_EQ(EnableTextService(fKana), noErr);
+    // Korean's default mode is one of the Japanese input method's; so is its default input method.
+    ASSERT_EQ(WriteDefaultInputMode(smKorean, hiragana, smJapanese, 2), noErr);
+    ASSERT_EQ(WriteDefaultInputMethodOfClass(smKorean, kKeyboardInputMethodClass, 2), noErr);
+    TSMComponentID id = 0;
+    ASSERT_EQ(ReadDefaultInputMethodOfClass(smKorean, kKeyboardInputMethodClass, &id), noErr);
+
+    // Another input method's disabling leaves it.
+    UpdateDefaultInputModesForDisabledComponent(1);
+    EXPECT_EQ(ReadDefaultInputMethodOfClass(smKorean, kKeyboardInputMethodClass, &id), noErr);
+    EXPECT_EQ(id, 2);
+
+    ASSERT_EQ(DisableTextService(fKana), noErr);
+    EXPECT_EQ(ReadDefaultInputMethodOfClass(smKorean, kKeyboardInputMethodClass, &id), -43);
+}
+
 TEST_F(TextServiceClassesTest, AModeIsEnabledWithItsInputMethodAndOnlyARealChangeIsAnnounced)
 {
     if (!RegisterAlone())
