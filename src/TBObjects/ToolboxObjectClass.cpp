@@ -6,6 +6,8 @@
 #include "TBObjects/PxObjectClass.h"
 
 #include <memory>
+#include <new>
+#include <span>
 
 namespace {
 
@@ -20,6 +22,16 @@ constexpr EventTypeSpec kConstructEvents[] = {
     { kEventClassPxObject, kEventPxObjectConstruct },
     { kEventClassPxObject, kEventPxObjectDestruct },
 };
+
+/// Null when memory is short.
+std::unique_ptr<PlexkitObjectClass> MakeRecord(
+    EventHandlerUPP inHandler, void* inHandlerData, std::span<const EventTypeSpec> inEvents)
+try {
+    return std::make_unique<PlexkitObjectClass>(
+        inHandler, inHandlerData, std::vector<EventTypeSpec>(inEvents.begin(), inEvents.end()));
+} catch (const std::bad_alloc&) {
+    return nullptr;
+}
 
 PlexkitObjectClass* ToolboxRecordOf(const PxObjectClass* inClass)
 {
@@ -59,15 +71,15 @@ try {
     const PlexkitObjectClass* const test = ToolboxRecordOf(PxObjectClass::Lookup(inClassID, false));
     PX_REQUIRE(test == NULL, "RegisterToolboxObjectClass_ClassIDExists", pxObjectClassExistsErr);
 
-    auto record = std::make_unique<PlexkitObjectClass>(
-        inEventHandler, inEventHandlerData, std::vector(inEventList, inEventList + inNumEvents));
-    PxObjectClass* theClass = nullptr;
-    PX_PROPAGATE(
-        PxObjectClass::Register(inClassID, base != nullptr ? base->GetClassID() : nullptr, kPxObjectClassIsToolboxClass,
-            ConstructToolboxObject, GetEventTypeCount(kConstructEvents), kConstructEvents, record.get(), &theClass));
+    auto theClass = MakeRecord(inEventHandler, inEventHandlerData, { inEventList, inNumEvents });
+    PX_REQUIRE(theClass != NULL, "RegisterToolboxObjectClass_CantAllocateClass", memFullErr);
+    PxObjectClass* objectClass = nullptr;
+    PX_PROPAGATE(PxObjectClass::Register(inClassID, base != nullptr ? base->GetClassID() : nullptr,
+        kPxObjectClassIsToolboxClass, ConstructToolboxObject, GetEventTypeCount(kConstructEvents), kConstructEvents,
+        theClass.get(), &objectClass));
 
-    record.release();
-    *outClassRef = theClass->GetEncodedRef();
+    theClass.release();
+    *outClassRef = objectClass->GetEncodedRef();
     return noErr;
 }
 PX_CATCH(memFullErr)

@@ -316,6 +316,9 @@ TEST_F(RoutingTest, AHotKeyThatMemoryWasShortForLeavesNothingBehind)
             return;
         }
         EXPECT_EQ(hotKey, nullptr);
+        if (ioRun.Allowed() == 0) {
+            EXPECT_STREQ(ioRun.LastLabel(), "CantAllocateHotKey");
+        }
         ASSERT_EQ(RegisterEventHotKey(kVirtualKeyK, cmdKey, { 'test', 7 }, target, 0, &hotKey), noErr)
             << "after " << ioRun.Allowed() << " allocations the key stayed taken";
         EXPECT_EQ(UnregisterEventHotKey(hotKey), noErr);

@@ -1,6 +1,7 @@
 // Classes, the life of their objects, and archives of them.
 
 #include "Events/EventParameters.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
@@ -259,6 +260,21 @@ TEST(ObjectTest, ToolboxClassesStackTheirHandlersAndStayWhileInUse)
     const Level client("A");
     EXPECT_EQ(UnregisterToolboxObjectClass(client.ref), paramErr);
     EXPECT_EQ(UnregisterToolboxObjectClass(base), noErr);
+}
+
+TEST(ObjectTest, AToolboxClassThatMemoryIsShortForIsReportedAndLeavesNothing)
+{
+    const EventTypeSpec type = { 'test', 1 };
+    const auto ignore = [](EventHandlerCallRef, EventRef, void*) -> OSStatus { return eventNotHandledErr; };
+    const KyStringRef id = KYSTR("short");
+    ToolboxObjectClassRef made = nullptr;
+    FailingRun run(0, FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kBoth);
+    EXPECT_EQ(run.During([&] { return RegisterToolboxObjectClass(id, nullptr, 1, &type, ignore, nullptr, &made); }),
+        memFullErr);
+    EXPECT_STREQ(run.LastLabel(), "RegisterToolboxObjectClass_CantAllocateClass");
+    ToolboxObjectClassRef found = nullptr;
+    FindToolboxObjectClass(id, &found);
+    EXPECT_EQ(found, nullptr);
 }
 
 TEST(ObjectTest, AuxiliaryAttributesAreListedAndRead)

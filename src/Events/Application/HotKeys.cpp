@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -69,7 +70,8 @@ try {
     if (HotKeyExists(inKeyCode, inModifiers))
         return eventHotKeyExistsErr;
 
-    auto hotKey = std::make_unique<HotKey>(HotKey { inKeyCode, inModifiers, inID, inTarget });
+    std::unique_ptr<HotKey> hotKey(new (std::nothrow) HotKey { inKeyCode, inModifiers, inID, inTarget });
+    PX_REQUIRE(hotKey != nullptr, "CantAllocateHotKey", memFullErr);
     const auto ref = RecodeRef<EventHotKeyRef>(hotKey.get());
     // The entry is made first: once the window server holds the key, nothing may fail and leave it taken there.
     const auto entry = sHotKeys->emplace(ref, std::move(hotKey)).first;
