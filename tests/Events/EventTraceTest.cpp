@@ -4,6 +4,7 @@
 
 #include "Events/EventsCore/EventClassRegistry.h"
 #include "Events/StandardEventClasses.h"
+#include "Foundation/FailingAllocations.h"
 
 #include "Support/ScopeGuard.h"
 
@@ -170,6 +171,21 @@ TEST(EventClassRegistryTest, AKindIsNamedByItsClassTableOrElseByItsCodeAndNumber
         EXPECT_EQ(type.eventClass, expected.eventClass) << c.name;
         EXPECT_EQ(type.eventKind, expected.eventKind) << c.name;
     }
+}
+
+// A name that memory cuts short still leaves the caller a terminated text, empty when nothing could be made.
+TEST(EventClassRegistryTest, ANameThatCannotBeMadeLeavesAnEmptyText)
+{
+    _RegisterStandardEventClasses();
+    ASSERT_NE(GetEventClassRef(kEventClassMouse), nullptr);
+    const EventTypeSpec dragged { kEventClassMouse, kEventMouseDragged };
+    SweepFailingAllocations("GetEventNameByTypeSpec", 10, [&](FailingRun& ioRun) {
+        char name[256];
+        std::memset(name, 'x', sizeof(name));
+        ioRun.During([&] { GetEventNameByTypeSpec(&dragged, name); });
+        ASSERT_NE(std::memchr(name, 0, sizeof(name)), nullptr) << "after " << ioRun.Allowed() << " allocations";
+        EXPECT_STREQ(name, ioRun.Refused() ? "" : "kEventMouseDragged");
+    });
 }
 
 TEST(EventClassRegistryTest, AStandardClassTerminatesAloneAndOnlyOnce)

@@ -338,6 +338,8 @@ std::string EventTypeName(EventTypeSpec inType)
 
 void GetEventNameByTypeSpec(const EventTypeSpec* inSpec, char* outName)
 try {
+    // Cleared first, so that a name that memory cuts short leaves the caller an empty text.
+    outName[0] = 0;
     std::snprintf(outName, kEventNameSize, "%s", EventTypeName(*inSpec).c_str());
 }
 PX_CATCH()
