@@ -390,11 +390,11 @@ OSStatus WindowData::Destruct()
         // A handler of the closing may have activated the window again.
         if (fContext->GetActiveWindow() == this)
             fContext->SetActiveWindow(nullptr);
-        if (active.NeedsSuccessor()) {
+        if (active.NeedsSuccessor())
             AdjustToNewWindowActivation(nullptr, fContext, nullptr, nullptr);
-            if (const WindowData* successor = fContext->GetActiveWindow())
-                _ReorderWindowsTogether(kFirstWindowOfClass, successor->GetWindowRef());
-        }
+        // Whoever is active now, the windows from the front through it are put back in step with the list.
+        if (const WindowData* nowActive = fContext->GetActiveWindow())
+            _ReorderWindowsTogether(kFirstWindowOfClass, nowActive->GetWindowRef());
     }
     return PxObject::Destruct();
 }

@@ -219,6 +219,19 @@ TEST_F(ServerWindowTest, AReorderedRunPlacesEveryWindowPastARiseInLevel)
     EXPECT_EQ(OnScreen(), "XCDAB");
 }
 
+// Closing a window that is not active still puts the windows in front of the active one back in step with the list.
+TEST_F(ServerWindowTest, ClosingAnInactiveWindowReordersTheServerThroughTheActiveWindow)
+{
+    Open("ABCD");
+    ASSERT_EQ(Active(), "A");
+    DwSOrderWindow(GetDwSConnectionID(), ServerWindow('C'), kDwSOrderAbove, ServerWindow('A'));
+    ASSERT_EQ(OnScreen(), "CABD");
+
+    DisposeWindow(Window('B'));
+    EXPECT_EQ(Active(), "A");
+    EXPECT_EQ(Order(), "ACD");
+}
+
 }
 
 namespace {
