@@ -549,7 +549,8 @@ TEST_F(RoutingTest, TrackingRegionReportsOnlyCrossingsThatLast)
     EXPECT_EQ(ReleaseMouseTrackingRegion(region), paramErr);
 }
 
-TEST_F(RoutingTest, ARegionWhoseWindowHasGoneStillAnswersItsIdReferenceAndTarget)
+// A region whose window has gone takes no new shape: there is no window left to place it in.
+TEST_F(RoutingTest, ARegionWhoseWindowHasGoneStillAnswersItsIdReferenceAndTargetButRefusesANewShape)
 {
     const WindowRef window = Open(kDocumentWindowClass, kLeft);
     const RgnHandle area = NewRgn();
@@ -559,8 +560,9 @@ TEST_F(RoutingTest, ARegionWhoseWindowHasGoneStillAnswersItsIdReferenceAndTarget
     ASSERT_EQ(CreateMouseTrackingRegion(
                   window, area, nullptr, kMouseTrackingOptionsGlobalClip, { 'test', 7 }, 42, target, &region),
         noErr);
-    DisposeRgn(area);
     DisposeWindow(window);
+    EXPECT_EQ(ChangeMouseTrackingRegion(region, area, nullptr), paramErr);
+    DisposeRgn(area);
 
     MouseTrackingRegionID id {};
     PxRefCon refCon = 0;
