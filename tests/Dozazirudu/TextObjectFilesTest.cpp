@@ -25,6 +25,7 @@
 #include <Plexa/WindowGeometry.h>
 #include <Plexa/Windows.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,31 @@ TEST_F(FilesFixture, EachFormIsSavedAndReadBackAndAShorterSaveLeavesNoTail)
     EXPECT_EQ(wide.size(), 2 + 2 * 10U);
     // Rich text that other programs read, not the flattened form.
     EXPECT_EQ(Contents("rich.rtf").rfind("{\\rtf", 0), 0U);
+}
+
+TEST_F(FilesFixture, ASaveToAFileThatIsNotThereIsRefusedAndReportedInTheFormsOwnWords)
+{
+    ASSERT_EQ(Set(u"unsaved"), noErr);
+    fURLs.push_back(URLFor("no such folder/doc.rozo"));
+    struct Case {
+        std::function<OSStatus()> save;
+        const char* text;
+        const char* label;
+    } cases[] = {
+        { [this] { return RUVSaveObjectToKyURLRef(fObject, 'rozo', fURLs.back()); },
+            "Plexa: KyURLGetFSRef( url, &fileRef )", "save_Err" },
+        { [this] { return RUVWriteRangeToKyURL(fObject, 0, kRUVEndOffset, nullptr, nullptr, fURLs.back()); },
+            "Plexa: KyURLGetFSRef( iURLRef, &fileRef )", "saveURL_Err" },
+    };
+    for (const Case& c : cases) {
+        const ReportLog reports;
+        EXPECT_EQ(c.save(), paramErr) << c.label;
+        const auto& all = reports.Reports();
+        const auto found = std::ranges::find(all, std::string(c.label), &ReportLog::Report::label);
+        ASSERT_NE(found, all.end()) << c.label;
+        EXPECT_EQ(found->text, c.text);
+    }
+    EXPECT_NE(RUVGetChangeCount(fObject), 0U);
 }
 
 TEST_F(FilesFixture, AnEmptyDocumentIsSavedAsRichTextThatReadsBackEmpty)

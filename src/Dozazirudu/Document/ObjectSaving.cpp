@@ -277,10 +277,13 @@ OSStatus OpaqueRUVObject::Save(KyMutableDataRef ioData, RUVOffset inStart, RUVOf
 }
 
 OSStatus OpaqueRUVObject::SaveToFileOfURL(
-    KyURLRef inURL, OSType inFileType, KyDictionaryRef inOptions, const char* inLabel)
+    KyURLRef inURL, OSType inFileType, KyDictionaryRef inOptions, const char* inNoFileText, const char* inLabel)
 {
     FSRef ref;
-    PX_REQUIRE_AS(KyURLGetFSRef(inURL, &ref), "KyURLGetFSRef( url, &fileRef )", inLabel, OSStatus { paramErr });
+    if (!KyURLGetFSRef(inURL, &ref)) {
+        ReportFailure(inNoFileText, inLabel, nullptr, __FILE__, __LINE__, paramErr);
+        return paramErr;
+    }
     FSSpec spec {};
     PX_TRY_AS(FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr), "status == 0 ", inLabel);
     fFileSpec = spec;
@@ -307,7 +310,7 @@ OSStatus OpaqueRUVObject::SaveToFileOfURL(
 OSStatus OpaqueRUVObject::Save(OSType inFileType, KyURLRef inURL)
 {
     SetDocumentURL(inURL);
-    return SaveToFileOfURL(inURL, inFileType, nullptr, "save_Err");
+    return SaveToFileOfURL(inURL, inFileType, nullptr, PX_REPORT_PREFIX "KyURLGetFSRef( url, &fileRef )", "save_Err");
 }
 
 OSStatus OpaqueRUVObject::Save(KyURLRef inURL, RUVOffset /*inStart*/, RUVOffset /*inEnd*/,
@@ -319,7 +322,8 @@ OSStatus OpaqueRUVObject::Save(KyURLRef inURL, RUVOffset /*inStart*/, RUVOffset 
     UInt32 encoding = 0;
     if (inOptions != nullptr)
         DataOptionsGetTypeAndEncoding(inOptions, &type, &encoding);
-    const OSStatus status = SaveToFileOfURL(inURL, type, inOptions, "saveURL_Err");
+    const OSStatus status =
+        SaveToFileOfURL(inURL, type, inOptions, PX_REPORT_PREFIX "KyURLGetFSRef( iURLRef, &fileRef )", "saveURL_Err");
     ConfirmInlineInput();
     if (status == noErr)
         SavedNow();
