@@ -171,6 +171,12 @@ TEST(DebugDumpsTest, TheLayoutDumpShowsTheStretchOfTextThatTheLayoutCovers)
             EXPECT_TRUE(Has(dump, piece.c_str())) << where << ": " << piece << " in\n" << dump;
         for (const char* failure : { "## RunaGetSoftLineBreaks failed", "## RunaGetRunStyle failed" })
             EXPECT_FALSE(Has(dump, failure)) << where << "\n" << dump;
+        // The first run has no separator before it, wherever the layout's stretch starts.
+        const size_t styles = dump.find("Styles:\n");
+        ASSERT_NE(styles, std::string::npos) << where;
+        EXPECT_EQ(dump.substr(styles, dump.find("At offset: ", styles) - styles).find("======"), std::string::npos)
+            << where << "\n"
+            << dump;
         EXPECT_EQ(LastLine(dump), kSeparator) << where;
     }
 }

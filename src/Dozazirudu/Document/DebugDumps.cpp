@@ -256,7 +256,7 @@ void ZOREDebug_DumpRunaiStyle(RunaStyle style, PxDebugLog* log)
         if (!PX_CHECK_AS(!value.empty() || attribute.fValueSize == 0, "valuePtr != NULL", "LOOP"))
             continue;
         const OSStatus status = RunaGetAttribute(style, attribute.fTag, attribute.fValueSize, value.data(), nullptr);
-        if (!PX_CHECK_AS(status == noErr || status == kRunaNotSetErr, "status == 0 ", "LOOP_AND_FREE"))
+        if (!PX_CHECK_AS(status == noErr, "status == 0 ", "LOOP_AND_FREE"))
             continue;
         PrintRunaStyleAttribute(&attribute, value.data(), &out);
     }
@@ -393,8 +393,9 @@ void ZOREDebug_DumpLayout(RunaTextLayout layout)
 
     log.Write("Styles:\n");
     log.IncrementIndent();
-    for (UniCharArrayOffset at = offset; at < offset + length;) {
-        if (at > 0)
+    bool first = true;
+    for (UniCharArrayOffset at = offset; at < offset + length; first = false) {
+        if (!first)
             log.Write(kStyleSeparator);
         RunaStyle style = nullptr;
         UniCharArrayOffset start = 0;
