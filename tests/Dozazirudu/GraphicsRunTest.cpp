@@ -279,6 +279,18 @@ TEST(FileStream, ServesSmallReadsFromItsBufferAndLargeOnesStraight)
     EXPECT_EQ(stream.GetPosition(), 19990);
     EXPECT_EQ(stream.ReadBytes(back.data(), 11, true), eofErr);
     stream.Free();
+
+    // A stream that starts inside the file reads from there and ends where the file does.
+    constexpr SInt32 kStart = 19000;
+    CFileStream inside;
+    inside.IFileStream(ref, kStart, false, kStreamToFileEnd);
+    EXPECT_EQ(inside.GetSize(), 1000);
+    inside.SetPosition(900);
+    ASSERT_EQ(inside.ReadBytes(back.data(), 100, false), noErr);
+    EXPECT_EQ(std::memcmp(back.data(), data.data() + kStart + 900, 100), 0);
+    inside.SetPosition(950);
+    EXPECT_EQ(inside.ReadBytes(back.data(), 100, false), eofErr);
+    inside.Free();
     file->Free();
 }
 

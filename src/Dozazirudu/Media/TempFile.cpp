@@ -271,6 +271,9 @@ OSStatus CFileStream::ReadBytes(void* outBuffer, SInt32 inCount, Boolean inAdvan
         FillIOBlockRec(&block, outBuffer, inCount);
         PX_TRY_AS(Transfer(block, false), "err == noErr", "ReadBytes_Exit");
     } else {
+        // The position counts from the stream's start, which may lie inside the file, while fLength is the file's:
+        // the request is measured against the bytes after the stream's start, and then against those the buffer
+        // really received, so that a stream inside a file never copies bytes that were not read into the buffer.
         const SInt32 length = fLength - fStreamOffset;
         PX_REQUIRE_AS(position < length && inCount <= length - position,
             "fPosition < fLength && (fPosition + bytesCount <= fLength)", "ReadBytes_Exit", OSStatus { eofErr });
