@@ -341,6 +341,38 @@ TEST_F(MenuModelTest, FlattenedMarksComeBackAsTheyWentAfterEachRoundTrip)
     }
 }
 
+// Without a place for the array the flattening is refused rather than stored through a null pointer.
+TEST_F(MenuModelTest, FlatteningRefusesAnUnknownVersionANullArrayAndTagsWithoutTheirDictionary)
+{
+    const MenuRef menu = Make("a");
+    Ref<KyArrayRef> flat;
+    KyDictionaryRef tagged = nullptr;
+    const struct {
+        OptionBits options;
+        UInt32 version;
+        KyArrayRef* array;
+        KyDictionaryRef* menus;
+        const char* label;
+    } cases[] = {
+        { 0, kFlatMenuVersionOne + 1, flat.Out(), nullptr, "exception_FlattenMenuItems_UnknownVersion" },
+        { 0, kFlatMenuVersionOne, nullptr, nullptr, "" },
+        { kFlatMenuTagMenus, kFlatMenuVersionOne, flat.Out(), nullptr,
+            "exception_FlattenMenuItems_BadDictionaryParam" },
+        { 0, kFlatMenuVersionOne, flat.Out(), &tagged, "exception_FlattenMenuItems_BadDictionaryParam" },
+    };
+    for (const auto& c : cases) {
+        const ReportLog log;
+        tagged = reinterpret_cast<KyDictionaryRef>(&tagged);
+        EXPECT_EQ(_FlattenMenuItems2(menu, c.options, 0, c.version, c.array, c.menus), paramErr) << c.label;
+        ASSERT_EQ(log.Reports().size(), 1u) << c.label;
+        EXPECT_EQ(log.Reports()[0].label, c.label);
+        EXPECT_EQ(flat, nullptr) << c.label;
+        if (c.menus != nullptr) {
+            EXPECT_EQ(tagged, nullptr) << c.label;
+        }
+    }
+}
+
 // A tagged flattening gives each menu a tag element and an entry in the dictionary; a dynamic item carries its
 // modifiers twice; a separator keeps its command and has no name; an element without a name stops the reading.
 TEST_F(MenuModelTest, FlatteningTagsEachMenuAndReadingStopsAtANamelessItem)

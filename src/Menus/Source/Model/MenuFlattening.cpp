@@ -246,6 +246,8 @@ try {
     Answer(outTaggedMenus, nullptr);
     PX_REQUIRE_MENU(inMenu, "FlattenMenuItems", menuInvalidErr);
     PX_REQUIRE(inVersion == kFlatMenuVersionOne, "exception_FlattenMenuItems_UnknownVersion", paramErr);
+    // Going on without a place for the array would store the result through a null pointer: refused, not only
+    // reported.
     PX_REQUIRE(outArray != nullptr, nullptr, paramErr);
     const bool tags = inOptions & kFlatMenuTagMenus;
     PX_REQUIRE(tags == (outTaggedMenus != nullptr), "exception_FlattenMenuItems_BadDictionaryParam", paramErr);
