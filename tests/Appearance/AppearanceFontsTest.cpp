@@ -8,8 +8,14 @@
 
 #include <Platform/Files.h>
 #include <Platform/Fonts.h>
+#include <Platform/KyRunLoop.h>
+#include <Platform/OvEvents.h>
 #include <Platform/Resources.h>
 #include <Platform/Scripts.h>
+#include <Plexa/ClassicEvents.h>
+#include <Plexa/OrvelEvents.h>
+#include <Plexa/Private/ListenersPrivate.h>
+#include <Plexa/ThemeText.h>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +78,27 @@ TEST(AppearanceFontsTest, AFileWithTheMostTablesACountHoldsIsReadToItsLast)
     EXPECT_EQ(InitAppearanceFonts(), noErr);
     EXPECT_EQ(GetScriptVariable(smRoman, smScriptSysFond), family);
     CloseResFile(file);
+}
+
+TEST(AppearanceFontsTest, AChangeOfTheFontPreferencesIsPassedToTheProcessAsAClientNotice)
+{
+    bool heard = false;
+    const auto hear = [](const OrvelEvent*, OrvelEvent*, PxRefCon inHeard) {
+        *reinterpret_cast<bool*>(inHeard) = true;
+        return OSErr(noErr);
+    };
+    ASSERT_EQ(OvInstallEventHandler(kAppearanceEventClass, kOvViewsFontChanged, hear, PxRefCon(&heard), false), noErr);
+    // Any appearance call starts the appearance, and with it the hearing of font changes.
+    Boolean smoothing = false;
+    ASSERT_EQ(GetThemeFontSmoothing(&smoothing, nullptr), noErr);
+
+    ASSERT_EQ(BroadcastToolboxMessage(kToolboxMessageFontPreferencesChanged, nullptr), noErr);
+    while (KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0, true) == kKyRunLoopRunHandledSource) { }
+    EventRecord record {};
+    while (WaitNextEvent(highLevelEventMask, &record, 0, nullptr))
+        OvProcessOrvelEvent(&record);
+    EXPECT_TRUE(heard);
+    EXPECT_EQ(OvRemoveEventHandler(kAppearanceEventClass, kOvViewsFontChanged, hear, false), noErr);
 }
 
 }

@@ -113,6 +113,8 @@ OSStatus INIT_Appearance()
     constexpr UInt16 kSmoothingMinSize = 12;
     [[maybe_unused]] static const OSStatus sStartup = SetThemeFontSmoothingInternal(
         true, GetScriptManagerVariable(smSysScript) == smJapanese ? kJapaneseSmoothingMinSize : kSmoothingMinSize);
+    // The fonts are set up at most once; one that memory cut short is set up whole by the next start.
+    PX_VERIFY(InitAppearanceFonts());
     return noErr;
 }
 

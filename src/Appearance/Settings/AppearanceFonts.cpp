@@ -8,6 +8,7 @@
 #include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/DrawingGeneration.h"
 
 #include <Platform/Fonts.h>
@@ -121,6 +122,8 @@ OSStatus InitAppearanceFonts()
 {
     if (!gScriptFonts.empty())
         return noErr;
+    // Left half made, the fonts would never be set up again, nor their change heard.
+    ScopeExit unmade([] { gScriptFonts.clear(); });
     for (const ScriptCode script : { SystemScript(), ScriptCode(smRoman) }) {
         const auto store = [=](ThemeFontID inFont, SInt16 inSize, SInt16 inStyle) {
             FontEntry& entry = gScriptFonts[{ inFont, script }] = { inSize, inStyle };
@@ -139,7 +142,11 @@ OSStatus InitAppearanceFonts()
     };
     for (const auto& [font, type] : kFontTables)
         SetDefaultThemeFont(font, type);
-    return RegisterSystemToolboxListener(ToolboxListenerProc, kToolboxMessageFontPreferencesChanged, nullptr);
+    const OSStatus listening =
+        RegisterSystemToolboxListener(ToolboxListenerProc, kToolboxMessageFontPreferencesChanged, nullptr);
+    if (listening == noErr)
+        unmade.Dismiss();
+    return listening;
 }
 
 OSStatus InternalSetFont(ThemeFontID inFont, const FontEntry& inEntry, ScriptCode inScript, FontChange inChange)
