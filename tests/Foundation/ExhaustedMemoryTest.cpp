@@ -847,6 +847,28 @@ TEST_F(ExhaustedMemoryTest, AViewOrWindowThatCannotBeMadeLeavesNothing)
         });
 }
 
+TEST_F(ExhaustedMemoryTest, ADisclosureTriangleWhoseTitleCannotBeKeptIsNotMade)
+{
+    const Rect bounds = { 10, 10, 30, 190 };
+    // A title of the client's own making is copied, where a constant one would only be kept.
+    const auto title = Adopted(KyStringCreateMutableCopy(nullptr, 0, KYSTR("More options")));
+    const std::string before = CountOfViewsIn(fWindow);
+    SweepFailingAllocations("CreateDisclosureTriangleControl", kMostAllowed + 1, [&](FailingRun& inRun) {
+        ControlRef triangle = nullptr;
+        const OSStatus status = inRun.During([&] {
+            return CreateDisclosureTriangleControl(
+                fWindow, &bounds, kControlDisclosureTrianglePointDefault, title, 0, true, true, &triangle);
+        });
+        if (status != noErr) {
+            EXPECT_EQ(status, memFullErr) << inRun.Allowed();
+            EXPECT_EQ(CountOfViewsIn(fWindow), before) << inRun.Allowed();
+            return;
+        }
+        EXPECT_EQ(Copied(CopyControlTitleAsKyString, triangle), "More options") << inRun.Allowed();
+        DisposeControl(triangle);
+    });
+}
+
 TEST_F(ExhaustedMemoryTest, StyleAttributesThatCannotBeSetLeaveTheStyleAsItWas)
 {
     RunaStyle style = nullptr;
