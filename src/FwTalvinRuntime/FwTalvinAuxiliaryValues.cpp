@@ -521,7 +521,7 @@ KyArrayRef FwTalvinControlCreateOrderedAuxiliaryDataTypeNames(void)
 try {
     auto names = MakeMutableArray();
     for (const auto& type : _FwTalvinControlOrderedAuxiliaryDataTypes)
-        KyArrayAppendValue(names, MakeString(type.name));
+        AppendOrThrow(names, MakeString(type.name));
     return names.Leak();
 }
 PX_CATCH(nullptr)

@@ -75,6 +75,11 @@ TEST_F(AccessibilityMemoryTest, AListThatMemoryRunsOutForFailsAndNeverArrivesSho
     const auto names = MakeMutableArray();
     KyArrayAppendValue(names, KYSTR("AXChildren"));
     KyArrayAppendValue(names, KYSTR("AXRole"));
+    // A window adds names of its own to those of every object.
+    const auto window = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(fWindow), 0));
+    KyArrayRef allWindowNames = nullptr;
+    ASSERT_EQ(AXUIElementCopyAttributeNames(window, &allWindowNames), noErr);
+    const KyIndex windowNames = CountOf(Adopted(allWindowNames));
 
     constexpr KyIndex kChildren = 4;
     const struct {
@@ -91,6 +96,11 @@ TEST_F(AccessibilityMemoryTest, AListThatMemoryRunsOutForFailsAndNeverArrivesSho
                     element, KYSTR("AXChildren"), 1, 2, reinterpret_cast<KyArrayRef*>(outValue));
             },
             [](KyTypeRef inValue) { return CountOf(inValue) == 2; } },
+        { "AXUIElementCopyAttributeNames",
+            [&](KyTypeRef* outValue) {
+                return AXUIElementCopyAttributeNames(window, reinterpret_cast<KyArrayRef*>(outValue));
+            },
+            [&](KyTypeRef inValue) { return CountOf(inValue) == windowNames; } },
         // A value that cannot be had is an error in its place, never a short list.
         { "AXUIElementCopyMultipleAttributeValues",
             [&](KyTypeRef* outValue) {

@@ -275,7 +275,7 @@ OSStatus WindowData::GetAllAccessibleAttributeNamesSelf(UInt64 inIdentifier, KyM
     const WindowRef window = GetWindowRef();
     const auto offerIf = [&](bool inOffered, const char* inName) {
         if (inOffered)
-            KyArrayAppendValue(ioNames, MakeString(inName));
+            AppendOrThrow(ioNames, MakeString(inName));
     };
     offerIf(!IsNullOrEmpty(fTitle), "AXTitle");
     offerIf(true, "AXSize");

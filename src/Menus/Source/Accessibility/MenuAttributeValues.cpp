@@ -267,7 +267,7 @@ OSStatus HandleGetAllAccessibleAttributeNames(MenuData* inMenu, UInt64 inIdentif
 {
     for (const MenuAttribute& attribute : kMenuAttributes) {
         if (Holds(attribute.holder, inMenu, inIdentifier))
-            KyArrayAppendValue(ioNames, MakeString(attribute.name));
+            AppendOrThrow(ioNames, MakeString(attribute.name));
     }
     return noErr;
 }
