@@ -43,6 +43,8 @@ public:
         DwSWindowIsOrderedIn(fConnection, fWindow, &fIsOrderedIn);
     }
 
+    // A frame that the server cannot show whole, as when memory runs short, is not answered as a failure: the
+    // effect goes on, and the next frame installs its own mesh, so there is nothing a caller could do about this one.
     void SetProgress(float inProgress) override
     {
         setSwirlaEffect(fDirection, inProgress);
