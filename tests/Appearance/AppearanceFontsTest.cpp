@@ -75,7 +75,9 @@ TEST(AppearanceFontsTest, AFileWithTheMostTablesACountHoldsIsReadToItsLast)
     ASSERT_GT(file, 0);
     ASSERT_EQ(CountResources(kSystemFontTable), std::numeric_limits<SInt16>::max());
 
-    EXPECT_EQ(InitAppearanceFonts(), noErr);
+    // The appearance reads the tables as it starts, which any of its calls makes it do.
+    Boolean smoothing = false;
+    EXPECT_EQ(GetThemeFontSmoothing(&smoothing, nullptr), noErr);
     EXPECT_EQ(GetScriptVariable(smRoman, smScriptSysFond), family);
     CloseResFile(file);
 }
