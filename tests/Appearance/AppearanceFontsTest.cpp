@@ -1,6 +1,7 @@
 // The appearance's default fonts, read from the font tables in the resource chain.
 
 #include "Appearance/Settings/AppearanceRuntime.h"
+#include "Support/AppearanceNotices.h"
 #include "Support/ByteStream.h"
 #include "Support/FreshProcess.h"
 #include "Support/ItemLists.h"
@@ -8,13 +9,8 @@
 
 #include <Platform/Files.h>
 #include <Platform/Fonts.h>
-#include <Platform/KyRunLoop.h>
-#include <Platform/OvEvents.h>
 #include <Platform/Resources.h>
 #include <Platform/Scripts.h>
-#include <Plexa/ClassicEvents.h>
-#include <Plexa/OrvelEvents.h>
-#include <Plexa/Private/ListenersPrivate.h>
 #include <Plexa/ThemeText.h>
 
 #include <gtest/gtest.h>
@@ -84,23 +80,10 @@ TEST(AppearanceFontsTest, AFileWithTheMostTablesACountHoldsIsReadToItsLast)
 
 TEST(AppearanceFontsTest, AChangeOfTheFontPreferencesIsPassedToTheProcessAsAClientNotice)
 {
-    bool heard = false;
-    const auto hear = [](const OrvelEvent*, OrvelEvent*, PxRefCon inHeard) {
-        *reinterpret_cast<bool*>(inHeard) = true;
-        return OSErr(noErr);
-    };
-    ASSERT_EQ(OvInstallEventHandler(kAppearanceEventClass, kOvViewsFontChanged, hear, PxRefCon(&heard), false), noErr);
     // Any appearance call starts the appearance, and with it the hearing of font changes.
     Boolean smoothing = false;
     ASSERT_EQ(GetThemeFontSmoothing(&smoothing, nullptr), noErr);
-
-    ASSERT_EQ(BroadcastToolboxMessage(kToolboxMessageFontPreferencesChanged, nullptr), noErr);
-    while (KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0, true) == kKyRunLoopRunHandledSource) { }
-    EventRecord record {};
-    while (WaitNextEvent(highLevelEventMask, &record, 0, nullptr))
-        OvProcessOrvelEvent(&record);
-    EXPECT_TRUE(heard);
-    EXPECT_EQ(OvRemoveEventHandler(kAppearanceEventClass, kOvViewsFontChanged, hear, false), noErr);
+    EXPECT_TRUE(HearsAppearanceNotice(kToolboxMessageFontPreferencesChanged, kOvViewsFontChanged));
 }
 
 }

@@ -3,12 +3,14 @@
 
 #include "Appearance/AppearanceCore/Theme.h"
 #include "Foundation/FailingAllocations.h"
+#include "Support/AppearanceNotices.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/ScopeGuard.h"
 
 #include <Plexa/Private/ListenersPrivate.h>
 #include <Plexa/Private/ThemePrivate.h>
+#include <Plexa/ThemeText.h>
 
 #include <Platform/KyPreferences.h>
 
@@ -169,4 +171,18 @@ TEST(ThemeDataMemoryTest, AResourceThatMemoryWasTooShortToReadIsReadAtTheNextReq
             EXPECT_TRUE(theme.GetData(kTypeLayout, layout)) << "after " << inRun.Allowed() << " allocations";
         },
         FailingAllocations::Failures::kOne);
+}
+
+// The fonts are set up once in a process, as the appearance starts: a start that memory cuts short leaves them to the
+// next, which sets them up whole and hears their changes. Only the last start of the sweep has the memory it needs.
+TEST(ThemeDataMemoryTest, AStartThatMemoryCutsShortSetsTheFontsUpAtTheNext)
+{
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    Boolean smoothing = false;
+    SweepFailingAllocations("starting the appearance", kMostAllowed, [&](FailingRun& inRun) {
+        inRun.During([&] { return GetThemeFontSmoothing(&smoothing, nullptr); });
+    });
+    EXPECT_TRUE(HearsAppearanceNotice(kToolboxMessageFontPreferencesChanged, kOvViewsFontChanged));
 }
