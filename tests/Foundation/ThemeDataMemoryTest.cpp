@@ -181,8 +181,7 @@ TEST(ThemeDataMemoryTest, AStartThatMemoryCutsShortSetsTheFontsUpAtTheNext)
         return;
     FailingAllocations::LoadTheUnwinder();
     Boolean smoothing = false;
-    SweepFailingAllocations("starting the appearance", kMostAllowed, [&](FailingRun& inRun) {
-        inRun.During([&] { return GetThemeFontSmoothing(&smoothing, nullptr); });
-    });
+    SweepFailingAllocations("starting the appearance", kMostAllowed,
+        [&](FailingRun& inRun) { inRun.During([&] { return GetThemeFontSmoothing(&smoothing, nullptr); }); });
     EXPECT_TRUE(HearsAppearanceNotice(kToolboxMessageFontPreferencesChanged, kOvViewsFontChanged));
 }
