@@ -549,7 +549,8 @@ TEST_F(RoutingTest, TrackingRegionReportsOnlyCrossingsThatLast)
     EXPECT_EQ(ReleaseMouseTrackingRegion(region), paramErr);
 }
 
-// A region whose window has gone takes no new shape: there is no window left to place it in.
+// A region whose window has gone takes no new shape, place or clip: there is no window left to place it in, and
+// a refused call leaves the shape as it was.
 TEST_F(RoutingTest, ARegionWhoseWindowHasGoneStillAnswersItsIdReferenceAndTargetButRefusesANewShape)
 {
     const WindowRef window = Open(kDocumentWindowClass, kLeft);
@@ -560,9 +561,21 @@ TEST_F(RoutingTest, ARegionWhoseWindowHasGoneStillAnswersItsIdReferenceAndTarget
     ASSERT_EQ(CreateMouseTrackingRegion(
                   window, area, nullptr, kMouseTrackingOptionsGlobalClip, { 'test', 7 }, 42, target, &region),
         noErr);
+    const auto shapeBounds = [&] {
+        RgnHandle shape = nullptr;
+        EXPECT_EQ(_CopyMouseTrackingRegionShape(region, &shape), noErr);
+        const Rect bounds = BoundsOf(shape);
+        DisposeRgn(shape);
+        return bounds;
+    };
+    const Rect before = shapeBounds();
     DisposeWindow(window);
     EXPECT_EQ(ChangeMouseTrackingRegion(region, area, nullptr), paramErr);
+    EXPECT_EQ(MoveMouseTrackingRegion(region, 10, 5, nullptr), paramErr);
+    EXPECT_EQ(ClipMouseTrackingRegion(region, area), paramErr);
     DisposeRgn(area);
+    const Rect after = shapeBounds();
+    EXPECT_TRUE(EqualRect(&before, &after));
 
     MouseTrackingRegionID id {};
     PxRefCon refCon = 0;

@@ -108,6 +108,14 @@ bool IsLive(MouseTrackingRef inRef)
     return ValidateMouseTrackingRef(inRef) != nullptr;
 }
 
+/// Whether a region can be shaped, moved or clipped. A region whose window has gone is refused with the bad
+/// references: its shape is kept in the coordinates of a window that is no longer there to convert it, and no window
+/// server would track it; the refusal leaves the shape as it was.
+bool IsLiveInWindow(MouseTrackingRef inRef)
+{
+    return IsLive(inRef) && inRef->state.theWindow != nullptr;
+}
+
 const void* SignatureKey(OSType inSignature)
 {
     return reinterpret_cast<const void*>(uintptr_t { inSignature });
@@ -470,9 +478,7 @@ PX_CATCH(memFullErr)
 
 OSStatus ChangeMouseTrackingRegion(MouseTrackingRef inRef, RgnHandle inRegion, RgnHandle inClip)
 try {
-    // A region whose window has gone is refused with the bad references: its shape is kept in the coordinates of a
-    // window that is no longer there to convert it, and no window server would track it.
-    PX_REQUIRE(IsLive(inRef) && inRef->state.theWindow != NULL, "exception_ChangeRegion_BadRef", paramErr);
+    PX_REQUIRE(IsLiveInWindow(inRef), "exception_ChangeRegion_BadRef", paramErr);
     PX_REQUIRE(inRegion != NULL, "exception_ChangeRegion_NoRegion", paramErr);
     OwnedRegion shape { RgnHandle {} };
     PX_TRY(CreateWindowRegionWithMouseTrackingOptions(inRef->state.theWindow, inRegion, inRef->state.theOptions, shape),
@@ -489,14 +495,14 @@ PX_CATCH(memFullErr)
 
 OSStatus ClipMouseTrackingRegion(MouseTrackingRef inRef, RgnHandle inClip)
 try {
-    PX_REQUIRE(IsLive(inRef), "exception_Update_BadRef", paramErr);
+    PX_REQUIRE(IsLiveInWindow(inRef), "exception_Update_BadRef", paramErr);
     return ResetMouseTrackingRegionWithClientClip(inRef, inClip);
 }
 PX_CATCH(memFullErr)
 
 OSStatus MoveMouseTrackingRegion(MouseTrackingRef inRef, SInt16 inDeltaH, SInt16 inDeltaV, RgnHandle inClip)
 try {
-    PX_REQUIRE(IsLive(inRef), "exception_MoveMouseBadRef", paramErr);
+    PX_REQUIRE(IsLiveInWindow(inRef), "exception_MoveMouseBadRef", paramErr);
     PX_REQUIRE(inDeltaH != 0 || inDeltaV != 0, "MoveMouse_NoMovement", noErr);
     PX_TRY(OffsetShape(*inRef, inDeltaH, inDeltaV), "exception_MoveMouse_OffsetRegion");
     return ResetMouseTrackingRegionWithClientClip(inRef, inClip);
