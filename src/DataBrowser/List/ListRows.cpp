@@ -5,6 +5,7 @@
 #include "DataBrowser/List/ListView.h"
 #include "DataBrowser/Table/IconObj.h"
 #include "DataBrowser/Table/TableCell.h"
+#include "Events/Tracking/MouseTracking.h"
 #include "Support/Report.h"
 
 #include <Platform/Clock.h>
@@ -23,16 +24,6 @@ constexpr SInt16 kLabelInset = 4;
 constexpr SInt16 kTriangleLabelSize = 16;
 constexpr SInt16 kIconLabelSize = 6;
 constexpr SInt16 kIconLabelGap = 8;
-
-/// Restores the coalescing of mouse movements that it turned on.
-class [[nodiscard]] MouseCoalescer {
-public:
-    MouseCoalescer() { SetMouseCoalescingEnabled(true, &fWasEnabled); }
-    ~MouseCoalescer() { SetMouseCoalescingEnabled(fWasEnabled, nullptr); }
-
-private:
-    Boolean fWasEnabled = false;
-};
 
 } // namespace
 
@@ -99,7 +90,7 @@ void TListView::ShowTriangleState(const TTableCell& inCell, DisclosureState inSt
 
 bool TListView::TrackDisclosureTriangleForCell(const TTableCell& inCell, Point inStartPt)
 {
-    const MouseCoalescer coalescer;
+    const TMouseCoalescer coalescer;
     const Rect triangle = DisclosureTriangleRect(inCell);
     PX_CHECK(PtInRect(inStartPt, &triangle));
     bool inside = true;

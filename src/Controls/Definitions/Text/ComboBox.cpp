@@ -4,6 +4,7 @@
 
 #include "Controls/Definitions/StandardControl.h"
 #include "Controls/Source/ViewPortDrawing.h"
+#include "Events/Tracking/MouseTracking.h"
 #include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
@@ -261,8 +262,7 @@ void PxComboBox::ToggleList()
 
 OSStatus PxComboBox::TrackSelf(EventRef inEvent, ControlPartCode* outPart)
 {
-    Boolean wasCoalescing = false;
-    SetMouseCoalescingEnabled(true, &wasCoalescing);
+    const TMouseCoalescer coalescer;
     const PxPoint where = GetParamOrZero<PxPoint>(inEvent, kEventParamMouseLocation);
     const ControlPartCode part = GetPartHitSelf(where);
     ControlPartCode tracked = kControlNoPart;
@@ -279,7 +279,6 @@ OSStatus PxComboBox::TrackSelf(EventRef inEvent, ControlPartCode* outPart)
         tracked = kComboBoxTextPart;
     }
     StoreIfWanted(outPart, tracked);
-    SetMouseCoalescingEnabled(wasCoalescing, nullptr);
     return noErr;
 }
 
