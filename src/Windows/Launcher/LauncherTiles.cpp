@@ -124,6 +124,8 @@ void EndSkContextForApplicationQuayloTile(CGrafPtr inPort)
 try {
     if (inPort == nullptr)
         return;
+    // The port is the caller's to end whatever the launcher now says of its tile: asking for the tile window first
+    // and keeping the port when that fails would leave it undisposed for good.
     SkUnbindPortFromNativeWindow(inPort, nullptr);
     DisposePort(inPort);
 }
