@@ -8,6 +8,7 @@
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
 
+#include <limits>
 #include <set>
 
 namespace {
@@ -45,6 +46,21 @@ protected:
             frame.origin.x -= 20;
         }
         return { frame.origin.x, frame.size.width };
+    }
+
+    /// A divider view that moves itself, 100 wide and 9 high at (50, 50), shown.
+    PxViewRef MakeMovingDivider()
+    {
+        const Rect bounds { 50, 50, 59, 150 };
+        PxObjectRef object = nullptr;
+        Ref<EventRef> construct;
+        EXPECT_EQ(CreateControlConstructEvent(fRoot, &bounds, nullptr, construct.Out()), noErr);
+        EXPECT_EQ(PxObjectCreate(KYSTR("orvel.PxSplitViewTwo"), construct, &object), noErr);
+        const auto two = reinterpret_cast<PxViewRef>(object);
+        if (two != nullptr)
+            PxViewSetVisible(two, true);
+        Settle();
+        return two;
     }
 
     template<typename Handler>
@@ -176,14 +192,8 @@ TEST_P(SplitViewTest, ATrackWithoutAMouseLocationAnswersNoPart)
 
 TEST_P(SplitViewTest, MovingDividerAsksItsOwnHandlersToHoldTheMoveBack)
 {
-    const Rect bounds { 50, 50, 59, 150 };
-    PxObjectRef object = nullptr;
-    Ref<EventRef> construct;
-    ASSERT_EQ(CreateControlConstructEvent(fRoot, &bounds, nullptr, construct.Out()), noErr);
-    ASSERT_EQ(PxObjectCreate(KYSTR("orvel.PxSplitViewTwo"), construct, &object), noErr);
-    const auto two = reinterpret_cast<PxViewRef>(object);
-    PxViewSetVisible(two, true);
-    Settle();
+    const PxViewRef two = MakeMovingDivider();
+    ASSERT_NE(two, nullptr);
 
     int asked = 0;
     auto horizontalOnly = [&](EventRef inEvent) {
@@ -207,6 +217,26 @@ TEST_P(SplitViewTest, MovingDividerAsksItsOwnHandlersToHoldTheMoveBack)
     EXPECT_EQ(after.origin.y, before.origin.y);
     EXPECT_GE(asked, 2);
     EXPECT_EQ(windowAsked, 0);
+}
+
+TEST_P(SplitViewTest, ADeltaThatIsNoNumberLeavesTheMovingDividerWhereItIs)
+{
+    for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() }) {
+        SCOPED_TRACE(bad);
+        const PxViewRef two = MakeMovingDivider();
+        ASSERT_NE(two, nullptr);
+        auto noNumber = [bad](EventRef inEvent) {
+            ::SetParam(inEvent, kEventParamMouseDelta, PxPoint { bad, 0 });
+            return OSStatus { noErr };
+        };
+        OnConstrain(PxViewGetEventTarget(two), noNumber);
+        const PxRect before = FrameOf(two);
+        fDesk.Press(At(100, 54)).MoveTo(At(120, 80)).Release().Run();
+        const PxRect after = FrameOf(two);
+        EXPECT_EQ(after.origin.x, before.origin.x);
+        EXPECT_EQ(after.origin.y, before.origin.y);
+        EXPECT_EQ(PxViewRemoveFromSuperview(two), noErr);
+    }
 }
 
 TEST_P(SplitViewTest, SidebarLetsClicksNearItsEdgeFallThrough)
