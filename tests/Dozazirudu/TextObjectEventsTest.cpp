@@ -145,18 +145,19 @@ TEST_F(EventsFixture, AKeyAbove127TypesTheCharacterOfTheKeyboardScript)
 
 TEST_F(EventsFixture, UnicodeKeysTypeTheirTextBesideClassicKeys)
 {
-    const std::u16string accented = u"\u00e9\u4e2d";
+    // The last four end in the codes of the left arrow, backspace, return and delete.
+    const std::u16string accented = u"\u00e9\u4e2d\u041c\u0108\u010d\u017f";
     for (const char16_t character : accented)
         EXPECT_EQ(RUVPsuedoUnicodeKeyDown(fObject, nullptr, reinterpret_cast<const UniChar*>(&character), 2), noErr);
     const EventRecord key = Key('a');
     const UniChar text = u'\u00e0';
     EXPECT_EQ(RUVPsuedoUnicodeKeyDown(fObject, &key, &text, sizeof text), noErr);
-    EXPECT_EQ(Text(), u"\u00e9\u4e2d\u00e0");
+    EXPECT_EQ(Text(), u"\u00e9\u4e2d\u041c\u0108\u010d\u017f\u00e0");
     const EventRecord end = Key(kEnd, cmdKey);
     const UniChar none = 0;
     RUVSetSelection(fObject, 0, 0);
     EXPECT_EQ(RUVPsuedoUnicodeKeyDown(fObject, &end, &none, sizeof none), noErr);
-    EXPECT_EQ(Text(), u"\u00e9\u4e2d\u00e0");
+    EXPECT_EQ(Text(), u"\u00e9\u4e2d\u041c\u0108\u010d\u017f\u00e0");
     EXPECT_EQ(RUVPsuedoUnicodeKeyDown(fObject, nullptr, nullptr, 0), paramErr);
 }
 

@@ -30,6 +30,7 @@
 namespace {
 
 constexpr UInt8 kFirstPrintable = 32;
+constexpr UInt8 kKeyStandIn = 'a';
 constexpr SInt16 kTraditionalChineseKeyScript = 25;
 constexpr UInt16 kCommandOrOption = cmdKey | optionKey;
 constexpr UInt16 kClickLoopAdjustScrollBars = 1;
@@ -201,6 +202,21 @@ try {
 }
 PX_CATCH()
 
+namespace {
+
+/// The message of the key that a character is typed for when no event came with it. The steps after read only the
+/// message's low byte, so a character beyond that byte whose low byte is a control code or delete (U+041C ends in
+/// the left arrow's code, U+0108 in backspace's) gets a printable stand-in there: it types its text, as a key that
+/// came with an event does.
+UInt32 KeyMessageFor(UniChar inFirst)
+{
+    const auto low = static_cast<UInt8>(inFirst & charCodeMask);
+    const bool lowIsAKey = low < kFirstPrintable || low == kDeleteCharCode;
+    return inFirst > charCodeMask && lowIsAKey ? (inFirst & ~charCodeMask) | kKeyStandIn : inFirst;
+}
+
+}
+
 OSStatus RUVPsuedoUnicodeKeyDown(RUVObject ruvObj, const EventRecord* event, const UniChar* chars, ByteCount byteCount)
 try {
     PX_REQUIRE_AS(IsVisibleObject(ruvObj),
@@ -213,7 +229,7 @@ try {
         record = *event;
     } else {
         record.what = keyDown;
-        record.message = chars[0];
+        record.message = KeyMessageFor(chars[0]);
     }
     const auto key = static_cast<UInt8>(record.message & charCodeMask);
     if (!TraditionalChineseOverride(&record) && IsDocumentKey(key, record.modifiers)) {
