@@ -379,3 +379,26 @@ TEST_F(MenuKeysTest, ASubmenuWithoutItsItemStoreHasNoItemsToSearch)
     }
     SetMenuKeyCacheEnabled(true);
 }
+
+TEST(MenuKeyPretest, OnlyAKeyPressOfTheKeyboardCanBeAKeyEquivalent)
+{
+    const struct {
+        UInt32 eventClass;
+        UInt32 kind;
+        bool could;
+    } cases[] = {
+        { kEventClassKeyboard, kEventRawKeyDown, true },
+        { kEventClassKeyboard, kEventRawKeyRepeat, true },
+        { kEventClassKeyboard, kEventRawKeyUp, false },
+        { kEventClassMouse, kEventMouseDown, false },
+        { kEventClassWindow, kEventRawKeyRepeat, false },
+    };
+    for (const auto& test : cases) {
+        EventRef event = nullptr;
+        ASSERT_EQ(CreateEvent(nullptr, test.eventClass, test.kind, 0, kEventAttributeNone, &event), noErr);
+        const UInt32 modifiers = cmdKey;
+        SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof modifiers, &modifiers);
+        EXPECT_EQ(CouldBeMenuKeyEvent(nullptr, event) != 0, test.could) << test.eventClass << " " << test.kind;
+        ReleaseEvent(event);
+    }
+}

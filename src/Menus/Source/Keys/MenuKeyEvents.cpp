@@ -169,7 +169,7 @@ PX_CATCH(false)
 Boolean CouldBeMenuKeyEvent(MenuRef inRootMenu, EventRef inEvent)
 try {
     PX_CHECK(inRootMenu == NULL);
-    return IsKeyPressKind(GetEventKind(inEvent))
+    return GetEventClass(inEvent) == kEventClassKeyboard && IsKeyPressKind(GetEventKind(inEvent))
         && (GetMatchKeyInstallCount() != 0
             || CouldBeMenuModifiers(GetParamOrZero<UInt32>(inEvent, kEventParamKeyModifiers)));
 }
