@@ -453,6 +453,10 @@ TEST_F(BrowserShellTest, MetricsAreOverriddenWithinTheirRangeOnly)
     EXPECT_EQ(DataBrowserSetMetric(fBrowser, kBrowserMetricContentInset, true, 0), noErr);
     EXPECT_EQ(DataBrowserGetMetric(fBrowser, kBrowserMetricContentInset, &usingDefault, &value), noErr);
     EXPECT_TRUE(usingDefault);
+    // A metric that is not one answers paramErr and leaves what the caller holds.
+    Boolean untouched = 9;
+    EXPECT_EQ(DataBrowserGetMetric(fBrowser, kBrowserMetricPerDepthGap + 1, &untouched, &value), paramErr);
+    EXPECT_EQ(untouched, 9);
 
     ControlRef button = nullptr;
     ASSERT_EQ(CreatePushButtonControl(fWindow, &kBrowserBounds, KYSTR("OK"), &button), noErr);

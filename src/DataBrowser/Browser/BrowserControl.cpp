@@ -870,7 +870,7 @@ try {
     return WithBrowserObject(inBrowser, [&](TBrowser& ioBrowser) {
         bool usingDefault = false;
         const OSStatus status = ioBrowser.GetMetricValue(inMetric, &usingDefault, outValue);
-        if (outUsingDefaultValue != nullptr)
+        if (status == noErr && outUsingDefaultValue != nullptr)
             *outUsingDefaultValue = usingDefault;
         return status;
     });
