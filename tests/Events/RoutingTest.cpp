@@ -293,6 +293,10 @@ TEST_F(RoutingTest, HotKeyIsRegisteredOnceAndWorksInTheBackground)
     const EventTargetRef target = GetApplicationEventTarget();
     ASSERT_EQ(RegisterEventHotKey(kVirtualKeyK, cmdKey, { 'test', 7 }, target, 0, &first), noErr);
     EXPECT_EQ(RegisterEventHotKey(kVirtualKeyK, cmdKey, { 'test', 8 }, target, 0, &second), eventHotKeyExistsErr);
+    constexpr UInt32 kBeyondTheServersCodes = 0x10000;
+    EXPECT_EQ(RegisterEventHotKey(kBeyondTheServersCodes | kVirtualKeyK, 0, { 'test', 9 }, target, 0, &second),
+        eventInternalErr);
+    EXPECT_EQ(second, nullptr);
 
     UInt32 id = 0;
     Watch(target, { kEventClassKeyboard, kEventHotKeyPressed },

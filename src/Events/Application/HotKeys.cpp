@@ -21,6 +21,7 @@
 #include <Plexa/Types.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 #include <new>
@@ -67,6 +68,10 @@ try {
     PX_REQUIRE(inTarget != NULL, "NoTarget", paramErr);
     PX_REQUIRE(inOptions == 0, "InvalidOptions", paramErr);
     *outRef = nullptr;
+    // The window server holds a key code in 16 bits: a wider one would take another key there, so it is refused as
+    // the server refuses a key that it cannot take.
+    if (inKeyCode > std::numeric_limits<UInt16>::max())
+        return eventInternalErr;
     if (HotKeyExists(inKeyCode, inModifiers))
         return eventHotKeyExistsErr;
 
