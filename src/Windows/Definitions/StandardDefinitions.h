@@ -30,14 +30,14 @@ OSStatus CreateMenuBarFrameView(ControlRef* outView);
 
 /// The data that a window gives its frame view and its content view.
 enum : OSType {
-    kFrameViewTypeTag = 'type',       ///< PxWindowFrameType
-    kFrameViewAttributesTag = 'watt', ///< WindowAttributes
-    kFrameViewTitleTag = 'titl',      ///< The address of a counted string, or null.
-    kContentViewColorTag = 'colr',    ///< RGBColor
-    kContentViewDwColorTag = 'dwcl',  ///< DwColorRef
-    kContentViewBrushTag = 'brsh',    ///< ThemeBrush
-    kContentViewPatternTag = 'patt',  ///< PixPatHandle
-    kFrameViewIsKeyTag = 'key ',      ///< Boolean, as are the rest.
+    kFrameViewTypeTag = 'type',              ///< PxWindowFrameType
+    kFrameViewAttributesTag = 'watt',        ///< WindowAttributes
+    kFrameViewTitleTag = 'titl',             ///< The address of a counted string, or null.
+    kPxWindowContentViewColorTag = 'colr',   ///< RGBColor
+    kPxWindowContentViewDwColorTag = 'dwcl', ///< DwColorRef
+    kPxWindowContentViewBrushTag = 'brsh',   ///< ThemeBrush
+    kPxWindowContentViewPatternTag = 'patt', ///< PixPatHandle
+    kFrameViewIsKeyTag = 'key ',             ///< Boolean, as are the rest.
     kFrameViewIsFramelessTag = 'hack',
     kContentViewCompositedTag = 'comp',
     kContentViewNoInvalidateTag = 'ninv',

@@ -66,7 +66,7 @@ try {
     // Erasing through a port cannot leave translucent pixels.
     if (!data->IsComposited() && inBrush == kThemeBrushSheetBackgroundTransparent)
         inBrush = kThemeBrushSheetBackgroundOpaque;
-    GiveToContentView(inWindow, kContentViewBrushTag, inBrush);
+    GiveToContentView(inWindow, kPxWindowContentViewBrushTag, inBrush);
 
     const SavedPort savedPort(data->GetGrafPort());
     SetThemeBackground(inBrush, kWindowBackgroundDepth, true);
@@ -114,7 +114,7 @@ try {
     kBrushProperty.Remove(inWindow);
     PX_TRY_AS(kColorProperty.Set(inWindow, *inColor), "outStatus == 0 ",
         "exception_SetWindowContentColor_CannotAddWindowCollectionItem");
-    GiveToContentView(inWindow, kContentViewColorTag, *inColor);
+    GiveToContentView(inWindow, kPxWindowContentViewColorTag, *inColor);
     return noErr;
 }
 PX_CATCH(memFullErr)
@@ -133,7 +133,7 @@ try {
     PX_REQUIRE(inColor != NULL, "exception_PxWindowSetContentColor_InvalidColor", paramErr);
     RemoveWindowContentPattern(data, true);
     kBrushProperty.Remove(inWindow);
-    GiveToContentView(inWindow, kContentViewDwColorTag, inColor);
+    GiveToContentView(inWindow, kPxWindowContentViewDwColorTag, inColor);
     return noErr;
 }
 PX_CATCH(memFullErr)
@@ -164,7 +164,7 @@ try {
     kBrushProperty.Remove(inWindow);
     PX_TRY_AS(kPatternProperty.Set(inWindow, newPat), "outStatus == 0 ",
         "exception_SetWindowContentPattern_CannotAddWindowCollectionItem");
-    GiveToContentView(inWindow, kContentViewPatternTag, newPat.Leak());
+    GiveToContentView(inWindow, kPxWindowContentViewPatternTag, newPat.Leak());
     return noErr;
 }
 PX_CATCH(memFullErr)

@@ -459,9 +459,10 @@ TEST_F(FrameViewTest, TheContentFillDecidesWhetherTheContentIsOpaqueAndDrawn)
         EXPECT_EQ(features(), expected) << int { noFill };
     }
     const ThemeBrush seeThrough = kThemeBrushSheetBackgroundTransparent;
-    EXPECT_EQ(SetControlData(content, kControlNoPart, kContentViewBrushTag, 2, &seeThrough), noErr);
+    EXPECT_EQ(SetControlData(content, kControlNoPart, kPxWindowContentViewBrushTag, 2, &seeThrough), noErr);
     EXPECT_EQ(features(), 0u);
-    EXPECT_EQ(SetControlData(content, kControlNoPart, kContentViewBrushTag, 4, &seeThrough), kDataSizeMismatchErr);
+    EXPECT_EQ(
+        SetControlData(content, kControlNoPart, kPxWindowContentViewBrushTag, 4, &seeThrough), kDataSizeMismatchErr);
 }
 
 TEST_F(FrameViewTest, AWindowThatDoesNotCompositeHasTheServerFillWhatAResizeAddsWithItsLastPlainColour)

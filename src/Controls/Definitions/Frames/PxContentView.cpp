@@ -149,12 +149,13 @@ void PxContentView::SetAutofillColor(const RGBColor& inColor)
 OSStatus PxContentView::SetDataSelf(OSType inTag, ControlPartCode inPart, Size inSize, const void* inData)
 {
     switch (inTag) {
-    case kContentViewColorTag: return TakeAndSet<RGBColor>(inSize, inData, [&](auto inColor) { SetColor(inColor); });
-    case kContentViewDwColorTag:
+    case kPxWindowContentViewColorTag:
+        return TakeAndSet<RGBColor>(inSize, inData, [&](auto inColor) { SetColor(inColor); });
+    case kPxWindowContentViewDwColorTag:
         return TakeAndSet<DwColorRef>(inSize, inData, [&](auto inColor) { SetDwColor(inColor); });
-    case kContentViewBrushTag:
+    case kPxWindowContentViewBrushTag:
         return TakeAndSet<ThemeBrush>(inSize, inData, [&](auto inBrush) { SetThemeBrush(inBrush); });
-    case kContentViewPatternTag:
+    case kPxWindowContentViewPatternTag:
         return TakeAndSet<PixPatHandle>(inSize, inData, [&](auto inPattern) { SetPixPat(inPattern); });
     case kContentViewNoFillTag:
         return TakeAndSet<Boolean>(
