@@ -6,6 +6,7 @@
 #include "Menus/Source/Bar/BarState.h"
 #include "Menus/Source/MenuBarInternal.h"
 #include "Support/FreshProcess.h"
+#include "Support/Ref.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,27 @@ TEST_F(MenuBarMemoryTest, ABarThatMemoryRanShortForStillRecalculatesAfterwards)
         EXPECT_TRUE(IsMenuBarInvalid(nullptr)) << "after allocation " << inRun.Allowed() << " was refused";
     });
     DisposeMenuBar(saved);
+}
+
+TEST_F(MenuBarMemoryTest, ABarViewThatMemoryStopsFromLayingOutAnswersTheShortageAndLaysOutAtTheNextRequest)
+{
+    const MenuRef root = Make("a;b", 500);
+    const MenuRef second = Make("y", kEditID);
+    SetMenuItemHierarchicalMenu(root, 1, Make("x", kFileID));
+    SetMenuItemHierarchicalMenu(root, 2, second);
+    const PxRect bounds = DwRectMake(0, 0, 400, 22);
+    Ref<PxViewRef> view;
+    ASSERT_EQ(_PxMenuBarViewCreate(&bounds, root, view.Out()), noErr);
+    SweepFailingAllocations("laying out a bar", 3000, [&](FailingRun& inRun) {
+        ASSERT_EQ(_PxMenuBarViewInvalidateLayout(view), noErr);
+        MenuRef menu = nullptr;
+        const OSStatus status = inRun.During([&] { return _PxMenuBarViewGetMenuAtIndex(view, 2, &menu); });
+        EXPECT_TRUE(status == noErr || status == memFullErr)
+            << status << " with allocation " << inRun.Allowed() << " refused";
+        menu = nullptr;
+        EXPECT_EQ(_PxMenuBarViewGetMenuAtIndex(view, 2, &menu), noErr) << "after allocation " << inRun.Allowed();
+        EXPECT_EQ(menu, second) << "after allocation " << inRun.Allowed();
+    });
 }
 
 // The height is asked of the theme at the first use of a process.

@@ -175,11 +175,11 @@ ControlKind PxMenuBarView::GetKindSelf()
     return { kControlKindSignatureOrvel, kMenuBarViewKind };
 }
 
-void PxMenuBarView::EnsureBarLayout()
+OSStatus PxMenuBarView::EnsureBarLayout()
 {
     if (!fLayoutInvalid)
-        return;
-    MeasureTitles();
+        return noErr;
+    PX_PROPAGATE(MeasureTitles());
 
     fCondensedTitleExtra = 0;
     SInt16 extra = TitleExtra(false);
@@ -196,18 +196,31 @@ void PxMenuBarView::EnsureBarLayout()
         title.left = std::exchange(fLastRight, fLastRight + title.width);
     fLayoutInvalid = false;
     SetMenuBarLimits();
+    return noErr;
 }
 
-void PxMenuBarView::MeasureTitles()
+OSStatus PxMenuBarView::MeasureTitles()
 {
-    const size_t firstSystemMenu = FindFirstSystemMenuIndex(fRootMenu);
     fTitles.clear();
-    for (MenuWalk walk(fRootMenu, kMenuIterRetain | kMenuIterVisibleOnly); MenuData* menu = walk.Next();) {
-        const bool isSystems = firstSystemMenu != 0 && fTitles.size() + 1 >= firstSystemMenu;
+    fLastRight = kBarMargin;
+    MenuWalk walk(fRootMenu, kMenuIterRetain | kMenuIterVisibleOnly);
+    PX_TRY(walk.Status(), "exception_CalcBar_CouldntCreateIter");
+    std::vector<Title> titles;
+    try {
+        titles.reserve(_MenuIterCount(walk));
+    } catch (const std::bad_alloc&) {
+        PX_REPORT("titles.reserve( count )", "exception_CalcBar_CouldntAllocateOffsets", memFullErr);
+        return memFullErr;
+    }
+    const size_t firstSystemMenu = FindFirstSystemMenuIndex(fRootMenu);
+    while (MenuData* menu = walk.Next()) {
+        const bool isSystems = firstSystemMenu != 0 && titles.size() + 1 >= firstSystemMenu;
         const bool canTruncate = !isSystems && !IsGlobalOrvelMenu(menu) && !_IsOrvelMenu(menu);
-        fTitles.push_back(
+        titles.push_back(
             { menu->GetMenuRef(), MeasureMenuTitle(menu), TitleIconTypeOf(menu) != kMenuNoIcon, canTruncate });
     }
+    fTitles = std::move(titles);
+    return noErr;
 }
 
 void PxMenuBarView::SetTitleExtra(float inTextExtra)
@@ -248,16 +261,17 @@ PxRect PxMenuBarView::GetTitleBounds(const Title& inTitle) const
     return DwRectMake(inTitle.left, bar.origin.y, width, bar.size.height);
 }
 
-PxRect PxMenuBarView::GetAvailableSpace()
+OSStatus PxMenuBarView::GetAvailableSpace(PxRect* outBounds)
 {
-    EnsureBarLayout();
+    PX_PROPAGATE(EnsureBarLayout());
     const PxRect bar = GetBounds();
-    return DwRectMake(fLastRight, bar.origin.y, PxRectGetMaxX(&bar) - fLastRight, bar.size.height);
+    StoreIfWanted(outBounds, DwRectMake(fLastRight, bar.origin.y, PxRectGetMaxX(&bar) - fLastRight, bar.size.height));
+    return noErr;
 }
 
 OSStatus PxMenuBarView::GetMenuAtIndex(SInt32 inIndex, MenuRef* outMenu)
 {
-    EnsureBarLayout();
+    PX_PROPAGATE(EnsureBarLayout());
     PX_REQUIRE(inIndex >= 1 && outMenu != NULL, "exception_GetMenuAtIndex_InvalidIndex", paramErr);
     if (inIndex > CountTitles())
         return paramErr;
@@ -269,7 +283,7 @@ OSStatus PxMenuBarView::GetPartBoundsSelf(ControlPartCode inPart, PxRect* outBou
 {
     if (inPart < 1)
         return eventNotHandledErr;
-    EnsureBarLayout();
+    PX_PROPAGATE(EnsureBarLayout());
     if (inPart > CountTitles())
         return paramErr;
     *outBounds = GetTitleBounds(fTitles[inPart - 1]);
@@ -286,6 +300,7 @@ OSStatus PxMenuBarView::GetPartRegionOrShapeSelf(ControlPartCode inPart, RgnHand
 
 ControlPartCode PxMenuBarView::GetPartHitSelf(const PxPoint& inPoint)
 {
+    // A bar that could not be laid out has no titles to hit.
     EnsureBarLayout();
     for (const ControlPartCode part : Through<ControlPartCode>(1, CountTitles())) {
         PxRect bounds = GetTitleBounds(fTitles[part - 1]);
@@ -316,7 +331,8 @@ void PxMenuBarView::BoundsChangedSelf(OptionBits inChanges, const PxRect&, const
 
 bool PxMenuBarView::SetFocusPartSelf(ControlFocusPart inDesired, bool, ControlPartCode* outActual)
 {
-    EnsureBarLayout();
+    if (EnsureBarLayout() != noErr)
+        return false;
     const ControlPartCode current = GetFocusPart();
     SInt32 part = inDesired;
     if (inDesired == kControlFocusPrevPart)
@@ -338,7 +354,7 @@ void PxMenuBarView::DrawSelf(ControlPartCode, PxShapeRef inLimit, DwContextRef i
 {
     const ViewDrawContext context(*this, inContext);
     const ControlPartCode selected = GetFocusPart();
-    EnsureBarLayout();
+    const OSStatus laidOut = EnsureBarLayout();
 
     PxRect background = GetBounds();
     PxRect limit = background;
@@ -355,7 +371,9 @@ void PxMenuBarView::DrawSelf(ControlPartCode, PxShapeRef inLimit, DwContextRef i
         if (menu != nullptr && DwRectIntersectsRect(bounds, limit))
             DrawTitle(menu, bounds, part == selected, context);
     }
-    _SetMenuBarValid();
+    // A bar drawn without its titles still needs drawing.
+    if (laidOut == noErr)
+        _SetMenuBarValid();
 }
 
 void PxMenuBarView::DrawTitle(MenuData* inMenu, const PxRect& inBounds, bool inSelected, DwContextRef inContext) const
@@ -404,8 +422,7 @@ OSStatus _PxMenuBarViewGetAvailableSpace(PxViewRef inView, PxRect* outBounds)
 try {
     auto* view = ViewCast<PxMenuBarView>(inView);
     PX_REQUIRE(view != NULL, "exception_PxMenuBarViewGetAvailableSpace_InvalidView", kInvalidViewErr);
-    StoreIfWanted(outBounds, view->GetAvailableSpace());
-    return noErr;
+    return view->GetAvailableSpace(outBounds);
 }
 PX_CATCH(memFullErr)
 

@@ -12,7 +12,7 @@ public:
     static OSStatus Create(const PxRect* inBounds, MenuRef inRootMenu, PxViewRef* outView);
 
     void InvalidateLayout() { fLayoutInvalid = true; }
-    PxRect GetAvailableSpace();
+    OSStatus GetAvailableSpace(PxRect* outBounds);
     OSStatus GetMenuAtIndex(SInt32 inIndex, MenuRef* outMenu);
 
     OSStatus Initialize(EventRef inEvent) override;
@@ -37,8 +37,10 @@ private:
         float width = 0;
     };
 
-    void EnsureBarLayout();
-    void MeasureTitles();
+    /// Lays the titles out again when the layout is invalid. A failure leaves the bar without titles and the layout
+    /// invalid, so that the next request measures again.
+    OSStatus EnsureBarLayout();
+    OSStatus MeasureTitles();
     void SetTitleExtra(float inTextExtra);
     bool TitlesFit() const;
     void TruncateTitles();
