@@ -2,13 +2,17 @@
 #include "Menus/TrackingFixture.h"
 
 #include "Events/EventParameters.h"
+#include "Foundation/FailingAllocations.h"
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/MenuData.h"
 #include "Support/ReportLog.h"
+#include "Support/SquareWindow.h"
 
 #include <Plexa/Private/MenuBarPrivate.h>
 
 #include <Platform/Clock.h>
+
+#include <string_view>
 
 namespace {
 
@@ -642,6 +646,58 @@ TEST_P(MenuTrackingTest, AnImageIsRedrawnOnlyWhileTheMenuIsAsItWasCached)
     fDesk.Key(kVirtualKeyEscape);
     EXPECT_EQ(TrackPopUp(fPopUp), 0);
     EXPECT_TRUE(checked);
+}
+
+namespace {
+
+/// How many of the server's windows made after the marker are still there. The marker goes.
+int WindowsLeftSince(DwSWindowID inMarker)
+{
+    const DwSConnectionID connection = GetDwSConnectionID();
+    const DwSWindowID now = NewSquareWindow(connection, 0, 1);
+    int left = 0;
+    for (DwSWindowID window = inMarker + 1; window < now; ++window) {
+        DwSBackingType backing {};
+        left += DwSGetWindowType(connection, window, &backing) == kDwSErrorSuccess ? 1 : 0;
+    }
+    DwSReleaseWindow(connection, inMarker);
+    DwSReleaseWindow(connection, now);
+    return left;
+}
+
+}
+
+TEST_P(MenuTrackingTest, CachingThatRunsOutOfMemoryLeavesNoCopyOfTheWindowAndKeepsTheOldImageUntilOneIsMade)
+{
+    bool metTheElement = false;
+    fDesk.Then([&] {
+        MenuTrackingData data {};
+        ASSERT_EQ(GetMenuTrackingData(fPopUp, &data), noErr);
+        const Rect menuRect = Bounds(fPopUp);
+        FailingAllocations::LoadTheUnwinder();
+        SweepFailingAllocations(
+            "caching a menu's image", 3000,
+            [&](FailingRun& inRun) {
+                ASSERT_EQ(CacheMenuPixelsWithTrackingData(fPopUp, &menuRect, &data), noErr);
+                const DwSWindowID marker = NewSquareWindow(GetDwSConnectionID(), 0, 1);
+                const OSStatus status =
+                    inRun.During([&] { return CacheMenuPixelsWithTrackingData(fPopUp, &menuRect, &data); });
+                EXPECT_EQ(WindowsLeftSince(marker), status == noErr ? 1 : 0)
+                    << status << " with allocation " << inRun.Allowed() << " refused";
+                const char* const label = inRun.LastLabel();
+                if (label != nullptr && std::string_view(label) == "exception_CacheMenuPixels_ToolboxMemAllocate") {
+                    metTheElement = true;
+                    EXPECT_EQ(status, memFullErr);
+                    MenuTrackingData redrawn = data;
+                    EXPECT_TRUE(RedrawCachedMenuPixelsWithTrackingData(fPopUp, &menuRect, &redrawn))
+                        << "the old image went with allocation " << inRun.Allowed() << " refused";
+                }
+            },
+            FailingAllocations::Failures::kOne);
+    });
+    fDesk.Key(kVirtualKeyEscape);
+    EXPECT_EQ(TrackPopUp(fPopUp), 0);
+    EXPECT_TRUE(metTheElement) << "no run was refused the new element";
 }
 
 // The two old forms without tracking data are retired: each refuses, and its report says so and names its successor.

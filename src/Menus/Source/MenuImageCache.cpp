@@ -14,9 +14,13 @@
 #include <Platform/SketchaPorts.h>
 
 struct MenuCacheElement {
-    ~MenuCacheElement() { DwSReleaseWindow(GetDwSConnectionID(), windowImage); }
+    ~MenuCacheElement()
+    {
+        if (windowImage != kDwSNullWindowID)
+            DwSReleaseWindow(GetDwSConnectionID(), windowImage);
+    }
 
-    DwSWindowID windowImage;
+    DwSWindowID windowImage = kDwSNullWindowID;
     SInt16 sysJust;
     SInt32 atMenuBottom;
     SInt32 width;
@@ -61,12 +65,19 @@ try {
     if (inMenuRect == nullptr || inTrackingData == nullptr || !CanMenuBeCached(menuData))
         return paramErr;
 
+    // The element comes first, so that a shortage leaves the old image and nothing to give back.
+    auto cache = MakeUniqueOrNull<MenuCacheElement>();
+    PX_REQUIRE(cache != nullptr, "exception_CacheMenuPixels_ToolboxMemAllocate", memFullErr);
     DisposeCachedPixels(menuData);
     // A copy that failed is no element: a redraw from no window would answer that it painted.
-    const DwSWindowID image = CreateDwSWindowCopy(SkGetNativeWindowFromPort(menuData->GetPort()));
-    PX_REQUIRE(image != 0, nullptr, memFullErr);
-    menuData->SetCacheElement(new MenuCacheElement { image, GetSysDirection(), inTrackingData->virtualMenuBottom,
-        RectWidth(*inMenuRect), RectHeight(*inMenuRect), inTrackingData->virtualMenuTop });
+    cache->windowImage = CreateDwSWindowCopy(SkGetNativeWindowFromPort(menuData->GetPort()));
+    PX_REQUIRE(cache->windowImage != kDwSNullWindowID, nullptr, memFullErr);
+    cache->sysJust = GetSysDirection();
+    cache->atMenuBottom = inTrackingData->virtualMenuBottom;
+    cache->width = RectWidth(*inMenuRect);
+    cache->height = RectHeight(*inMenuRect);
+    cache->topMenuItem = inTrackingData->virtualMenuTop;
+    menuData->SetCacheElement(cache.release());
     return noErr;
 }
 PX_CATCH(memFullErr)
