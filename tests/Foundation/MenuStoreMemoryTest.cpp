@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include <Plexa/Plexa.h>
@@ -215,6 +216,31 @@ TEST(MenuStoreMemoryTest, KeyNamesThatRanOutOfMemoryAreMadeAtTheNextUse)
     EXPECT_EQ(KyStringCompare(name, KYSTR("orvel.pxelement.label"), 0), kKyCompareEqualTo);
     EXPECT_EQ(_MenuElementGetNormalizedKeyName(KYSTR("orvel.pxelement.menu.cmdkey")),
         AsElementKey(kMenuElementKeyCommandKey));
+}
+
+TEST(MenuStoreMemoryTest, AKeyNameThatMemoryWasTooShortToAddIsReportedAndTheTablesWait)
+{
+    // The tables are made once for the process: a fresh one has not named a key yet.
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    const std::string_view kCouldntAddKey = "exception_CreateKeyNameDict_CouldntAddKey";
+    int reported = 0;
+    SweepFailingAllocations(
+        "naming the keys", 3000,
+        [&](FailingRun& inRun) {
+            const KyStringRef name =
+                inRun.During([] { return _MenuElementGetExternalKeyName(AsElementKey(kMenuElementKeyLabel)); });
+            const char* const label = inRun.LastLabel();
+            if (label != nullptr && label == kCouldntAddKey) {
+                ++reported;
+                EXPECT_EQ(name, nullptr) << "a build without a name is kept, allocation " << inRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_GT(reported, 0);
+    EXPECT_EQ(_MenuElementGetNormalizedKeyName(KYSTR("orvel.pxelement.menu.itemview")),
+        AsElementKey(kMenuElementKeyItemView));
 }
 
 TEST(MenuStoreMemoryTest, FrameMetricsThatMemoryCutShortAreMeasuredAgain)

@@ -2,11 +2,15 @@
 #include "Menus/Source/Element/MenuElementKeys.h"
 
 #include "Support/KyValues.h"
+#include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 
 #include <array>
 #include <atomic>
 #include <memory>
+#include <new>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -21,27 +25,32 @@ static_assert(std::size(kCoreKeyNames) == kMenuElementKeyRefcon);
 static_assert(std::size(kMenuKeyNames) == kMenuElementKeyItemView - kMenuElementKeyMenuID + 1);
 
 struct ExternalKeyNames {
-    ExternalKeyNames()
+    /// Whether every number has its name and every name its number: memory may run out on the way.
+    bool Build()
     {
-        Add(kMenuElementKeyCallbackID, "orvel.pxelement.", kCoreKeyNames);
-        Add(kMenuElementKeyMenuID, "orvel.pxelement.menu.", kMenuKeyNames);
+        return keyDict != nullptr && Add(kMenuElementKeyCallbackID, "orvel.pxelement.", kCoreKeyNames)
+            && Add(kMenuElementKeyMenuID, "orvel.pxelement.menu.", kMenuKeyNames);
     }
 
-    void Add(UInt8 inNumber, const std::string& inPrefix, std::span<const char* const> inNames)
+    /// A number of the tables is left without its name only where memory was too short to make the name or add it.
+    bool Add(UInt8 inNumber, std::string_view inPrefix, std::span<const char* const> inNames)
     {
-        for (const char* name : inNames) {
-            keyNames[inNumber] = MakeString(inPrefix + name);
-            if (keyNames[inNumber] != nullptr)
-                KyDictionarySetValue(keyDict, keyNames[inNumber], AsElementKey(static_cast<MenuElementKey>(inNumber)));
-            ++inNumber;
-        }
+        for (const char* name : inNames)
+            PX_REQUIRE(AddName(inNumber++, inPrefix, name), "exception_CreateKeyNameDict_CouldntAddKey", false);
+        return true;
     }
 
-    /// Whether every number has its name and every name its number: memory may have run out on the way.
-    bool IsComplete() const
-    {
-        constexpr auto kNameCount = static_cast<KyIndex>(std::size(kCoreKeyNames) + std::size(kMenuKeyNames));
-        return keyDict != nullptr && KyDictionaryGetCount(keyDict) == kNameCount;
+    bool AddName(UInt8 inNumber, std::string_view inPrefix, std::string_view inName)
+    try {
+        std::string name(inPrefix);
+        name += inName;
+        keyNames[inNumber] = MakeString(name);
+        if (keyNames[inNumber] == nullptr)
+            return false;
+        KyDictionarySetValue(keyDict, keyNames[inNumber], AsElementKey(static_cast<MenuElementKey>(inNumber)));
+        return KyDictionaryContainsKey(keyDict, keyNames[inNumber]);
+    } catch (const std::bad_alloc&) {
+        return false;
     }
 
     std::array<Ref<KyStringRef>, kMenuElementNumericKeyLimit> keyNames;
@@ -56,7 +65,7 @@ const ExternalKeyNames* Names()
     return KeptOnceFound(sNames, []() -> const ExternalKeyNames* {
         try {
             auto names = std::make_unique<ExternalKeyNames>();
-            return names->IsComplete() ? names.release() : nullptr;
+            return names->Build() ? names.release() : nullptr;
         } catch (const std::bad_alloc&) {
             return nullptr;
         }
