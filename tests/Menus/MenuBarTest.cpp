@@ -440,6 +440,32 @@ TEST_F(MenuBarTest, ModesKeepTheirOptionsAndHideTheBar)
     EXPECT_EQ(SetSystemUIMode(0, 2), paramErr);
 }
 
+TEST_F(MenuBarTest, TheActiveModeIsTheOneThisFrontProcessJustSetWhetherOrNotItListensForChanges)
+{
+    const EventTypeSpec kModeChanged { kEventClassApplication, kEventAppSystemUIModeChanged };
+    EventHandlerRef listener = nullptr;
+    ASSERT_EQ(InstallEventHandler(
+                  GetApplicationEventTarget(),
+                  [](EventHandlerCallRef, EventRef, void*) -> OSStatus { return eventNotHandledErr; }, 1, &kModeChanged,
+                  nullptr, &listener),
+        noErr);
+    for (const bool listening : { true, false }) {
+        if (!listening)
+            RemoveEventHandler(listener);
+        SystemUIMode active = kUIModeAllSuppressed;
+        EXPECT_EQ(_GetActiveSystemUIMode(&active), noErr);
+        EXPECT_EQ(active, kUIModeNormal);
+        for (const SystemUIMode mode : { kUIModeContentHidden, kUIModeAllHidden, kUIModeNormal }) {
+            ASSERT_EQ(SetSystemUIMode(mode, 0), noErr);
+            EXPECT_EQ(_GetActiveSystemUIMode(&active), noErr);
+            EXPECT_EQ(active, mode) << "at once, listening " << listening;
+            fDesk.Run();
+            EXPECT_EQ(_GetActiveSystemUIMode(&active), noErr);
+            EXPECT_EQ(active, mode) << "once told, listening " << listening;
+        }
+    }
+}
+
 TEST_F(MenuBarTest, HiddenBarSlidesInOnlyAtTheVeryTop)
 {
     const UInt32 barPixel = Desk::Pixel(Point { 10, 400 });

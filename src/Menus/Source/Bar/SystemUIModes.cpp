@@ -156,6 +156,9 @@ try {
         PX_VERIFY(
             TPSSetProcessAttributes(&kThisProcess, inMode << kTPSAttributeUIModeShift, kTPSAttributeUIModeMask, 0));
         sUIMode = inMode;
+        // This process may be the front one, whose change the process services tell of only when the loop runs: the
+        // front process's mode is read again at the next use.
+        sActiveUIMode.reset();
     }
     (IsMenuBarHiddenInMode(inMode) ? HideBar : ShowBar)(false, true);
     if (options != sUIOptions)
