@@ -1109,7 +1109,7 @@ OpaqueRunaTextLayout::LineSlot OpaqueRunaTextLayout::SlotAt(UInt32 inOffset)
     const Paragraph& paragraph = fParagraphs[index];
     const auto after = std::ranges::upper_bound(fSoftBreaks, inOffset);
     const UInt32 before = after != fSoftBreaks.begin() ? *std::prev(after) : 0;
-    const UInt32 start = before > paragraph.start ? before : paragraph.start;
+    const UInt32 start = before > paragraph.start && before < paragraph.End() ? before : paragraph.start;
     const UInt32 end = after != fSoftBreaks.end() && *after < paragraph.End() ? *after : paragraph.End();
     return { index, start, end, 0 };
 }

@@ -301,7 +301,7 @@ try {
     const OSStatus status =
         BreakRange(iTextLayout, iRangeStart, iRangeLength, iLineWidth, [&](UInt32, const Break& inBreak) {
             const auto& soft = iTextLayout->fSoftBreaks;
-            breaks += std::ranges::binary_search(soft, inBreak.offset);
+            breaks += inBreak.offset < iTextLayout->End() && std::ranges::binary_search(soft, inBreak.offset);
             return noErr;
         });
     StoreIfWanted(oBreakCount, breaks);
@@ -347,7 +347,8 @@ try {
         return kRunaInvalidTextLayoutErr;
     if (!iTextLayout->Holds(iLineBreak))
         return kRunaInvalidTextRangeErr;
-    if (iLineBreak > iTextLayout->Start() && iLineBreak < iTextLayout->End())
+    // A break at the end is kept too: a caller marks with it a text that it lays out as one line.
+    if (iLineBreak > iTextLayout->Start())
         KeepBreak(*iTextLayout, iLineBreak);
     return noErr;
 }

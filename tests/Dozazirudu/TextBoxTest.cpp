@@ -397,3 +397,45 @@ TEST_F(TextBoxFixture, MeasuringOnlyDrawsNothingAndVerticalColumnsRunRightToLeft
     EXPECT_NEAR(both.origin.x + both.size.width, first.origin.x + first.size.width, 1);
     EXPECT_LT(both.origin.x, first.origin.x - first.size.width / 2);
 }
+
+TEST_F(TextBoxFixture, ACallersLayoutThatEndsInOneSoftBreakIsMeasuredAsOneLine)
+{
+    const std::u16string text = u"Several words that need more than one line here";
+    // An empty string draws the layout's own text, as the layout stands.
+    const KyStringRef empty = KyStringCreateWithCString(nullptr, "", kKyStringEncodingUTF8);
+    RunaStyle style = nullptr;
+    ASSERT_EQ(RunaCreateStyle(&style), noErr);
+    const auto newLayout = [&] {
+        const UniCharCount runLength = text.size();
+        RunaTextLayout layout = nullptr;
+        EXPECT_EQ(RunaCreateTextLayoutWithTextPtr(reinterpret_cast<const UniChar*>(text.data()), 0, text.size(),
+                      text.size(), 1, &runLength, &style, &layout),
+            noErr);
+        return layout;
+    };
+    const auto measured = [&](RunaTextLayout inLayout, Boolean inWrap) {
+        RUVTextBoxOptionTag tags[] = { kRUVTextBoxDrawTag, kRUVTextBoxWrapTag };
+        intptr_t words[] = { 0, inWrap };
+        const RUVTextBoxParams params { 2, tags, words };
+        Rect box { 10, 10, 100, 120 };
+        EXPECT_EQ(RUVTextBox(empty, &box, inLayout, &params), noErr);
+        return box;
+    };
+
+    RunaTextLayout plain = newLayout(), marked = newLayout(), drawn = newLayout();
+    ASSERT_EQ(RunaSetSoftLineBreak(marked, text.size()), noErr);
+    // Drawn unwrapped, a layout keeps the one break at its end that the draw set.
+    const Rect oneLine = measured(drawn, false);
+    EXPECT_GT(Width(oneLine), 110);
+    const Rect wrapped = measured(plain, true);
+    EXPECT_GT(Height(wrapped), 2 * (Height(oneLine) - 1));
+    for (const RunaTextLayout layout : { marked, drawn }) {
+        const Rect box = measured(layout, true);
+        EXPECT_EQ(Height(box), Height(oneLine));
+        EXPECT_EQ(Width(box), Width(oneLine));
+    }
+    for (const RunaTextLayout layout : { plain, marked, drawn })
+        RunaDisposeTextLayout(layout);
+    RunaDisposeStyle(style);
+    KyRelease(empty);
+}

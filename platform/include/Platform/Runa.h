@@ -395,6 +395,8 @@ PLEXA_EXPORT OSStatus RunaLineBreakEngine(RunaTextLayout iTextLayout, UniCharArr
 PLEXA_EXPORT Boolean RunaStyleSurelyFitsOneLine(RunaStyle iStyle, const UniChar iText[], UniCharCount iLength,
     RunaTextMeasurement iLineWidth, RunaLineLayoutOptions iOptions, RunaTextMeasurement* oAscent,
     RunaTextMeasurement* oDescent);
+/// Keeps a soft break at the offset; one at the text's start is ignored. One at the text's end ends no line, but is
+/// kept and reported like the others.
 PLEXA_EXPORT OSStatus RunaSetSoftLineBreak(RunaTextLayout iTextLayout, UniCharArrayOffset iLineBreak);
 /// In order; with no array only counts them.
 PLEXA_EXPORT OSStatus RunaGetSoftLineBreaks(RunaTextLayout iTextLayout, UniCharArrayOffset iRangeStart,
