@@ -439,3 +439,36 @@ TEST_F(TextBoxFixture, ACallersLayoutThatEndsInOneSoftBreakIsMeasuredAsOneLine)
     RunaDisposeStyle(style);
     KyRelease(empty);
 }
+
+TEST_F(TextBoxFixture, ATurnedLinesPenIsTakenToTheWholePixelBelowItAboveThePortAsInside)
+{
+    // The first baseline lies 10.75 pixels below the box's top: above the port's top edge it must still be taken
+    // to the whole pixel toward minus infinity, or the line turned about the box's corner moves by one.
+    constexpr Fixed kAscent = (10 << 16) + 0xC000, kDescent = 3 << 16;
+    RunaStyle style = nullptr;
+    ASSERT_EQ(RunaCreateStyle(&style), noErr);
+    const RunaAttributeTag tags[] = { kRunaAscentTag, kRunaDescentTag };
+    const ByteCount sizes[] = { sizeof(Fixed), sizeof(Fixed) };
+    const ConstRunaAttributeValuePtr values[] = { &kAscent, &kDescent };
+    ASSERT_EQ(RunaSetAttributes(style, 2, tags, sizes, values), noErr);
+    const Rect clip { 0, 0, kPortHeight, kPortWidth };
+    ClipRect(&clip);
+    const std::u16string text = u"HHHHHHHHHHHHHHHHHHHHHHHHHHHHHH";
+    const auto ink = [&](SInt16 inTop) {
+        Bitmap bitmap(kPortWidth, kPortHeight);
+        Rect box { inTop, 150, static_cast<SInt16>(inTop + 30), 290 };
+        RUVTextBoxOptionsData options { kRUVTextBoxOptionsRotation | kRUVTextBoxOptionsNoWrap
+                | kRUVTextBoxOptionsContext,
+            0, 0, -90 << 16, static_cast<DwContextRef>(bitmap) };
+        EXPECT_EQ(RUVDrawUnicodeTextBox(reinterpret_cast<const UniChar*>(text.data()),
+                      static_cast<UniCharCount>(text.size()), &box, style, &options),
+            noErr);
+        return bitmap.Inked();
+    };
+    const DwRect above = ink(-40), inside = ink(60);
+    ASSERT_FALSE(DwRectIsNull(above));
+    ASSERT_FALSE(DwRectIsNull(inside));
+    EXPECT_EQ(above.origin.x, inside.origin.x);
+    EXPECT_EQ(above.size.width, inside.size.width);
+    RunaDisposeStyle(style);
+}
