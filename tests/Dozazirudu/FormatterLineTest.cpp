@@ -107,6 +107,26 @@ TEST_F(FormatterLineTest, TextAfterARightOrCentredStopIsPlacedBeforeTheStopTakes
     }
 }
 
+TEST_F(FormatterLineTest, TextAfterACharacterAlignedStopIsAlignedOnItsCharacterNotOnItsEnd)
+{
+    // Aligned on the '.', "12" ends at the stop at 100 and ".5" runs past it, out of a 105-pixel line; aligned on its
+    // end, as at a right stop without the character, all of "12.5" ends at the stop and the line goes on to the next
+    // control character.
+    const struct {
+        UInt8 alignChar;
+        SInt32 end;
+    } cases[] = { { '.', 4 }, { ',', 6 } };
+    for (const auto& c : cases) {
+        ASSERT_EQ(SetText(u"a\v12.5\vc"), noErr);
+        CAdvancedRuler* ruler = CAdvancedRuler::Make();
+        ruler->SetDefaults(0, nullptr);
+        const Ttab stop { 100, kTabRight, c.alignChar };
+        ruler->UpdateAttribute(kAttrTabs, &stop, kTabsInsertStop, nullptr);
+        fEngine->GetRulersRanges()->ReplaceObject(0, ruler);
+        EXPECT_EQ(BreakAt(Lines(), 0, 105).lineEnd, c.end) << c.alignChar;
+    }
+}
+
 TEST_F(FormatterLineTest, OnlyAControlCharacterThatJoinsTheLineIsFollowedByABreakInTheLayout)
 {
     ASSERT_EQ(SetText(u"a\vbbb"), noErr);

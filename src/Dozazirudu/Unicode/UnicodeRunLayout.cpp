@@ -279,6 +279,13 @@ SInt16 CUnicodeTextRun::BreakLine(const UniChar* inChars, SInt32 inLength, SInt3
         *ioWidth = 0;
         return kBreakAtBoundary;
     }
+    // The layout breaks the whole paragraph, but the caller may hand over only part of it (the characters before a
+    // tab's alignment character, or one step of a long line): when all of that part fits, the line goes on after it.
+    const SInt32 handed = inLength - inOffset;
+    if (handed > 0 && static_cast<SInt32>(lineBreak - relative) > handed) {
+        RunaClearSoftLineBreaksWrapper(layout, relative + 1, lineBreak - relative - 1);
+        return PlaceAndContinue(inChars + inOffset, handed, ioWidth, outBreakLength);
+    }
     *outBreakLength = static_cast<SInt32>(lineBreak - relative);
     // A word that does not fit moves whole to the next line, unless the piece begins the line: then nothing else
     // could take its place, and it is broken inside.
@@ -301,17 +308,23 @@ SInt16 CUnicodeTextRun::BreakLine(const UniChar* inChars, SInt32 inLength, SInt3
     if (control >= start && control < breakOffset
         && !CTextLayoutRanges::EndsParagraph(fOwner->GetCharPtr(0), control, fOwner->CountCharsBytes())) {
         RunaClearSoftLineBreaksWrapper(layout, relative, lineBreak - relative);
-        *outBreakLength = control - start;
-        LineRunDisplayInfo piece {};
-        piece.runChars = inChars + inOffset;
-        piece.runLen = static_cast<SInt16>(*outBreakLength);
-        piece.lineDirection = fOwner->GetDirection();
-        piece.zoomNumer = piece.zoomDenom = { 1, 1 };
-        *ioWidth -= MeasureWidth(piece);
-        return kBreakFitsAndContinues;
+        return PlaceAndContinue(inChars + inOffset, control - start, ioWidth, outBreakLength);
     }
     *ioWidth = 0;
     return kBreakAtBoundary;
+}
+
+SInt16 CUnicodeTextRun::PlaceAndContinue(
+    const UniChar* inChars, SInt32 inLength, Fixed* ioWidth, SInt32* outBreakLength)
+{
+    *outBreakLength = inLength;
+    LineRunDisplayInfo piece {};
+    piece.runChars = inChars;
+    piece.runLen = static_cast<SInt16>(inLength);
+    piece.lineDirection = fOwner->GetDirection();
+    piece.zoomNumer = piece.zoomDenom = { 1, 1 };
+    *ioWidth -= MeasureWidth(piece);
+    return kBreakFitsAndContinues;
 }
 
 Fixed CUnicodeTextRun::FullJustifPortion(const LineRunDisplayInfo& inInfo)

@@ -120,6 +120,8 @@ protected:
     TCharOffsetRange UpdateRange(const void* inValue) const;
     void DistributeAfterUpdate(const TCharOffsetRange& inRange);
     static void ClearFeaturesTheFontLacks(RunaStyle inStyle, RunaFontID inFont);
+    /// A break after the characters, whose width the line gives up, with more of the line after them.
+    SInt16 PlaceAndContinue(const UniChar* inChars, SInt32 inLength, Fixed* ioWidth, SInt32* outBreakLength);
 
     CUnicodeDozazirudu* fOwner = nullptr;
     RunaStyle fRunoStyle = nullptr;
