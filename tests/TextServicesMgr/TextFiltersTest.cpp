@@ -323,6 +323,37 @@ TEST_F(TextFiltersTest, AnOffsetOrATextThatMemoryIsTooShortToConvertFailsTheRequ
     EXPECT_TRUE(failed) << "no shortage reached the conversion";
 }
 
+TEST_F(TextFiltersTest, AnUpdateWhoseOffsetTableCannotGrowAnswersTheMemoryErrorNotABadClause)
+{
+    constexpr std::size_t kMostAllowed = 50;
+    FailingAllocations::LoadTheUnwinder();
+    static constexpr UInt8 kText[] = { 'a', 'b', 'c', 'd' };
+    std::vector<UInt8> clauses(offsetof(OffsetArray, fOffset) + 3 * sizeof(SInt32));
+    auto* offsets = reinterpret_cast<OffsetArray*>(clauses.data());
+    offsets->fNumOfOffsets = 3;
+    offsets->fOffset[0] = 0;
+    offsets->fOffset[1] = 2;
+    offsets->fOffset[2] = 4;
+    UpdateRanges ranges;
+    ranges.clauses = &clauses;
+    bool failed = false;
+    SweepFailingAllocations("entering the clauses", kMostAllowed, [&](FailingRun& ioRun) {
+        InlineHoleRec hole;
+        std::vector<UInt8> out;
+        SInt32 fixLength = -1;
+        ScriptLanguageRecord script {};
+        const OSStatus status = ioRun.During([&] {
+            return CallGuarded(
+                "the update",
+                [&] { return CvtUpdateFromIMToAppEncodings(kText, true, out, fixLength, script, ranges, hole); },
+                OSStatus { memFullErr });
+        });
+        failed = failed || status != noErr;
+        EXPECT_TRUE(status == noErr || status == memFullErr) << status << " after " << ioRun.Allowed();
+    });
+    EXPECT_TRUE(failed) << "no shortage reached the offset table";
+}
+
 namespace {
 
 SInt32 sAnsweredVersion = 0;

@@ -289,8 +289,10 @@ OSStatus EnterUpdateOffsets(
     PX_PROPAGATE(CopyTextRangeArrayOffsets(ioRanges.hilite, 0, kEveryRange, inEnd, ioTable));
     if (ioRanges.pin != nullptr)
         PX_PROPAGATE(CopyTextRangeOffsets(*ioRanges.pin, inEnd, ioTable, true));
-    PX_REQUIRE(CopyOffsetArrayOffsets(ioRanges.clauses, inEnd, ioTable) == noErr,
-        "CvtUpdateFromIMToAppEncodings_ClauseBeyondText", OSStatus { paramErr });
+    // A clause beyond the text answers paramErr, a table that cannot grow the memory error.
+    PX_TRY_AS(CopyOffsetArrayOffsets(ioRanges.clauses, inEnd, ioTable),
+        "CopyOffsetArrayOffsets(ioRanges.clauses, inEnd, ioTable) == noErr",
+        "CvtUpdateFromIMToAppEncodings_ClauseBeyondText");
     if (inFixLength >= 0)
         PX_TRY(CopySingleOffset(inFixLength, inEnd, ioTable), "CvtUpdateFromIMToAppEncodings_FixBeyondText");
     return noErr;
