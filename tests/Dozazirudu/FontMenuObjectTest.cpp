@@ -238,6 +238,44 @@ TEST(FontMenuBuildingTest, NamesAreCutAndRecordsSortedWithoutDuplicates)
 
 namespace {
 
+/// The instance whose name code cannot be had; the others have the style name.
+ItemCount sFailingInstance = 0;
+constexpr OSStatus kNoNameCodeErr = -32;
+
+OSStatus NameCodeFailingOnce(RunaFontID, ItemCount inIndex, FontNameCode* outCode)
+{
+    if (inIndex == sFailingInstance)
+        return kNoNameCodeErr;
+    *outCode = kFontStyleName;
+    return noErr;
+}
+
+}
+
+TEST(FontMenuBuildingTest, AnInstanceWithoutANameCodeIsPassedOverAndTheOthersGetTheirRecords)
+{
+    RunaFontID font = 0;
+    ItemCount count = 0;
+    ASSERT_EQ(RunaGetFontIDs(&font, 1, &count), noErr);
+    // Each instance has the style name here, so that the first record made takes the place of the others.
+    const struct {
+        ItemCount failing;
+        SInt16 recorded;
+        OSStatus status;
+    } cases[] = { { 0, 1, noErr }, { 1, 0, noErr }, { 2, 0, kNoNameCodeErr } };
+    for (const auto& c : cases) {
+        sFailingInstance = c.failing;
+        std::vector<FontNamesRecord*> list;
+        EXPECT_EQ(InsertInstanceRecords(font, 3, &list, NameCodeFailingOnce), c.status) << c.failing;
+        ASSERT_EQ(list.size(), 1u) << c.failing;
+        EXPECT_EQ(list[0]->instanceIndex, c.recorded) << c.failing;
+        for (FontNamesRecord* record : list)
+            delete record;
+    }
+}
+
+namespace {
+
 /// A font configuration of the test's own, which gives three faces of one installed family names of their own: one
 /// that users may choose and two that the system keeps to itself.
 constexpr char kRenamingConfiguration[] = R"(<?xml version="1.0"?>

@@ -181,12 +181,8 @@ OSStatus OpaqueRUVFontMenuObject::BuildRunoFontMenu()
             continue;
         ItemCount instances = 0;
         status = RunaCountFontInstances(font, &instances);
-        for (ItemCount index = 0; status == noErr && index < instances; ++index) {
-            FontNameCode code = 0;
-            status = RunaGetFontInstanceNameCode(font, index, &code);
-            if (status == noErr)
-                status = Inserted(BuildFontNamesRecord(font, static_cast<SInt16>(index), code), &list);
-        }
+        if (instances > 0)
+            status = InsertInstanceRecords(font, instances, &list);
         if (InstanceMatchingDefaultVariations(font) == kFontDefaultInstance)
             status = Inserted(BuildFontNamesRecord(font, kFontDefaultInstance, kFontStyleName), &list);
     }
@@ -215,6 +211,19 @@ FontNamesRecord* BuildFontNamesRecord(RunaFontID inFont, SInt16 inInstance, Font
     record->names = std::move(family);
     record->names.insert(record->names.end(), style.begin(), style.end());
     return record;
+}
+
+OSStatus InsertInstanceRecords(
+    RunaFontID inFont, ItemCount inInstances, std::vector<FontNamesRecord*>* ioList, InstanceNameCodeProc inNameCode)
+{
+    OSStatus status = noErr;
+    for (ItemCount index = 0; index < inInstances; ++index) {
+        FontNameCode code = 0;
+        status = inNameCode(inFont, index, &code);
+        if (status == noErr)
+            status = Inserted(BuildFontNamesRecord(inFont, static_cast<SInt16>(index), code), ioList);
+    }
+    return status;
 }
 
 SInt16 CompareFontNames(const FontNamesRecord& inFirst, const FontNamesRecord& inSecond)

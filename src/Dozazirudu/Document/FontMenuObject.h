@@ -77,6 +77,12 @@ private:
 
 /// The record of a font, an instance and a style name code; null for a hidden font or one without names.
 FontNamesRecord* BuildFontNamesRecord(RunaFontID inFont, SInt16 inInstance, FontNameCode inStyleCode);
+/// The style name code of a font's named instance: the layout library's call, or one that stands in for it.
+using InstanceNameCodeProc = OSStatus (*)(RunaFontID inFont, ItemCount inIndex, FontNameCode* outCode);
+/// Inserts a record for each named instance of the font, going on past one whose name code cannot be had; the
+/// status of the last name-code or insertion call (noErr for none, and for a duplicate left out).
+OSStatus InsertInstanceRecords(RunaFontID inFont, ItemCount inInstances, std::vector<FontNamesRecord*>* ioList,
+    InstanceNameCodeProc inNameCode = RunaGetFontInstanceNameCode);
 SInt16 CompareFontNames(const FontNamesRecord& inFirst, const FontNamesRecord& inSecond);
 /// Inserts a record in order; -48 for one equal to a record already there, which is not inserted.
 OSStatus InsertFontInSortedList(FontNamesRecord* inRecord, std::vector<FontNamesRecord*>* ioList);
