@@ -430,6 +430,9 @@ ScriptCode UnpackKeyScript(SInt32 inPacked)
     const auto packed = static_cast<UInt32>(inPacked);
     const auto script = static_cast<ScriptCode>(packed & kLowHalf);
     const auto layoutID = static_cast<SInt16>(packed >> kLayoutIDShift);
+    // The value comes from another process, which may have recorded a layout that this one lacks (a host keyboard's,
+    // in a process without a display): keys read through such a layout would type nothing, so the script keeps the
+    // layout it has.
     KeyboardLayoutRef layout = nullptr;
     if (KLGetKeyboardLayoutWithIdentifier(layoutID, &layout) == noErr && layout != nullptr)
         SetScriptVariable(script, smScriptKeys, layoutID);
