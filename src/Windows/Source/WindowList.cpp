@@ -138,9 +138,9 @@ OSStatus ReorderWindows(
         } else {
             // A window between groups has no section to leave or to enter.
             if (inOldGroup != nullptr)
-                UpdateSectionHeads(inOldGroup, first, afterLast, false);
+                UpdateGroupSectionHeads(inOldGroup->groupRef, first, afterLast);
             if (inNewGroup != nullptr)
-                UpdateSectionHeads(inNewGroup, nullptr, first, false);
+                UpdateGroupSectionHeads(inNewGroup->groupRef, nullptr, first);
         }
     }
 

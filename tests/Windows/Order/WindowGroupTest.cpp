@@ -8,7 +8,18 @@
 
 namespace {
 
-using WindowGroupTest = OrderFixture;
+class WindowGroupTest : public OrderFixture {
+protected:
+    /// Where one window's left edge lies after the window server, on its own, moves another to a new left edge.
+    float LeftAfterServerMoves(char inMoved, char inWatched, float inLeft) const
+    {
+        const DwPoint where { inLeft, 200 };
+        DwSMoveWindowWithGroup(GetDwSConnectionID(), ServerWindow(inMoved), &where);
+        DwRect bounds {};
+        DwSGetWindowBounds(GetDwSConnectionID(), ServerWindow(inWatched), &bounds);
+        return bounds.origin.x;
+    }
+};
 
 const auto kFront = reinterpret_cast<WindowGroupRef>(intptr_t { -1 });
 constexpr UInt32 kAllWindowsBelow = kWindowGroupContentsReturnWindows | kWindowGroupContentsRecurse;
@@ -308,16 +319,23 @@ TEST_F(WindowGroupTest, MoveTogetherWindowsFollowOnTheServer)
     Open("AB");
     const WindowGroupRef group = MakeGroup(kWindowGroupAttrMoveTogether);
     Join(group, "AB");
-    const auto leftOfBAfterMovingA = [&](float inLeft) {
-        const DwPoint where { inLeft, 200 };
-        DwSMoveWindowWithGroup(GetDwSConnectionID(), ServerWindow('A'), &where);
-        DwRect bounds {};
-        DwSGetWindowBounds(GetDwSConnectionID(), ServerWindow('B'), &bounds);
-        return bounds.origin.x;
-    };
-    EXPECT_EQ(leftOfBAfterMovingA(300), 300);
+    EXPECT_EQ(LeftAfterServerMoves('A', 'B', 300), 300);
     ChangeWindowGroupAttributes(group, 0, kWindowGroupAttrMoveTogether);
-    EXPECT_EQ(leftOfBAfterMovingA(400), 300);
+    EXPECT_EQ(LeftAfterServerMoves('A', 'B', 400), 300);
+}
+
+// The server's movement group is led by the frontmost window that can be dragged, so sending the leader behind the
+// other hands the lead over.
+TEST_F(WindowGroupTest, TheFrontWindowLeadsAMoveTogetherGroupAfterItsLeaderIsSentBehind)
+{
+    Open("AB");
+    Join(MakeGroup(kWindowGroupAttrMoveTogether), "AB");
+    ASSERT_EQ(LeftAfterServerMoves('A', 'B', 300), 300);
+
+    SendBehind(Window('A'), Window('B'));
+    ASSERT_EQ(Order(), "BA");
+    EXPECT_EQ(LeftAfterServerMoves('B', 'A', 400), 400);
+    EXPECT_EQ(LeftAfterServerMoves('A', 'B', 500), 400);
 }
 
 TEST_F(WindowGroupTest, ContentsAndIndexesHeedTheOptions)

@@ -110,6 +110,11 @@ void UpdateSectionHeads(WindowGroupData* inData, WindowData* inOldHead, WindowDa
     ValidateSectionHeads();
 }
 
+void UpdateGroupSectionHeads(WindowGroupRef inGroup, WindowData* inOldHead, WindowData* inNewHead)
+{
+    UpdateSectionHeads(GetGroupData(inGroup), inOldHead, inNewHead, true);
+}
+
 void AddToGroup(WindowGroupData* inParent, WindowData* inWindow)
 {
     PX_REQUIRE_AS(inParent != nullptr, "parentData != NULL", nullptr);

@@ -133,6 +133,8 @@ void RemoveFromGroup(WindowGroupData* inParent, WindowGroupData* inChild);
 /// Patches the heads of a group and its ancestors after a run that began with `inOldHead` left, in which case the
 /// search for its successor starts at `inNewHead`, or after a run that begins with `inNewHead` came.
 void UpdateSectionHeads(WindowGroupData* inData, WindowData* inOldHead, WindowData* inNewHead, bool inUpdateDwGroups);
+/// The same for the list's moves, which also rebuild the server groups of each group whose head left.
+void UpdateGroupSectionHeads(WindowGroupRef inGroup, WindowData* inOldHead, WindowData* inNewHead);
 void RebuildSectionHeads(bool inMainHeads);
 
 /// Prints the root group when its head disagrees with the list, unless the checks are paused. Every change of the
