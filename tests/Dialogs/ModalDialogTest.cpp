@@ -172,6 +172,45 @@ TEST_F(ModalDialogTest, AClickOnAButtonIsItsHitAndAClickOutsideBeeps)
     EXPECT_EQ(GetSysBeepCount() - beeps, 1u);
 }
 
+// Only a dialog that handles its own moves may be moved by its title bar; the title bar of any other beeps, even
+// where the window server would drag it by itself.
+TEST_F(ModalDialogTest, AClickOnTheTitleBarMovesOnlyADialogThatHandlesItsMovesAndOtherwiseBeeps)
+{
+    const struct {
+        UInt32 flags;
+        bool serverDrags;
+        UInt32 beeps;
+    } cases[] = {
+        { kDialogFlagsHandleMovableModal, false, 0 },
+        { kDialogFlagsHandleMovableModal, true, 0 },
+        { kDialogFlagsUseThemeBackground, false, 1 },
+        { kDialogFlagsUseThemeBackground, true, 1 },
+    };
+    for (const auto& c : cases) {
+        const DialogRef dialog =
+            Make(ItemListWriter().Add(kButtonItemKind, kOK, "OK").Add(kButtonItemKind, kCancel, "Cancel"), c.flags,
+                kMovableModalProcID);
+        SetDialogCancelItem(dialog, 2);
+        const WindowRef window = GetDialogWindow(dialog);
+        if (c.serverDrags) {
+            ASSERT_EQ(ChangeWindowAttributes(window, kWindowAsyncDragAttribute, 0), noErr);
+        }
+        Rect title {};
+        ASSERT_EQ(GetWindowBounds(window, kWindowTitleBarRgn, &title), noErr);
+        const Point inTitle { SInt16((title.top + title.bottom) / 2), SInt16(title.left + 5) };
+        WindowRef found = nullptr;
+        ASSERT_EQ(FindWindow(inTitle, &found), inDrag);
+        ASSERT_EQ(found, window);
+
+        const UInt32 before = GetSysBeepCount();
+        fDesk.Click(inTitle).Click(InItem(dialog, 2));
+        EXPECT_EQ(RunModal(), 2);
+        EXPECT_EQ(GetSysBeepCount() - before, c.beeps) << c.flags << " " << c.serverDrags;
+        DisposeDialog(dialog);
+        Forget(dialog);
+    }
+}
+
 TEST_F(ModalDialogTest, ATimeOutPressesItsItemAfterTheIdleSecondsAndAKeyRestartsIt)
 {
     const DialogRef dialog = MakeForm();

@@ -429,7 +429,9 @@ void AdvanceSpeech(_DialogRec* inDialog, const EventRecord& inEvent)
     }
 }
 
-/// A mouse-down that no dialog took: the movable dialog's title bar drags it, all else beeps.
+/// A mouse-down that no dialog took: the movable dialog's title bar drags it, and the title bar of another window
+/// that the window server drags by itself is left to the server; all else, the title bar of a dialog that may not
+/// move included, beeps.
 void HandleStrayMouseDown(_DialogRec* inDialog, const EventRecord& inEvent, bool inMovable)
 {
     WindowRef window = nullptr;
@@ -438,12 +440,13 @@ void HandleStrayMouseDown(_DialogRec* inDialog, const EventRecord& inEvent, bool
     if (window != nullptr)
         GetWindowAttributes(window, &attributes);
     const bool asyncDrag = (attributes & kWindowAsyncDragAttribute) != 0;
-    if (part == inDrag && window == inDialog->GetWindow() && inMovable) {
+    const bool isDialog = window == inDialog->GetWindow();
+    if (part == inDrag && isDialog && inMovable) {
         if (!asyncDrag)
             DragWindow(window, inEvent.where, nullptr);
         return;
     }
-    if (part == inDrag && asyncDrag)
+    if (part == inDrag && !isDialog && asyncDrag)
         return;
     SysBeep(kBeepDuration);
 }
