@@ -146,6 +146,34 @@ void GiveImageToService(const DragInfo& inInfo, DwPoint inMouse)
     VantorSetDwImage(inInfo.vantorRef, offset, inInfo.dragImage, mask, inInfo.dragImageAlpha);
 }
 
+/// Merges mouse motion while it lives, and then puts the switch back as it was, however the tracking ends. It turns
+/// the process's switch rather than pushing a state of its own, so that a state the application has pushed keeps its
+/// say while the service tracks.
+class [[nodiscard]] CoalescingWhileTracking {
+public:
+    CoalescingWhileTracking() { SetMouseCoalescingEnabled(true, &fPrevious); }
+    CoalescingWhileTracking(const CoalescingWhileTracking&) = delete;
+    ~CoalescingWhileTracking() { SetMouseCoalescingEnabled(fPrevious, nullptr); }
+
+private:
+    Boolean fPrevious = false;
+};
+
+/// Gives the service the region and the image, and tracks the drag until it is dropped or cancelled.
+OSStatus TrackWithService(
+    DragRef inDrag, const DragInfo& inInfo, RgnHandle inRegion, DwPoint inMouse, UInt32 inModifiers)
+{
+    const CoalescingWhileTracking coalescing;
+    GiveRegionToService(inDrag, inRegion, inMouse);
+    GiveImageToService(inInfo, inMouse);
+    UInt32 options = 0;
+    if ((inInfo.dragImageFlags & kDragRegionAndImage) != 0)
+        options |= kVantorShowRegionAndImage;
+    if (inInfo.inputProc == nullptr)
+        options |= kVantorNoInputProc;
+    return VantorStartDragging(inDrag, inMouse.x, inMouse.y, inModifiers, options);
+}
+
 } // namespace
 
 void InitializeVantor()
@@ -327,18 +355,7 @@ try {
     const UInt32 modifiers = KivModifiersToVantorModifiers(inEvent->modifiers);
     PX_PROPAGATE(InitDragRegion(info));
 
-    UInt32 options = 0;
-    Boolean previous = false;
-    SetMouseCoalescingEnabled(true, &previous);
-    GiveRegionToService(inDrag, inRegion, mouse);
-    GiveImageToService(*info, mouse);
-    if ((info->dragImageFlags & kDragRegionAndImage) != 0)
-        options |= kVantorShowRegionAndImage;
-    if (info->inputProc == nullptr)
-        options |= kVantorNoInputProc;
-
-    const OSStatus result = VantorStartDragging(inDrag, mouse.x, mouse.y, modifiers, options);
-    SetMouseCoalescingEnabled(previous, nullptr);
+    const OSStatus result = TrackWithService(inDrag, *info, inRegion, mouse, modifiers);
     // A handler may have disposed of the drag.
     if (GetDragInfo(inDrag, &info))
         DisposeDragRegion(info);

@@ -4,6 +4,7 @@
 #include "Foundation/FailingAllocations.h"
 #include "Support/Footprint.h"
 #include "Support/FreshProcess.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 namespace {
 
@@ -86,6 +87,26 @@ TEST_F(DragMemoryTest, ADragThatAHandlerDisposesOfWhileItIsTrackedLeavesNothingB
         trackDisposed();
     EXPECT_LE(footprint_detail::BytesInUse() - before, 0);
     EXPECT_EQ(RemoveTrackingHandler(disposeOnEntry, fRight), noErr);
+}
+
+TEST_F(DragMemoryTest, ATrackingThatMemoryRunsShortForLeavesTheMergingOfMotionAsItWas)
+{
+    FailingAllocations::LoadTheUnwinder();
+    ASSERT_EQ(InstallTrackingHandler(CountTracking, fRight, nullptr), noErr);
+    // The start of the event system switches merging on.
+    fDesk.Run();
+    Boolean wasOn = false;
+    SetMouseCoalescingEnabled(false, &wasOn);
+    const EventRecord press { mouseDown, 0, 0, kInLeft, 0 };
+    const OwnedRegion outline(Rect { 190, 140, 210, 160 });
+    SweepFailingAllocations("a tracked drag", kMostAllowed, [&](FailingRun& ioRun) {
+        const DragRef drag = MakeDrag();
+        fDesk.Press(kInLeft).Run();
+        fDesk.MoveTo(kInRight).Release();
+        fDesk.Run([&] { ioRun.During([&] { return TrackDrag(drag, &press, outline); }); });
+        EXPECT_FALSE(IsMouseCoalescingEnabled()) << ioRun.Allowed() << " allowed";
+    });
+    SetMouseCoalescingEnabled(wasOn, nullptr);
 }
 
 TEST_F(DragMemoryTest, AHandlerThatCannotBeInstalledHearsNothing)
