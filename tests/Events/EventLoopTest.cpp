@@ -2,6 +2,7 @@
 
 #include "Events/EventFixtures.h"
 #include "Events/EventsCore/EventLoopInternal.h"
+#include "Events/Server/ServerInternal.h"
 #include "Support/Ref.h"
 
 #include <Platform/DwSConnection.h>
@@ -247,6 +248,16 @@ TEST(EventSourceTest, TheStartUpRunsOnTheFirstRunOfAnyLoop)
             std::exit(EXIT_FAILURE);
         },
         testing::ExitedWithCode(EXIT_SUCCESS), "launch time is");
+}
+
+TEST(EventSourceTest, WindowsFlushAtAboutHalfTheDisplaysRateOutOfStepWithIt)
+{
+    const struct {
+        SInt32 hertz;
+        SInt32 flushes;
+    } cases[] = { { 60, 31 }, { 0, 31 }, { 75, 38 }, { 120, 61 }, { 2, 1 }, { 1, 1 } };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(FlushTimeoutForRefreshRate(c.hertz), 1.0 / c.flushes) << c.hertz << " Hz";
 }
 
 TEST(EventSourceTest, TheIdleDelayIsAtLeastHalfASecondOrOff)

@@ -66,16 +66,11 @@ SInt32 NextRelPrime(SInt32 inStart, SInt32 inLimit)
     return inStart;
 }
 
-/// Windows flush at about half the display's rate, and out of step with it.
 void DeriveFlushTimeout()
 {
-    constexpr SInt32 kUsualRate = 60;
     const auto entry = DictionaryValue<KyNumberRef>(DwDisplayCurrentMode(DwMainDisplayID()), kDwDisplayRefreshRate);
-    if (entry == nullptr)
-        return;
-    const SInt32 stated = *NumberValue<SInt32>(entry);
-    const SInt32 rate = stated > 0 ? stated : kUsualRate;
-    SetPlatformFlushTimeout(1.0 / NextRelPrime(rate - rate / 2, rate));
+    if (entry != nullptr)
+        SetPlatformFlushTimeout(FlushTimeoutForRefreshRate(*NumberValue<SInt32>(entry)));
 }
 
 void RegisterLiveResizeTest()
@@ -162,6 +157,13 @@ constexpr void (*kStartSteps[])() = { Bind, WhenBound<AnnounceProcess>, WhenBoun
 
 std::size_t sStepsTaken = 0;
 
+}
+
+EventTime FlushTimeoutForRefreshRate(SInt32 inRate)
+{
+    constexpr SInt32 kUsualRate = 60;
+    const SInt32 rate = inRate > 0 ? inRate : kUsualRate;
+    return 1.0 / NextRelPrime(rate - rate / 2, rate);
 }
 
 bool StartEvents()

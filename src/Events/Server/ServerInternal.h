@@ -19,6 +19,9 @@ KyRunLoopSourceRef CreateEventLoopSource(DwSConnectionID inConnection, KyKernelP
 Boolean PullEventsFromWindowServerOnConnection(DwSConnectionID inConnection, bool inMonitored);
 /// Asks for changes of the modifiers while another process has the keys, or gives them up.
 void UpdateEventMaskForModifiers(bool inNeedModifiers);
+/// The seconds between flushes of the windows for a display of this many hertz: about half its rate, and out of step
+/// with it. A rate of 0 or less counts as 60.
+EventTime FlushTimeoutForRefreshRate(SInt32 inRate);
 /// Prints the rate of records once a second from now on.
 void StartEventRateMeter();
 bool IsLiveResizeTestHotKey(EventHotKeyRef inHotKey);

@@ -44,6 +44,28 @@ TEST_F(ServerWindowTest, SecondDrawingWaitsForTheFlushTimer)
     EXPECT_EQ(Desk::Pixel(kInside), kWhite);
 }
 
+// The screen runs at 60 Hz, so once the event system has started windows flush every 1/31 s: sooner than the two
+// ticks that they wait before it starts.
+TEST_F(ServerWindowTest, TheFlushIntervalFollowsTheDisplaysRefreshRate)
+{
+    constexpr double kStep = 0.0002;
+    constexpr double kDerived = 1.0 / 31;
+    constexpr double kBeforeStart = 2.0 / kTicksPerSecond;
+    Open("A");
+    fDesk.Wait(1).Run();
+    Paint(0);
+    const double firstFlush = SimulatedClockPeek();
+    RunOnePass(0.001);
+    ASSERT_EQ(Desk::Pixel(kInside), kBlack);
+
+    Paint(0xFFFF);
+    while (Desk::Pixel(kInside) != kWhite && SimulatedClockPeek() < firstFlush + 1)
+        RunOnePass(kStep);
+    const double interval = SimulatedClockPeek() - firstFlush;
+    EXPECT_GE(interval, kDerived);
+    EXPECT_LT(interval, kBeforeStart);
+}
+
 TEST_F(ServerWindowTest, AnIdlePassPutsTheNextFlushOffToo)
 {
     Open("A");
