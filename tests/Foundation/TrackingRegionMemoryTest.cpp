@@ -237,7 +237,7 @@ TEST_F(TrackingRegionMemoryTest, TheRegionsOfASignatureMoveTogetherAndAnyThatIsL
     DisposeWindow(window);
 }
 
-TEST_F(TrackingRegionMemoryTest, AMovedRegionIsAnsweredAsMovedOnlyWhenItMoved)
+TEST_F(TrackingRegionMemoryTest, AMovedRegionIsAnsweredAsMovedOnlyWhenItMovedAndOtherwiseStaysWhereItWas)
 {
     constexpr SInt16 kStep = 5;
     const WindowRef window = Open();
@@ -251,9 +251,8 @@ TEST_F(TrackingRegionMemoryTest, AMovedRegionIsAnsweredAsMovedOnlyWhenItMoved)
         [&](FailingRun& ioRun) {
             const SInt16 before = LeftOf(region);
             const OSStatus status = ioRun.During([&] { return MoveMouseTrackingRegion(region, kStep, 0, nullptr); });
-            if (status == noErr) {
-                EXPECT_EQ(LeftOf(region) - before, kStep) << "after " << ioRun.Allowed();
-            }
+            EXPECT_EQ(LeftOf(region) - before, status == noErr ? kStep : 0)
+                << "status " << status << " after " << ioRun.Allowed();
         },
         FailingAllocations::Failures::kOne);
     ReleaseMouseTrackingRegion(region);

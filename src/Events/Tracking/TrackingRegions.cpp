@@ -337,6 +337,18 @@ OSStatus ResetMouseTrackingRegionWithClientClip(MouseTrackingRef inRef, RgnHandl
     return RegisterShape(inRef, shape);
 }
 
+/// Gives the region a new shape and registers it again within the caller's clip. The region keeps the shape that the
+/// window server tracks: the old one, unless the new one is registered, which `ioShape` then holds.
+OSStatus ReplaceShape(MouseTrackingRef inRef, OwnedRegion& ioShape, RgnHandle inClip)
+{
+    std::swap(inRef->state.shape, ioShape);
+    ScopeExit keepOld([&] { std::swap(inRef->state.shape, ioShape); });
+    const OSStatus status = ResetMouseTrackingRegionWithClientClip(inRef, inClip);
+    if (status == noErr)
+        keepOld.Dismiss();
+    return status;
+}
+
 /// The regions of a signature, or a failure for a window that has none.
 OSStatus GetSignatureRegions(WindowRef inWindow, OSType inSignature, const char* inNoListLabel,
     const char* inNoSignatureLabel, std::vector<MouseTrackingRef>& outRegions)
@@ -483,13 +495,7 @@ try {
     OwnedRegion shape { RgnHandle {} };
     PX_TRY(CreateWindowRegionWithMouseTrackingOptions(inRef->state.theWindow, inRegion, inRef->state.theOptions, shape),
         "exception_ChangeRegion_AllocateRegion");
-    // The region keeps the shape that the window server tracks: the old one, unless the new one is registered.
-    std::swap(inRef->state.shape, shape);
-    ScopeExit keepOld([&] { std::swap(inRef->state.shape, shape); });
-    const OSStatus status = ResetMouseTrackingRegionWithClientClip(inRef, inClip);
-    if (status == noErr)
-        keepOld.Dismiss();
-    return status;
+    return ReplaceShape(inRef, shape, inClip);
 }
 PX_CATCH(memFullErr)
 
@@ -504,8 +510,11 @@ OSStatus MoveMouseTrackingRegion(MouseTrackingRef inRef, SInt16 inDeltaH, SInt16
 try {
     PX_REQUIRE(IsLiveInWindow(inRef), "exception_MoveMouseBadRef", paramErr);
     PX_REQUIRE(inDeltaH != 0 || inDeltaV != 0, "MoveMouse_NoMovement", noErr);
-    PX_TRY(OffsetShape(*inRef, inDeltaH, inDeltaV), "exception_MoveMouse_OffsetRegion");
-    return ResetMouseTrackingRegionWithClientClip(inRef, inClip);
+    OwnedRegion moved = OwnedRegion::CopyOf(inRef->state.shape);
+    PX_REQUIRE(moved != NULL && SkError() == noErr, "exception_MoveMouse_OffsetRegion", memFullErr);
+    OffsetRgn(moved, inDeltaH, inDeltaV);
+    PX_TRY(SkError(), "exception_MoveMouse_OffsetRegion");
+    return ReplaceShape(inRef, moved, inClip);
 }
 PX_CATCH(memFullErr)
 
