@@ -1,6 +1,7 @@
 // Clicks on views, from finding the view to the command.
 #include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
+#include "Support/ReportLog.h"
 
 #include <Platform/DwSInjection.h>
 #include <Plexa/Private/EventTargetsPrivate.h>
@@ -217,10 +218,15 @@ TEST_F(ViewClickTest, AnAreaLeftBeforeItsEntryIsTakenTellsOfNeither)
     ASSERT_EQ(PxViewNewTrackingArea(fBox, nullptr, 1, &area), noErr);
     Note(fBox, kEventControlTrackingAreaEntered, "in");
     Note(fBox, kEventControlTrackingAreaExited, "out");
-    // Both crossings reach the queue before the application takes anything: the exit takes the waiting entry back.
-    DwSInjectMouseMove(kInside);
-    DwSInjectMouseMove(kOutside);
-    EXPECT_EQ(Settle(), Log {});
+    // Both crossings reach the queue before the application takes anything: the exit takes the waiting entry back,
+    // and the area keeps its own reference to the entry for the next time.
+    const ReportLog reports;
+    for (int round = 0; round < 2; ++round) {
+        DwSInjectMouseMove(kInside);
+        DwSInjectMouseMove(kOutside);
+        EXPECT_EQ(Settle(), Log {}) << "round " << round;
+    }
+    EXPECT_TRUE(reports.Reports().empty());
     fDesk.MoveTo(kInside);
     EXPECT_EQ(Settle(), Log { "in" }) << "the area's events serve again";
     EXPECT_EQ(PxViewDisposeTrackingArea(area), noErr);

@@ -543,9 +543,13 @@ TEST_F(RoutingTest, TrackingRegionReportsOnlyCrossingsThatLast)
     });
 
     fDesk.MoveTo(kInRight).Run();
-    DwSInjectMouseMove({ 200, 200 });
-    DwSInjectMouseMove({ 500, 200 });
-    fDesk.Run();
+    const ReportLog reports;
+    for (int round = 0; round < 2; ++round) {
+        DwSInjectMouseMove({ 200, 200 });
+        DwSInjectMouseMove({ 500, 200 });
+        fDesk.Run();
+    }
+    EXPECT_TRUE(reports.Reports().empty());
     EXPECT_EQ(entries, 0);
     fDesk.MoveTo(kInLeft).Run();
     EXPECT_EQ(entries, 1);

@@ -180,6 +180,15 @@ bool WithdrawEvent(EventRef inEvent)
         && RemoveEventFromQueue(GetMainEventQueue(), inEvent) == noErr;
 }
 
+bool CancelCrossing(EventRef inOther)
+{
+    if (inOther == nullptr || !IsEventInQueue(GetMainEventQueue(), inOther))
+        return false;
+    // Besides the queue's reference, the area or region that reuses the event keeps one of its own.
+    PX_CHECK(GetEventRetainCount(inOther) > 1);
+    return RemoveEventFromQueue(GetMainEventQueue(), inOther) == noErr;
+}
+
 void RenewEvent(EventRef ioEvent, EventTime inTime)
 {
     WithdrawEvent(ioEvent);

@@ -64,5 +64,8 @@ bool CoalesceMouseEvent(EventRef inEvent);
 
 /// Takes an event that is kept for reuse out of the main queue, and says whether it was there. It may be null.
 bool WithdrawEvent(EventRef inEvent);
+/// Takes the crossing event of the other way out of the main queue, where a crossing back cancels it, and says
+/// whether it was there. It may be null; it is one that a tracking area or region keeps for reuse.
+bool CancelCrossing(EventRef inOther);
 /// Readies such an event to be posted once more.
 void RenewEvent(EventRef ioEvent, EventTime inTime);

@@ -29,7 +29,7 @@ OSStatus CreatePxTrackingAreaEvent(const DwSEventRecord* inRecord, EventRef* out
     PX_REQUIRE(window != NULL, "InvalidWindowForTrackingArea", kNoEvent);
 
     const bool entered = inRecord->type == kDwSEventMouseEntered;
-    if (WithdrawEvent(entered ? area->exitedEvent : area->enteredEvent))
+    if (CancelCrossing(entered ? area->exitedEvent : area->enteredEvent))
         return noErr;
 
     const ControlRef owner = area->owner;

@@ -636,7 +636,7 @@ OSStatus ConvertMouseTrackingRegionEvent(const DwSEventRecord* inRecord, EventRe
     PX_REQUIRE(IsLive(region), "exception_ConvertMouseTrackingRegionEvent_BadMouseRef", paramErr);
 
     const bool entered = inRecord->type == kDwSEventMouseEntered;
-    if (WithdrawEvent(entered ? region->state.exitedEvent : region->state.enteredEvent))
+    if (CancelCrossing(entered ? region->state.exitedEvent : region->state.enteredEvent))
         return noErr;
     Ref<EventRef>& event = entered ? region->state.enteredEvent : region->state.exitedEvent;
     PX_TRY(CreateOrUpdateMouseTrackingEvent(*inRecord, event),
