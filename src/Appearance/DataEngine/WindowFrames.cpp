@@ -42,22 +42,53 @@ LayoutRequest RequestFor(
     return request;
 }
 
-/// The structure without the content.
+/// Takes one region from another: false when memory runs out, which leaves the first as it was.
+bool Subtracted(RgnHandle ioRegion, RgnHandle inTaken)
+{
+    DiffRgn(ioRegion, inTaken, ioRegion);
+    return SkError() == noErr;
+}
+
+/// A movable dialog's grow box is painted with the frame, so the content gives up the rectangle around it.
+OSStatus TakeGrowBox(const DwRect& inContent, const PxThemeWindowDrawInfo& inInfo, bool inActive, RgnHandle ioRegion)
+{
+    const OwnedRegion grow;
+    PX_REQUIRE(grow != nullptr, "CantAllocateGrowRegion", memFullErr);
+    if (DataEngine::GetWindowRegion(inContent, inInfo, inActive, kWindowGrowRgn, grow) != noErr)
+        return noErr;
+    const Rect box = BoundsOf(grow);
+    RectRgn(grow, &box);
+    return SkError() == noErr && Subtracted(ioRegion, grow) ? noErr : memFullErr;
+}
+
+/// The structure without the content. A region that memory cannot hold is memFullErr.
 OSStatus GetFrameRegion(
     const DwRect& inContent, const PxThemeWindowDrawInfo& inInfo, bool inActive, RgnHandle outRegion)
 {
     const OwnedRegion content;
+    PX_REQUIRE(content != nullptr, "CantAllocateContentRegion", memFullErr);
     PX_TRY(DataEngine::GetWindowRegion(inContent, inInfo, inActive, kWindowStructureRgn, outRegion),
         "CantGetStructureRegion");
     PX_TRY(
         DataEngine::GetWindowRegion(inContent, inInfo, inActive, kWindowContentRgn, content), "CantGetContentRegion");
-    if (inInfo.windowType == kThemeMovableDialogWindow && (inInfo.attributes & kThemeWindowAttrGrowBox)) {
-        const OwnedRegion grow;
-        if (DataEngine::GetWindowRegion(inContent, inInfo, inActive, kWindowGrowRgn, grow) == noErr)
-            DiffRgn(content, OwnedRegion(BoundsOf(grow)), content);
-    }
-    DiffRgn(outRegion, content, outRegion);
-    return noErr;
+    if (inInfo.windowType == kThemeMovableDialogWindow && (inInfo.attributes & kThemeWindowAttrGrowBox))
+        PX_PROPAGATE(TakeGrowBox(inContent, inInfo, inActive, content));
+    return Subtracted(outRegion, content) ? noErr : memFullErr;
+}
+
+/// Takes from a content region the parts of the structure that are not content, such as a grow box over it.
+/// Without the memory for them the region would be wrong, so it is emptied and the answer is memFullErr.
+OSStatus RemoveFrameParts(const LayoutRequest& inRequest, RgnHandle ioContent)
+{
+    const OwnedRegion frame;
+    OSStatus status = frame != nullptr ? LayoutEngine::RegionLayoutFiltered(
+                          inRequest, kLayoutRegionStructure, RegionMask(kLayoutRegionContent), true, frame)
+                                       : memFullErr;
+    if (status == noErr && !Subtracted(ioContent, frame))
+        status = memFullErr;
+    if (status == memFullErr)
+        SetEmptyRgn(ioContent);
+    return status;
 }
 
 ThemeTextColor TitleColorOf(ThemeWindowType inType, bool inActive)
@@ -163,12 +194,8 @@ try {
         return resNotFound;
     const LayoutRegion region = LayoutRegionOf(inCode);
     PX_PROPAGATE(LayoutEngine::RegionLayout(request, region, true, outRegion));
-    if (region == kLayoutRegionContent) {
-        const OwnedRegion frame;
-        PX_PROPAGATE(LayoutEngine::RegionLayoutFiltered(
-            request, kLayoutRegionStructure, RegionMask(kLayoutRegionContent), true, frame));
-        DiffRgn(outRegion, frame, outRegion);
-    }
+    if (region == kLayoutRegionContent)
+        return RemoveFrameParts(request, outRegion);
     return noErr;
 }
 PX_CATCH(memFullErr)
@@ -183,6 +210,7 @@ OSStatus DrawWindowFrame(const DwRect& inContent, const PxThemeWindowDrawInfo& i
     PX_REQUIRE(request.layout, "CantGetLayout", paramErr);
 
     const OwnedRegion region;
+    PX_REQUIRE(region != nullptr, "CantAllocateFrameRegion", memFullErr);
     PX_PROPAGATE(GetFrameRegion(inContent, inInfo, inActive, region));
     if (EmptyRgn(region))
         return noErr;
