@@ -1,12 +1,15 @@
 // Progress bars and chasing arrows that draw a frame of their animation in a window that does not composite while
 // memory runs short: a frame that cannot save the window's clip reports it and draws nothing, and every frame leaves
-// the clip as it found it.
+// the clip as it found it. A scroll bar's thumb dragged as a ghost that memory has no room for stays where it was.
 #include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
 
 #include <Plexa/Plexa.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -70,6 +73,50 @@ TEST_F(IndicatorMemoryTest, AFrameThatCannotSaveTheClipSaysSoAndLeavesTheClipAsI
         EXPECT_TRUE(reported) << name;
         DisposeControl(indicator);
     }
+}
+
+TEST_F(IndicatorMemoryTest, AGhostDragWithoutRoomForItsRegionsSaysWhichAndLeavesTheValue)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const Rect bounds { 20, 60, 35, 260 };
+    ControlRef bar = nullptr;
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &bounds, 0, 0, 100, 20, true, nullptr, &bar), noErr);
+    DrawControls(fWindow);
+    Settle();
+    const SInt16 middle = (bounds.top + bounds.bottom) / 2;
+    SInt16 thumb = bounds.left;
+    while (thumb < bounds.right && TestControl(bar, Point { middle, thumb }) != kViewPartIndicator)
+        ++thumb;
+    ASSERT_LT(thumb, bounds.right);
+
+    // The allocations are counted from the moment that the drag is offered to the bar's definition.
+    FailingAllocationsFrom* failing = nullptr;
+    On(bar, kEventControlArbitraryMessage, [&](EventRef inEvent) {
+        if (failing != nullptr
+            && GetParamOrZero<ControlDefProcMessage>(inEvent, kEventParamControlMessage) == kControlMsgDrag)
+            failing->Begin();
+        return eventNotHandledErr;
+    });
+    constexpr std::string_view kLabels[] = { "cantAllocateCurrRgn", "cantAllocateSaveClip", "cantAllocateLastRgn",
+        "cantAllocateTempRgn" };
+    std::set<std::string_view> reported;
+    for (std::size_t allowed = 0; allowed < kMostAllowed && reported.size() < std::size(kLabels); ++allowed) {
+        SCOPED_TRACE(testing::Message() << "allocation " << allowed << " refused");
+        FailingAllocationsFrom run(allowed);
+        failing = &run;
+        fDesk.Press(At(thumb + 2, middle)).MoveTo(At(thumb + 62, middle)).Release().Run();
+        run.End();
+        failing = nullptr;
+        const char* const label = run.LastLabel();
+        const auto named = label != nullptr ? std::ranges::find(kLabels, std::string_view(label)) : std::end(kLabels);
+        if (named != std::end(kLabels)) {
+            reported.insert(*named);
+            EXPECT_EQ(GetControl32BitValue(bar), 0) << *named;
+        }
+        SetControl32BitValue(bar, 0);
+        Settle();
+    }
+    EXPECT_EQ(reported, std::set<std::string_view>(std::begin(kLabels), std::end(kLabels)));
 }
 
 }

@@ -139,14 +139,18 @@ public:
     }
     void End()
     {
-        if (fFailing)
+        if (fFailing) {
             fRefused = fFailing->Refused();
+            fLastLabel = fFailing->LastLabel();
+        }
         fFailing.reset();
     }
 
     bool Begun() const { return fBegun; }
     /// Whether an allocation has been refused.
     bool Refused() const { return fFailing ? fFailing->Refused() : fRefused; }
+    /// The label of the last report made since `Begin`, borrowed from the code that reported; null without one.
+    const char* LastLabel() const { return fFailing ? fFailing->LastLabel() : fLastLabel; }
 
 private:
     std::size_t fAllowed;
@@ -154,6 +158,7 @@ private:
     std::optional<FailingAllocations> fFailing;
     bool fBegun = false;
     bool fRefused = false;
+    const char* fLastLabel = nullptr;
 };
 
 /// Runs the body once for each count of allocations let through, 0, 1, 2 and so on: the body makes its call through

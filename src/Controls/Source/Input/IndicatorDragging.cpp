@@ -50,15 +50,20 @@ public:
         , fGlyphState(inGlyphState)
         , fJumpsToMouse(inScrollToHere)
     {
+    }
+
+protected:
+    /// Takes the port's clip, asks the view for its limits, and picks the indicator up.
+    void Begin()
+    {
         GetClip(fClip);
-        SendControlDefGetIndicatorDragConstraint(inView, ToPxPoint(fStart), *ioModifiers, &fConstraint);
+        SendControlDefGetIndicatorDragConstraint(fView.Get(), ToPxPoint(fStart), *fModifiers, &fConstraint);
         if (fView)
             fView->GetPartRegion(kViewPartIndicator, fRegion);
         if (fView)
             fView->SetHilite(kViewPartIndicator);
     }
 
-protected:
     /// Waits for the next point. False when the drag is over; Cancelled and TimedOut then say how.
     bool NextPoint()
     {
@@ -174,6 +179,7 @@ public:
 
     bool Run()
     {
+        Begin();
         const OwnedRegion original = OwnedRegion::CopyOf(fRegion);
         CallAction();
         for (bool dragging = GetCurrentEventButtonState() != 0; dragging;) {
@@ -206,6 +212,9 @@ public:
 
     bool Run()
     {
+        if (!HasRegions())
+            return false;
+        Begin();
         if (fView && !fViewDrawsGhost)
             DrawOutline();
         while (Step()) { }
@@ -224,6 +233,16 @@ public:
     }
 
 private:
+    /// A drag that memory is too short for ends before the indicator is picked up, and says which region it lacks.
+    bool HasRegions() const
+    {
+        PX_REQUIRE_AS(fRegion != nullptr, "currRgn != nil", "cantAllocateCurrRgn", false);
+        PX_REQUIRE_AS(fClip != nullptr, "saveClip != nil", "cantAllocateSaveClip", false);
+        PX_REQUIRE_AS(fLastRegion != nullptr, "lastRgn != nil", "cantAllocateLastRgn", false);
+        PX_REQUIRE_AS(fScratch != nullptr, "tempRgn != nil", "cantAllocateTempRgn", false);
+        return true;
+    }
+
     bool Step()
     {
         const ScopedAutoreleasePool pool;
@@ -241,17 +260,16 @@ private:
     {
         if (!std::exchange(fIsShown, true))
             DrawGhost();
-        const OwnedRegion before = OwnedRegion::CopyOf(fRegion);
+        CopyRgn(fRegion, fLastRegion);
         if (!fView || !FollowMouse())
             return;
 
-        const OwnedRegion changed;
-        UnionRgn(before, fRegion, changed);
-        const SavedClip clip(InPortOf(fView.Get(), changed));
+        UnionRgn(fLastRegion, fRegion, fScratch);
+        const SavedClip clip(InPortOf(fView.Get(), fScratch));
         if (fViewDrawsGhost)
             fView->DrawIndicator(fRegion, fClip, true);
         else
-            fView->DrawClassicIndicator(before, fRegion, fClip);
+            fView->DrawClassicIndicator(fLastRegion, fRegion, fClip);
     }
 
     void DrawGhost() const
@@ -278,6 +296,8 @@ private:
     /// Drawn twice, the outline is gone again.
     void DrawOutline() const { fView->DrawClassicIndicator(nullptr, fRegion, fClip); }
 
+    const OwnedRegion fLastRegion; ///< Where the ghost was before it last followed the mouse.
+    const OwnedRegion fScratch;
     const bool fViewDrawsGhost = fView && fView->HasFeature(kControlSupportsGhosting);
     bool fIsShown = true;
 };
