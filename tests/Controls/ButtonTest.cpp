@@ -107,40 +107,34 @@ TEST_P(ButtonTest, DefaultButtonPulses)
     EXPECT_GT(looks.size(), 2u);
 }
 
-TEST_P(ButtonTest, AButtonLightsUpUnderTheMouseUnlessItIsPressedOrDisabled)
+TEST_P(ButtonTest, AButtonLooksAsItDoesAwayFromTheMouseUntilItIsPressed)
 {
     if (!GetParam())
         GTEST_SKIP() << "the mouse is followed over the visible shapes of composited views only";
-    const Rect rows[] = { Row(0), Row(1), Row(2), Row(3), Row(4) };
-    ControlRef controls[5] {};
+    const Rect rows[] = { Row(0), Row(1), Row(2), Row(3) };
+    ControlRef controls[4] {};
     CreatePushButtonControl(fWindow, &rows[0], KYSTR("Push"), &controls[0]);
     CreateCheckBoxControl(fWindow, &rows[1], KYSTR("Check"), kViewValueOff, true, &controls[1]);
     CreateCheckBoxControl(fWindow, &rows[2], KYSTR("Checked"), kViewValueOn, true, &controls[2]);
     CreateRadioButtonControl(fWindow, &rows[3], KYSTR("Radio"), kViewValueOff, true, &controls[3]);
-    CreatePushButtonControl(fWindow, &rows[4], KYSTR("Off"), &controls[4]);
-    DisableControl(controls[4]);
     const DwPoint away = At(300, 200);
     fDesk.MoveTo(away);
     DrawControls(fWindow);
     Settle();
-    for (int row = 0; row < 5; ++row) {
+    for (int row = 0; row < 4; ++row) {
         const auto resting = LookOfRow(row);
-        std::vector<UInt32> hovered, pressed;
+        std::vector<UInt32> over, pressed;
         fDesk.MoveTo(OnRow(row))
             .Wait(0.2)
-            .Then([&] { hovered = LookOfRow(row); })
+            .Then([&] { over = LookOfRow(row); })
             .Press(OnRow(row))
             .Then([&] { pressed = LookOfRow(row); })
             .MoveTo(away)
             .Release()
             .Wait(0.2)
             .Run();
-        if (row == 4) {
-            EXPECT_EQ(hovered, resting) << "a disabled button stays as it is";
-            continue;
-        }
-        EXPECT_NE(hovered, resting) << row;
-        EXPECT_NE(pressed, hovered) << row;
+        EXPECT_EQ(over, resting) << row;
+        EXPECT_NE(pressed, resting) << row;
         EXPECT_EQ(LookOfRow(row), resting) << row;
     }
 }

@@ -6,8 +6,6 @@
 
 #include <Plexa/PushButton.h>
 
-#include <utility>
-
 namespace {
 
 /// Returns whether the button took the news.
@@ -27,22 +25,6 @@ PxThemeButton::PxThemeButton(PxObjectRef inRef, OSType inKind, ControlPartCode i
 {
     SetAccessibilityActions(kAAPress);
     ChangeAutoInvalidateFlags(kOnAnyState, 0);
-    PX_VERIFY(AddTrackingArea(nullptr, 0, &fHoverArea));
-}
-
-PxThemeButton::~PxThemeButton()
-{
-    if (fHoverArea != nullptr)
-        RemoveTrackingArea(fHoverArea);
-}
-
-bool PxThemeButton::SetHovered(PxViewTrackingAreaRef inArea, bool inHovered)
-{
-    if (inArea != fHoverArea)
-        return false;
-    if (std::exchange(fHovered, inHovered) != inHovered)
-        RedrawView(*this);
-    return true;
 }
 
 UInt32 PxThemeButton::GetBehaviors()
@@ -61,11 +43,8 @@ OSStatus PxThemeButton::GetPartRegionOrShapeSelf(ControlPartCode inPart, RgnHand
 PxThemeButtonDrawInfo PxThemeButton::MakeDrawInfo(ThemeButtonKind inKind)
 {
     PxThemeButtonDrawInfo info {};
+    // The state is the view's own and never the rollover one: a button does not follow the mouse until it is pressed.
     info.state = GetThemeDrawState(PressablePart());
-    // Only a button that a click would press lights up under the mouse.
-    constexpr ThemeDrawState kNotPressable = kThemeDrawStateBitInactive | kThemeDrawStateBitDisabled
-        | kThemeDrawStateBitPressedDown | kThemeDrawStateBitPressedUp;
-    SetBits(info.state, kThemeDrawStateBitRollover, fHovered && (info.state & kNotPressable) == 0);
     info.kind = inKind;
     info.value = static_cast<ThemeButtonValue>(GetValue());
     SetBits(info.adornment, kThemeAdornmentFocus, HasFocus());

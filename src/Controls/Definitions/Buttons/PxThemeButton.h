@@ -11,13 +11,9 @@ constexpr SInt16 kButtonStyleLimitMask = kControlUseFontMask | kControlUseFaceMa
 
 class PxThemeButton : public PxPressableView {
 public:
-    ~PxThemeButton() override;
-
     /// The structure is all that the theme draws, which may be more than the bounds.
     OSStatus GetPartRegionOrShapeSelf(ControlPartCode inPart, RgnHandle ioRegion, PxShapeRef* outShape) override;
     UInt32 GetBehaviors() override;
-    bool TrackingAreaEnteredSelf(PxViewTrackingAreaRef inArea) override { return SetHovered(inArea, true); }
-    bool TrackingAreaExitedSelf(PxViewTrackingAreaRef inArea) override { return SetHovered(inArea, false); }
 
 protected:
     PxThemeButton(PxObjectRef inRef, OSType inKind, ControlPartCode inPart, ControlPartCode inFocusRingPart);
@@ -50,11 +46,7 @@ protected:
 
 private:
     void SetTracking(bool inTracking);
-    bool SetHovered(PxViewTrackingAreaRef inArea, bool inHovered);
 
     bool fTracksAsButton = false;
     bool fTracking = false;
-    /// Covers the whole view, so that the mouse over it lights it up.
-    PxViewTrackingAreaRef fHoverArea = nullptr;
-    bool fHovered = false;
 };
