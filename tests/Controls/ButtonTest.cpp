@@ -1,6 +1,7 @@
 // The standard buttons, clicked as a person clicks them, in both kinds of window.
 
 #include "InputTest.h"
+#include "Support/Bitmap.h"
 #include "Support/FreshProcess.h"
 #include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
@@ -616,6 +617,44 @@ TEST_P(ButtonTest, ImageWellArchivesASubstitutedIconByTheResourceThatItWasGiven)
     ASSERT_EQ(GetImageWellContentInfo(AsControl(decoded), &content), noErr);
     EXPECT_EQ(content.contentType, kControlContentIconSuiteRes);
     EXPECT_EQ(content.u.resID, 0);
+}
+
+TEST_P(ButtonTest, ImageWellCentresAPictureOfOddSizeAtTheHalfPoint)
+{
+    if (!GetParam())
+        GTEST_SKIP() << "only a composited view draws into a context of the caller's";
+    // The well's inside is 42 points across, one in from its bounds, so a picture 15 across lies from 14.5 to 29.5.
+    // Drawn at twice the size, that half point falls on a whole pixel.
+    constexpr SInt16 kWell = 44, kPicture = 15;
+    constexpr int kScale = 2, kSide = kWell * kScale;
+    Rect frame { 0, 0, kPicture, kPicture };
+    const PicHandle picture = OpenPicture(&frame);
+    PaintRect(&frame);
+    ClosePicture();
+    const ControlButtonContentInfo content { kControlContentPictHandle, { .picture = picture } };
+    const Rect bounds { 20, 20, 20 + kWell, 20 + kWell };
+    ASSERT_EQ(CreateImageWellControl(fWindow, &bounds, &content, &fControl), noErr);
+    const Bitmap bitmap(kSide, kSide);
+    DwContextConcatCTM(bitmap, { kScale, 0, 0, -kScale, 0, kSide });
+    ASSERT_EQ(PxViewRenderInContext(fControl, bitmap), noErr);
+
+    constexpr UInt32 kBlack = 0xFF000000;
+    const auto inked = [&](auto inPixelAt) {
+        std::vector<int> at;
+        for (int along = 0; along < kSide; ++along) {
+            if (inPixelAt(along) == kBlack)
+                at.push_back(along);
+        }
+        return at.empty() ? std::pair(-1, -1) : std::pair(at.front(), at.back());
+    };
+    constexpr int kMiddle = kSide / 2;
+    const auto& pixels = bitmap.Pixels();
+    const int left = kScale + (kWell - 2 - kPicture) * kScale / 2;
+    const std::pair expected(left, left + kPicture * kScale - 1);
+    EXPECT_EQ(inked([&](int inX) { return pixels[kMiddle * kSide + inX]; }), expected) << "across";
+    EXPECT_EQ(inked([&](int inY) { return pixels[inY * kSide + kMiddle]; }), expected) << "down";
+    DisposeControl(fControl);
+    KillPicture(picture);
 }
 
 TEST_P(ButtonTest, PictureViewArchiveKeepsItsSettingsButNotAPictureHandedToIt)

@@ -167,8 +167,9 @@ private:
             size = *fitting;
         }
         const SavedClip portClip(ToSkRect(inArea));
+        // A picture is drawn where its middle falls, between whole points if need be; the other kinds on one.
         if (content.Form() == ContentForm::kPicture)
-            content.DrawPicture(*this, CenteredIn(inArea, size), transform, fQuality, inContext);
+            content.DrawPicture(*this, CenteredExactlyIn(inArea, size), transform, fQuality, inContext);
         else
             content.Draw(*this, CenteredIn(inArea, size), kAlignAbsoluteCenter, transform, inContext);
     }

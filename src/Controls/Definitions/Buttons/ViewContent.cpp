@@ -245,7 +245,13 @@ PxSize SizeOfColorIcon(CIconHandle inIcon)
 
 PxRect CenteredIn(const PxRect& inArea, PxSize inSize)
 {
-    return { { std::trunc((inArea.size.width - inSize.width) / 2 + inArea.origin.x),
-                 std::trunc((inArea.size.height - inSize.height) / 2 + inArea.origin.y) },
+    const PxRect exact = CenteredExactlyIn(inArea, inSize);
+    return { { std::trunc(exact.origin.x), std::trunc(exact.origin.y) }, inSize };
+}
+
+PxRect CenteredExactlyIn(const PxRect& inArea, PxSize inSize)
+{
+    return { { (inArea.size.width - inSize.width) / 2 + inArea.origin.x,
+                 (inArea.size.height - inSize.height) / 2 + inArea.origin.y },
         inSize };
 }

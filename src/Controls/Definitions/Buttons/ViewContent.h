@@ -100,3 +100,5 @@ OSStatus CopyArchivedIcon(const ControlIconTypeAndCreator& inNames, IconRef* out
 PxSize SizeOfColorIcon(CIconHandle inIcon);
 /// With its origin on a whole point.
 PxRect CenteredIn(const PxRect& inArea, PxSize inSize);
+/// Exactly in the middle, which may lie between whole points.
+PxRect CenteredExactlyIn(const PxRect& inArea, PxSize inSize);
