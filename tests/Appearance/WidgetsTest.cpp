@@ -914,6 +914,9 @@ TEST(ThemeWindowsTest, UnrolledFramesDrawEachTypeAndPlaceTheTitleInTheBar)
             << type;
         if (type == kThemeDocumentWindow) {
             EXPECT_RECT(title, 100, 18, 40, 22);
+            const Bitmap up(kSide, kSide);
+            EXPECT_EQ(PxThemeDrawWindowFrame(&content, &info, up, kPxThemeOrientationInverted, &title), noErr);
+            EXPECT_RECT(title, 100, 140, 40, 22);
         }
         if (type == kThemeSheetWindow) {
             EXPECT_RECT(title, 20, 40, 200, 27);
@@ -947,6 +950,24 @@ TEST(ThemeWindowsTest, UnrolledFramesDrawEachTypeAndPlaceTheTitleInTheBar)
     EXPECT_TRUE(
         document(kThemeWindowAttrCloseBox | kThemeWindowAttrHorizontalZoom) == document(kThemeWindowAttrCloseBox));
     EXPECT_TRUE(document(kThemeWindowAttrCloseBox) != document(0));
+}
+
+TEST(ThemeWindowsTest, TheTitleRectangleLiesInTheDrawnBarInTheCallersCoordinatesInEitherOrientation)
+{
+    const PxRect content { { 20, 40 }, { 200, 100 } };
+    const PxThemeWindowDrawInfo info { 0, kThemeStateActive, kThemeDocumentWindow, kThemeWindowAttrTitleText, 16, 40 };
+    const Picture down;
+    PxRect titleDown {};
+    ASSERT_EQ(PxThemeDrawWindowFrame(&content, &info, down, kDown, &titleDown), noErr);
+    EXPECT_RECT(titleDown, 100, 18, 40, 22);
+    EXPECT_NE(down.Pixel(DwRectGetMidX(titleDown), DwRectGetMidY(titleDown)), 0u);
+
+    // With y up, the bar is above the content, at its larger y.
+    const Bitmap up(kSide, kSide);
+    PxRect titleUp {};
+    ASSERT_EQ(PxThemeDrawWindowFrame(&content, &info, up, kPxThemeOrientationInverted, &titleUp), noErr);
+    EXPECT_RECT(titleUp, 100, 140, 40, 22);
+    EXPECT_NE(up.At(DwRectGetMidX(titleUp), DwRectGetMidY(titleUp)), 0u);
 }
 
 }

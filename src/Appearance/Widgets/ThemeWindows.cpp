@@ -37,20 +37,24 @@ OSStatus _PxThemeDrawWindowFrameInternal(const DwRect* inContRect, const PxTheme
 
     DwRect title {};
     OSStatus status;
+    // Each renderer places the title in the space that it draws in: the frame routines with y up, the layouts with
+    // y down. Where the caller's space is the other one, the title is mirrored into it.
+    bool mirrorsTitle = false;
     if (UsesUnrolledWindows()) {
         const auto flipped = Flipped::Upward(inContext, inOrientation, *inContRect);
         status = DrawUnrolledWindowFrame(*inContRect, *inDrawInfo, inContext, &title);
-        // The frame routines place the title in the space that they draw in, with y up; the caller's points down.
-        // An untitled window's title has no width but a place all the same; only an all-zero one is none.
-        if (inOrientation == kPxThemeOrientationNormal && !DwRectEqualToRect(title, DwRectZero))
-            title = Box(title).MirroredIn(*inContRect);
+        mirrorsTitle = inOrientation == kPxThemeOrientationNormal;
     } else {
         const TThemeDrawState state(inDrawInfo->state);
         PX_REQUIRE_WINDOW_STATE(state, paramErr);
         const auto flipped = Flipped::Downward(inContext, inOrientation, *inContRect);
         status = DataEngine::DrawWindowFrame(
             *inContRect, *inDrawInfo, state.IsActive(), inTitleProc, inTitleData, inContext, &title);
+        mirrorsTitle = inOrientation != kPxThemeOrientationNormal;
     }
+    // An untitled window's title has no width but a place all the same; only an all-zero one is none.
+    if (mirrorsTitle && !DwRectEqualToRect(title, DwRectZero))
+        title = Box(title).MirroredIn(*inContRect);
     StoreIfWanted(outTitleRect, title);
     return status;
 }
