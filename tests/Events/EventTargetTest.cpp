@@ -685,8 +685,9 @@ TEST(EventTraceTest, EventDebugPrintsPostsAndIndentedSends)
     ReleaseEventTarget(target);
 }
 
-// A class that asks to watch a type that another class watches already keeps the types listed before it.
-TEST(EventClassRegistryTest, AClassThatListsATypeWatchedAlreadyKeepsTheTypesBeforeIt)
+// A class that asks to watch a type that another class watches already keeps the types listed before it, and leaves
+// the other class its type when it goes.
+TEST(EventClassRegistryTest, AClassThatListsATypeWatchedAlreadyKeepsTheTypesBeforeItAndLeavesTheOthers)
 {
     static std::string sChanges;
     sChanges.clear();
@@ -713,6 +714,13 @@ TEST(EventClassRegistryTest, AClassThatListsATypeWatchedAlreadyKeepsTheTypesBefo
         InstallFunction(target, handle, type);
     EXPECT_EQ(sChanges, "1:1 2:1 ");
     ReleaseEventTarget(target);
-    for (const EventClassRef ref : registered)
-        UnregisterEventClass(ref);
+
+    // The class that goes takes only the types that it watched, and the other class goes on hearing of its own.
+    ASSERT_EQ(UnregisterEventClass(registered[1]), noErr);
+    sChanges.clear();
+    const EventTargetRef later = CreateEventTarget();
+    InstallFunction(later, handle, kSecondsType);
+    EXPECT_EQ(sChanges, "2:1 ");
+    ReleaseEventTarget(later);
+    UnregisterEventClass(registered[0]);
 }

@@ -28,6 +28,9 @@ constexpr size_t kEventNameSize = 256;
 /// One registered class: a copy of its description, which stays where it is while the class is registered.
 struct EventClassRec {
     EventClassInfo eventClass;
+    /// How many of its watched types, from the first, the class entered in the registry: a type that another class
+    /// watches already stops the entering, and stays that class's.
+    UInt32 enteredCount = 0;
 };
 
 /// A type that some class watches, with how many installations it has.
@@ -165,9 +168,10 @@ RegistryEntry* FindRegistryEntry(EventTypeSpec inType, UInt32* outPosition = nul
     return &FPListEntries<RegistryEntry>(TheRegistry().sGlobalRegistry)[position];
 }
 
-/// Stops with paramErr at a type that is watched already; the types before it stay.
-OSStatus RegisterEventsWithEventRegistry(const EventTypeSpec* inEvents, UInt32 inEventCount)
+/// Stops with paramErr at a type that is watched already; the types before it stay, and outEntered counts them.
+OSStatus RegisterEventsWithEventRegistry(const EventTypeSpec* inEvents, UInt32 inEventCount, UInt32* outEntered)
 {
+    *outEntered = 0;
     PX_REQUIRE(inEvents != NULL, nullptr, paramErr);
     PX_REQUIRE(inEventCount > 0, nullptr, paramErr);
     FastPointerList* registry = GlobalRegistry();
@@ -178,6 +182,7 @@ OSStatus RegisterEventsWithEventRegistry(const EventTypeSpec* inEvents, UInt32 i
         if (FPListSearch<RegistryEntry>(registry, MakeKey(type), RegistryEntryComparison, &position))
             return paramErr;
         FPListInsert(registry, RegistryEntry { 0, MakeKey(type) }, static_cast<UInt16>(position));
+        ++*outEntered;
     }
     return noErr;
 }
@@ -252,10 +257,12 @@ try {
     if (*outRef != nullptr)
         return eventClassAlreadyRegisteredErr;
 
-    *outRef = RefOf(&TheRegistry().classes.emplace_back(*inClass).eventClass);
+    EventClassRec& rec = TheRegistry().classes.emplace_back(*inClass);
+    *outRef = RefOf(&rec.eventClass);
     if (inClass->installChanged != nullptr && PX_CHECK(inClass->events != NULL) && PX_CHECK(inClass->eventCount != 0)) {
         const EventTypes watched = WatchedTypesOf(*inClass);
-        PX_VERIFY_AS(RegisterEventsWithEventRegistry(watched.data(), static_cast<UInt32>(watched.size())),
+        PX_VERIFY_AS(
+            RegisterEventsWithEventRegistry(watched.data(), static_cast<UInt32>(watched.size()), &rec.enteredCount),
             "RegisterEventsWithEventRegistry( inClass->events, inClass->eventCount ) == 0 ");
     }
     return noErr;
@@ -267,12 +274,14 @@ try {
     PX_REQUIRE_AS(inToken != nullptr, "ptr != NULL", "UnregisterEventClass_NilClassRefPassedIn", eventClassInvalidErr);
 
     const std::lock_guard lock(sLock);
-    const EventClassInfo* info = FindClass(inToken);
-    PX_REQUIRE_AS(info != nullptr, "IsValidClassRef( inToken )", "UnregisterEventClass_BadClassRefPassedIn",
+    auto& classes = TheRegistry().classes;
+    const auto rec = std::ranges::find_if(
+        classes, [inToken](const EventClassRec& inRec) { return RefOf(&inRec.eventClass) == inToken; });
+    PX_REQUIRE_AS(rec != classes.end(), "IsValidClassRef( inToken )", "UnregisterEventClass_BadClassRefPassedIn",
         eventClassInvalidErr);
-    const EventTypes watched = WatchedTypesOf(*info);
+    const EventTypes watched = WatchedTypesOf(rec->eventClass).first(rec->enteredCount);
     UnregisterEventsWithEventRegistry(watched.data(), static_cast<UInt32>(watched.size()));
-    TheRegistry().classes.remove_if([info](const EventClassRec& inRec) { return &inRec.eventClass == info; });
+    classes.erase(rec);
     return noErr;
 }
 PX_CATCH(memFullErr)
