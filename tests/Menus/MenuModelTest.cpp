@@ -468,6 +468,48 @@ TEST_F(MenuModelTest, AFlattenedMenuIsWholeOrItsFailureIsAnswered)
     }
 }
 
+// A flattening that opens its menus for their handlers closes each that it opened, also when memory cuts it short.
+TEST_F(MenuModelTest, AFlatteningThatOpensItsMenusClosesThemHoweverItEnds)
+{
+    constexpr std::size_t kMostAllocations = 1 << 12;
+    FailingAllocations::LoadTheUnwinder();
+    const MenuRef menu = Make("a;b;(c"), inner = Make("i;j");
+    SetMenuItemHierarchicalMenu(menu, 3, inner);
+    struct Watched {
+        MenuRef menu;
+        int open = 0;
+    } watched[] = { { menu }, { inner } };
+    const auto note = [](EventHandlerCallRef, EventRef inEvent, void* ioWatched) -> OSStatus {
+        auto& record = *static_cast<Watched*>(ioWatched);
+        if (GetParamOrZero<MenuRef>(inEvent, kEventParamDirectObject) == record.menu)
+            record.open += GetEventKind(inEvent) == kEventMenuOpening ? 1 : -1;
+        return eventNotHandledErr;
+    };
+    constexpr EventTypeSpec kNotices[] = { { kEventClassMenu, kEventMenuOpening },
+        { kEventClassMenu, kEventMenuClosed } };
+    std::vector<Owned<EventHandlerRef, RemoveEventHandler>> handlers;
+    for (Watched& record : watched) {
+        ASSERT_EQ(InstallEventHandler(GetMenuEventTarget(record.menu), note, std::size(kNotices), kNotices, &record,
+                      handlers.emplace_back().Out()),
+            noErr);
+    }
+    constexpr OptionBits kOptions = kFlatMenuRecursive | kFlatMenuSimulateOpening;
+    SweepFailingAllocations(
+        "flattening opened menus", kMostAllocations,
+        [&](FailingRun& ioRun) {
+            Ref<KyArrayRef> flat;
+            ioRun.During(
+                [&] { return _FlattenMenuItems2(menu, kOptions, 0, kFlatMenuVersionOne, flat.Out(), nullptr); });
+            for (Watched& record : watched) {
+                EXPECT_EQ(record.open, 0) << "after " << ioRun.Allowed() << " allocations";
+                EXPECT_FALSE(TestMenuSystemAttributes(GetMenuData(record.menu), kMenuAttrMenuIsOpen))
+                    << "after " << ioRun.Allowed() << " allocations";
+                record.open = 0;
+            }
+        },
+        FailingAllocations::Failures::kAll);
+}
+
 // Tracking ends for every menu in the list of those opened: one sent its opening but left out would never hear of
 // the end.
 TEST_F(MenuModelTest, AMenuIsSentItsOpeningOnlyOnceNotedAsOpened)

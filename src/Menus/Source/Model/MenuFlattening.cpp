@@ -3,6 +3,7 @@
 #include "Menus/Source/Model/MenuCallChecks.h"
 #include "Support/CallGuard.h"
 #include "Support/KyValues.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Data/StringUtilities.h"
 #include "ToolboxUtils/Drawing/IconReference.h"
 
@@ -116,8 +117,14 @@ Ref<KyArrayRef> Flatten(
     const MenuPathStep step(ioPath, inMenu);
     if (inMenu == nullptr || !step)
         return nullptr;
-    if (inOptions & kFlatMenuSimulateOpening)
+    // A menu told of its opening hears of its closing too, also when memory cuts the flattening short.
+    const bool opens = inOptions & kFlatMenuSimulateOpening;
+    if (opens)
         _SimulateMenuOpening(inMenu->GetMenuRef(), inContext, nullptr);
+    const ScopeExit close([opens, inMenu, inContext] {
+        if (opens)
+            _SimulateMenuClosed(inMenu->GetMenuRef(), inContext);
+    });
     const auto array = MakeMutableArray();
     if (array == nullptr)
         throw std::bad_alloc();
@@ -135,8 +142,6 @@ Ref<KyArrayRef> Flatten(
             entry.AddIfAny("sub", Flatten(SubmenuOfItem(inMenu, item), inOptions, inContext, ioTagged, ioPath));
         AppendOrThrow(array, entry.dictionary);
     }
-    if (inOptions & kFlatMenuSimulateOpening)
-        _SimulateMenuClosed(inMenu->GetMenuRef(), inContext);
     return array;
 }
 
