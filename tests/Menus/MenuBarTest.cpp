@@ -1,6 +1,8 @@
 // The menu bar: its layout, its hilite, the UI modes, modal states, and the menus that the library supplies.
 
 #include "Menus/MenuFixture.h"
+
+#include "Foundation/FailingAllocations.h"
 #include "Menus/Source/Bar/BarState.h"
 #include "Menus/Source/MenuBarInternal.h"
 #include "Support/Desk.h"
@@ -493,6 +495,24 @@ TEST_F(MenuBarTest, HotKeysComeBackAfterBeingSwitchedOffTwice)
     EXPECT_FALSE(DwSIsSymbolicHotKeyEnabled(kOverviewKey));
     SetSystemUIMode(kUIModeNormal, 0);
     EXPECT_TRUE(DwSIsSymbolicHotKeyEnabled(kOverviewKey));
+}
+
+// The keys of a group are switched off only together with the handler that switches them on again.
+TEST_F(MenuBarTest, HotKeysThatMemoryKeptARestrictionFromComeBackWithTheNormalMode)
+{
+    constexpr DwSSymbolicHotKey kGroupFirstKeys[] = { 32, 62, 55 };
+    FailingAllocations::LoadTheUnwinder();
+    SweepFailingAllocations(
+        "restricting the system's keys", 1 << 10,
+        [&](FailingRun& ioRun) {
+            for (const DwSSymbolicHotKey key : kGroupFirstKeys)
+                DwSSetSymbolicHotKeyEnabled(key, true);
+            ioRun.During([] { return SetSystemUIMode(kUIModeContentHidden, kUIOptionDisableProcessSwitch); });
+            SetSystemUIMode(kUIModeNormal, 0);
+            for (const DwSSymbolicHotKey key : kGroupFirstKeys)
+                EXPECT_TRUE(DwSIsSymbolicHotKeyEnabled(key)) << key << " after " << ioRun.Allowed() << " allocations";
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 TEST_F(MenuBarTest, LastModalStateRestoresEveryMenu)

@@ -58,11 +58,13 @@ public:
         const bool restricted = (inOptions & fOptions) != 0;
         if (restricted == (fHandler != nullptr))
             return;
-        if (restricted)
-            PX_VERIFY(
-                InstallToolboxHandler(GetApplicationEventTarget(), FrontChangedHandler, kEvents, this, &fHandler));
-        else
+        // Switched off without the handler, the keys would stay off once the restriction ends.
+        if (!restricted)
             RemoveEventHandler(std::exchange(fHandler, nullptr));
+        else if (PX_VERIFY(
+                     InstallToolboxHandler(GetApplicationEventTarget(), FrontChangedHandler, kEvents, this, &fHandler))
+            != noErr)
+            return;
         SetEnabled(!restricted);
     }
 
