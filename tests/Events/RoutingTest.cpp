@@ -307,6 +307,35 @@ TEST_F(RoutingTest, HotKeyIsRegisteredOnceAndWorksInTheBackground)
     EXPECT_EQ(UnregisterEventHotKey(first), paramErr);
 }
 
+// The window server refuses a key that is taken there as a hot key that exists, and any other key as an invalid one;
+// the registration that took the key goes on working.
+TEST_F(RoutingTest, AHotKeyThatTheWindowServerRefusesIsNotRegistered)
+{
+    const EventTargetRef target = GetApplicationEventTarget();
+    EventHotKeyRef first = nullptr;
+    ASSERT_EQ(RegisterEventHotKey(kVirtualKeyK, cmdKey, { 'test', 1 }, target, 0, &first), noErr);
+    const struct {
+        UInt32 keyCode;
+        UInt32 modifiers;
+        OSStatus status;
+    } refusals[] = {
+        { kVirtualKeyK, cmdKey | alphaLock, eventHotKeyExistsErr },
+        { kVirtualKeyCount, cmdKey, eventInternalErr },
+    };
+    for (const auto& c : refusals) {
+        EventHotKeyRef refused = first;
+        EXPECT_EQ(RegisterEventHotKey(c.keyCode, c.modifiers, { 'test', 2 }, target, 0, &refused), c.status);
+        EXPECT_EQ(refused, nullptr) << c.keyCode;
+    }
+
+    UInt32 id = 0;
+    Watch(target, { kEventClassKeyboard, kEventHotKeyPressed },
+        [&](EventRef inEvent) { id = Param<EventHotKeyID>(inEvent, kEventParamDirectObject, typeEventHotKeyID).id; });
+    fDesk.SwitchAway().Key(kVirtualKeyK, kDwSFlagCommand).Run();
+    EXPECT_EQ(id, 1u);
+    EXPECT_EQ(UnregisterEventHotKey(first), noErr);
+}
+
 TEST_F(RoutingTest, AHotKeyThatMemoryWasShortForLeavesNothingBehind)
 {
     const EventTargetRef target = GetApplicationEventTarget();
