@@ -2,6 +2,14 @@
 
 #include "GeometryFixture.h"
 
+#include "Support/ByteStream.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
+#include "Windows/Source/WindowPaint.h"
+
+#include <Platform/Memory.h>
+
+#include <tuple>
+
 class WindowGeometryTest : public GeometryFixture {
 protected:
     static Edges PendingUpdate(WindowRef inWindow)
@@ -312,4 +320,47 @@ TEST_F(WindowGeometryTest, WithTheContentHiddenWindowsOnlyExpand)
     EXPECT_FALSE(IsWindowCollapsed(first));
     SetSystemUIMode(kUIModeNormal, 0);
     fDesk.Run();
+}
+
+// A window colour table gives the window its last content entry's colour, or else its first entry's, or white.
+TEST_F(WindowGeometryTest, AColourTableGivesItsLastContentColourOrItsFirstOrWhite)
+{
+    constexpr SInt16 kContentPart = 0;
+    constexpr RGBColor kRed { 0xFFFF, 0, 0 }, kGreen { 0, 0xFFFF, 0 }, kBlue { 0, 0, 0xFFFF };
+    constexpr RGBColor kWhite { 0xFFFF, 0xFFFF, 0xFFFF };
+    const struct {
+        const char* table;
+        std::vector<std::pair<SInt16, RGBColor>> entries;
+        RGBColor expected;
+    } cases[] = {
+        { "two content entries", { { 1, kRed }, { kContentPart, kGreen }, { 2, kRed }, { kContentPart, kBlue } },
+            kBlue },
+        { "no content entry", { { 3, kGreen }, { 4, kRed } }, kGreen },
+        { "no entries", {}, kWhite },
+    };
+    for (const auto& c : cases) {
+        BigEndianWriter table;
+        table.Write<UInt32>(0).Write<UInt16>(0).Write<SInt16>(static_cast<SInt16>(std::ssize(c.entries) - 1));
+        for (const auto& [part, color] : c.entries)
+            table.Write<SInt16>(part).Write<RGBColor>(color);
+        const std::vector<UInt8> bytes = table.Take();
+        Handle handle = nullptr;
+        ASSERT_EQ(PtrToHand(bytes.data(), &handle, static_cast<Size>(bytes.size())), noErr);
+        const WindowRef window = Make(kWindowNoAttributes);
+        SetWinColorFromColorTableResource(window, handle);
+        DisposeHandle(handle);
+
+        RGBColor content {};
+        EXPECT_EQ(GetWindowContentColor(window, &content), noErr);
+        RGBColor back {};
+        {
+            const SavedPort saved(GetWindowPort(window));
+            GetBackColor(&back);
+        }
+        for (const RGBColor& color : { content, back }) {
+            EXPECT_EQ(std::tie(color.red, color.green, color.blue),
+                std::tie(c.expected.red, c.expected.green, c.expected.blue))
+                << c.table;
+        }
+    }
 }
