@@ -4,6 +4,7 @@
 #include "Dozazirudu/Unicode/ScriptFontMapping.h"
 #include "IOSuiteFixture.h"
 
+#include "Support/Ref.h"
 #include "Support/ReportLog.h"
 #include "Support/ScopeGuard.h"
 #include "Support/TestFolder.h"
@@ -12,6 +13,7 @@
 #include <Platform/Memory.h>
 #include <Platform/Resources.h>
 #include <Platform/Scripts.h>
+#include <Plexa/TextDocumentKeys.h>
 
 #include <filesystem>
 #include <fstream>
@@ -390,9 +392,15 @@ TEST_F(FileSuiteFixture, RichTextGoesThroughTheBundleAndAttachmentsNeedEmbeddedO
     MakeText(u"plain", { 5 });
     CRichTextAndMultimediaIOSuite withAttachments;
     CRichTextFormatIOSuite plain;
+    // Options that ask for attachments are refused for a document that has none.
+    const void* keys[] = { kRUVDataOptionDocumentTypeKey };
+    const void* values[] = { kRUVRTFDDocumentType };
+    const auto options = Adopted(KyDictionaryCreate(nullptr, keys, values, 1, &kKyTypeDictionaryKeyCallBacks, nullptr));
     for (CRichTextFormatIOSuite* writing : { static_cast<CRichTextFormatIOSuite*>(&withAttachments), &plain }) {
         BytesStream data;
         writing->InitIOSuite(file, nullptr, kNoResourceFork, false, false, &data, true);
+        if (writing == &withAttachments)
+            writing->SetDataOptions(options.Get());
         EXPECT_EQ(writing->Output(0, 5, &fRuns, &fRulers, &fChars, kIOFlagsAll), writing == &plain ? noErr : paramErr);
         EXPECT_EQ(data.GetSize() != 0, writing == &plain);
         writing->Free();

@@ -287,6 +287,26 @@ TEST_F(FilesFixture, AFolderIsReadOnlyAsARichTextBundle)
     RUVDeleteObject(read);
 }
 
+TEST_F(FilesFixture, ABundleIsSavedForAnyDocumentAndRefusedOnlyWhenOptionsAskForAttachmentsItHasNot)
+{
+    ASSERT_EQ(Set(u"no pictures"), noErr);
+    fs::create_directories(PathFor("saved.rtfd"));
+    fURLs.push_back(URLFor("saved.rtfd"));
+    EXPECT_EQ(RUVSaveObjectToKyURLRef(fObject, 'RTFD', fURLs.back()), noErr);
+    RUVObject read = nullptr;
+    EXPECT_EQ(ReadInto(&read, fURLs.back()), noErr);
+    EXPECT_EQ(TextOf(read), u"no pictures");
+    RUVDeleteObject(read);
+
+    const void* keys[] = { kRUVDataOptionDocumentTypeKey };
+    const void* values[] = { kRUVRTFDDocumentType };
+    const auto options = Adopted(KyDictionaryCreate(nullptr, keys, values, 1, &kKyTypeDictionaryKeyCallBacks, nullptr));
+    fs::create_directories(PathFor("asked.rtfd"));
+    fURLs.push_back(URLFor("asked.rtfd"));
+    EXPECT_EQ(RUVWriteRangeToKyURL(fObject, 0, kRUVEndOffset, options.Get(), nullptr, fURLs.back()), paramErr);
+    EXPECT_TRUE(fs::is_empty(PathFor("asked.rtfd")));
+}
+
 TEST_F(FilesFixture, AFlattenedRichTextFileOfEarlierSavesStillReads)
 {
     // Earlier saves of rich text wrote the bundle's flattened form into the file.

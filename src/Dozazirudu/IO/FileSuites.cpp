@@ -29,6 +29,7 @@
 #include <Platform/SketchaGeometry.h>
 #include <Platform/SketchaPorts.h>
 #include <Platform/SketchaText.h>
+#include <Plexa/TextDocumentKeys.h>
 #include <Plexa/WindowGeometry.h>
 
 #include <algorithm>
@@ -746,8 +747,10 @@ OSStatus CRichTextFormatIOSuite::Output(
     PX_REQUIRE_AS(inRuns != nullptr, "runs != NULL", "WriteRTFDocument_Err", OSStatus(paramErr));
     PX_REQUIRE_AS(inChars != nullptr && inOffset >= 0 && inOffset + inLength <= inChars->CountElements(),
         "chars != NULL", "WriteRTFDocument_Err", OSStatus(paramErr));
-    PX_REQUIRE_AS(!fWithAttachments || fDocumentHasAttachments, "fClientDoc->ContainsEmbeddedMedia()",
-        "WriteRTFDocument_Err", OSStatus(paramErr));
+    // Only a caller whose options ask for the form with attachments needs a document that has some: a bundle saved
+    // for its file type holds whatever the document holds.
+    PX_REQUIRE_AS(!IOSuiteDataOptionsHasFileType(kRUVRTFDDocumentType) || fDocumentHasAttachments,
+        "fClientDoc->ContainsEmbeddedMedia()", "WriteRTFDocument_Err", OSStatus(paramErr));
     if (fCanReset)
         fStream->Empty();
     if ((inFlags & kIOFlagText) == 0)
