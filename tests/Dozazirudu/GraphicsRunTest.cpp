@@ -45,6 +45,13 @@ public:
         *outWidth = fWidth;
     }
     void DrawInRect(const Rect& inRect) override { fDrawn = inRect; }
+    OSStatus WriteDataPortion(SInt32 inOffset, const void* inBuffer, SInt32 inCount) override
+    {
+        if (fWritesLeft == 0)
+            return wrPermErr;
+        --fWritesLeft;
+        return CFileBasedGraphicsRun::WriteDataPortion(inOffset, inBuffer, inCount);
+    }
     void ShapeChanged(Boolean inBounds, Boolean inClip, Boolean inHidden, Boolean) override
     {
         fChanges.push_back({ inBounds, inClip, inHidden });
@@ -52,6 +59,8 @@ public:
 
     SInt16 fHeight = 0;
     SInt16 fWidth = 0;
+    /// How many more writes into its file succeed; -1 for all of them.
+    SInt32 fWritesLeft = -1;
     Rect fDrawn {};
     struct Change {
         Boolean bounds, clip, hidden;
@@ -248,6 +257,26 @@ TEST(FileBasedGraphicsRun, StreamsItsDataThroughItsFileInChunksAndBack)
     EXPECT_FALSE(refused.run->HasFile());
     stream.Free();
     bad.Free();
+}
+
+TEST(FileBasedGraphicsRun, DataThatCannotAllBeWrittenInLeavesNoFileBehind)
+{
+    RunHolder source(BoxRun::Make(10, 10));
+    ASSERT_EQ(source.run->CreateFile(nullptr), noErr);
+    const std::vector<char> data(kRWBufferSize * 2 + 1, 'd');
+    ASSERT_EQ(source.run->WriteDataPortion(0, data.data(), static_cast<SInt32>(data.size())), noErr);
+    CHandleStream stream;
+    stream.IHandleStream();
+    ASSERT_EQ(source.run->WriteToStream(&stream), noErr);
+
+    // The second chunk of three fails: the half-written file goes, and the data is not marked as read.
+    stream.SetPosition(0);
+    RunHolder copy(BoxRun::Make(10, 10));
+    copy.run->fWritesLeft = 1;
+    EXPECT_EQ(copy.run->ReadFromStream(&stream), wrPermErr);
+    EXPECT_FALSE(copy.run->HasFile());
+    EXPECT_FALSE(copy.run->IsAttributeON('bdat'));
+    stream.Free();
 }
 
 TEST(FileStream, ServesSmallReadsFromItsBufferAndLargeOnesStraight)
