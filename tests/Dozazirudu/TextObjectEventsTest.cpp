@@ -161,6 +161,23 @@ TEST_F(EventsFixture, UnicodeKeysTypeTheirTextBesideClassicKeys)
     EXPECT_EQ(RUVPsuedoUnicodeKeyDown(fObject, nullptr, nullptr, 0), paramErr);
 }
 
+TEST_F(EventsFixture, AUnicodeKeyWithoutAnEventTypesItsWholeTextWhenTheKeysRoomHoldsIt)
+{
+    // The key's parameters hold 50 bytes: 25 units are typed together, 30 are not typed at all.
+    const struct {
+        size_t units;
+        size_t typed;
+    } cases[] = { { 2, 2 }, { 25, 25 }, { 30, 0 } };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Set(u""), noErr);
+        const std::u16string text(c.units, u'q');
+        EXPECT_EQ(RUVPsuedoUnicodeKeyDown(
+                      fObject, nullptr, reinterpret_cast<const UniChar*>(text.data()), text.size() * sizeof(UniChar)),
+            noErr);
+        EXPECT_EQ(Text(), std::u16string(c.typed, u'q')) << c.units << " units";
+    }
+}
+
 TEST_F(EventsFixture, AUnicodeKeyWithoutTextStillDeletes)
 {
     // Backspace and delete carry their own character codes: the event alone says what they do.
