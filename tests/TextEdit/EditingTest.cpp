@@ -215,6 +215,37 @@ TEST_F(TextEditTest, CopyPutsTextAndBigEndianStyles)
     EXPECT_EQ(TextOf(plain), "babc");
 }
 
+TEST_F(TextEditTest, AStyleScrapHoldsTheStylesOfTheSelectionAndNoneThatBeginsAtItsEnd)
+{
+    const OwnedTE record = Make("plain bold", true);
+    TESetSelect(6, 10, record);
+    TextStyle bold {};
+    bold.tsFace = kFaceBold;
+    TESetStyle(kTEStyleFace, &bold, false, record);
+    const struct {
+        SInt16 start, end;
+        Style face;
+    } cases[] = {
+        { 0, 6, 0 },
+        { 8, 8, kFaceBold },
+        { 7, 10, kFaceBold },
+    };
+    for (const auto& c : cases) {
+        TESetSelect(c.start, c.end, record);
+        const StScrpHandle styles = TEGetStyleScrapHandle(record);
+        ASSERT_NE(styles, nullptr);
+        EXPECT_EQ((**styles).scrpNStyles, 1) << c.start << ".." << c.end;
+        EXPECT_EQ((**styles).scrpStyleTab[0].scrpStartChar, 0);
+        EXPECT_EQ((**styles).scrpStyleTab[0].scrpFace, c.face);
+        EXPECT_EQ(GetHandleSize(reinterpret_cast<Handle>(styles)),
+            static_cast<Size>(offsetof(StScrpRec, scrpStyleTab) + sizeof(ScrpSTElement)));
+        DisposeHandle(reinterpret_cast<Handle>(styles));
+    }
+    const OwnedTE plain = Make("abc");
+    TESetSelect(0, 2, plain);
+    EXPECT_EQ(TEGetStyleScrapHandle(plain), nullptr);
+}
+
 TEST_F(TextEditTest, StylePasteUsesTheClipboardsStyles)
 {
     const OwnedTE record = Make("", true);
