@@ -5,6 +5,7 @@
 #include "InputTest.h"
 
 #include "Controls/Source/ViewClassSupport.h"
+#include "Keyboards/Source/KeyboardMenu.h"
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
@@ -387,6 +388,18 @@ TEST_P(ClassicEditFieldTest, ForwardDeleteTakesTheNextCharacter)
     EXPECT_TRUE(IsSecureEventInputEnabled());
     FocusOn(password);
     EXPECT_FALSE(IsSecureEventInputEnabled());
+}
+
+TEST_P(ClassicEditFieldTest, AFieldThatRequiresRomanAllowsOnlyRomanWhileItHasTheFocus)
+{
+    const ControlRef field = Make("abc");
+    ASSERT_EQ(SetViewData(field, kControlEditTextKeyScriptBehaviorTag,
+                  ControlKeyScriptBehavior { kControlKeyScriptBehaviorRequiresRoman }),
+        noErr);
+    FocusOn(field);
+    EXPECT_EQ(GetScriptManagerVariable(smKeyDisableState), kKeyScriptsRomanOnly);
+    FocusOn(field);
+    EXPECT_EQ(GetScriptManagerVariable(smKeyDisableState), kKeyScriptsAll);
 }
 
 int gValidations = 0;
