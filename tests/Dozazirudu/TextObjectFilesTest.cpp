@@ -418,6 +418,34 @@ TEST_F(FilesFixture, RevertReadsTheSavedFileAgainAndWithoutOneEmptiesTheText)
     EXPECT_EQ(RUVGetChangeCount(fObject), 0U);
 }
 
+TEST_F(FilesFixture, ARevertOrAWriteThatCannotBeMadeChangesNothing)
+{
+    ASSERT_EQ(Set(u"first version"), noErr);
+    ASSERT_EQ(SaveAs("refused.txt", 'TEXT'), noErr);
+    ASSERT_EQ(Set(u"changed"), noErr);
+
+    ASSERT_EQ(SetPrivileges(kRUVReadOnly), noErr);
+    EXPECT_EQ(RUVRevert(fObject), kRUVErrReadOnlyText);
+    ASSERT_EQ(SetPrivileges(kRUVReadWrite), noErr);
+    const RUVControlTag visibility = kRUVVisibilityTag;
+    RUVControlData hidden {};
+    hidden.uValue = false;
+    ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &visibility, &hidden), noErr);
+    EXPECT_EQ(RUVRevert(fObject), paramErr);
+    RUVControlData shown {};
+    shown.uValue = true;
+    ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &visibility, &shown), noErr);
+    EXPECT_EQ(Text(), u"changed");
+
+    // Options that name the media document type are refused before anything is written.
+    const void* keys[] = { kRUVDataOptionDocumentTypeKey };
+    const void* values[] = { kRUVMovellaDocumentType };
+    const auto options = Adopted(KyDictionaryCreate(nullptr, keys, values, 1, &kKyTypeDictionaryKeyCallBacks, nullptr));
+    EXPECT_EQ(RUVWriteRangeToKyURL(fObject, 0, kRUVEndOffset, options.Get(), nullptr, fURLs.back()), paramErr);
+    EXPECT_EQ(Contents("refused.txt"), "first version");
+    EXPECT_NE(RUVGetChangeCount(fObject), 0U);
+}
+
 TEST_F(FilesFixture, AfterARevertEachCommandLeftUndoesOverTheTextItRecorded)
 {
     ASSERT_EQ(Set(u"one"), noErr);
