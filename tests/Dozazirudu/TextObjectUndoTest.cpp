@@ -2,6 +2,8 @@
 // action keys of the undo queries, the change counts and a command whose old text cannot be kept.
 
 #include "Dozazirudu/Attributes/AttrObject.h"
+#include "Dozazirudu/Attributes/Rulers.h"
+#include "Dozazirudu/Document/EditCommand.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/Ref.h"
@@ -931,4 +933,31 @@ TEST_F(UndoFixture, AForwardDeletionAwayFromTheLineStartUndoesTheCharacterItTook
         EXPECT_EQ(Text(), c.edited);
         ExpectSteps(true, c.undone);
     }
+}
+
+TEST_F(UndoFixture, UndoingAJustificationChangeRestoresEveryParagraph)
+{
+    ASSERT_EQ(Set(u"one\rtwo\rthree"), noErr);
+    // The middle paragraph's default tab differs, so that its ruler stays a range of its own under any justification.
+    const RUVTab wideTab { 60, kTabLeft, 0 };
+    const AttrObjModifier tabChange(kAttrDefaultTab, &wideTab, sizeof(wideTab), 0);
+    ASSERT_EQ(fObject->fDozazirudu->UpdateRangeRulers(TCharOffsetRange(4, 8, false, true), tabChange, false), noErr);
+    constexpr RUVOffset kParagraphs[] = { 0, 5, 10 };
+    const auto justifications = [this, &kParagraphs] {
+        std::vector<int> found;
+        for (const RUVOffset offset : kParagraphs)
+            found.push_back(RulerJustificationAt(fObject->fDozazirudu, static_cast<SInt32>(offset)));
+        return found;
+    };
+    const std::vector<int> before = justifications();
+
+    const RUVControlTag tag = kRUVJustificationTag;
+    RUVControlData data {};
+    data.sValue = kRUVFlushRight;
+    ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
+    EXPECT_EQ(justifications(), std::vector<int>(std::size(kParagraphs), kJustRight));
+    RUVUndo(fObject);
+    EXPECT_EQ(justifications(), before);
+    RUVRedo(fObject);
+    EXPECT_EQ(justifications(), std::vector<int>(std::size(kParagraphs), kJustRight));
 }

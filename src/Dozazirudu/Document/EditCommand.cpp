@@ -274,11 +274,9 @@ OSStatus CDozaziruduEditCommand::RestoreWithSuite(const TCharOffsetRange& inRang
 
 OSStatus CDozaziruduEditCommand::UndoWholeTextRuler() const
 {
-    TCharOffsetRange bounds(0, fDozazirudu->CountCharsBytes(), false, true);
-    if (CRulersRanges* rulers = fDozazirudu->GetRulersRanges(); rulers != nullptr && rulers->CountRanges() > 0) {
-        const SInt32 index = rulers->OffsetToRangeIndex(TCharOffset(fOldSelRange.Start(), false));
-        bounds = TCharOffsetRange(rulers->GetRangeStart(index), rulers->GetRangeEnd(index), false, true);
-    }
+    // The change went over the whole text, so its undo does too: paragraphs whose rulers differ in more than the
+    // justification stay rulers of their own, and the first one's bounds would leave the others changed.
+    const TCharOffsetRange bounds(0, fDozazirudu->CountCharsBytes(), false, true);
     const SInt8 justification = fOldJustification;
     const AttrObjModifier modifier(kAttrJustification, &justification, sizeof(justification), 0);
     return fDozazirudu->UpdateRangeRulers(bounds, modifier, false);
