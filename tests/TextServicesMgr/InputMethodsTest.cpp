@@ -323,3 +323,25 @@ TEST_F(InputMethodsTest, ALanguageSwitchBetweenScriptsOfOneMethodFixesTheDocumen
         utCloseAllIMForDoc(document);
     }
 }
+
+TEST_F(InputMethodsTest, ADocumentActivatedWhileTheContextIsInactiveHasItsInputMethodsActivatedByTheNextActivation)
+{
+    if (fHandedOver)
+        return;
+    const TSMDocumentID document = NewDocument({ kTextServiceDocumentInterfaceType });
+    const auto activations = [this] {
+        return std::ranges::count(fMethod.fRequests, SInt16 { kCMActivateTextService });
+    };
+    SetTSMContextActiveState(false);
+    ASSERT_EQ(ActivateTSMDocument(document), noErr);
+    EXPECT_EQ(TSMGetActiveDocument(), document);
+    EXPECT_EQ(activations(), 0);
+
+    SetTSMContextActiveState(true);
+    ASSERT_EQ(ActivateTSMDocument(document), noErr);
+    EXPECT_EQ(activations(), 1);
+    // The document is activated in full already: activating it again leaves its input methods as they are.
+    ASSERT_EQ(ActivateTSMDocument(document), noErr);
+    EXPECT_EQ(activations(), 1);
+    SetTSMContextActiveState(false);
+}
