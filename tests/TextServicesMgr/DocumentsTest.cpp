@@ -388,7 +388,8 @@ TEST_F(TextServicesTest, ADocumentDeletedWhileMemoryIsShortGivesBackTheObjectsIt
 
 TEST_F(TextServicesTest, TheServiceListHasAnEntryForEachServiceAndInterfaceType)
 {
-    // The list starts empty only where no other test has installed services that stay for the process.
+    // The list holds only the system's own services where no other test has installed services that stay for the
+    // process; the first list that the process asks for already holds them.
     if (RanInFreshProcess())
         return;
     TextServiceListHandle list = nullptr;
@@ -397,13 +398,15 @@ TEST_F(TextServicesTest, TheServiceListHasAnEntryForEachServiceAndInterfaceType)
     const OSType other[] = { kTSMDocumentUnicodePropertyTag };
     SInt32 seed = 0;
     ASSERT_EQ(GetServiceList(1, once, &list, &seed), noErr);
-    EXPECT_EQ((*list)->fTextServiceCount, 0);
+    const SInt16 system = (*list)->fTextServiceCount;
+    EXPECT_GT(system, 0);
     const TestTextService first(kKeyboardInputMethodClass, smJapanese);
     const TestTextService second(kInkInputMethodClass, smRoman);
     ASSERT_EQ(GetServiceList(2, twice, &list, &seed), noErr);
-    ASSERT_EQ((*list)->fTextServiceCount, 4);
-    EXPECT_EQ((*list)->fServices[0].fComponent, first.GetComponent());
-    EXPECT_EQ((*list)->fServices[3].fComponent, second.GetComponent());
+    const SInt16 perPass = static_cast<SInt16>(system + 2);
+    ASSERT_EQ((*list)->fTextServiceCount, 2 * perPass);
+    EXPECT_EQ((*list)->fServices[system].fComponent, first.GetComponent());
+    EXPECT_EQ((*list)->fServices[2 * perPass - 1].fComponent, second.GetComponent());
     EXPECT_EQ(seed, GetComponentListModSeed());
     EXPECT_EQ(GetServiceList(1, other, &list, &seed), tsmUnsupportedTypeErr);
     EXPECT_EQ(GetServiceList(0, once, &list, &seed), paramErr);

@@ -138,6 +138,9 @@ try {
     const Handle name = NewHandle(sizeof(Str255));
     if (name == nullptr)
         return memFullErr;
+    // The system's own services are registered once, before anything lists them: the first list asked for holds
+    // them as every later one does.
+    CallRegisterSystemComponents();
     if (*ioServiceInfo == nullptr)
         *ioServiceInfo = reinterpret_cast<TextServiceListHandle>(NewHandleClear(ListSizeFor(1)));
     OSErr result = *ioServiceInfo != nullptr ? MakeRoomForEntries(*ioServiceInfo, 0) : OSErr { memFullErr };
@@ -229,7 +232,6 @@ OSStatus LaunchOrvelCharacterPalette()
     const OSType interfaceType = kTextServiceDocumentInterfaceType;
     TextServiceListHandle list = nullptr;
     Component palette = nullptr;
-    CallRegisterSystemComponents();
     if (GetServiceList(1, &interfaceType, &list, nullptr) == noErr && list != nullptr) {
         for (SInt16 entry = 0; entry < (*list)->fTextServiceCount && palette == nullptr; ++entry) {
             const Component component = (*list)->fServices[entry].fComponent;
