@@ -124,3 +124,16 @@ TEST_F(DialogInputTest, AClickOnAnotherItemWhileInputIsPendingIsDeliveredAfterTh
     EXPECT_EQ(GetNumEventsInQueue(GetMainEventQueue()), 1u);
     FlushEventQueue(GetMainEventQueue());
 }
+
+TEST_F(DialogInputTest, ADialogWhoseFocusIsAUnicodeFieldTakesNoFilterAndNoBottomLineWindow)
+{
+    ControlRef field = nullptr;
+    const Rect bounds { 80, 10, 100, 200 };
+    ASSERT_EQ(CreateEditUnicodeTextControl(GetDialogWindow(fOther), &bounds, nullptr, false, nullptr, &field), noErr);
+    ASSERT_EQ(SetKeyboardFocus(GetDialogWindow(fOther), field, kControlFocusNextPart), noErr);
+    UseInputWindow(nullptr, true);
+    ModalFilterUPP filter = SWM_MDFilterProc;
+    EXPECT_EQ(PrepareModalDialogForTSMTE(fOther, &filter), noErr);
+    EXPECT_EQ(filter, nullptr);
+    EXPECT_FALSE(GetUseInputWindowState(nullptr));
+}
