@@ -161,6 +161,26 @@ TEST_F(TextObjectFixture, TheCaretAtTheEndOfALineCutByControlCharactersSitsAfter
     }
 }
 
+TEST_F(TextObjectFixture, TheCaretAfterAControlCharacterCountsItsWidthOnce)
+{
+    ASSERT_EQ(Set(u"ab\vcd"), noErr);
+    Point before {};
+    ASSERT_EQ(RUVOffsetToPoint(fObject, 4, &before), noErr);
+    // A control character measures nothing here: the line's first piece is given one 20 pixels wide, as the line
+    // records one, in the piece's width and beside it.
+    constexpr Fixed kControlWidth = 20 << 16;
+    CArray* pieces = fObject->fDozazirudu->GetRunaRunsArray();
+    ASSERT_NE(pieces, nullptr);
+    ASSERT_GT(pieces->CountElements(), 1);
+    auto* first = static_cast<RunaRunInfo*>(pieces->GetElementPtr(0));
+    ASSERT_EQ(first->runaRunCtrlChar, u'\v');
+    first->runaRunWidth += kControlWidth;
+    first->runaCtrlWidth = kControlWidth;
+    Point after {};
+    ASSERT_EQ(RUVOffsetToPoint(fObject, 4, &after), noErr);
+    EXPECT_EQ(after.h - before.h, kControlWidth >> 16);
+}
+
 TEST_F(TextObjectFixture, AnEditAsksACompositingClientToRedrawOnlyTheChangedLine)
 {
     ASSERT_EQ(Set(u"first line\rsecond line\rthird line"), noErr);

@@ -170,8 +170,8 @@ struct RunaRunInfo {
     SInt32 runaAbsRunOffset;
     UniCharArrayOffset runaRelRunOffset;
     UniCharCount runaRunLen;
-    Fixed runaRunWidth;
-    Fixed runaCtrlWidth;
+    Fixed runaRunWidth;  ///< the piece's width, with that of the control character that ends it
+    Fixed runaCtrlWidth; ///< the width of that control character alone, already counted in runaRunWidth
     CRunObject* runaFirstRunObj;
     UniChar runaRunCtrlChar;
     OptionBits runaFlagBits;

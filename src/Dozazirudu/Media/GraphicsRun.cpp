@@ -296,7 +296,7 @@ Fixed CGraphicsRun::CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16 in
                 if (piece->runaAbsRunOffset > absolute)
                     break;
                 origin = before;
-                before += piece->runaRunWidth + piece->runaCtrlWidth;
+                before += piece->runaRunWidth;
             }
         }
     }

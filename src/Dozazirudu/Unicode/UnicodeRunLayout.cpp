@@ -171,7 +171,7 @@ Fixed CUnicodeTextRun::CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16
             // The last piece holds the end of the line: its own caret already counts its width.
             if (end > offset || (end == offset && index == line.count - 1))
                 break;
-            preceding += piece.runaRunWidth + piece.runaCtrlWidth;
+            preceding += piece.runaRunWidth;
             if (end == offset)
                 leading = true;
         }
@@ -220,7 +220,7 @@ void CUnicodeTextRun::PixelToCharacter(const LineRunDisplayInfo& inInfo, Fixed i
             RunaPositionToOffsetWrapper(layout, inPixel, 0, &found, &isLeading, &secondary);
             if (found < piece.runaRelRunOffset + piece.runaRunLen)
                 break;
-            inPixel -= piece.runaRunWidth + piece.runaCtrlWidth;
+            inPixel -= piece.runaRunWidth;
         }
     }
     const SInt32 paragraphStart = start - static_cast<SInt32>(relative);
@@ -445,7 +445,7 @@ void CUnicodeTextRun::DrawInlineHighlight(const LineRunDisplayInfo& inInfo, cons
     const TLinePieces line = LinePieces(*fOwner);
     for (SInt32 index = 0; index < line.count; ++index)
         if (line.pieces[index].runaRelRunOffset + line.pieces[index].runaRunLen <= relative)
-            preceding += line.pieces[index].runaRunWidth + line.pieces[index].runaCtrlWidth;
+            preceding += line.pieces[index].runaRunWidth;
     if (context == nullptr)
         return;
     const bool grey = (fFace & kFaceInlineGreyMask) != 0;
