@@ -181,6 +181,34 @@ TEST_F(TextObjectFixture, TheCaretAfterAControlCharacterCountsItsWidthOnce)
     EXPECT_EQ(after.h - before.h, kControlWidth >> 16);
 }
 
+TEST_F(TextObjectFixture, TextAfterAControlCharacterHasItsCaretAndItsHitsWhereItIsDrawn)
+{
+    const std::u16string text = u"abcdef\vxyz";
+    ASSERT_EQ(Set(text), noErr);
+    const auto caret = [&](size_t inOffset) {
+        Point point {};
+        EXPECT_EQ(RUVOffsetToPoint(fObject, static_cast<RUVOffset>(inOffset), &point), noErr);
+        return point;
+    };
+    Bitmap bitmap(kWidth, kHeight);
+    DwContextTranslateCTM(bitmap, 0, kHeight);
+    DwContextScaleCTM(bitmap, 1, -1);
+    const Rect all { 0, 0, kHeight, kWidth };
+    RUVRedraw(fObject, bitmap, &all);
+    const DwRect ink = bitmap.Inked();
+    ASSERT_FALSE(DwRectIsNull(ink));
+    EXPECT_NEAR(caret(text.size()).h, ink.origin.x + ink.size.width, 2) << "the caret at the end stands after the ink";
+    for (size_t offset = 0; offset < text.size(); ++offset) {
+        const Point at = caret(offset);
+        RUVOffset hit = 0;
+        RUVPointToOffset(fObject, Point { at.v, static_cast<SInt16>(at.h + 1) }, &hit);
+        // A control character measures nothing here: just right of its caret lies the character after it.
+        const bool sameCaret = caret(offset + 1).h == at.h;
+        EXPECT_TRUE(hit == offset || (sameCaret && hit == offset + 1))
+            << hit << " just right of the caret of " << offset;
+    }
+}
+
 TEST_F(TextObjectFixture, AnEditAsksACompositingClientToRedrawOnlyTheChangedLine)
 {
     ASSERT_EQ(Set(u"first line\rsecond line\rthird line"), noErr);

@@ -605,9 +605,11 @@ void CLine::RunaPixelToChar(
     for (SInt32 index = 0; index < fRunaRuns->CountElements(); ++index) {
         const RunaRunInfo& record = RunaRunAt(index);
         primary = record.runaRelRunOffset;
+        // The position is from the piece's start; the layout may measure the piece from the line's.
         if (inLayout != nullptr)
-            RunaPositionToCursorOffset(
-                inLayout, position, inVPixel, kRunaByCharacterCluster, &primary, &leading, &secondary);
+            RunaPositionToCursorOffset(inLayout,
+                position + PieceStartInLayout(inLayout, &RunaRunAt(0), fRunaRuns->CountElements(), index, fDirection),
+                inVPixel, kRunaByCharacterCluster, &primary, &leading, &secondary);
         if (primary < record.runaRelRunOffset + record.runaRunLen)
             break;
         position -= record.runaRunWidth;

@@ -287,6 +287,8 @@ Fixed CGraphicsRun::CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16 in
         return IndivisibleCharToPixel(inInfo, inOffset);
     SInt32 absolute = 0;
     Fixed origin = 0;
+    SInt32 reached = 0, pieceCount = 0;
+    const RunaRunInfo* firstPiece = nullptr;
     if (fRunaStyle != nullptr && owner->CountCharsBytes() > 0) {
         absolute = static_cast<SInt32>(inInfo.runChars - owner->GetCharPtr(0)) + inOffset;
         if (const CArray* pieces = owner->GetRunaRunsArray(); pieces != nullptr) {
@@ -296,8 +298,12 @@ Fixed CGraphicsRun::CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16 in
                 if (piece->runaAbsRunOffset > absolute)
                     break;
                 origin = before;
+                reached = index;
                 before += piece->runaRunWidth;
             }
+            pieceCount = pieces->CountElements();
+            if (pieceCount > 0)
+                firstPiece = static_cast<const RunaRunInfo*>(pieces->GetElementPtr(0));
         }
     }
     RunaTextLayout layout = owner->GetTextLayout(TCharOffset(absolute, false), true, false);
@@ -312,6 +318,8 @@ Fixed CGraphicsRun::CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16 in
         PX_REPORT("noErr == status", nullptr, noErr);
         return 0;
     }
+    // The caret is the layout's, measured from the line's start.
+    origin -= PieceStartInLayout(layout, firstPiece, pieceCount, reached, inInfo.lineDirection);
     const Boolean leading = static_cast<UniCharCount>(relative) != textLength;
     RunaCaret caret {}, second {};
     Boolean split = false;

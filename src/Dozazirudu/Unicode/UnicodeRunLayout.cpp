@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -146,6 +147,24 @@ void DrawLayoutStretch(CUnicodeDozazirudu& inOwner, SInt32 inOffset, SInt32 inLe
         "status == noErr");
 }
 
+Fixed PieceStartInLayout(
+    RunaTextLayout inLayout, const RunaRunInfo* inPieces, SInt32 inCount, SInt32 inIndex, char inDirection)
+{
+    if (inLayout == nullptr || inPieces == nullptr || inIndex <= 0 || inIndex >= inCount
+        || inDirection == kDirectionRightToLeft)
+        return 0;
+    const auto leadingEdge = [&](UniCharArrayOffset inOffset) -> std::optional<Fixed> {
+        RunaCaret caret {}, second {};
+        Boolean split = false;
+        if (RunaOffsetToPositionWrapper(inLayout, inOffset, true, &caret, &second, &split) != noErr)
+            return std::nullopt;
+        return caret.fX;
+    };
+    const std::optional<Fixed> start = leadingEdge(inPieces[inIndex].runaRelRunOffset);
+    const std::optional<Fixed> first = leadingEdge(inPieces[0].runaRelRunOffset);
+    return start && first ? *start - *first : 0;
+}
+
 void CUnicodeTextRun::Draw(const LineRunDisplayInfo& inInfo, Fixed inLeftEdge, const Rect& inLineRect, SInt16 inAscent)
 {
     if (!PX_CHECK_AS(fOwner != nullptr, "fOwner != NULL"))
@@ -163,13 +182,14 @@ Fixed CUnicodeTextRun::CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16
     const SInt32 offset = CalcUniCharOffset(inInfo.runChars + inOffset, &relative);
     Boolean leading = inInfo.filler != 0;
     Fixed preceding = 0;
+    SInt32 passed = 0;
     const TLinePieces line = LinePieces(*fOwner);
     if (line.count > 1 || (line.count == 1 && line.pieces[0].runaRunCtrlChar == '\t')) {
-        for (SInt32 index = 0; index < line.count; ++index) {
-            const RunaRunInfo& piece = line.pieces[index];
+        for (; passed < line.count; ++passed) {
+            const RunaRunInfo& piece = line.pieces[passed];
             const SInt32 end = piece.runaAbsRunOffset + static_cast<SInt32>(piece.runaRunLen);
             // The last piece holds the end of the line: its own caret already counts its width.
-            if (end > offset || (end == offset && index == line.count - 1))
+            if (end > offset || (end == offset && passed == line.count - 1))
                 break;
             preceding += piece.runaRunWidth;
             if (end == offset)
@@ -188,6 +208,7 @@ Fixed CUnicodeTextRun::CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16
             RunaOffsetToPositionWrapper(layout, relative, leading, &caret, &second, &split), "status == noErr", "EXIT")
         != noErr)
         return 0;
+    preceding -= PieceStartInLayout(layout, line.pieces, line.count, passed, fOwner->GetDirection());
     caret.fX += preceding;
     caret.fDeltaX += preceding;
     if (ioCaretInfo != nullptr) {
@@ -217,7 +238,9 @@ void CUnicodeTextRun::PixelToCharacter(const LineRunDisplayInfo& inInfo, Fixed i
         for (SInt32 index = 0; index < line.count; ++index) {
             const RunaRunInfo& piece = line.pieces[index];
             found = piece.runaRelRunOffset;
-            RunaPositionToOffsetWrapper(layout, inPixel, 0, &found, &isLeading, &secondary);
+            const Fixed position =
+                inPixel + PieceStartInLayout(layout, line.pieces, line.count, index, fOwner->GetDirection());
+            RunaPositionToOffsetWrapper(layout, position, 0, &found, &isLeading, &secondary);
             if (found < piece.runaRelRunOffset + piece.runaRunLen)
                 break;
             inPixel -= piece.runaRunWidth;
@@ -442,10 +465,13 @@ void CUnicodeTextRun::DrawInlineHighlight(const LineRunDisplayInfo& inInfo, cons
         || count == 0)
         return;
     Fixed preceding = 0;
+    SInt32 passed = 0;
     const TLinePieces line = LinePieces(*fOwner);
-    for (SInt32 index = 0; index < line.count; ++index)
-        if (line.pieces[index].runaRelRunOffset + line.pieces[index].runaRunLen <= relative)
-            preceding += line.pieces[index].runaRunWidth;
+    for (; passed < line.count && line.pieces[passed].runaRelRunOffset + line.pieces[passed].runaRunLen <= relative;
+         ++passed)
+        preceding += line.pieces[passed].runaRunWidth;
+    // The glyph bounds are the layout's, measured from the line's start.
+    preceding -= PieceStartInLayout(layout, line.pieces, line.count, passed, fOwner->GetDirection());
     if (context == nullptr)
         return;
     const bool grey = (fFace & kFaceInlineGreyMask) != 0;

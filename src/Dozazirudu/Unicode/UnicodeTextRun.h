@@ -9,6 +9,7 @@
 #include <Plexa/UnicodeTextObjects.h>
 
 class CUnicodeDozazirudu;
+struct RunaRunInfo;
 
 /// The system script's preferred font and size, from the script font map that the engine was started with; the
 /// script services' own preference stands in before that.
@@ -18,6 +19,14 @@ SInt16 SystemScriptFontSize();
 /// Draws a stretch of the engine's text as its paragraph layout sets it, starting at x (16.16) on the baseline y of
 /// legacy drawing. Text runs draw their characters so, and an embedded object its placeholder in the layout.
 void DrawLayoutStretch(CUnicodeDozazirudu& inOwner, SInt32 inOffset, SInt32 inLength, Fixed inX, SInt32 inBaseline);
+
+/// How far from the line's first piece a piece of a left-to-right line begins in the layout's own measure: 0 where
+/// the layout sets each piece as a line of its own, the width of the text before it where the layout sets the whole
+/// line at once. The pieces are drawn each from its own start, so a position that the layout gives is made relative
+/// to its piece by taking this off. 0 for the first piece, one past the last, a right-to-left line and a layout that
+/// cannot say.
+Fixed PieceStartInLayout(
+    RunaTextLayout inLayout, const RunaRunInfo* inPieces, SInt32 inCount, SInt32 inIndex, char inDirection);
 
 /// The attributes of the Unicode run besides the classic ones.
 enum : UInt32 {
