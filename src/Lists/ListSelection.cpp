@@ -66,12 +66,15 @@ Cell PointToCell(ListHandle inList, Point inPoint)
 }
 
 /// A composited window's port lies, while the list is clicked, in the coordinates of the view that holds the bar; a
-/// port-based window's lies in those of its root.
+/// port-based window's lies in those of its root control, which begin at the content's corner and not at the frame's.
 Point LocalToViewPoint(ListHandle inList, ControlRef inBar, Point inPoint)
 {
     PxPoint point = ToPxPoint(inPoint);
-    const PxViewRef from =
-        _IsControlCompositingEnabled(inBar) ? PxViewGetSuperview(inBar) : PxViewGetRoot(GetListOwningWindow(inList));
+    ControlRef from = nullptr;
+    if (_IsControlCompositingEnabled(inBar))
+        from = PxViewGetSuperview(inBar);
+    else
+        GetRootControl(GetListOwningWindow(inList), &from);
     PxViewConvertPoint(&point, from, inBar);
     return ToSkPoint(point);
 }

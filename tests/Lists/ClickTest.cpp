@@ -2,6 +2,8 @@
 
 #include "ListTest.h"
 #include "Support/Desk.h"
+#include "Support/ScopeGuard.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 namespace {
 
@@ -18,8 +20,12 @@ protected:
     }
     static Point Global(SInt16 inRow, SInt16 inColumn = 0, Point inSize = kCell)
     {
-        const Point local = Local(inRow, inColumn, inSize);
-        return Point { static_cast<SInt16>(local.v + kContent.top), static_cast<SInt16>(local.h + kContent.left) };
+        return OnScreen(Local(inRow, inColumn, inSize));
+    }
+    /// A point of the port on the screen.
+    static Point OnScreen(Point inLocal)
+    {
+        return Point { static_cast<SInt16>(inLocal.v + kContent.top), static_cast<SInt16>(inLocal.h + kContent.left) };
     }
 
     bool ClickRow(ListHandle inList, SInt16 inRow, UInt16 inModifiers = 0, Desk* inDesk = nullptr)
@@ -138,6 +144,97 @@ TEST_F(ClickTest, TenThousandCellsScrollAndSelectAsFastAsAHundredAndAMillionNear
     // A click still walks the entries a few times, to clear the selection and find the anchor; each mouse move
     // does not.
     EXPECT_LE(million, 3 * hundred + 0.25);
+}
+
+std::vector<SInt16> SelectedRows(ListHandle inList)
+{
+    std::vector<SInt16> rows;
+    for (SInt16 row = 0; row < (**inList).dataBounds.bottom; ++row) {
+        if (CellIsSelected(Cell { row, 0 }, inList))
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+/// The first point down the middle of the bar that hits the part.
+Point PartOfBar(ControlRef inBar, ControlPartCode inPart)
+{
+    Rect bounds {};
+    GetControlBounds(inBar, &bounds);
+    const SInt16 middle = static_cast<SInt16>((bounds.left + bounds.right) / 2);
+    for (SInt16 v = bounds.top; v < bounds.bottom; ++v) {
+        if (TestControl(inBar, Point { v, middle }) == inPart)
+            return Point { v, middle };
+    }
+    ADD_FAILURE() << "no part " << inPart;
+    return Point { bounds.top, middle };
+}
+
+TEST_F(ClickTest, AClickInTheScrollBarTracksTheBarAndLeavesTheSelectionAndTheLastClick)
+{
+    const ListHandle list = Make(40, 1, kView, kCell, true);
+    const ControlRef bar = (**list).vScroll;
+    ASSERT_NE(bar, nullptr);
+    // As the window's first update does, which gives the bar its range.
+    LUpdate(OwnedRegion(kView), list);
+    // The application hands the window's clicks to the list alone.
+    const EventTypeSpec mouseDown { kEventClassMouse, kEventMouseDown };
+    EventHandlerRef taker = nullptr;
+    InstallEventHandler(
+        GetWindowEventTarget(fWindow), [](EventHandlerCallRef, EventRef, void*) -> OSStatus { return noErr; }, 1,
+        &mouseDown, nullptr, &taker);
+    const ScopeExit remove([&] { RemoveEventHandler(taker); });
+    const auto press = [&](Point inLocal, Point inRelease) {
+        Desk desk;
+        desk.Press(OnScreen(inLocal))
+            .Then([&] { EXPECT_FALSE(LClick(inLocal, 0, list)); })
+            .Wait(0.3)
+            .MoveTo(OnScreen(inRelease))
+            .Release()
+            .Run();
+        EXPECT_EQ(GetControl32BitValue(bar), (**list).visible.top);
+        return (**list).visible.top;
+    };
+    const Point down = PartOfBar(bar, kViewPartDownButton);
+    const SInt16 afterArrow = press(down, down);
+    EXPECT_GT(afterArrow, 0) << "the arrow scrolls while it is held";
+
+    const Point thumb = PartOfBar(bar, kViewPartIndicator);
+    EXPECT_GT(press(thumb, Point { static_cast<SInt16>(thumb.v + 30), thumb.h }), afterArrow)
+        << "the thumb follows the mouse and the list follows the thumb";
+
+    EXPECT_TRUE(SelectedRows(list).empty());
+    EXPECT_EQ(LLastClick(list).v, -1) << "a click in the bar is no click on a cell";
+}
+
+TEST_F(ClickTest, ADragPastTheViewScrollsFasterTheLongerItIsHeldAndSelectsTheEdgeRow)
+{
+    constexpr SInt16 kRows = 100;
+    // Five whole rows fill the view.
+    constexpr Point kTall { 20, 100 };
+    const ListHandle list = Make(kRows, 1, kView, kTall, true);
+    LUpdate(OwnedRegion(kView), list);
+    const Point below { static_cast<SInt16>(kView.bottom + 20), Local(0).h };
+    const Point above { static_cast<SInt16>(kView.top - 20), Local(0).h };
+    SInt16 afterHalfASecond = 0;
+    Desk desk;
+    desk.Press(Global(1, 0, kTall))
+        .MoveTo(OnScreen(below))
+        .Wait(0.5)
+        .Then([&] { afterHalfASecond = (**list).visible.top; })
+        .Wait(1.5)
+        .Then([&] {
+            EXPECT_EQ((**list).visible.bottom, kRows) << "held on, it reaches the end";
+            EXPECT_TRUE(CellIsSelected(Cell { kRows - 1, 0 }, list)) << "the row at the edge follows the mouse";
+        })
+        .MoveTo(OnScreen(above))
+        .Wait(2.0)
+        .Release();
+    desk.Run([&] { LClick(Local(1, 0, kTall), 0, list); });
+    EXPECT_GT(afterHalfASecond, 0);
+    EXPECT_LT(afterHalfASecond, 10) << "it starts a row at a time";
+    EXPECT_EQ((**list).visible.top, 0);
+    EXPECT_EQ(SelectedRows(list), std::vector<SInt16> { 0 }) << "the first row alone, at the top";
 }
 
 ListHandle gLoopList = nullptr;
