@@ -5,6 +5,7 @@
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
 
+#include <Platform/Clock.h>
 #include <Platform/KyString.h>
 #include <Platform/VirtualKeys.h>
 #include <Plexa/Plexa.h>
@@ -121,6 +122,11 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Compositing, InlineEditTest, testing::Bool());
 
+/// Reaches the stamp of the browser's last click, which only a click sets.
+struct ClickStamp : IBrowser {
+    static void Set(IBrowser& ioBrowser, SInt32 inTicks) { ioBrowser.*(&ClickStamp::fLastClickTime) = inTicks; }
+};
+
 } // namespace
 
 TEST_P(InlineEditTest, TheEditItemOpensAFieldThatEndsWithReturnAndStoresTheText)
@@ -223,6 +229,18 @@ TEST_P(InlineEditTest, AClickOnTheTextOpensTheFieldWhereTheUserTypes)
     fDesk.Key(kVirtualKeyRightArrow).Type("s").Key(kVirtualKeyReturn).Run();
     EXPECT_EQ(Field(), nullptr);
     EXPECT_EQ(gStored, (std::vector<std::pair<DataBrowserItemID, std::string>> { { 1, "kiwis" } }));
+}
+
+TEST_P(InlineEditTest, AClickStampedAheadOfTheTickCountIsLongPastAndStartsTheAutomaticEdit)
+{
+    constexpr UInt32 kAhead = kTicksPerSecond;
+    const Point onKiwi { static_cast<SInt16>(kContent.top + kBrowserBounds.top + 30),
+        static_cast<SInt16>(kContent.left + kBrowserBounds.left + 20) };
+    fDesk.Click(onKiwi)
+        .Then([&] { ClickStamp::Set(*TBrowser::FromControl(fBrowser), static_cast<SInt32>(TickCount() + kAhead)); })
+        .Wait(1.5)
+        .Run();
+    EXPECT_NE(Field(), nullptr);
 }
 
 TEST_P(InlineEditTest, AnIconAndTextCellStoresItsTextAsAnIconAndTextRecord)

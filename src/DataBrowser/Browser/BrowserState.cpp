@@ -109,12 +109,14 @@ void IBrowser::UpdateClickTime()
 
 SInt32 IBrowser::ElapsedTime() const
 {
-    return static_cast<SInt32>(TickCount()) - fLastClickTime;
+    // Subtracted as tick counts are, modulo 2^32, so that the count coming round changes nothing.
+    return static_cast<SInt32>(TickCount() - static_cast<UInt32>(fLastClickTime));
 }
 
 bool IBrowser::EditTextIdleTimeElapsed() const
 {
-    return ElapsedTime() >= static_cast<SInt32>(GetDblTime());
+    // Read unsigned: a stamp ahead of the tick count is a click from before the count came round, long past.
+    return static_cast<UInt32>(ElapsedTime()) >= GetDblTime();
 }
 
 bool IBrowser::DoubleClick(Point inWhere, SInt32 inWhen) const
