@@ -21,6 +21,7 @@
 #include <functional>
 #include <numeric>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -820,6 +821,54 @@ TEST_F(ColumnViewTest, AColumnListAnswersItsSelectedAndVisibleRowsAlone)
     const UInt32 bottom = column.BottomVisibleRow(content, column.GetScrollPosition(), false);
     ASSERT_LT(bottom, kLeaves);
     EXPECT_EQ(AXCount(list, "AXVisibleChildren"), KyIndex(bottom - top + 1));
+}
+
+namespace {
+
+/// The items of the cells that a walk visits.
+class ItemsVisited : public ICellCallback {
+public:
+    explicit ItemsVisited(const TSingleColumnView& inColumn)
+        : fColumn(inColumn)
+    {
+    }
+    bool operator()(const Cell32& inCell) override
+    {
+        items.insert(fColumn.CellID(inCell));
+        return true;
+    }
+
+    std::set<DataBrowserItemID> items;
+
+private:
+    const TSingleColumnView& fColumn;
+};
+
+} // namespace
+
+TEST_F(ColumnViewTest, AWalkOfAColumnsCellsVisitsTheItemsOfItsState)
+{
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
+    ASSERT_EQ(SetPath({ kRootItem }), noErr);
+    const DataBrowserItemID leaves[] = { kFirstLeaf, kFirstLeaf + 1, kFirstLeaf + 2 };
+    ASSERT_EQ(AddDataBrowserItems(fBrowser, kRootItem, std::size(leaves), leaves, 0), noErr);
+    const DataBrowserItemID chosen[] = { 51, kFirstLeaf + 1 };
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, std::size(chosen), chosen, kDataBrowserItemsAssign), noErr);
+    fDesk.Run();
+    const TSingleColumnView& column = *View().ColumnData().GetSingleColumnView(0);
+    const struct {
+        TableCellState state;
+        std::set<DataBrowserItemID> items;
+    } cases[] = {
+        { kIgnoreSelection, { 50, 51, kFirstLeaf, kFirstLeaf + 1, kFirstLeaf + 2 } },
+        { kSelectedCellsOnly, { 51, kFirstLeaf + 1 } },
+        { kNonSelectedCells, { 50, kFirstLeaf, kFirstLeaf + 2 } },
+    };
+    for (const auto& c : cases) {
+        ItemsVisited visited(column);
+        column.ForEachCell(c.state, visited, false);
+        EXPECT_EQ(visited.items, c.items) << c.state;
+    }
 }
 
 // An answer that memory runs out for is the event's failure: a list of columns, rows or names short of an entry is

@@ -20,24 +20,28 @@ constexpr SInt16 kLabelRightInset = 16;
 constexpr float kLabelMarkMaximum = 16.0f;
 constexpr float kLabelMarkShrink = 3.0f;
 constexpr float kLabelMarkRightGap = 4.0f;
-constexpr UInt32 kNotSelectedMask = 0xFFFFFFFE;
 constexpr UInt32 kAnyStateMask = 0xFFFFFFFF;
 constexpr UInt32 kDrawnSelectedBits = kBrowserItemIsSelected | kItemIsDragTarget;
 
-/// Walks a container's items and hands each one's cell to the table's callback.
+/// Walks a container's items and hands each one's cell to the table's callback, passing over the selected items
+/// when asked to.
 class CellVisitor : public TContainer::ItemFunction {
 public:
-    explicit CellVisitor(ICellCallback& inCallback)
+    CellVisitor(ICellCallback& inCallback, bool inSkipsSelected)
         : fCallback(inCallback)
+        , fSkipsSelected(inSkipsSelected)
     {
     }
-    bool ApplyToItem(TContainer::ListItemRef& inItemRef, UInt32) override
+    bool ApplyToItem(TContainer::ListItemRef& inItemRef, UInt32 inItemState) override
     {
+        if (fSkipsSelected && (inItemState & kBrowserItemIsSelected) != 0)
+            return true;
         return fCallback(Cell32 { inItemRef.ItemIndex(), 0 });
     }
 
 private:
     ICellCallback& fCallback;
+    const bool fSkipsSelected;
 };
 
 /// Collects the rows of the items visited.
@@ -169,12 +173,10 @@ bool TSingleColumnView::SelectCell(const Cell32& inCell, BinaryState inSelect)
 
 void TSingleColumnView::ForEachCell(TableCellState inState, ICellCallback& inCallback, bool) const
 {
-    UInt32 mask = kAnyStateMask;
-    if (inState == kSelectedCellsOnly)
-        mask = kBrowserItemIsSelected;
-    else if (inState == kNonSelectedCells)
-        mask = kNotSelectedMask;
-    CellVisitor visitor(inCallback);
+    // A state filter passes the items that carry every one of its bits, so no filter finds the items that lack
+    // one: those are all the items but the selected.
+    const UInt32 mask = inState == kSelectedCellsOnly ? UInt32 { kBrowserItemIsSelected } : kAnyStateMask;
+    CellVisitor visitor(inCallback, inState == kNonSelectedCells);
     const_cast<TColumnContainer&>(fColumnContainer).ForEachItem(mask, visitor, false);
 }
 
