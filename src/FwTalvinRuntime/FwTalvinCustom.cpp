@@ -62,6 +62,9 @@ OSStatus FillCollection(const Rect& inBounds, SInt32 inValue, Boolean inVisible,
     Str255 buffer;
     const UInt8* title = pascalStringFromKyString(inTitle, buffer);
     PX_PROPAGATE(AddCollectionItem(ioCollection, kControlCollectionTagTitle, 0, title[0], title + 1));
+    // The Unicode title is the string's external representation, its UTF-16 units after a byte-order mark, as the
+    // item is declared to every class: the view core and a class that decodes the item as an external
+    // representation take the title whole in either byte order, and bare units would read as big-endian.
     const auto units = Adopted(KyStringCreateExternalRepresentation(nullptr, inTitle, kKyStringEncodingUnicode, 0));
     const ByteSpan bytes = BytesOfData(units);
     return AddCollectionItem(

@@ -107,6 +107,27 @@ TEST_F(ViewAttributesTest, InitialisesFromACollection)
     EXPECT_EQ(TitleOf(PxViewGetFirstSubview(parent)), "Ünicode");
 }
 
+TEST_F(ViewAttributesTest, AUnicodeTitleReadsInTheOrderOfItsMarkAndBigEndianWithout)
+{
+    const std::vector<UInt8> items[] = {
+        { 0xFF, 0xFE, 'A', 0, 'b', 0, 0xE9, 0 },
+        { 0xFE, 0xFF, 0, 'A', 0, 'b', 0, 0xE9 },
+        { 0, 'A', 0, 'b', 0, 0xE9 },
+    };
+    const PxViewRef parent = Make(nullptr);
+    NewEvent event(kEventClassPxObject, kEventPxObjectInitialize);
+    for (const std::vector<UInt8>& bytes : items) {
+        const Owned<Collection, DisposeCollection> data(NewCollection());
+        AddCollectionItem(data, kControlCollectionTagUnicodeTitle, 0, static_cast<SInt32>(bytes.size()), bytes.data());
+        PxObjectRef object = nullptr;
+        ASSERT_EQ(PxObjectCreate(kPxViewClassID,
+                      event.With(kEventParamInitCollection, data).With(kEventParamControlRef, parent), &object),
+            noErr);
+        EXPECT_EQ(TitleOf(PxViewGetFirstSubview(parent)), "Abé") << int(bytes[0]);
+        DisposeControl(PxViewGetFirstSubview(parent));
+    }
+}
+
 TEST_F(ViewAttributesTest, TextGoesToTheDataOrElseToTheTitle)
 {
     for (const OSStatus answer : { OSStatus { kDataNotSupportedErr }, OSStatus { noErr } }) {

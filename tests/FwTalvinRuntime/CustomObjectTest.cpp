@@ -3,6 +3,8 @@
 
 #include "DesignFileFixture.h"
 
+#include <cstring>
+
 using CustomObjectTest = DesignFileFixture;
 
 namespace {
@@ -33,6 +35,8 @@ struct Initialised {
     SInt32 count = 0;
     OSType code = 0;
     PxRect bounds {};
+    /// The Unicode title item of the collection that a custom control's class is handed.
+    std::vector<UInt8> unicodeTitle;
 };
 Initialised gInitialised;
 
@@ -44,6 +48,12 @@ OSStatus HandleRecordingEvent(EventHandlerCallRef inNext, EventRef inEvent, void
         GetEventParameter(inEvent, 'code', 'osst', nullptr, sizeof(OSType), nullptr, &gInitialised.code);
         GetEventParameter(
             inEvent, kEventParamBounds, typePxRect, nullptr, sizeof(PxRect), nullptr, &gInitialised.bounds);
+        const auto data = GetParamOrZero<Collection>(inEvent, kEventParamInitCollection);
+        if (SInt32 size = 0;
+            data != nullptr && GetCollectionItem(data, kControlCollectionTagUnicodeTitle, 0, &size, nullptr) == noErr) {
+            gInitialised.unicodeTitle.resize(size);
+            GetCollectionItem(data, kControlCollectionTagUnicodeTitle, 0, &size, gInitialised.unicodeTitle.data());
+        }
         return CallNextEventHandler(inNext, inEvent);
     }
     return HandlePlainEvent(inNext, inEvent, nullptr);
@@ -175,4 +185,26 @@ TEST_F(CustomObjectTest, AViewObjectsClassIsInitialisedWithItsFrameAndTheFilesPa
     EXPECT_EQ(gInitialised.code, OSType('abcd'));
     EXPECT_EQ(gInitialised.bounds.origin.x, 5);
     EXPECT_EQ(gInitialised.bounds.size.height, 80);
+}
+
+TEST_F(CustomObjectTest, AClassIsHandedTheTitleAsAnExternalRepresentationWithItsByteOrderMark)
+{
+    RegisterRecordingClass();
+    gInitialised = {};
+    const ControlRef view = Single(Custom(R"(<string name="classID">test.custom.recording</string>
+        <string name="title">Abé</string>)"));
+    ASSERT_TRUE(PxObjectIsOfClass(reinterpret_cast<PxObjectRef>(view), KYSTR("test.custom.recording")));
+    const std::vector<UInt8>& bytes = gInitialised.unicodeTitle;
+    constexpr UniChar kByteOrderMark = 0xFEFF;
+    constexpr size_t kUnits = 3;
+    ASSERT_EQ(bytes.size(), (kUnits + 1) * sizeof(UniChar)) << "the mark, then one unit per character";
+    UniChar first = 0;
+    std::memcpy(&first, bytes.data(), sizeof(first));
+    EXPECT_EQ(first, kByteOrderMark) << "in the host's order";
+    const auto title = Adopted(KyStringCreateFromExternalRepresentation(
+        nullptr, MakeData(bytes.data(), bytes.size()), kKyStringEncodingUnicode));
+    EXPECT_EQ(ToStdString(title), "Abé");
+    Ref<KyStringRef> shown;
+    CopyControlTitleAsKyString(view, shown.Out());
+    EXPECT_EQ(ToStdString(shown), "Abé");
 }
