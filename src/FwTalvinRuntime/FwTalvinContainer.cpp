@@ -43,6 +43,9 @@ ControlRef FwTalvinRootControl::newControlRef(WindowRef inWindow)
     WindowAttributes attributes = 0;
     GetWindowAttributes(inWindow, &attributes);
     ControlRef root = nullptr;
+    // A window that already has a root, as one does once any control has been made in it, refuses a second. The
+    // build then takes that root, as it takes a compositing window's, so that the root object's settings go to the
+    // root that its subviews land in. Only a window that has no root and cannot make one leaves the view null.
     if ((attributes & kWindowCompositingAttribute) != 0 || CreateRootControl(inWindow, &root) != noErr)
         GetRootControl(inWindow, &root);
     return root;
