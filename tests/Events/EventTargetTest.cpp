@@ -724,3 +724,30 @@ TEST(EventClassRegistryTest, AClassThatListsATypeWatchedAlreadyKeepsTheTypesBefo
     ReleaseEventTarget(later);
     UnregisterEventClass(registered[0]);
 }
+
+// A class that watches without saying which types is reported as it comes and as it goes.
+TEST(EventClassRegistryTest, AClassWatchingNoTypesIsReportedAsItComesAndGoes)
+{
+    const auto changed = [](UInt32, EventClassHandlerAction) {};
+    static constexpr EventTypeSpec kType { 'rgnt', 1 };
+    const struct {
+        EventClassInfo info;
+        const char* registering;
+        const char* unregistering;
+    } cases[] = {
+        { { kEventClassVersionOne, 'rgn1', changed, nullptr, 1 }, "Plexa: inClass->events != NULL",
+            "Plexa: ptr->eventClass.events != NULL" },
+        { { kEventClassVersionOne, 'rgn2', changed, &kType, 0 }, "Plexa: inClass->eventCount != 0",
+            "Plexa: ptr->eventClass.eventCount != 0" },
+    };
+    for (const auto& c : cases) {
+        const ReportLog log;
+        EventClassRef registered = nullptr;
+        ASSERT_EQ(RegisterEventClass(&c.info, &registered), noErr);
+        EXPECT_EQ(UnregisterEventClass(registered), noErr);
+        std::vector<std::string> texts;
+        for (const auto& report : log.Reports())
+            texts.push_back(report.text);
+        EXPECT_EQ(texts, (std::vector<std::string> { c.registering, c.unregistering }));
+    }
+}

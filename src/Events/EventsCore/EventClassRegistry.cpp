@@ -279,8 +279,13 @@ try {
         classes, [inToken](const EventClassRec& inRec) { return RefOf(&inRec.eventClass) == inToken; });
     PX_REQUIRE_AS(rec != classes.end(), "IsValidClassRef( inToken )", "UnregisterEventClass_BadClassRefPassedIn",
         eventClassInvalidErr);
-    const EventTypes watched = WatchedTypesOf(rec->eventClass).first(rec->enteredCount);
-    UnregisterEventsWithEventRegistry(watched.data(), static_cast<UInt32>(watched.size()));
+    const EventClassInfo& info = rec->eventClass;
+    if (info.installChanged != nullptr && PX_CHECK_AS(info.events != NULL, "ptr->eventClass.events != NULL")
+        && PX_CHECK_AS(info.eventCount != 0, "ptr->eventClass.eventCount != 0")) {
+        const EventTypes watched = WatchedTypesOf(info).first(rec->enteredCount);
+        PX_VERIFY_AS(UnregisterEventsWithEventRegistry(watched.data(), static_cast<UInt32>(watched.size())),
+            "UnregisterEventsWithEventRegistry( ptr->eventClass.events, ptr->eventClass.eventCount ) == 0 ");
+    }
     classes.erase(rec);
     return noErr;
 }
