@@ -172,6 +172,33 @@ TEST_F(MenuKeysTest, TheCacheIsRenumberedOrDroppedOnlyForAMenuAndItemThatExist)
     SetMenuKeyCacheEnabled(true);
 }
 
+// A populate handler that moves the items of a menu already searched must not leave the filled cache naming them by
+// their old numbers.
+TEST_F(MenuKeysTest, ItemsThatMoveWhileTheCacheIsFilledAreFoundAtTheirNewPlace)
+{
+    const MenuRef left = Install("Shortcut/A;Deleted;Also/D", kLeft);
+    const MenuRef right = Install("Other", kRight);
+    static int sPopulated = 0;
+    const auto moveLeftItems = [](EventHandlerCallRef, EventRef, void* inLeft) -> OSStatus {
+        const auto menu = static_cast<MenuRef>(inLeft);
+        if (++sPopulated == 1)
+            InsertMenuItem(menu, Counted("Plain"), 0);
+        else if (sPopulated == 2)
+            DeleteMenuItem(menu, 3);
+        return eventNotHandledErr;
+    };
+    const EventTypeSpec populate { kEventClassMenu, kEventMenuPopulate };
+    Owned<EventHandlerRef, RemoveEventHandler> handler;
+    InstallEventHandler(GetMenuEventTarget(right), moveLeftItems, 1, &populate, left, handler.Out());
+    sPopulated = 0;
+    InvalidateMenuKeyCache(nullptr, 0, 0, kDropTheCache);
+    FillCache();
+    EXPECT_EQ(MenuKey('a'), Result(kLeft, 2));
+    InvalidateMenuKeyCache(nullptr, 0, 0, kDropTheCache);
+    FillCache();
+    EXPECT_EQ(MenuKey('d'), Result(kLeft, 3));
+}
+
 TEST_F(MenuKeysTest, ARebuildThatMemoryCutsShortLeavesTheNextSearchToRebuild)
 {
     const MenuRef menu = Install("One/A;Two", kLeft);

@@ -198,6 +198,19 @@ void RenumberCacheEntry(MenuData* inMenu, ItemCount inItem, ItemCount inOldNumbe
     std::erase_if(entries, [](const MenuKeyCacheEntry& inEntry) { return inEntry.item == 0; });
 }
 
+/// Whether the entries made so far name any item of the menu.
+bool HoldsEntriesOf(MenuData* inMenu)
+{
+    const auto isOfMenu = [&](const MenuKeyCacheEntry& inEntry) { return inEntry.menu == inMenu->GetMenuRef(); };
+    for (const bool byVirtualKey : { false, true }) {
+        for (const auto& [key, entries] : GetIndex(byVirtualKey)) {
+            if (std::ranges::any_of(entries, isOfMenu))
+                return true;
+        }
+    }
+    return false;
+}
+
 void UpdateMenuKeyCacheForInsertion(MenuData* inMenu, MenuItemIndex inFirst, ItemCount inCount)
 {
     // From the end, so that no entry lands on one that has yet to move.
@@ -287,6 +300,11 @@ OSStatus _InvalidateMenuKeyCache(MenuData* inMenu, MenuItemIndex inFirstItem, It
         BreakOnInvalidateMenuKeyCache();
         if (inMenu != nullptr)
             _RemoveMenuItemSystemProperty(inMenu, 0, kMenuKeyCacheTag);
+    } else if (inMenu != nullptr && sState == CacheState::Rebuilding) {
+        // The search that fills the cache may already have passed this menu and noted its items by the numbers
+        // that they have just lost; what it makes is then not the whole truth.
+        if ((inOptions & (kMenuKeyCacheItemsInserted | kMenuKeyCacheItemsDeleted)) && HoldsEntriesOf(inMenu))
+            sRebuildSpoiled = true;
     } else if (inMenu != nullptr && IsCmdKeyCacheValid()) {
         if (inOptions & kMenuKeyCacheItemsInserted)
             UpdateMenuKeyCacheForInsertion(inMenu, inFirstItem, inCount);
