@@ -44,10 +44,10 @@ struct Bytes {
 };
 
 /// "Open" with key O, "Sub" with submenu 201, then items named by their number up to 33.
-std::string MenuResource(std::string_view inTitle = "Tools")
+std::string MenuResource(std::string_view inTitle = "Tools", SInt16 inDefinitionID = textMenuProc)
 {
     Bytes bytes;
-    bytes.U16(kMenuResID).Zeros(4).U16(0).U16(0).U32(0x5).Text(inTitle);
+    bytes.U16(kMenuResID).Zeros(4).U16(static_cast<UInt16>(inDefinitionID)).U16(0).U32(0x5).Text(inTitle);
     bytes.Text("Open").U8(0).U8('O').U8(0).U8(0);
     bytes.Text("Sub").U8(0).U8(kSubmenuKey).U8(kSubmenuID).U8(0);
     for (ItemCount item = 3; item <= kItemCount; ++item)
@@ -152,6 +152,67 @@ TEST_F(MenuResourcesTest, MenuGetsItsItemsExtraDataAndColours)
     ASSERT_NE(colours, nullptr);
     EXPECT_EQ(colours->mctRGB1.red, 0x1000);
     EXPECT_EQ(colours->mctRGB3.blue, 0x9000);
+}
+
+namespace {
+
+std::vector<SInt16> sDefinitionMessages;
+SInt16 sInitAnswer = noErr;
+
+void RecordingMenuDef(SInt16 inMessage, MenuRef, Rect*, Point, SInt16* ioWhichItem)
+{
+    sDefinitionMessages.push_back(inMessage);
+    if (inMessage == kMenuInitMsg)
+        *ioWhichItem = sInitAnswer;
+}
+
+bool WasSent(SInt16 inMessage)
+{
+    return std::ranges::count(sDefinitionMessages, inMessage) != 0;
+}
+
+}
+
+TEST_F(MenuResourcesTest, ARegisteredDefinitionDrawsTheMenusThatNameItAndIsDisposedOnlyOnceItStarted)
+{
+    constexpr SInt16 kDefinitionID = 200;
+    constexpr SInt16 kRefused = -1;
+    const MenuDefSpec definition { kMenuDefProcPtr, { .defProc = RecordingMenuDef } };
+    {
+        const ReportLog log;
+        EXPECT_EQ(RegisterMenuDefinition(textMenuProc, &definition), paramErr);
+        EXPECT_EQ(RegisterMenuDefinition(kMenuStdMenuProc, &definition), paramErr);
+        ASSERT_EQ(RegisterMenuDefinition(kDefinitionID, &definition), noErr);
+        EXPECT_EQ(RegisterMenuDefinition(kDefinitionID, &definition), paramErr);
+    }
+    Open({ { 'MENU', MenuResource("Tools", kDefinitionID) } });
+
+    sDefinitionMessages.clear();
+    sInitAnswer = noErr;
+    const MenuRef menu = GetMenu(kMenuResID);
+    ASSERT_NE(menu, nullptr);
+    MenuDefSpec used {};
+    EXPECT_EQ(GetMenuDefinition(menu, &used), noErr);
+    EXPECT_EQ(used.defType, kMenuDefProcPtr);
+    EXPECT_EQ(used.u.defProc, &RecordingMenuDef);
+    EXPECT_TRUE(WasSent(kMenuInitMsg));
+    ReleaseMenu(menu);
+    EXPECT_TRUE(WasSent(kMenuDisposeMsg));
+
+    sDefinitionMessages.clear();
+    sInitAnswer = kRefused;
+    {
+        const ReportLog log;
+        EXPECT_EQ(GetMenu(kMenuResID), nullptr);
+        EXPECT_TRUE(log.HasLabel("exception_CreateMenuDataFromResource_MenuInitFailed"));
+    }
+    EXPECT_TRUE(WasSent(kMenuInitMsg));
+    EXPECT_FALSE(WasSent(kMenuDisposeMsg));
+
+    ASSERT_EQ(RegisterMenuDefinition(kDefinitionID, nullptr), noErr);
+    const MenuRef standard = Load();
+    ASSERT_NE(standard, nullptr);
+    EXPECT_EQ(GetMenuDefinition(standard, &used), menuUsesSystemDefErr);
 }
 
 TEST_F(MenuResourcesTest, CutResourcesGiveTheirWholeEntriesOnly)
