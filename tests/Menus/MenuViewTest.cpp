@@ -214,6 +214,37 @@ TEST_F(MenuViewTest, ARedrawOfTheBottomRowDrawsOnlyItsItem)
     EXPECT_EQ(redrawn, (std::vector<MenuItemIndex> { 4 }));
 }
 
+TEST_F(MenuViewTest, TheFocusStepsThroughTheItemsStopsAtEitherEndAndSkipsADisabledItemNamedByNumber)
+{
+    const MenuRef menu = Make("One;Two;(Three", 300);
+    const Rect bounds { 100, 100, 300, 300 };
+    Owned<WindowRef, DisposeWindow> window;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &bounds, window.Out()), noErr);
+    PxViewRef view = nullptr;
+    ASSERT_EQ(PxMenuGetContentView(menu, kThemeMenuTypePopUp, &view), noErr);
+    ASSERT_EQ(PxViewAddSubview(PxViewGetRoot(window), view), noErr);
+    const struct {
+        ControlFocusPart asked;
+        PxViewPartCode focus;
+    } steps[] = {
+        { kControlFocusPrevPart, 1 },
+        { kControlFocusPrevPart, 1 },
+        { kControlFocusNextPart, 2 },
+        { kControlFocusNextPart, 3 },
+        { kControlFocusNextPart, 3 },
+        { 2, 2 },
+        { 4, 2 },
+        { 3, kControlNoPart },
+    };
+    for (const auto& step : steps) {
+        SetKeyboardFocus(window, view, step.asked);
+        PxViewPartCode focus = -1;
+        PxViewGetFocusPart(view, &focus);
+        EXPECT_EQ(focus, step.focus) << "asked " << step.asked;
+    }
+    PxViewRemoveFromSuperview(view);
+}
+
 TEST_F(MenuViewTest, HiddenItemsTakeNoHeightButCountForWidth)
 {
     const MenuRef menu = Make("Short;A much longer item than the first");
