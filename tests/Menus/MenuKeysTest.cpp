@@ -241,7 +241,8 @@ namespace {
 constexpr MenuID kInner = 130;
 
 /// Asks which item a raw key event of the keyboard would choose, as the application's key handling does.
-SInt32 Match(UInt32 inKind, UInt32 inKey, char inCharacter, UInt32 inModifiers = cmdKey)
+SInt32 Match(UInt32 inKind, UInt32 inKey, char inCharacter, UInt32 inModifiers = cmdKey,
+    MenuEventOptions inOptions = kMenuEventQueryOnly)
 {
     Owned<EventRef, ReleaseEvent> event;
     CreateEvent(nullptr, kEventClassKeyboard, inKind, 0, kEventAttributeNone, event.Out());
@@ -250,7 +251,7 @@ SInt32 Match(UInt32 inKind, UInt32 inKey, char inCharacter, UInt32 inModifiers =
     SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof(inModifiers), &inModifiers);
     MenuRef menu = nullptr;
     MenuItemIndex item = 0;
-    if (!IsMenuKeyEvent(nullptr, event, kMenuEventQueryOnly, &menu, &item))
+    if (!IsMenuKeyEvent(nullptr, event, inOptions, &menu, &item))
         return 0;
     return GetMenuID(menu) << 16 | item;
 }
@@ -260,6 +261,30 @@ SInt32 KeyDown(UInt32 inKey, char inCharacter)
     return Match(kEventRawKeyDown, inKey, inCharacter);
 }
 
+}
+
+TEST_F(MenuKeysTest, AMatchHilitesItsTitleUnlessItIsOnlyAQueryOrItsMenuOrItemIsDisabled)
+{
+    const MenuRef menu = Install("Open/O;(Closed/C", kLeft);
+    const struct {
+        bool menuEnabled;
+        char character;
+        MenuEventOptions options;
+        MenuID hilited;
+    } cases[] = {
+        { true, 'o', 0, kLeft },
+        { true, 'o', kMenuEventQueryOnly, 0 },
+        { true, 'c', kMenuEventIncludeDisabledItems, 0 },
+        { false, 'o', kMenuEventIncludeDisabledItems, 0 },
+    };
+    for (const auto& c : cases) {
+        HiliteMenu(0);
+        (c.menuEnabled ? EnableMenuItem : DisableMenuItem)(menu, 0);
+        const UInt16 key = c.character == 'o' ? kVirtualKeyO : kVirtualKeyC;
+        EXPECT_EQ(Match(kEventRawKeyDown, key, c.character, cmdKey, c.options) & 0xFFFF, c.character == 'o' ? 1 : 2);
+        EXPECT_EQ(LMGetTheMenu(), c.hilited) << c.character << " with options " << c.options;
+    }
+    HiliteMenu(0);
 }
 
 TEST_F(MenuKeysTest, SubmenusHiddenItemsRepeatsAndGlyphsFollowTheirRules)
