@@ -1,6 +1,7 @@
 // Progress bars and chasing arrows that draw a frame of their animation in a window that does not composite while
 // memory runs short: a frame that cannot save the window's clip reports it and draws nothing, and every frame leaves
-// the clip as it found it. A scroll bar's thumb dragged as a ghost that memory has no room for stays where it was.
+// the clip as it found it. A scroll bar's thumb dragged, live or as a ghost, that memory has no room for stays where it
+// was.
 #include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
 
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -75,48 +77,65 @@ TEST_F(IndicatorMemoryTest, AFrameThatCannotSaveTheClipSaysSoAndLeavesTheClipAsI
     }
 }
 
-TEST_F(IndicatorMemoryTest, AGhostDragWithoutRoomForItsRegionsSaysWhichAndLeavesTheValue)
+TEST_F(IndicatorMemoryTest, ADragWithoutRoomForItsRegionsSaysWhichAndLeavesTheValue)
 {
     FailingAllocations::LoadTheUnwinder();
+    struct Drag {
+        const char* name;
+        bool live;
+        std::vector<std::string_view> labels;
+    };
+    const Drag drags[] = {
+        { "a ghost drag", false,
+            { "cantAllocateCurrRgn", "cantAllocateSaveClip", "cantAllocateLastRgn", "cantAllocateTempRgn" } },
+        { "a live drag", true,
+            { "cantAllocateSaveClip", "cantAllocateCurrRgn", "cantAllocateOriginalRgn", "cantAllocateLastRgn" } },
+    };
     const Rect bounds { 20, 60, 35, 260 };
-    ControlRef bar = nullptr;
-    ASSERT_EQ(CreateScrollBarControl(fWindow, &bounds, 0, 0, 100, 20, true, nullptr, &bar), noErr);
-    DrawControls(fWindow);
-    Settle();
-    const SInt16 middle = (bounds.top + bounds.bottom) / 2;
-    SInt16 thumb = bounds.left;
-    while (thumb < bounds.right && TestControl(bar, Point { middle, thumb }) != kViewPartIndicator)
-        ++thumb;
-    ASSERT_LT(thumb, bounds.right);
-
-    // The allocations are counted from the moment that the drag is offered to the bar's definition.
-    FailingAllocationsFrom* failing = nullptr;
-    On(bar, kEventControlArbitraryMessage, [&](EventRef inEvent) {
-        if (failing != nullptr
-            && GetParamOrZero<ControlDefProcMessage>(inEvent, kEventParamControlMessage) == kControlMsgDrag)
-            failing->Begin();
-        return eventNotHandledErr;
-    });
-    constexpr std::string_view kLabels[] = { "cantAllocateCurrRgn", "cantAllocateSaveClip", "cantAllocateLastRgn",
-        "cantAllocateTempRgn" };
-    std::set<std::string_view> reported;
-    for (std::size_t allowed = 0; allowed < kMostAllowed && reported.size() < std::size(kLabels); ++allowed) {
-        SCOPED_TRACE(testing::Message() << "allocation " << allowed << " refused");
-        FailingAllocationsFrom run(allowed);
-        failing = &run;
-        fDesk.Press(At(thumb + 2, middle)).MoveTo(At(thumb + 62, middle)).Release().Run();
-        run.End();
-        failing = nullptr;
-        const char* const label = run.LastLabel();
-        const auto named = label != nullptr ? std::ranges::find(kLabels, std::string_view(label)) : std::end(kLabels);
-        if (named != std::end(kLabels)) {
-            reported.insert(*named);
-            EXPECT_EQ(GetControl32BitValue(bar), 0) << *named;
-        }
-        SetControl32BitValue(bar, 0);
+    for (const Drag& drag : drags) {
+        SCOPED_TRACE(drag.name);
+        ControlRef bar = nullptr;
+        ASSERT_EQ(CreateScrollBarControl(fWindow, &bounds, 0, 0, 100, 20, true, nullptr, &bar), noErr);
+        // A live drag is chosen only for a bar that has an action procedure.
+        if (drag.live)
+            RecordActions(bar);
+        DrawControls(fWindow);
         Settle();
+        const SInt16 middle = (bounds.top + bounds.bottom) / 2;
+        SInt16 thumb = bounds.left;
+        while (thumb < bounds.right && TestControl(bar, Point { middle, thumb }) != kViewPartIndicator)
+            ++thumb;
+        ASSERT_LT(thumb, bounds.right);
+
+        // The allocations are counted from the moment that the drag is offered to the bar's definition.
+        FailingAllocationsFrom* failing = nullptr;
+        On(bar, kEventControlArbitraryMessage, [&](EventRef inEvent) {
+            if (failing != nullptr
+                && GetParamOrZero<ControlDefProcMessage>(inEvent, kEventParamControlMessage) == kControlMsgDrag)
+                failing->Begin();
+            return eventNotHandledErr;
+        });
+        std::set<std::string_view> reported;
+        for (std::size_t allowed = 0; allowed < kMostAllowed && reported.size() < drag.labels.size(); ++allowed) {
+            SCOPED_TRACE(testing::Message() << "allocation " << allowed << " refused");
+            FailingAllocationsFrom run(allowed);
+            failing = &run;
+            fDesk.Press(At(thumb + 2, middle)).MoveTo(At(thumb + 62, middle)).Release().Run();
+            run.End();
+            failing = nullptr;
+            const char* const label = run.LastLabel();
+            const auto named =
+                label != nullptr ? std::ranges::find(drag.labels, std::string_view(label)) : drag.labels.end();
+            if (named != drag.labels.end()) {
+                reported.insert(*named);
+                EXPECT_EQ(GetControl32BitValue(bar), 0) << *named;
+            }
+            SetControl32BitValue(bar, 0);
+            Settle();
+        }
+        EXPECT_EQ(reported, std::set<std::string_view>(drag.labels.begin(), drag.labels.end()));
+        DisposeControl(bar);
     }
-    EXPECT_EQ(reported, std::set<std::string_view>(std::begin(kLabels), std::end(kLabels)));
 }
 
 }

@@ -179,8 +179,10 @@ public:
 
     bool Run()
     {
+        if (!HasRegions())
+            return false;
         Begin();
-        const OwnedRegion original = OwnedRegion::CopyOf(fRegion);
+        CopyRgn(fRegion, fOriginal);
         CallAction();
         for (bool dragging = GetCurrentEventButtonState() != 0; dragging;) {
             const ScopedAutoreleasePool pool;
@@ -189,8 +191,8 @@ public:
                 MoveIndicatorTo(fRegion);
         }
         if (Cancelled()) {
-            if (fView && !EqualRgn(fRegion, original))
-                MoveIndicatorTo(original);
+            if (fView && !EqualRgn(fLastRegion, fOriginal))
+                MoveIndicatorTo(fOriginal);
             fLast = fStart;
         }
         EndPress();
@@ -198,11 +200,25 @@ public:
     }
 
 private:
+    /// A drag that memory is too short for ends before the indicator is picked up, and says which region it lacks.
+    bool HasRegions() const
+    {
+        PX_REQUIRE_AS(fClip != nullptr, "saveClip != nil", "cantAllocateSaveClip", false);
+        PX_REQUIRE_AS(fRegion != nullptr, "currRgn != nil", "cantAllocateCurrRgn", false);
+        PX_REQUIRE_AS(fOriginal != nullptr, "originalRgn != nil", "cantAllocateOriginalRgn", false);
+        PX_REQUIRE_AS(fLastRegion != nullptr, "lastRgn != nil", "cantAllocateLastRgn", false);
+        return true;
+    }
+
     void MoveIndicatorTo(RgnHandle inRegion) const
     {
         fView->DrawIndicator(inRegion, fClip, false);
+        CopyRgn(inRegion, fLastRegion);
         CallAction();
     }
+
+    const OwnedRegion fOriginal;   ///< Where the indicator was picked up.
+    const OwnedRegion fLastRegion; ///< Where the indicator was last drawn; empty until it is.
 };
 
 /// A ghost follows the mouse, drawn by the view or else as an outline, and the value changes on release.
