@@ -8,6 +8,7 @@
 #include "Support/Numeric.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
@@ -354,12 +355,13 @@ try {
     PlexkitDeviceToPixelPxPoint(&mouse);
     const UInt32 modifiers = KivModifiersToVantorModifiers(inEvent->modifiers);
     PX_PROPAGATE(InitDragRegion(info));
-
-    const OSStatus result = TrackWithService(inDrag, *info, inRegion, mouse, modifiers);
-    // A handler may have disposed of the drag.
-    if (GetDragInfo(inDrag, &info))
-        DisposeDragRegion(info);
-    return OSErr(result);
+    const ScopeExit disposeRegion([inDrag] {
+        // A handler may have disposed of the drag.
+        DragInfo* tracked = nullptr;
+        if (GetDragInfo(inDrag, &tracked))
+            DisposeDragRegion(tracked);
+    });
+    return OSErr(TrackWithService(inDrag, *info, inRegion, mouse, modifiers));
 }
 PX_CATCH(memFullErr)
 
