@@ -2,8 +2,10 @@
 
 #include "InputTest.h"
 #include "Support/Bitmap.h"
+#include "Support/ByteStream.h"
 #include "Support/FreshProcess.h"
 #include "Support/ReportLog.h"
+#include "Support/SystemResources.h"
 #include "Support/TestFolder.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
@@ -619,7 +621,29 @@ TEST_P(ButtonTest, ImageWellArchivesASubstitutedIconByTheResourceThatItWasGiven)
     EXPECT_EQ(content.u.resID, 0);
 }
 
-TEST_P(ButtonTest, ImageWellCentresAPictureOfOddSizeAtTheHalfPoint)
+/// A black colour icon, 43 points wide and 8 high, of one bit a pixel.
+CIconHandle MakeWideColorIcon()
+{
+    constexpr SInt16 kID = 5122, kWidth = 43, kHeight = 8, kRowBytes = 6, kDepth = 1;
+    constexpr Rect kBounds { 0, 0, kHeight, kWidth };
+    constexpr size_t kPixMapFieldsBeforeDepth = 18, kPixMapFieldsAfterDepth = 16, kAddress = 4;
+    BigEndianWriter icon;
+    const auto bitMap = [&] { icon.WriteZeros(kAddress).Write<UInt16>(kRowBytes).Write<Rect>(kBounds); };
+    bitMap();
+    icon.WriteZeros(kPixMapFieldsBeforeDepth).Write<SInt16>(kDepth).WriteZeros(kPixMapFieldsAfterDepth);
+    bitMap();
+    bitMap();
+    icon.WriteZeros(kAddress);
+    const std::vector<UInt8> allSet(kRowBytes * kHeight, 0xFF);
+    icon.WriteBytes(allSet.data(), allSet.size()).WriteBytes(allSet.data(), allSet.size());
+    icon.Write<SInt32>(0).Write<SInt16>(0).Write<SInt16>(1);
+    icon.Write<SInt16>(0).Write<RGBColor>({ 0xFFFF, 0xFFFF, 0xFFFF }).Write<SInt16>(1).Write<RGBColor>({ 0, 0, 0 });
+    icon.WriteBytes(allSet.data(), allSet.size());
+    AddResource('cicn', kID, icon.Bytes());
+    return GetCIcon(kID);
+}
+
+TEST_P(ButtonTest, ImageWellCentresAPictureExactlyAndAnIconByWholeOffsets)
 {
     if (!GetParam())
         GTEST_SKIP() << "only a composited view draws into a context of the caller's";
@@ -631,30 +655,46 @@ TEST_P(ButtonTest, ImageWellCentresAPictureOfOddSizeAtTheHalfPoint)
     const PicHandle picture = OpenPicture(&frame);
     PaintRect(&frame);
     ClosePicture();
-    const ControlButtonContentInfo content { kControlContentPictHandle, { .picture = picture } };
+    const CIconHandle icon = MakeWideColorIcon();
+    ASSERT_NE(icon, nullptr);
     const Rect bounds { 20, 20, 20 + kWell, 20 + kWell };
-    ASSERT_EQ(CreateImageWellControl(fWindow, &bounds, &content, &fControl), noErr);
-    const Bitmap bitmap(kSide, kSide);
-    DwContextConcatCTM(bitmap, { kScale, 0, 0, -kScale, 0, kSide });
-    ASSERT_EQ(PxViewRenderInContext(fControl, bitmap), noErr);
-
-    constexpr UInt32 kBlack = 0xFF000000;
-    const auto inked = [&](auto inPixelAt) {
-        std::vector<int> at;
-        for (int along = 0; along < kSide; ++along) {
-            if (inPixelAt(along) == kBlack)
-                at.push_back(along);
-        }
-        return at.empty() ? std::pair(-1, -1) : std::pair(at.front(), at.back());
-    };
     constexpr int kMiddle = kSide / 2;
-    const auto& pixels = bitmap.Pixels();
-    const int left = kScale + (kWell - 2 - kPicture) * kScale / 2;
-    const std::pair expected(left, left + kPicture * kScale - 1);
-    EXPECT_EQ(inked([&](int inX) { return pixels[kMiddle * kSide + inX]; }), expected) << "across";
-    EXPECT_EQ(inked([&](int inY) { return pixels[inY * kSide + kMiddle]; }), expected) << "down";
-    DisposeControl(fControl);
+    const int pictureLeft = kScale + (kWell - 2 - kPicture) * kScale / 2;
+    const struct {
+        ControlButtonContentInfo content;
+        std::pair<int, int> across;
+        std::pair<int, int> down;
+    } cases[] = {
+        { { kControlContentPictHandle, { .picture = picture } }, { pictureLeft, pictureLeft + kPicture * kScale - 1 },
+            { pictureLeft, pictureLeft + kPicture * kScale - 1 } },
+        // One point wider than the inside, the icon's offset of minus a half is halved to none: it starts on the
+        // inside's first point and ends on the well's last. It lies 17 points down.
+        { { kControlContentCIconHandle, { .cIconHandle = icon } }, { kScale, kWell * kScale - 1 },
+            { 18 * kScale, 26 * kScale - 1 } },
+    };
+    constexpr UInt32 kBlack = 0xFF000000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "content type " << c.content.contentType);
+        ASSERT_EQ(CreateImageWellControl(fWindow, &bounds, &c.content, &fControl), noErr);
+        const Bitmap bitmap(kSide, kSide);
+        DwContextConcatCTM(bitmap, { kScale, 0, 0, -kScale, 0, kSide });
+        ASSERT_EQ(PxViewRenderInContext(fControl, bitmap), noErr);
+
+        const auto inked = [&](auto inPixelAt) {
+            std::vector<int> at;
+            for (int along = 0; along < kSide; ++along) {
+                if (inPixelAt(along) == kBlack)
+                    at.push_back(along);
+            }
+            return at.empty() ? std::pair(-1, -1) : std::pair(at.front(), at.back());
+        };
+        const auto& pixels = bitmap.Pixels();
+        EXPECT_EQ(inked([&](int inX) { return pixels[kMiddle * kSide + inX]; }), c.across) << "across";
+        EXPECT_EQ(inked([&](int inY) { return pixels[inY * kSide + kMiddle]; }), c.down) << "down";
+        DisposeControl(fControl);
+    }
     KillPicture(picture);
+    DisposeCIcon(icon);
 }
 
 TEST_P(ButtonTest, PictureViewArchiveKeepsItsSettingsButNotAPictureHandedToIt)

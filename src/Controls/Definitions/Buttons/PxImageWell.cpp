@@ -167,11 +167,15 @@ private:
             size = *fitting;
         }
         const SavedClip portClip(ToSkRect(inArea));
-        // A picture is drawn where its middle falls, between whole points if need be; the other kinds on one.
+        // A picture is drawn where its middle falls, between whole points if need be, and an image on a whole point;
+        // an icon lies a whole number of points in from the area, which keeps an icon wider than the area at its
+        // left edge.
         if (content.Form() == ContentForm::kPicture)
             content.DrawPicture(*this, CenteredExactlyIn(inArea, size), transform, fQuality, inContext);
-        else
+        else if (content.Form() == ContentForm::kImage)
             content.Draw(*this, CenteredIn(inArea, size), kAlignAbsoluteCenter, transform, inContext);
+        else
+            content.Draw(*this, CenteredByWholeOffsetsIn(inArea, size), kAlignAbsoluteCenter, transform, inContext);
     }
 
     ContentData fContent;

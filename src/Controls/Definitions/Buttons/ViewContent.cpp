@@ -249,6 +249,13 @@ PxRect CenteredIn(const PxRect& inArea, PxSize inSize)
     return { { std::trunc(exact.origin.x), std::trunc(exact.origin.y) }, inSize };
 }
 
+PxRect CenteredByWholeOffsetsIn(const PxRect& inArea, PxSize inSize)
+{
+    return { { std::trunc((inArea.size.width - inSize.width) / 2) + inArea.origin.x,
+                 std::trunc((inArea.size.height - inSize.height) / 2) + inArea.origin.y },
+        inSize };
+}
+
 PxRect CenteredExactlyIn(const PxRect& inArea, PxSize inSize)
 {
     return { { (inArea.size.width - inSize.width) / 2 + inArea.origin.x,

@@ -100,5 +100,7 @@ OSStatus CopyArchivedIcon(const ControlIconTypeAndCreator& inNames, IconRef* out
 PxSize SizeOfColorIcon(CIconHandle inIcon);
 /// With its origin on a whole point.
 PxRect CenteredIn(const PxRect& inArea, PxSize inSize);
+/// Offset from the area's origin by half the difference in size, halved towards zero to whole points.
+PxRect CenteredByWholeOffsetsIn(const PxRect& inArea, PxSize inSize);
 /// Exactly in the middle, which may lie between whole points.
 PxRect CenteredExactlyIn(const PxRect& inArea, PxSize inSize);
