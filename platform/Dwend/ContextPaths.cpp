@@ -61,21 +61,21 @@ try {
     if (inContext != nullptr)
         inContext->path.Clear();
 }
-PX_CATCH()
+DW_PAINTING_CATCH(inContext)
 
 void DwContextMoveToPoint(DwContextRef inContext, float inX, float inY)
 try {
     if (inContext != nullptr)
         inContext->path.MoveTo(inContext->state.toCanvas, { inX, inY });
 }
-PX_CATCH()
+DW_PAINTING_CATCH(inContext)
 
 void DwContextAddLineToPoint(DwContextRef inContext, float inX, float inY)
 try {
     if (inContext != nullptr)
         inContext->path.LineTo(inContext->state.toCanvas, { inX, inY });
 }
-PX_CATCH()
+DW_PAINTING_CATCH(inContext)
 
 void DwContextAddCurveToPoint(DwContextRef inContext, float inControl1X, float inControl1Y, float inControl2X,
     float inControl2Y, float inX, float inY)
@@ -84,14 +84,14 @@ try {
         inContext->path.CurveTo(
             inContext->state.toCanvas, { inControl1X, inControl1Y }, { inControl2X, inControl2Y }, { inX, inY });
 }
-PX_CATCH()
+DW_PAINTING_CATCH(inContext)
 
 void DwContextAddRect(DwContextRef inContext, DwRect inRect)
 try {
     if (inContext != nullptr)
         inContext->path.AddRect(inContext->state.toCanvas, inRect);
 }
-PX_CATCH()
+DW_PAINTING_CATCH(inContext)
 
 void DwContextAddArc(DwContextRef inContext, float inX, float inY, float inRadius, float inStartAngle, float inEndAngle,
     bool inClockwise)
@@ -100,28 +100,28 @@ try {
         inContext->path.AddArc(
             inContext->state.toCanvas, { inX, inY }, inRadius, inStartAngle, inEndAngle, inClockwise);
 }
-PX_CATCH()
+DW_PAINTING_CATCH(inContext)
 
 void DwContextClosePath(DwContextRef inContext)
 try {
     if (inContext != nullptr)
         inContext->path.Close();
 }
-PX_CATCH()
+DW_PAINTING_CATCH(inContext)
 
 void DwContextAddLines(DwContextRef inContext, const DwPoint* inPoints, size_t inCount)
 try {
     for (size_t index = 0; inPoints != nullptr && index < inCount; ++index)
         (index == 0 ? DwContextMoveToPoint : DwContextAddLineToPoint)(inContext, inPoints[index].x, inPoints[index].y);
 }
-PX_CATCH()
+DW_PAINTING_CATCH(inContext)
 
 void DwContextAddRects(DwContextRef inContext, const DwRect* inRects, size_t inCount)
 try {
     for (size_t index = 0; inRects != nullptr && index < inCount; ++index)
         DwContextAddRect(inContext, inRects[index]);
 }
-PX_CATCH()
+DW_PAINTING_CATCH(inContext)
 
 bool DwContextIsPathEmpty(DwContextRef inContext)
 try {

@@ -2,12 +2,16 @@
 
 #include "Dwend/Path.h"
 
+#include <algorithm>
+#include <new>
 #include <numbers>
 
 namespace Dwend {
 
 constexpr double kFullTurn = 2 * std::numbers::pi;
 constexpr double kQuarterTurn = kFullTurn / 4;
+/// A move, three lines, each a header and a point, and the closing header.
+constexpr std::size_t kRectangleData = 4 * 2 + 1;
 
 std::optional<Box> MapRect(const Matrix& inMatrix, const DwRect& inRect)
 {
@@ -28,12 +32,37 @@ void Path::Clear()
     fIsSpoiled = false;
 }
 
+namespace {
+
+/// Grows as push_back would, so that many small additions stay cheap.
+template<typename T>
+void Reserve(std::vector<T>& ioVector, std::size_t inMore)
+{
+    if (ioVector.capacity() - ioVector.size() < inMore)
+        ioVector.reserve(std::max(ioVector.size() + inMore, 2 * ioVector.capacity()));
+}
+
+}
+
+void Path::MakeRoom(std::size_t inData, std::size_t inRectangles)
+{
+    try {
+        Reserve(fData, inData);
+        Reserve(fRectangles, inRectangles);
+    } catch (const std::bad_alloc&) {
+        // A path that lacks a part is not the one asked for: drawn or clipped to, it would be wrong.
+        fIsSpoiled = true;
+        throw;
+    }
+}
+
 void Path::Append(cairo_path_data_type_t inVerb, std::initializer_list<Vector> inPoints)
 {
     if (!std::ranges::all_of(inPoints, IsWithinLimit)) {
         fIsSpoiled = true;
         return;
     }
+    MakeRoom(inPoints.size() + 1);
     if (fData.empty())
         fBounds = Box::Between(*inPoints.begin(), *inPoints.begin());
     fData.push_back({ .header = { inVerb, int(inPoints.size()) + 1 } });
@@ -105,6 +134,7 @@ void Path::AddRect(const Matrix& inMatrix, const DwRect& inRect)
             std::swap(box.top, box.bottom);
     }
     const Matrix& matrix = KeepsAxes(inMatrix) ? kIdentity : inMatrix;
+    MakeRoom(kRectangleData, staysRectangles ? 1 : 0);
     MoveTo(matrix, { box.left, box.top });
     LineTo(matrix, { box.right, box.top });
     LineTo(matrix, { box.right, box.bottom });

@@ -11,7 +11,9 @@ namespace Dwend {
 /// A rectangle under a matrix that keeps the axes, cut to the coordinate limit; none when it is not drawable.
 std::optional<Box> MapRect(const Matrix& inMatrix, const DwRect& inRect);
 
-/// Each call maps its points through the given matrix. One point beyond the coordinate limit spoils the whole path.
+/// Each call maps its points through the given matrix. One point beyond the coordinate limit spoils the whole path, and
+/// so does a shortage of memory, which the call passes on as std::bad_alloc: a spoiled path draws nothing and clips
+/// everything away.
 class Path {
 public:
     void Clear();
@@ -36,6 +38,8 @@ public:
     void SetOn(cairo_t* inCairo) const;
 
 private:
+    /// Room for this many more entries of path data and rectangles, so that what follows cannot fail half done.
+    void MakeRoom(std::size_t inData, std::size_t inRectangles = 0);
     void Append(cairo_path_data_type_t inVerb, std::initializer_list<Vector> inPoints);
 
     std::vector<cairo_path_data_t> fData;

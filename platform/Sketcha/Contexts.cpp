@@ -149,8 +149,9 @@ try {
     if (inOptions & kSkPathReplacesCurrent)
         DwContextBeginPath(inContext);
     const std::vector<DwRect> rects = RectsOf(inRegion, inOptions & kSkPathFlipped ? inPortBounds : nullptr);
+    const size_t cutShort = DwContextGetCutShortCount(inContext);
     DwContextAddRects(inContext, rects.data(), rects.size());
-    return noErr;
+    return DwContextGetCutShortCount(inContext) == cutShort ? noErr : memFullErr;
 }
 PX_CATCH(memFullErr)
 

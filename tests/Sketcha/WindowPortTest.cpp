@@ -1,8 +1,11 @@
 // Ports on server windows, their contexts, and the screen's device and cursor.
 #include "Foundation/FailingAllocations.h"
+#include "Support/Bitmap.h"
 #include "Support/PortFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace PortTest;
 
@@ -90,6 +93,40 @@ TEST(WindowPortTest, PortsLetGoOfADisposedWindowWhileMemoryRunsOut)
         SetPort(port);
         PaintRect(&kWideOpenRect);
     }
+}
+
+TEST(WindowPortTest, ARegionsPathThatMemoryCutsShortSaysSoAndClipsEverythingAway)
+{
+    FailingAllocations::LoadTheUnwinder();
+    constexpr std::size_t kMostAllowed = 100;
+    constexpr int kSide = 30;
+    OwnedRegion region;
+    for (const Rect& square : { MakeRect(0, 0, 4, 4), MakeRect(10, 10, 14, 14), MakeRect(20, 20, 24, 24) })
+        UnionRgn(region, OwnedRegion(square), region);
+    const Rect bounds = BoundsOf(region);
+    constexpr std::size_t kInside = 3 * 4 * 4;
+    bool cutShort = false;
+    SweepFailingAllocations("a region's path", kMostAllowed, [&](FailingRun& ioRun) {
+        const Bitmap bitmap(kSide, kSide);
+        const size_t before = DwContextGetCutShortCount(bitmap);
+        const OSStatus status =
+            ioRun.During([&] { return SkNewDwPathFromSkRegion(bitmap, &bounds, region, kSkPathReplacesCurrent); });
+        const bool marked = DwContextGetCutShortCount(bitmap) != before;
+        cutShort = cutShort || marked;
+        DwContextClip(bitmap);
+        DwContextSetRGBFillColor(bitmap, 0, 0, 0, 1);
+        DwContextFillRect(bitmap, DwRectMake(0, 0, kSide, kSide));
+        const auto inked = std::ranges::count_if(bitmap.Pixels(), [](UInt32 inPixel) { return inPixel != 0; });
+        SCOPED_TRACE(testing::Message() << ioRun.Allowed() << " allowed");
+        if (status == noErr) {
+            EXPECT_FALSE(marked);
+            EXPECT_EQ(std::size_t(inked), kInside);
+        } else {
+            EXPECT_EQ(status, memFullErr);
+            EXPECT_EQ(inked, 0) << "a path cut short clips everything away";
+        }
+    });
+    EXPECT_TRUE(cutShort) << "no allocation of the path itself was refused";
 }
 
 TEST(DeviceTest, TheLoopNarrowsTheVisibleRegionForOneCall)

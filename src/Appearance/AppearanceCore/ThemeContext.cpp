@@ -271,11 +271,16 @@ void AlignPatToRect(CGrafPtr inPort, UInt8 inFlags, const Rect& inFrame)
     SetupPatternOrigin(inPort, AlignedCorner(inFlags, inFrame));
 }
 
-void ClipToRegion(DwContextRef inContext, RgnHandle inRegion)
+OSStatus ClipToRegion(DwContextRef inContext, RgnHandle inRegion)
 {
     const Rect bounds = BoundsOf(inRegion);
-    if (SkNewDwPathFromSkRegion(inContext, &bounds, inRegion, kSkPathReplacesCurrent) == noErr)
+    const size_t cutShort = DwContextGetCutShortCount(inContext);
+    const OSStatus status = SkNewDwPathFromSkRegion(inContext, &bounds, inRegion, kSkPathReplacesCurrent);
+    // A path that memory cut short is spoiled and clips everything away, so that nothing is drawn outside the region.
+    if (status == noErr || status == memFullErr)
         DwContextClip(inContext);
+    PX_PROPAGATE(status);
+    return DwContextGetCutShortCount(inContext) == cutShort ? noErr : memFullErr;
 }
 
 OSStatus _PxThemeThreadLock(PxThemeThreadLockID inLock)

@@ -227,8 +227,8 @@ constexpr Point AlignedCorner(UInt8 inFlags, const Rect& inRect)
         inFlags & kAlignToRight ? inRect.right : inRect.left };
 }
 
-/// The region is in the context's own coordinates.
-void ClipToRegion(DwContextRef inContext, RgnHandle inRegion);
+/// The region is in the context's own coordinates. memFullErr where memory cut the clip short: then nothing is drawn.
+OSStatus ClipToRegion(DwContextRef inContext, RgnHandle inRegion);
 
 void SetupPatternOrigin(CGrafPtr inPort, Point inOrigin);
 void AlignPatToRect(CGrafPtr inPort, UInt8 inFlags, const Rect& inFrame);

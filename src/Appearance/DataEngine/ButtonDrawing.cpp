@@ -155,7 +155,7 @@ OSStatus DataEngine::DrawButton(const DwRect& inRect, ThemeButtonKind inKind, co
         const OwnedRegion shown;
         PX_TRY(CalcButtonAdornRegion(button, shown), "NoCalcButtonAdornRegion");
         savedClip.emplace(shown.Get());
-        ClipToRegion(inContext, shown);
+        PX_PROPAGATE(ClipToRegion(inContext, shown));
     }
 
     ThemeEraseXUPP erase = inErase != nullptr ? *inErase : ThemeEraseXUPP {};

@@ -215,7 +215,7 @@ OSStatus DrawWindowFrame(const DwRect& inContent, const PxThemeWindowDrawInfo& i
     if (EmptyRgn(region))
         return noErr;
     const SavedGState saved(inContext);
-    ClipToRegion(inContext, region);
+    PX_PROPAGATE(ClipToRegion(inContext, region));
     PX_TRY(LayoutEngine::DrawLayout(request, kLayoutRegionStructure, inContext), "DrawLayoutFailed");
 
     const bool drawsTitle = (request.attributes & kThemeWindowAttrTitleText) && inTitleProc;
