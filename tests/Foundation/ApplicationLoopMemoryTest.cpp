@@ -1,5 +1,6 @@
 // The application's event loop when an allocation fails on its way in: the loop either runs until it is told to quit,
-// or answers the failure at once and leaves nothing installed. A loop's timer likewise fires, or is refused.
+// or answers the failure at once and leaves nothing installed. A loop's timer likewise fires, or is refused. The
+// script of a test plays to its end whatever the application runs short of.
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
@@ -156,5 +157,23 @@ TEST(ApplicationLoopMemoryTest, ATimerThatMemoryRunsOutForIsRefusedAndLeavesNoth
                 },
                 failures);
         }
+    }
+}
+
+TEST(ApplicationLoopMemoryTest, AScriptPlaysToItsEndWhateverMemoryTheApplicationLacks)
+{
+    Desk desk(Desk::Loop::kPlatform);
+    for (const auto failures : { FailingAllocations::Failures::kOne, FailingAllocations::Failures::kAll }) {
+        SweepFailingAllocations(
+            "A script", kMostAllowed,
+            [&](FailingRun& ioRun) {
+                int played = 0;
+                desk.MoveTo(Point { 100, 100 }).Then([&] { ++played; }).Press(Point { 110, 110 }).Release().Then([&] {
+                    ++played;
+                });
+                ioRun.During([&] { desk.Run(); });
+                EXPECT_EQ(played, 2) << ioRun.Allowed() << " allowed";
+            },
+            failures);
     }
 }

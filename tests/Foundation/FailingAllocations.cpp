@@ -23,7 +23,7 @@ thread_local bool tCxxOnly = false;
 
 bool MayAllocate()
 {
-    if (tAllowed == kNever)
+    if (tAllowed == kNever || footprint_detail::AreAllocationsUngated())
         return true;
     if (tAllowed > 0) {
         --tAllowed;

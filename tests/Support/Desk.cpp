@@ -1,6 +1,7 @@
 // The test driver.
 
 #include "Support/Desk.h"
+#include "Support/Footprint.h"
 
 #include <Platform/Clock.h>
 #include <Platform/Displays.h>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -84,9 +86,9 @@ Desk::~Desk()
     SimulatedClockSetStallHandler(nullptr, nullptr, kPatience);
 }
 
-Desk& Desk::Add(std::function<void()> inAction)
+Desk& Desk::Add(std::function<void()> inAction, bool inIsTheTests)
 {
-    fSteps.push_back({ kStepTime + std::exchange(fPause, 0), std::move(inAction) });
+    fSteps.push_back({ kStepTime + std::exchange(fPause, 0), std::move(inAction), inIsTheTests });
     return *this;
 }
 
@@ -196,11 +198,13 @@ Desk& Desk::Wait(double inSeconds)
 
 Desk& Desk::Then(std::function<void()> inAction)
 {
-    return Add([action = std::move(inAction)] {
-        action();
-        // Another pass of the loop flushes whatever the action has changed.
-        KyRunLoopWakeUp(KyRunLoopGetMain());
-    });
+    return Add(
+        [action = std::move(inAction)] {
+            action();
+            // Another pass of the loop flushes whatever the action has changed.
+            KyRunLoopWakeUp(KyRunLoopGetMain());
+        },
+        true);
 }
 
 void Desk::Start()
@@ -217,20 +221,28 @@ void Desk::PlayStep()
 {
     const Step step = std::move(fSteps.front());
     fSteps.pop_front();
+    // The person at the desk and the server that takes their input are not the application: allocations that the
+    // test makes fail there must not fail here, or a step would be lost and the application left waiting for it.
+    std::optional<footprint_detail::UngatedAllocations> ungated(std::in_place);
     // The next step is scheduled first, since this one may block until that has happened.
     fIsPlaying = false;
     Start();
+    if (step.isTheTests)
+        ungated.reset();
     step.action();
 }
 
 void Desk::Run()
 {
     bool isOver = false;
-    Add([&] {
-        isOver = true;
-        StopLoop();
-    });
-    Start();
+    {
+        const footprint_detail::UngatedAllocations ungated;
+        Add([&] {
+            isOver = true;
+            StopLoop();
+        });
+        Start();
+    }
     for (int quits = 0; RunLoop(), !isOver; fDidQuit = true) {
         if (++quits > kMostQuits)
             GiveUp("The loop keeps ending before the script has been played.");

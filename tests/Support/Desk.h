@@ -102,9 +102,11 @@ private:
     struct Step {
         double delay;
         std::function<void()> action;
+        /// Whether the action is the test's, which meets whatever the test makes fail, or the desk's own.
+        bool isTheTests;
     };
 
-    Desk& Add(std::function<void()> inAction);
+    Desk& Add(std::function<void()> inAction, bool inIsTheTests = false);
     void PlayStep();
     void RunLoop() const;
     void StopLoop() const;

@@ -13,6 +13,7 @@ namespace {
 std::atomic<std::ptrdiff_t> sInUse { 0 };
 std::atomic<std::ptrdiff_t> sPeak { 0 };
 std::atomic<footprint_detail::AllocationGate> sGate { nullptr };
+thread_local int tUngated = 0;
 
 }
 
@@ -36,6 +37,21 @@ void ResetPeak()
 void SetAllocationGate(AllocationGate inGate)
 {
     sGate.store(inGate);
+}
+
+UngatedAllocations::UngatedAllocations()
+{
+    ++tUngated;
+}
+
+UngatedAllocations::~UngatedAllocations()
+{
+    --tUngated;
+}
+
+bool AreAllocationsUngated()
+{
+    return tUngated > 0;
 }
 
 }

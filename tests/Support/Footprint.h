@@ -18,6 +18,17 @@ void ResetPeak();
 using AllocationGate = bool (*)();
 void SetAllocationGate(AllocationGate inGate);
 
+/// While one lives, the allocations of this thread pass whatever the gate would say: the test's own machinery, such
+/// as the desk that plays a script, takes what it needs while the test makes the application's allocations fail.
+class [[nodiscard]] UngatedAllocations {
+public:
+    UngatedAllocations();
+    UngatedAllocations(const UngatedAllocations&) = delete;
+    ~UngatedAllocations();
+};
+/// Whether an UngatedAllocations lives on this thread; a gate asks it first.
+bool AreAllocationsUngated();
+
 }
 
 /// The most that refusing an input may take, when what the input asked for would have taken gigabytes.
