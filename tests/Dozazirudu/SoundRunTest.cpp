@@ -491,3 +491,82 @@ TEST(SoundRun, AFileIsReadByItsTypeFromItsSoundResourceOrAsItsData)
         run->Free();
     }
 }
+
+namespace {
+
+CResourceSoundRun* RunWithSound(const SndBuilder& inSound)
+{
+    Handle input = HandleOf(inSound.Build());
+    CResourceSoundRun* run = PlayCountingRun::Make();
+    EXPECT_EQ(run->ReadFromSndFormat(input), noErr);
+    DisposeHandle(input);
+    return run;
+}
+
+bool FileExists(const FSSpec& inSpec)
+{
+    FSSpec found {};
+    return FSMakeFSSpec(inSpec.vRefNum, inSpec.parID, inSpec.name, &found) == noErr;
+}
+
+}
+
+TEST(SoundRun, ACopySharesTheSoundsFileWhichGoesWithTheLastOfThem)
+{
+    struct Case {
+        Boolean duplicate;
+        bool sourceGoesFirst;
+    };
+    for (const Case c : { Case { false, true }, Case { true, true }, Case { true, false } }) {
+        CResourceSoundRun* source = RunWithSound(EightBitSound());
+        const Bytes file = FileOf(source);
+        FSSpec spec {};
+        source->AttributeToBuffer(kAttrResourceSound, &spec);
+        auto* copy = static_cast<CResourceSoundRun*>(source->CreateNew());
+        copy->Assign(source, c.duplicate);
+        EXPECT_TRUE(copy->IsAttributeON(kAttrResourceSound));
+
+        CResourceSoundRun* first = c.sourceGoesFirst ? source : copy;
+        CResourceSoundRun* last = c.sourceGoesFirst ? copy : source;
+        first->Free();
+        EXPECT_TRUE(FileExists(spec)) << c.duplicate << c.sourceGoesFirst;
+        EXPECT_EQ(FileOf(last), file) << c.duplicate << c.sourceGoesFirst;
+        Handle exported = nullptr;
+        ASSERT_EQ(last->ExportPublicData(&exported), noErr);
+        const Bytes sound = BytesOf(exported);
+        EXPECT_EQ(Bytes(sound.end() - 7, sound.end()), EightBitSound().samples);
+        DisposeHandle(exported);
+        last->Free();
+        EXPECT_FALSE(FileExists(spec)) << c.duplicate << c.sourceGoesFirst;
+    }
+}
+
+TEST(SoundRun, ACopyThatTakesOtherDataOrLetsItsFileGoLeavesItsSourcesSound)
+{
+    CResourceSoundRun* source = RunWithSound(EightBitSound());
+    const Bytes file = FileOf(source);
+    auto* copy = static_cast<CResourceSoundRun*>(source->CreateNew());
+
+    copy->Assign(source, true);
+    EXPECT_EQ(copy->DeleteFile(), noErr);
+    EXPECT_FALSE(copy->HasFile());
+    EXPECT_EQ(FileOf(source), file);
+
+    copy->Assign(source, true);
+    SndBuilder other = EightBitSound();
+    other.samples.assign(other.samples.size(), 0x11);
+    Handle input = HandleOf(other.Build());
+    ASSERT_EQ(copy->ReadFromSndFormat(input), noErr);
+    DisposeHandle(input);
+    EXPECT_EQ(FileOf(source), file);
+    EXPECT_NE(FileOf(copy), file);
+
+    // Given back the file that it holds, a run keeps it.
+    FSSpec own {};
+    copy->AttributeToBuffer(kAttrResourceSound, &own);
+    const Bytes copied = FileOf(copy);
+    copy->SetAttributeValue(kAttrResourceSound, &own);
+    EXPECT_EQ(FileOf(copy), copied);
+    copy->Free();
+    source->Free();
+}

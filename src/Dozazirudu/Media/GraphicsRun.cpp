@@ -352,10 +352,21 @@ void CFileBasedGraphicsRun::IFileBasedGraphicsRun(OSType inFileBasedAttr, CDozaz
 
 void CFileBasedGraphicsRun::FreeData()
 {
+    ReleaseFile();
+    CGraphicsRun::FreeData();
+}
+
+void CFileBasedGraphicsRun::ReleaseFile()
+{
     if (fFile != nullptr)
         fFile->Free();
     fFile = nullptr;
-    CGraphicsRun::FreeData();
+}
+
+void CFileBasedGraphicsRun::LeaveSharedFile()
+{
+    if (fFile != nullptr && fFile->GetCountReferences() > 1)
+        ReleaseFile();
 }
 
 bool CFileBasedGraphicsRun::HasFile() const
@@ -376,6 +387,7 @@ bool CFileBasedGraphicsRun::MakeFileObject()
 
 OSStatus CFileBasedGraphicsRun::CreateFile(SInt16* outFileRef)
 {
+    LeaveSharedFile();
     if (!MakeFileObject())
         return memFullErr;
     return fFile->Create(outFileRef);
@@ -383,11 +395,24 @@ OSStatus CFileBasedGraphicsRun::CreateFile(SInt16* outFileRef)
 
 OSStatus CFileBasedGraphicsRun::DeleteFile()
 {
+    // A file that other runs share stays theirs; this run only gives up its reference.
+    LeaveSharedFile();
     return fFile != nullptr ? fFile->Delete() : OSStatus { noErr };
 }
 
 void CFileBasedGraphicsRun::SetFileSpec(const FSSpec& inSpec)
 {
+    if (fFile != nullptr && fFile->Names(inSpec))
+        return;
+    // A copy of a run is given the file of its source: it shares the file by one more reference, and the file goes
+    // with the last run that holds it.
+    if (CDozaziruduTempFile* holder = CDozaziruduTempFile::HolderOf(inSpec)) {
+        holder->Reference();
+        ReleaseFile();
+        fFile = holder;
+        return;
+    }
+    LeaveSharedFile();
     if (MakeFileObject())
         fFile->SetSpec(inSpec);
 }

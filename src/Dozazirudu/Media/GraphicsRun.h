@@ -132,4 +132,7 @@ protected:
 
 private:
     bool MakeFileObject();
+    /// Lets go of a file that other runs share, so that what comes next changes this run's data alone.
+    void LeaveSharedFile();
+    void ReleaseFile();
 };

@@ -51,20 +51,65 @@ void SetTempName(UInt16 inNumber, FSSpec* ioSpec)
 }
 
 UInt16 CDozaziruduTempFile::fLastFileNumber = 0;
+CDozaziruduTempFile* CDozaziruduTempFile::sFirstLive = nullptr;
 
 void CDozaziruduTempFile::IDozaziruduTempFile()
 {
     fFileSpec = {};
     fFileRef = 0;
     fCountRefs = 1;
+    Link();
 }
 
 void CDozaziruduTempFile::Free()
 {
     if (--fCountRefs > 0)
         return;
+    Unlink();
     Delete();
     delete this;
+}
+
+void CDozaziruduTempFile::Link()
+{
+    if (fLinked)
+        return;
+    fPreviousLive = nullptr;
+    fNextLive = sFirstLive;
+    if (sFirstLive != nullptr)
+        sFirstLive->fPreviousLive = this;
+    sFirstLive = this;
+    fLinked = true;
+}
+
+void CDozaziruduTempFile::Unlink()
+{
+    if (!fLinked)
+        return;
+    if (fPreviousLive != nullptr)
+        fPreviousLive->fNextLive = fNextLive;
+    else
+        sFirstLive = fNextLive;
+    if (fNextLive != nullptr)
+        fNextLive->fPreviousLive = fPreviousLive;
+    fNextLive = fPreviousLive = nullptr;
+    fLinked = false;
+}
+
+CDozaziruduTempFile* CDozaziruduTempFile::HolderOf(const FSSpec& inSpec)
+{
+    for (CDozaziruduTempFile* file = sFirstLive; file != nullptr; file = file->fNextLive) {
+        if (file->Names(inSpec))
+            return file;
+    }
+    return nullptr;
+}
+
+bool CDozaziruduTempFile::Names(const FSSpec& inSpec) const
+{
+    const size_t nameBytes = std::min<size_t>(fFileSpec.name[0], sizeof fFileSpec.name - 1) + 1;
+    return HasFile() && inSpec.vRefNum == fFileSpec.vRefNum && inSpec.parID == fFileSpec.parID
+        && std::memcmp(inSpec.name, fFileSpec.name, nameBytes) == 0;
 }
 
 OSErr CDozaziruduTempFile::CalcSpec(SInt16 inVolume, FSSpec* outSpec)
@@ -180,6 +225,9 @@ OSErr CDozaziruduTempFile::GetSize(SInt32* outSize)
 
 void CDozaziruduTempFile::SetSpec(const FSSpec& inSpec)
 {
+    // Adopting the file it holds must not delete it.
+    if (Names(inSpec))
+        return;
     Delete();
     fFileSpec = inSpec;
 }

@@ -16,6 +16,10 @@ public:
     void Reference() { ++fCountRefs; }
     /// Drops a reference; the last deletes the file and the object.
     void Free();
+    /// The live object that holds the file named by `inSpec`, or null: a run given that file shares it.
+    static CDozaziruduTempFile* HolderOf(const FSSpec& inSpec);
+    /// Whether this object's file is the one `inSpec` names.
+    bool Names(const FSSpec& inSpec) const;
     /// Makes a new, empty file under a fresh name; opens it when a reference is wanted.
     OSErr Create(SInt16* outFileRef);
     OSErr Open();
@@ -26,7 +30,7 @@ public:
     OSErr Write(SInt32 inOffset, const void* inBuffer, SInt32 inCount);
     OSErr GetSize(SInt32* outSize);
     void GetSpec(FSSpec* outSpec) const { *outSpec = fFileSpec; }
-    /// Adopts a file, which goes with this object.
+    /// Adopts a file, which goes with this object; the file that it holds already stays.
     void SetSpec(const FSSpec& inSpec);
     OSErr GetRef(SInt16* outRef);
     bool HasFile() const { return fFileSpec.name[0] != 0; }
@@ -40,9 +44,17 @@ private:
     ~CDozaziruduTempFile() = default;
     static OSErr CalcSpecName(FSSpec* ioSpec);
 
+    void Link();
+    void Unlink();
+
     FSSpec fFileSpec {};
     SInt16 fFileRef = 0;
     SInt16 fCountRefs = 0;
+    /// The live objects, which HolderOf searches.
+    CDozaziruduTempFile* fNextLive = nullptr;
+    CDozaziruduTempFile* fPreviousLive = nullptr;
+    bool fLinked = false;
+    static CDozaziruduTempFile* sFirstLive;
 };
 
 /// The read buffer of a file stream; larger reads go straight to the file.
