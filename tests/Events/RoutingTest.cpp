@@ -434,6 +434,34 @@ TEST_F(RoutingTest, ReturnAndEscapePressTheDefaultAndCancelButtons)
     EXPECT_EQ(pressed, "ddcc");
 }
 
+TEST_F(RoutingTest, AKeyForTheFocusedViewIsTheWindowsEvenWithoutCharactersToFeedIt)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft, kWindowCompositingAttribute);
+    const Rect bounds { 10, 10, 30, 100 };
+    ControlRef field = nullptr;
+    ASSERT_EQ(CreateEditUnicodeTextControl(window, &bounds, KYSTR("text"), false, nullptr, &field), noErr);
+    ASSERT_EQ(SetKeyboardFocus(window, field, kControlFocusNextPart), noErr);
+
+    Ref<EventRef> key;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassKeyboard, kEventRawKeyDown, GetCurrentEventTime(),
+                  kEventAttributeUserEvent, key.Out()),
+        noErr);
+    Ref<EventRef> text;
+    ASSERT_EQ(CreateTextInputEvent(kEventTextInputUnicodeForKeyEvent, GetCurrentEventTime(), text.Out()), noErr);
+    SetTextInputEventKeyboardEvent(text, key);
+    const auto sendToWindow = [&] {
+        return SendEventToEventTargetWithOptions(text, GetWindowEventTarget(window), kEventTargetDontPropagate);
+    };
+    EXPECT_EQ(sendToWindow(), noErr) << "a key without characters";
+    SetEventParameter(key, kEventParamKeyKivCharCodes, typeChar, 0, "");
+    EXPECT_EQ(sendToWindow(), noErr) << "a key with no characters";
+    SetEventParameter(key, kEventParamKeyKivCharCodes, typeChar, 2, "ab");
+    EXPECT_EQ(sendToWindow(), noErr) << "a key with two characters";
+
+    ClearKeyboardFocus(window);
+    EXPECT_EQ(sendToWindow(), eventNotHandledErr) << "with no view to feed";
+}
+
 TEST_F(RoutingTest, ACommandGoesFromTheUserFocusAndCarriesOnlyTheModifiersAndContextItWasGiven)
 {
     constexpr EventTypeSpec kProcess { kEventClassCommand, kEventCommandProcess };

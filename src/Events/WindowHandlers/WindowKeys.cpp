@@ -84,9 +84,12 @@ OSStatus HandleWindowTextInput(EventRef inEvent, WindowRef inWindow)
     if (view == nullptr)
         return eventNotHandledErr;
     PX_REQUIRE(key != NULL, nullptr, eventParameterNotFoundErr);
+    // A key for the focused view is the window's even when it has no 8-bit characters to feed it.
+    UInt32 size = 0;
+    if (GetEventParameter(key, kEventParamKeyKivCharCodes, typeChar, nullptr, 0, &size, nullptr) != noErr || size == 0)
+        return noErr;
     std::vector<UInt8> characters;
-    if (ReadKeyCharacters(key, characters) != noErr || characters.empty())
-        return eventNotHandledErr;
+    PX_TRY(ReadKeyCharacters(key, characters), nullptr);
 
     const auto keyCode = static_cast<SInt16>(GetParamOrZero<UInt32>(key, kEventParamKeyCode));
     for (const UInt8 character : characters) {
