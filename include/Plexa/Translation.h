@@ -37,7 +37,7 @@ PLEXA_EXPORT OSErr GetFileTypesThatAppCanNativelyOpen(SInt16 inVolumeHint, OSTyp
 PLEXA_EXPORT OSErr ExtendFileTypeList(
     const FileType* inTypes, SInt16 inCount, FileType* outExtendedTypes, SInt16* outExtendedCount);
 
-/// Stores kDocCannotBeOpened.
+/// Stores kDocCannotBeOpened, and a translation that names nothing.
 PLEXA_EXPORT OSErr CanDocBeOpened(const FSSpec* inDocument, SInt16 inVolumeHint, OSType inSignature,
     const FileType* inNativeTypes, Boolean inOnlyNative, DocOpenMethod* outHowToOpen,
     FileTranslationSpec* outHowToTranslate);
@@ -46,7 +46,7 @@ PLEXA_EXPORT OSErr CanDocBeOpened(const FSSpec* inDocument, SInt16 inVolumeHint,
 PLEXA_EXPORT SInt16 GetFileTranslationPaths(
     const FSSpec* inDocument, FileType inType, UInt16 inMaximum, FileTranslationSpec* outPaths);
 
-/// Shows no dialog and stores kDocCannotBeOpened.
+/// Shows no dialog, and stores kDocCannotBeOpened and a translation that names nothing.
 PLEXA_EXPORT OSErr GetPathFromTranslationDialog(const FSSpec* inDocument, const FSSpec* inApplication,
     const FileType* inTypes, DocOpenMethod* outHowToOpen, FileTranslationSpec* outHowToTranslate);
 

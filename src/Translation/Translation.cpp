@@ -34,10 +34,11 @@ try {
 }
 PX_CATCH(memFullErr)
 
-OSErr CanDocBeOpened(
-    const FSSpec*, SInt16, OSType, const FileType*, Boolean, DocOpenMethod* outHowToOpen, FileTranslationSpec*)
+OSErr CanDocBeOpened(const FSSpec*, SInt16, OSType, const FileType*, Boolean, DocOpenMethod* outHowToOpen,
+    FileTranslationSpec* outHowToTranslate)
 try {
     StoreIfWanted(outHowToOpen, kDocCannotBeOpened);
+    StoreIfWanted(outHowToTranslate, FileTranslationSpec {});
     return noErr;
 }
 PX_CATCH(memFullErr)
@@ -48,9 +49,10 @@ SInt16 GetFileTranslationPaths(const FSSpec*, FileType, UInt16, FileTranslationS
 }
 
 OSErr GetPathFromTranslationDialog(
-    const FSSpec*, const FSSpec*, const FileType*, DocOpenMethod* outHowToOpen, FileTranslationSpec*)
+    const FSSpec*, const FSSpec*, const FileType*, DocOpenMethod* outHowToOpen, FileTranslationSpec* outHowToTranslate)
 try {
     StoreIfWanted(outHowToOpen, kDocCannotBeOpened);
+    StoreIfWanted(outHowToTranslate, FileTranslationSpec {});
     return noErr;
 }
 PX_CATCH(memFullErr)

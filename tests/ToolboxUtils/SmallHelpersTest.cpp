@@ -23,6 +23,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -90,6 +91,29 @@ TEST(TranslationTest, NothingTranslatesAndEveryFileIsADocument)
     Str63 kind = {};
     EXPECT_EQ(GetDocumentKindString(0, 'TEXT', 'ttxt', kind), noErr);
     EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(kind + 1), kind[0]), "Document");
+}
+
+TEST(TranslationTest, AskingHowToOpenADocumentClearsBothAnswers)
+{
+    const FSSpec file {};
+    const std::function<OSErr(DocOpenMethod*, FileTranslationSpec*)> questions[] = {
+        [&](DocOpenMethod* outHow, FileTranslationSpec* outTranslation) {
+            return CanDocBeOpened(&file, 0, 'ttxt', nullptr, false, outHow, outTranslation);
+        },
+        [&](DocOpenMethod* outHow, FileTranslationSpec* outTranslation) {
+            return GetPathFromTranslationDialog(&file, &file, nullptr, outHow, outTranslation);
+        },
+    };
+    for (const auto& ask : questions) {
+        DocOpenMethod how = 7;
+        FileTranslationSpec translation = { 'junk', &file, 'TEXT', 'PICT' };
+        EXPECT_EQ(ask(&how, &translation), noErr);
+        EXPECT_EQ(how, kDocCannotBeOpened);
+        EXPECT_EQ(translation.componentSignature, 0u);
+        EXPECT_EQ(translation.translationSystemInfo, nullptr);
+        EXPECT_EQ(translation.sourceType, 0u);
+        EXPECT_EQ(translation.destinationType, 0u);
+    }
 }
 
 TEST(SearchWindowTest, WithoutTheServerNothingIsSent)
