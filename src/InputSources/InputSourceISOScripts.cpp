@@ -200,7 +200,8 @@ KyArrayRef CollectScripts(
             continue;
         }
         found = true;
-        KyArrayAppendValue(array, MakeString(inScriptOf(row), kKyStringEncodingRoman));
+        if (!AppendValue(array, MakeString(inScriptOf(row), kKyStringEncodingRoman)))
+            return nullptr;
     }
     return found ? static_cast<KyArrayRef>(array.Leak()) : nullptr;
 }

@@ -1,6 +1,7 @@
 // The scripts that a language code or a legacy script code types, for sources that name none themselves.
 
 #include "InputSources/InputSourceISOScripts.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/KyValues.h"
 
 #include <Platform/KyArray.h>
@@ -34,4 +35,21 @@ TEST(InputSourceISOScriptsTest, ALanguageCodeIsCanonicalisedBeforeItIsLookedUp)
     // A language without a row, or none at all, gives the group's scripts.
     EXPECT_EQ(Scripts(0, "xx"), Names { "Latn" });
     EXPECT_EQ(Scripts(0, nullptr), Names { "Latn" });
+}
+
+TEST(InputSourceISOScriptsTest, ScriptsThatMemoryCutsShortAreNone)
+{
+    // Each run refuses one allocation only, so that the appends after a refused one would still go in.
+    constexpr std::size_t kMostAllocations = 64;
+    SweepFailingAllocations(
+        "the scripts", kMostAllocations,
+        [&](FailingRun& ioRun) {
+            const auto scripts =
+                Adopted(ioRun.During([] { return isscCreateDefaultISOScriptsForScriptLangCodes(0, KYSTR("zh-TW")); }));
+            // Either every script or the group's fallback, never the first of the two alone.
+            if (scripts != nullptr && KyArrayGetCount(scripts) == 1) {
+                EXPECT_TRUE(KyEqual(KyArrayGetValueAtIndex(scripts, 0), KYSTR("Latn"))) << "after " << ioRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kOne);
 }
