@@ -108,8 +108,10 @@ Ref<KyMutableArrayRef> CopyTopLevelNames(FwBrev& ioBrev, std::optional<FwObjectT
     const auto all = ioBrev.brevObject->getRootObjects();
     const auto names = MakeMutableArray();
     for (const KyTypeRef name : ValuesOfArray(all)) {
-        if (!inType || ioBrev.brevObject->getObjectNamed(KyCast<KyStringRef>(name))->getObjectType() == *inType)
-            KyArrayAppendValue(names, name);
+        const bool wanted =
+            !inType || ioBrev.brevObject->getObjectNamed(KyCast<KyStringRef>(name))->getObjectType() == *inType;
+        if (wanted && !AppendValue(names, name))
+            return nullptr;
     }
     return KyArrayGetCount(names) != 0 ? names : nullptr;
 }

@@ -261,8 +261,9 @@ Ref<KyMutableArrayRef> FwTalvinBrev::getRootObjects() const
     const size_t count = std::min(fAllObjects->objects.size(), fAllParents->objects.size());
     for (const auto& [name, object] : fNameTable->values) {
         for (size_t i = 0; i < count; ++i) {
-            if (fAllObjects->objects[i].Get() == object && fAllParents->objects[i].Get() == fRootObject)
-                KyArrayAppendValue(names, MakeString(name));
+            const bool isRoot = fAllObjects->objects[i].Get() == object && fAllParents->objects[i].Get() == fRootObject;
+            if (isRoot && !AppendValue(names, MakeString(name)))
+                return nullptr;
         }
     }
     return KyArrayGetCount(names) != 0 ? names : nullptr;

@@ -1,6 +1,7 @@
 // The names that a design file gives the design tool's simulator: its top-level objects, windows and main menu.
 
 #include "DesignFileFixture.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/ReportLog.h"
 
 #include <algorithm>
@@ -50,4 +51,17 @@ TEST_F(NameQueryTest, AnApplicationIsToldThatTheNamesAreTheSimulatorsOnly)
     EXPECT_EQ(GetMainMenuNameFromBrevRef(brev), nullptr);
     ASSERT_EQ(log.Reports().size(), 1u);
     EXPECT_EQ(log.Reports()[0].message, "GetTopLevelObjectsFromBrevRef not available outside of simulator");
+}
+
+TEST_F(NameQueryTest, TopLevelNamesThatMemoryCutsShortAreNone)
+{
+    const FwBrevRef brev = OpenFile(kObjects, true);
+    Adopted(GetTopLevelObjectsFromBrevRef(brev));
+    constexpr std::size_t kMostAllocations = 64;
+    SweepFailingAllocations("the top-level names", kMostAllocations, [&](FailingRun& ioRun) {
+        const auto all = Adopted(ioRun.During([&] { return GetTopLevelObjectsFromBrevRef(brev); }));
+        if (all != nullptr) {
+            EXPECT_EQ(Sorted(all), (std::vector<std::string> { "Bar", "Main" })) << "after " << ioRun.Allowed();
+        }
+    });
 }
