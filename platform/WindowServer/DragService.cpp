@@ -286,29 +286,50 @@ DwSWindowID WindowUnder(DwPoint inWhere)
     return owner == Connection() ? window : DwSWindowID { kDwSNullWindowID };
 }
 
-/// The handlers that a window's drags reach, in the order installed; those of every window reach all.
+/// Whether a drag over the window reaches the handler: one of every window reaches them all.
+bool Reaches(const Handler& inHandler, DwSWindowID inWindow)
+{
+    return inWindow != kDwSNullWindowID && (inHandler.window == inWindow || inHandler.window == kDwSNullWindowID);
+}
+
+/// The handlers that a window's drags reach, in the order installed.
 std::vector<Handler> HandlersOf(DwSWindowID inWindow, bool inReceive)
 {
     std::vector<Handler> found;
-    if (inWindow == kDwSNullWindowID)
-        return found;
     for (const Handler& handler : TheService().handlers) {
         const bool kind = inReceive ? handler.receive != nullptr : handler.tracking != nullptr;
-        if (kind && (handler.window == inWindow || handler.window == kDwSNullWindowID))
+        if (kind && Reaches(handler, inWindow))
             found.push_back(handler);
     }
     return found;
+}
+
+/// Calls an action with each tracking handler that was installed when the walk began, in the order installed. The
+/// action may remove handlers or install them; the walk copies nothing, so that memory that runs short cannot keep
+/// the handlers from hearing a drag leave and end.
+template<typename Action>
+void ForEachTrackingHandler(Action inAction)
+{
+    // Tokens grow in the order that handlers are installed, which is the order of the list.
+    const uintptr_t last = TheService().lastToken;
+    uintptr_t visited = 0;
+    for (;;) {
+        const auto& handlers = TheService().handlers;
+        const auto next = std::ranges::find_if(
+            handlers, [&](const Handler& inHandler) { return reinterpret_cast<uintptr_t>(inHandler.token) > visited; });
+        if (next == handlers.end() || reinterpret_cast<uintptr_t>(next->token) > last)
+            return;
+        const Handler handler = *next;
+        visited = reinterpret_cast<uintptr_t>(handler.token);
+        if (handler.tracking != nullptr)
+            inAction(handler);
+    }
 }
 
 bool IsInstalled(VantorHandlerRef inToken)
 {
     return std::ranges::any_of(
         TheService().handlers, [&](const Handler& inHandler) { return inHandler.token == inToken; });
-}
-
-bool Contains(const std::vector<Handler>& inHandlers, VantorHandlerRef inToken)
-{
-    return std::ranges::any_of(inHandlers, [&](const Handler& inHandler) { return inHandler.token == inToken; });
 }
 
 /// A handler may remove itself or others: each is called only while it is still installed.
@@ -320,11 +341,7 @@ void Send(const Handler& inHandler, VantorTrackingMessage inMessage, DwSWindowID
 
 void SendToEveryHandler(VantorTrackingMessage inMessage, VantorRef inDrag)
 {
-    const std::vector<Handler> handlers = TheService().handlers;
-    for (const Handler& handler : handlers) {
-        if (handler.tracking != nullptr)
-            Send(handler, inMessage, handler.window, inDrag);
-    }
+    ForEachTrackingHandler([&](const Handler& inHandler) { Send(inHandler, inMessage, inHandler.window, inDrag); });
 }
 
 void UpdateAttributes(Drag& ioDrag)
@@ -344,20 +361,22 @@ void Retarget(VantorRef inRef, Drag& ioDrag, DwSWindowID inWindow)
     const DwSWindowID old = ioDrag.target;
     if (old == inWindow)
         return;
-    const std::vector<Handler> leaving = HandlersOf(old, false);
-    const std::vector<Handler> entering = HandlersOf(inWindow, false);
     ioDrag.target = inWindow;
     UpdateAttributes(ioDrag);
-    for (const Handler& handler : leaving) {
-        Send(handler, kVantorTrackingLeaveWindow, old, inRef);
-        if (!Contains(entering, handler.token))
-            Send(handler, kVantorTrackingLeaveHandler, old, inRef);
-    }
-    for (const Handler& handler : entering) {
-        if (!Contains(leaving, handler.token))
-            Send(handler, kVantorTrackingEnterHandler, inWindow, inRef);
-        Send(handler, kVantorTrackingEnterWindow, inWindow, inRef);
-    }
+    ForEachTrackingHandler([&](const Handler& inHandler) {
+        if (!Reaches(inHandler, old))
+            return;
+        Send(inHandler, kVantorTrackingLeaveWindow, old, inRef);
+        if (!Reaches(inHandler, inWindow))
+            Send(inHandler, kVantorTrackingLeaveHandler, old, inRef);
+    });
+    ForEachTrackingHandler([&](const Handler& inHandler) {
+        if (!Reaches(inHandler, inWindow))
+            return;
+        if (!Reaches(inHandler, old))
+            Send(inHandler, kVantorTrackingEnterHandler, inWindow, inRef);
+        Send(inHandler, kVantorTrackingEnterWindow, inWindow, inRef);
+    });
 }
 
 void FollowPointer(VantorRef inRef, Drag& ioDrag, UInt32 inOptions)
@@ -424,6 +443,19 @@ OSStatus RunDrag(VantorRef inRef, UInt32 inOptions)
             MoveImageWindow(*moved);
         Pass(inRef);
     }
+}
+
+/// Ends the run of a drag: it no longer runs, its window is gone, and a drag disposed of meanwhile goes now.
+void EndRun(VantorRef inDrag) noexcept
+{
+    HideImageWindow();
+    auto& drags = TheService().drags;
+    const auto entry = drags.find(inDrag);
+    if (entry == drags.end())
+        return;
+    entry->second->running = false;
+    if (entry->second->disposed)
+        drags.erase(entry);
 }
 
 OSStatus AddHandler(Handler inHandler, VantorHandlerRef* outHandler)
@@ -556,6 +588,8 @@ try {
     if (drag->running || TheService().imageWindow != kDwSNullWindowID)
         return paramErr;
     drag->running = true;
+    // However the run ends, a shortage of memory included, no drag is left running and its window goes with it.
+    const ScopeExit ended([inDrag] { EndRun(inDrag); });
     drag->cancelled = false;
     drag->origin = drag->mouse = drag->pinnedMouse = { inX, inY };
     drag->downModifiers = drag->modifiers = inModifiers;
@@ -564,15 +598,13 @@ try {
     ShowImageWindow(*drag, inOptions | (drag->imageOptions & kVantorImageWithRegion));
 
     SendToEveryHandler(kVantorTrackingBegin, inDrag);
-    const OSStatus result = RunDrag(inDrag, inOptions);
-    if (Drag* ended = Find(inDrag))
-        Retarget(inDrag, *ended, kDwSNullWindowID);
+    // Handlers that heard the drag begin hear it leave and end, also when memory runs short while it runs.
+    const OSStatus result = CallGuarded(
+        "VantorStartDragging", [&] { return RunDrag(inDrag, inOptions); }, OSStatus { memFullErr });
+    if (Drag* left = Find(inDrag))
+        Retarget(inDrag, *left, kDwSNullWindowID);
     HideImageWindow();
     SendToEveryHandler(kVantorTrackingEnd, inDrag);
-    const auto entry = TheService().drags.find(inDrag);
-    entry->second->running = false;
-    if (entry->second->disposed)
-        TheService().drags.erase(entry);
     return result;
 }
 PX_CATCH(memFullErr)

@@ -109,6 +109,41 @@ TEST_F(DragMemoryTest, ATrackingThatMemoryRunsShortForLeavesTheMergingOfMotionAs
     SetMouseCoalescingEnabled(wasOn, nullptr);
 }
 
+TEST_F(DragMemoryTest, ADragThatMemoryCutsShortEndsAndTheNextDragRuns)
+{
+    FailingAllocations::LoadTheUnwinder();
+    static int sEntered = 0;
+    constexpr auto balance = [](DragTrackingMessage inMessage, WindowRef, void*, DragRef) -> OSErr {
+        sEntered += inMessage == kDragTrackingEnterHandler ? 1 : inMessage == kDragTrackingLeaveHandler ? -1 : 0;
+        return noErr;
+    };
+    ASSERT_EQ(InstallTrackingHandler(balance, fRight, nullptr), noErr);
+    const EventRecord press { mouseDown, 0, 0, kInLeft, 0 };
+    const OwnedRegion outline(Rect { 190, 140, 210, 160 });
+    for (const auto failures : { FailingAllocations::Failures::kOne, FailingAllocations::Failures::kAll }) {
+        SweepFailingAllocations(
+            "a tracked drag", kMostAllowed,
+            [&](FailingRun& ioRun) {
+                const DragRef drag = MakeDrag();
+                fDesk.Press(kInLeft).Run();
+                fDesk.MoveTo(kInRight).Release();
+                fDesk.Run([&] { ioRun.During([&] { return TrackDrag(drag, &press, outline); }); });
+                SCOPED_TRACE(testing::Message() << ioRun.Allowed() << " allowed");
+                EXPECT_EQ(VantorGetImageWindow(), kDwSNullWindowID);
+                // Only a shortage that passes leaves memory for the handler to hear the drag leave.
+                if (failures == FailingAllocations::Failures::kOne) {
+                    EXPECT_EQ(sEntered, 0);
+                }
+                sEntered = 0;
+                EXPECT_EQ(Track(MakeDrag(), kInLeft, [](Desk& ioDesk) { ioDesk.MoveTo(kInRight).Release(); }),
+                    dragNotAcceptedErr);
+                EXPECT_EQ(sEntered, 0);
+            },
+            failures);
+    }
+    EXPECT_EQ(RemoveTrackingHandler(balance, fRight), noErr);
+}
+
 TEST_F(DragMemoryTest, AHandlerThatCannotBeInstalledHearsNothing)
 {
     FailingAllocations::LoadTheUnwinder();
