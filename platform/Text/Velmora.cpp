@@ -2,12 +2,16 @@
 
 #include "Support/CallGuard.h"
 #include "Support/Numeric.h"
+#include "Support/ScopeGuard.h"
 #include "Text/LexorFont.h"
 
 #include <Platform/DwColor.h>
 #include <Platform/DwStyle.h>
 #include <Platform/Scripts.h>
 #include <Platform/Velmora.h>
+
+#include <map>
+#include <mutex>
 
 using namespace Text;
 
@@ -52,6 +56,26 @@ const ThemeFont& Lookup(UInt32 inID)
 {
     const auto* found = std::ranges::find(kThemeFonts, inID, &ThemeFont::id);
     return found != std::end(kThemeFonts) ? *found : kThemeFonts[0];
+}
+
+/// A theme font of a script as port text: a family's name, a size and a style.
+struct PortFont {
+    Str255 name;
+    SInt16 size;
+    Style style;
+};
+
+/// The port fonts that have been set, by theme font id and script. Their nodes stay where they are, so that a name
+/// lent out stays readable.
+struct SetPortFonts {
+    std::mutex lock;
+    std::map<std::pair<UInt32, ScriptCode>, PortFont> fonts;
+};
+
+SetPortFonts& PortFonts()
+{
+    static Immortal<SetPortFonts> sFonts;
+    return *sFonts;
 }
 
 const Face* FallbackAt(UInt32 inID, ItemCount inIndex)
@@ -127,6 +151,16 @@ try {
         std::copy_n(kSystemFamilyName, name[0], name.begin() + 1);
         return name;
     }();
+    {
+        SetPortFonts& set = PortFonts();
+        const std::lock_guard locked(set.lock);
+        if (const auto found = set.fonts.find({ inFontID, inScript }); found != set.fonts.end()) {
+            const PortFont& font = found->second;
+            StoreIfWanted(outSize, font.size);
+            StoreIfWanted(outStyle, font.style);
+            return font.name;
+        }
+    }
     if (inScript != smRoman)
         return nullptr;
     StoreIfWanted(outSize, Lookup(inFontID).size);
@@ -134,3 +168,18 @@ try {
     return kName.data();
 }
 PX_CATCH(nullptr)
+
+OSStatus OstrelSetSkFontForScript(
+    UInt32 inFontID, ScriptCode inScript, ConstStr255Param inName, SInt16 inSize, Style inStyle)
+try {
+    if (inName == nullptr || inName[0] == 0 || inSize < 0)
+        return paramErr;
+    SetPortFonts& set = PortFonts();
+    const std::lock_guard locked(set.lock);
+    PortFont& font = set.fonts[{ inFontID, inScript }];
+    std::copy_n(inName, inName[0] + 1, font.name);
+    font.size = inSize != 0 ? inSize : Lookup(inFontID).size;
+    font.style = inStyle;
+    return noErr;
+}
+PX_CATCH(memFullErr)

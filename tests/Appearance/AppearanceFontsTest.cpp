@@ -37,14 +37,29 @@ SInt16 OtherFamily()
     return 0;
 }
 
-std::vector<UInt8> FontTable(SInt16 inFamily)
+std::vector<UInt8> FontTable(SInt16 inFamily, SInt16 inSize = kTableSize, Style inStyle = kFacePlain)
 {
     Str255 name {};
     if (inFamily != 0)
         GetFontName(inFamily, name);
     BigEndianWriter table;
-    table.Write<SInt16>(inFamily != 0 ? 1 : 0).Write<SInt16>(kTableSize).Write<SInt16>(0);
+    table.Write<SInt16>(inFamily != 0 ? 1 : 0).Write<SInt16>(inSize).Write<SInt16>(inStyle);
     return table.WriteCountedString(name).Take();
+}
+
+/// Opens a resource file of the tables, which stays in the resource chain until it is closed.
+ResFileRefNum OpenTables(const std::vector<RMResourceEntry>& inEntries)
+{
+    const std::string path = TestFolder() + "/fonts.rsrc";
+    EXPECT_EQ(RMWriteResourceFile(path.c_str(), inEntries.data(), inEntries.size()), noErr);
+    FSRef ref {};
+    EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr), noErr);
+    return FSOpenResFile(&ref, fsRdPerm);
+}
+
+std::string NameOf(ConstStr255Param inName)
+{
+    return std::string(reinterpret_cast<const char*>(inName + 1), inName[0]);
 }
 
 TEST(AppearanceFontsTest, AFileWithTheMostTablesACountHoldsIsReadToItsLast)
@@ -63,11 +78,7 @@ TEST(AppearanceFontsTest, AFileWithTheMostTablesACountHoldsIsReadToItsLast)
         entries.push_back({ kSystemFontTable, static_cast<ResID>(id), nullptr, table.data(), Size(table.size()) });
     }
     ASSERT_EQ(entries.size(), size_t(std::numeric_limits<SInt16>::max()));
-    const std::string path = TestFolder() + "/fonts.rsrc";
-    ASSERT_EQ(RMWriteResourceFile(path.c_str(), entries.data(), entries.size()), noErr);
-    FSRef ref {};
-    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr), noErr);
-    const ResFileRefNum file = FSOpenResFile(&ref, fsRdPerm);
+    const ResFileRefNum file = OpenTables(entries);
     ASSERT_GT(file, 0);
     ASSERT_EQ(CountResources(kSystemFontTable), std::numeric_limits<SInt16>::max());
 
@@ -75,6 +86,57 @@ TEST(AppearanceFontsTest, AFileWithTheMostTablesACountHoldsIsReadToItsLast)
     Boolean smoothing = false;
     EXPECT_EQ(GetThemeFontSmoothing(&smoothing, nullptr), noErr);
     EXPECT_EQ(GetScriptVariable(smRoman, smScriptSysFond), family);
+    CloseResFile(file);
+}
+
+TEST(AppearanceFontsTest, TheFontsOfTheTablesAreWhatTheFontGettersAnswer)
+{
+    if (RanInFreshProcess())
+        return;
+    const SInt16 family = OtherFamily();
+    ASSERT_NE(family, 0);
+    Str255 familyName {};
+    GetFontName(family, familyName);
+    const struct {
+        ThemeFontID font;
+        ResType type;
+        SInt16 size;
+        Style style;
+    } tables[] = {
+        { kThemeSystemFont, kSystemFontTable, 0, kFacePlain }, // the system font's usual size
+        { kThemeSmallSystemFont, 'sfs#', 10, kFacePlain },
+        { kThemeSmallEmphasizedSystemFont, 'sfe#', 9, kFaceBold },
+        { kThemeViewsFont, 'vfnt', 12, kFaceItalic },
+    };
+    std::vector<std::vector<UInt8>> bytes;
+    std::vector<RMResourceEntry> entries;
+    for (const auto& table : tables) {
+        const std::vector<UInt8>& made = bytes.emplace_back(FontTable(family, table.size, table.style));
+        entries.push_back({ table.type, smRoman, nullptr, made.data(), Size(made.size()) });
+    }
+    const ResFileRefNum file = OpenTables(entries);
+    ASSERT_GT(file, 0);
+    Boolean smoothing = false;
+    EXPECT_EQ(GetThemeFontSmoothing(&smoothing, nullptr), noErr);
+
+    for (const auto& table : tables) {
+        Str255 name {};
+        SInt16 size = 0;
+        Style style = kFacePlain;
+        ASSERT_EQ(GetThemeFont(table.font, smRoman, name, &size, &style), noErr) << table.font;
+        EXPECT_EQ(NameOf(name), NameOf(familyName)) << table.font;
+        EXPECT_EQ(size, table.size != 0 ? table.size : SInt16(kSystemFontSize)) << table.font;
+        EXPECT_EQ(style, table.style) << table.font;
+    }
+    Str255 name {};
+    SInt16 size = 0;
+    ASSERT_EQ(GetSystemFont(smSystemScript, name), noErr);
+    EXPECT_EQ(NameOf(name), NameOf(familyName));
+    ASSERT_EQ(GetSmallSystemFont(smRoman, name), noErr);
+    EXPECT_EQ(NameOf(name), NameOf(familyName));
+    ASSERT_EQ(GetViewsFont(smRoman, name, &size), noErr);
+    EXPECT_EQ(NameOf(name), NameOf(familyName));
+    EXPECT_EQ(size, 12);
     CloseResFile(file);
 }
 

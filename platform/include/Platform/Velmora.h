@@ -34,9 +34,14 @@ PLEXA_EXPORT RunaFontID VelmoraGetIndFontFallbackAsRunaFontID(
 PLEXA_EXPORT DwFontRef VelmoraGetIndFontFallbackAsDwFontRef(
     UInt32 inFontID, TextEncoding inEncoding, ItemCount inIndex);
 
-/// The theme font as a port font: lends the family's name, with the size and style (either may be
-/// null). Null for a script other than Roman, which has no theme fonts of its own.
+/// The theme font as a port font: lends the family's name, until the font is set again, with the size and style
+/// (either may be null). A font that has been set for the script is that one; otherwise a script other than Roman
+/// has none of its own, and the answer is null.
 PLEXA_EXPORT ConstStringPtr OstrelGetSkFontForScript(
     UInt32 inFontID, ScriptCode inScript, SInt16* outSize, Style* outStyle);
+/// Makes the theme font of a script the named family, at the size (0 for the font's usual size) and in the style.
+/// paramErr for a name that is missing or empty, or a negative size.
+PLEXA_EXPORT OSStatus OstrelSetSkFontForScript(
+    UInt32 inFontID, ScriptCode inScript, ConstStr255Param inName, SInt16 inSize, Style inStyle);
 
 PX_END_C

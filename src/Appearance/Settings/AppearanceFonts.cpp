@@ -8,19 +8,17 @@
 #include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
-#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/DrawingGeneration.h"
 
 #include <Platform/Fonts.h>
 #include <Platform/KyPreferences.h>
 #include <Platform/Resources.h>
 #include <Platform/Scripts.h>
+#include <Platform/Velmora.h>
 #include <Plexa/MenuBar.h>
 #include <Plexa/ThemeText.h>
 #include <Plexa/WindowPainting.h>
 #include <Plexa/Windows.h>
-
-#include <map>
 
 namespace {
 
@@ -35,8 +33,8 @@ enum : OSType {
 
 constexpr SInt16 kSmallSystemFontSize = 11;
 
-/// The fonts other than the system font, which the script system keeps.
-std::map<std::pair<ThemeFontID, ScriptCode>, FontEntry> gScriptFonts;
+/// Whether the fonts have been set up, which is done once for the process.
+bool gFontsMade = false;
 
 ScriptCode SystemScript()
 {
@@ -56,6 +54,14 @@ void SavePreference(OSType inTag, SInt32 inID, const Value& inValue)
     PX_VERIFY(SetAppearancePref(kAppearancePrefsGeneral, inTag, inID, sizeof(inValue), &inValue));
 }
 
+/// The appearance's fonts are kept in the platform's table of theme fonts, so that the theme font lookup, and with it
+/// every public getter, answers the fonts that were set.
+OSStatus SetScriptFont(ThemeFontID inFont, ScriptCode inScript, const FontEntry& inEntry)
+{
+    return PX_VERIFY(OstrelSetSkFontForScript(
+        inFont, inScript, inEntry.fontName, inEntry.fontSize, static_cast<Style>(inEntry.fontStyle)));
+}
+
 void SetSystemFontForProcess(SInt16 inFamily, SInt16 inSize)
 {
     if (FontToScript(inFamily) != FontToScript(LMGetSysFontFam()))
@@ -70,29 +76,36 @@ void SetSystemFontForProcess(SInt16 inFamily, SInt16 inSize)
     CalcMenuBar();
 }
 
-void InternalSetSystemFont(const FontEntry& inEntry, ScriptCode inScript, bool inRefreshScreen)
+/// memFullErr where the font could not be kept; a family that is not installed changes nothing.
+OSStatus InternalSetSystemFont(const FontEntry& inEntry, ScriptCode inScript, bool inRefreshScreen)
 {
     const ScriptCode script = inScript == smSystemScript ? SystemScript() : inScript;
     const SInt16 family = FamilyOf(inEntry);
     if (!PX_CHECK(family != 0))
-        return;
-    const SInt16 size = inEntry.fontSize != 0 ? inEntry.fontSize : SInt16(kSystemFontSize);
+        return noErr;
+    FontEntry entry = inEntry;
+    if (entry.fontSize == 0)
+        entry.fontSize = kSystemFontSize;
+    PX_PROPAGATE(SetScriptFont(kThemeSystemFont, script, entry));
+    // The script system keeps the font in its variables too. The international values hold no system font or size:
+    // their table refuses those keys with paramErr, so they are not written there.
     PX_VERIFY(SetScriptVariable(script, smScriptSysFond, family));
-    PX_VERIFY(SetScriptVariable(script, smScriptSysFondSize, static_cast<SInt32>(PackHalves(family, size))));
-    // The script variables are where the system font of a script is read. The international values hold no system
-    // font or size: their table refuses those keys with paramErr, so they are not written there.
+    PX_VERIFY(SetScriptVariable(script, smScriptSysFondSize, static_cast<SInt32>(PackHalves(family, entry.fontSize))));
     if (script != SystemScript())
-        return;
-    SetSystemFontForProcess(family, size);
+        return noErr;
+    SetSystemFontForProcess(family, entry.fontSize);
     if (inRefreshScreen) {
         InvalidateAllMenuSizes();
         InvalidateAllCachedMenuPixels();
     }
+    return noErr;
 }
 
-/// Each resource is a list for the script that its id names, of which the first font is used.
-void SetDefaultThemeFont(ThemeFontID inFont, ResType inType)
+/// Each resource is a list for the script that its id names, of which the first font is used. False where memory
+/// kept a font from being kept.
+bool SetDefaultThemeFont(ThemeFontID inFont, ResType inType)
 {
+    bool whole = true;
     for (const SInt16 index : Through<SInt16>(1, CountResources(inType))) {
         const Handle table = GetIndResource(inType, index);
         if (table == nullptr)
@@ -104,8 +117,9 @@ void SetDefaultThemeFont(ThemeFontID inFont, ResType inType)
         FontEntry entry { reader.Read<SInt16>(), reader.Read<SInt16>() };
         reader.ReadCountedString(entry.fontName);
         if (count > 0 && reader.Ok() && FamilyOf(entry) != 0)
-            InternalSetFont(inFont, entry, script, {});
+            whole = InternalSetFont(inFont, entry, script, {}) != memFullErr && whole;
     }
+    return whole;
 }
 
 void ToolboxListenerProc(ToolboxMessage inMessage, void*, void*)
@@ -120,14 +134,16 @@ void ToolboxListenerProc(ToolboxMessage inMessage, void*, void*)
 
 OSStatus InitAppearanceFonts()
 {
-    if (!gScriptFonts.empty())
+    if (gFontsMade)
         return noErr;
-    // Left half made, the fonts would never be set up again, nor their change heard.
-    ScopeExit unmade([] { gScriptFonts.clear(); });
+    bool whole = true;
     for (const ScriptCode script : { SystemScript(), ScriptCode(smRoman) }) {
-        const auto store = [=](ThemeFontID inFont, SInt16 inSize, SInt16 inStyle) {
-            FontEntry& entry = gScriptFonts[{ inFont, script }] = { inSize, inStyle };
-            GetFontName(HighHalf(GetScriptVariable(script, smScriptSmallFondSize)), entry.fontName);
+        FontEntry entry {};
+        GetFontName(HighHalf(GetScriptVariable(script, smScriptSmallFondSize)), entry.fontName);
+        const auto store = [&](ThemeFontID inFont, SInt16 inSize, SInt16 inStyle) {
+            entry.fontSize = inSize;
+            entry.fontStyle = inStyle;
+            whole = SetScriptFont(inFont, script, entry) != memFullErr && whole;
         };
         store(kThemeSmallSystemFont, kSmallSystemFontSize, kFacePlain);
         store(kThemeViewsFont, kSystemFontSize, kFacePlain);
@@ -141,12 +157,12 @@ OSStatus InitAppearanceFonts()
         { kThemeViewsFont, 'vfnt' },
     };
     for (const auto& [font, type] : kFontTables)
-        SetDefaultThemeFont(font, type);
+        whole = SetDefaultThemeFont(font, type) && whole;
+    // Fonts that memory cut short, or a change of them left unheard, are set up whole by the next start.
     const OSStatus listening =
         RegisterSystemToolboxListener(ToolboxListenerProc, kToolboxMessageFontPreferencesChanged, nullptr);
-    if (listening == noErr)
-        unmade.Dismiss();
-    return listening;
+    gFontsMade = whole && listening == noErr;
+    return listening != noErr ? listening : whole ? OSStatus(noErr) : memFullErr;
 }
 
 OSStatus InternalSetFont(ThemeFontID inFont, const FontEntry& inEntry, ScriptCode inScript, FontChange inChange)
@@ -162,10 +178,8 @@ OSStatus InternalSetFont(ThemeFontID inFont, const FontEntry& inEntry, ScriptCod
     };
     if (inFont >= std::size(kTags))
         return paramErr;
-    if (inFont == kThemeSystemFont)
-        InternalSetSystemFont(inEntry, inScript, inChange.refreshScreen);
-    else
-        gScriptFonts[{ inFont, inScript }] = inEntry;
+    PX_PROPAGATE(inFont == kThemeSystemFont ? InternalSetSystemFont(inEntry, inScript, inChange.refreshScreen)
+                                            : SetScriptFont(inFont, inScript, inEntry));
     NoteDrawingChanged();
 
     const auto [preference, notification] = kTags[inFont];
