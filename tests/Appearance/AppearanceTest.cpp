@@ -1,7 +1,10 @@
 // Colours, variants, cursors, settings and the geometry that comes from the theme's layouts.
 
+#include "Appearance/Layouts/LayoutObjects.h"
+#include "Appearance/Layouts/LayoutResolution.h"
 #include "Appearance/Settings/AppearanceRuntime.h"
 #include "Appearance/Settings/ClassicCursors.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/Bitmap.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
@@ -360,6 +363,41 @@ TEST(LayoutObjectTest, PartsFollowTheBaseRectangle)
     EXPECT_EQ(after.origin.x, before.origin.x + 50);
     EXPECT_EQ(_GetLayoutPartBounds(layout, 'none', &after), resNotFound);
     _LayoutRelease(layout);
+}
+
+TEST(LayoutObjectTest, ALayoutIsResolvedInItsRectangleAsItIsMade)
+{
+    constexpr PxRect kBase { { 10, 20 }, { 200, 100 } };
+    SInt16 index = 0;
+    LayoutAttributes attributes = 0;
+    ASSERT_EQ(MapLayoutID(1, &index, &attributes), noErr);
+    EXPECT_EQ(attributes, kThemeWindowAttrTitleText);
+    LayoutRef layout = nullptr;
+    ASSERT_EQ(_GetLayout(1, kBase, &layout), noErr);
+    EXPECT_TRUE(gLayoutCache.SameAsLastState({ ThemeLayoutRef::Indexed(index), kBase, attributes }));
+    _LayoutRelease(layout);
+}
+
+TEST(LayoutObjectTest, AnIDWithoutALayoutClearsTheAttributesAndLeavesTheIndex)
+{
+    SInt16 index = 7;
+    LayoutAttributes attributes = kThemeWindowAttrTitleText;
+    EXPECT_EQ(MapLayoutID(3, &index, &attributes), paramErr);
+    EXPECT_EQ(attributes, 0u);
+    EXPECT_EQ(index, 7);
+}
+
+TEST(LayoutObjectTest, ALayoutThatMemoryCannotHoldIsReportedAndNotHandedOut)
+{
+    constexpr PxRect kBase { {}, { 200, 100 } };
+    LayoutRef layout = nullptr;
+    ASSERT_EQ(_GetLayout(0, kBase, &layout), noErr); // so that the theme is open
+    _LayoutRelease(layout);
+    layout = nullptr;
+    const FailingAllocations failing;
+    EXPECT_EQ(_GetLayout(0, kBase, &layout), memFullErr);
+    EXPECT_STREQ(failing.LastLabel(), "CantMakeLayout");
+    EXPECT_EQ(layout, nullptr);
 }
 
 }

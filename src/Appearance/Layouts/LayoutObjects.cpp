@@ -1,5 +1,7 @@
 // Layout objects: a window frame's layout held in a rectangle, for frames that place their own views by it.
 
+#include "Appearance/Layouts/LayoutObjects.h"
+
 #include "Appearance/DataEngine/DataEngine.h"
 #include "Appearance/Layouts/LayoutResolution.h"
 #include "Support/CallGuard.h"
@@ -30,16 +32,6 @@ constexpr struct PublicLayout {
     { 7, kThemeUtilitySideWindow, 0 },
 };
 
-OSStatus MapLayoutID(UInt32 inLayoutID, SInt16* outIndex, LayoutAttributes* outAttributes)
-{
-    const auto* row = std::ranges::find(kPublicLayouts, inLayoutID, &PublicLayout::id);
-    if (row == std::end(kPublicLayouts))
-        return paramErr;
-    *outIndex = MapWindowTypeToLayout(row->type);
-    *outAttributes = row->attributes;
-    return noErr;
-}
-
 std::optional<ThemePart> FindPart(const LayoutRequest& inRequest, OSType inSignature)
 {
     const bool isUnfiltered = inSignature == kGrowBoxSignature && (inRequest.attributes & kThemeWindowAttrTitleText);
@@ -55,15 +47,33 @@ OSStatus RefusePart(LayoutRef inLayout, OSType inPart)
 
 }
 
+OSStatus MapLayoutID(UInt32 inLayoutID, SInt16* outIndex, LayoutAttributes* outAttributes)
+{
+    *outAttributes = 0;
+    const auto* row = std::ranges::find(kPublicLayouts, inLayoutID, &PublicLayout::id);
+    if (row == std::end(kPublicLayouts))
+        return paramErr;
+    *outIndex = MapWindowTypeToLayout(row->type);
+    *outAttributes = row->attributes;
+    return noErr;
+}
+
 OSStatus _GetLayout(UInt32 inLayoutID, PxRect inBaseRect, LayoutRef* outLayout)
 try {
     PX_REQUIRE(outLayout != NULL, "InvalidLayout", paramErr);
     SInt16 index = 0;
     LayoutAttributes attributes = 0;
     PX_TRY_AS(MapLayoutID(inLayoutID, &index, &attributes), "err == 0 ", "CantMapLayoutID");
-    const auto layout = ThemeLayoutRef::Indexed(index);
-    PX_REQUIRE_AS(layout, "layout != NULL", "CantGetLayout", resNotFound);
-    *outLayout = RecodeRef<LayoutRef>(new Layout { { layout, inBaseRect, attributes } });
+    auto layout = MakeUniqueOrNull<Layout>();
+    PX_REQUIRE_AS(layout != nullptr, "layout != NULL", "CantMakeLayout", memFullErr);
+    layout->request.layout = ThemeLayoutRef::Indexed(index);
+    PX_REQUIRE_AS(layout->request.layout, "layout != NULL", "CantGetLayout", resNotFound);
+    layout->request.attributes = attributes;
+    const LayoutRef made = RecodeRef<LayoutRef>(layout.release());
+    // Resolved now, the layout answers its first question from the cache; a rectangle that cannot be resolved is
+    // refused by the questions that need it.
+    _LayoutSetBaseRect(made, inBaseRect);
+    *outLayout = made;
     return noErr;
 }
 PX_CATCH(memFullErr)
