@@ -2,6 +2,7 @@
 #include "Appearance/Layouts/ThemeLayout.h"
 #include "Appearance/Settings/AppearanceRuntime.h"
 #include "Appearance/Widgets/ThemeTracksInternal.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/Bitmap.h"
 #include "Support/PortFixture.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
@@ -733,6 +734,35 @@ TEST(ThemeMenusTest, ItemsLeaveRoomForArrowsAndRefuseUnknownStates)
     EXPECT_RECT(Difference(picture.Pixels()), 10, 10, 120, 20);
     info.state = 2;
     EXPECT_EQ(PxThemeDrawMenuItem(&item, &item, &info, picture, kDown, &content), paramErr);
+}
+
+TEST(ThemeMenusTest, AnItemWhoseClipCannotBeMadeIsReportedAndLeavesItsContentUndrawn)
+{
+    const PortTest::World world(100, 40);
+    const Rect menu { 0, 0, 40, 100 };
+    const Rect item { 10, 0, 30, 100 };
+    static int sDrawn;
+    int& drawn = sDrawn;
+    const auto content = [](const Rect*, SInt16, Boolean, PxRefCon) { ++sDrawn; };
+    const auto draw = [&] {
+        return DrawThemeMenuItem(&menu, &item, 0, 0, kThemeMenuActive, kThemeMenuItemPlain, content, {});
+    };
+    FailingAllocations::LoadTheUnwinder();
+    ASSERT_EQ(draw(), noErr); // so that what the theme keeps is made before memory fails
+    bool clipFailed = false;
+    SweepFailingAllocations(
+        "a menu item", 400,
+        [&](FailingRun& inRun) {
+            drawn = 0;
+            const OSStatus status = inRun.During(draw);
+            if (inRun.LastLabel() == nullptr || std::string_view(inRun.LastLabel()) != "CantIntersectClipToRect")
+                return;
+            clipFailed = true;
+            EXPECT_EQ(status, memFullErr) << inRun.Allowed();
+            EXPECT_EQ(drawn, 0) << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_TRUE(clipFailed);
 }
 
 TEST(ThemeMenusTest, SubmenuArrowsMoveToTheLeadingEdgeForRightToLeft)

@@ -115,7 +115,11 @@ OSStatus _PxThemeDrawMenuItemInternal(const DwRect* inMenuRect, const DwRect* in
     PX_PROPAGATE(DrawItemImages(item, *inDrawInfo, inContext));
 
     if (inDrawProc) {
-        const SavedClip clip(DwRectToRect(item));
+        const OwnedRegion area(DwRectToRect(item));
+        const SavedClip clip(area.Get());
+        // Without its clip the content could draw over the items around it.
+        PX_REQUIRE_AS(
+            area != nullptr && SkError() == noErr, "err == 0 ", "CantIntersectClipToRect", OSStatus { memFullErr });
         DrawMenuContent(inDrawProc, inUserData, content, kThemeTextColorMenuItemActive, inDrawInfo->state, inContext);
     }
     return noErr;
