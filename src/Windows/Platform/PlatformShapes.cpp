@@ -36,23 +36,24 @@ std::optional<Shape> ServerOutline(const WindowData* inWindow, RgnHandle inStruc
 }
 
 /// A window whose outline cannot be made keeps the shape and the place that the server has for it.
-OSStatus SetPlatformWindowShape(WindowData* ioWindow, RgnHandle inStructure, Point inTopLeft)
+void SetPlatformWindowShape(WindowData* ioWindow, RgnHandle inStructure, Point inTopLeft)
 {
     if (!IsWindowBufferExternal(ioWindow)) {
+        if (EmptyRgn(inStructure))
+            PX_CHECK_AS(ioWindow->GetPlatformWindow() == kDwSNullWindowID, "serverWindow == 0");
         const Point position = inTopLeft;
-        const std::optional<Shape> outline = ServerOutline(ioWindow, inStructure, &inTopLeft);
-        PX_REQUIRE(outline.has_value(), "SetPlatformWindowShape_CantMakeOutline", memFullErr);
+        const std::optional<Shape> windowShape = ServerOutline(ioWindow, inStructure, &inTopLeft);
+        PX_REQUIRE_AS(windowShape.has_value(), "windowShape != NULL", "CantCreateWindowShape");
         NoteServerPosition(ioWindow, ToPxPoint(position));
         if (const DwSWindowID window = ioWindow->GetPlatformWindow())
             PX_VERIFY(DwSSetWindowShapeWithWeighting(GetDwSConnectionID(), window, inTopLeft.h, inTopLeft.v,
-                _PxShapeGetNative(*outline), GetReshapeWeighting(ioWindow)));
+                _PxShapeGetNative(*windowShape), GetReshapeWeighting(ioWindow)));
         else
-            PX_VERIFY_AS(CreatePlatformWindowPriv(ioWindow, *outline, false, inTopLeft), "err == 0 ",
+            PX_VERIFY_AS(CreatePlatformWindowPriv(ioWindow, *windowShape, false, inTopLeft), "err == 0 ",
                 "CantCreatePlatformWindow");
     }
     if (const DwSWindowID window = ioWindow->GetPlatformWindow())
         SkNativeWindowResized(window);
-    return noErr;
 }
 
 void SendClip(const WindowData* inWindow, const Shape& inClip)
@@ -84,17 +85,18 @@ OSStatus FinishReshape(WindowData* ioWindow)
 
 }
 
+/// Only a change of order makes the result: a shape that cannot be sent has been reported already.
 OSStatus ResetPlatformWindowShape(WindowData* inWindow, SInt16 inGlobalLeft, SInt16 inGlobalTop)
 {
+    PX_REQUIRE_AS(inWindow != nullptr, "data != NULL", nullptr, OSStatus { paramErr });
     OSStatus status = noErr;
     if (EmptyRgn(inWindow->GetStructureRegion()) && inWindow->GetPlatformWindow() != kDwSNullWindowID) {
         status = RemoveWindowFromGlobalList(GetDwSConnectionID(), inWindow);
     } else {
-        status = SetPlatformWindowShape(inWindow, inWindow->GetStructureRegion(), MakePoint(inGlobalLeft, inGlobalTop));
+        SetPlatformWindowShape(inWindow, inWindow->GetStructureRegion(), MakePoint(inGlobalLeft, inGlobalTop));
         if (inWindow->GetPlatformWindow() == kDwSNullWindowID)
-            return status;
-        if (const OSStatus finished = FinishReshape(inWindow); status == noErr)
-            status = finished;
+            return noErr;
+        status = FinishReshape(inWindow);
     }
     FigLeafPlatformWindow(inWindow);
     return status;
@@ -103,14 +105,16 @@ OSStatus ResetPlatformWindowShape(WindowData* inWindow, SInt16 inGlobalLeft, SIn
 void SetPlatformWindowOpaqueShape(WindowData* inWindow)
 {
     PX_CHECK_AS(!IsWindowBufferExternal(inWindow), "!IsWindowBufferExternal( data )");
+    // Valid from here on whatever is sent, so that the next flush does not ask for it again.
+    inWindow->SetOpaqueRegionInvalid(false);
     const OwnedRegion region;
+    PX_REQUIRE_AS(region != nullptr, "region != NULL", "SetPlatformWindowOpaqueShape_CantAllocateRegion");
     if (GetWindowRegion(inWindow->GetWindowRef(), kWindowOpaqueRgn | kWindowLocalRgnMask, region) != noErr)
         SetEmptyRgn(region);
     if (!inWindow->IsBackedByView() && !inWindow->HasFeature(kWindowUsesLocalCoordinates))
         LocalToWindowRegion(inWindow, inWindow->GetStructurePort(), region);
     PX_VERIFY(DwSSetWindowOpaqueShape(
         GetDwSConnectionID(), inWindow->GetPlatformWindow(), _PxShapeGetNative(Shape(region.Get()))));
-    inWindow->SetOpaqueRegionInvalid(false);
 }
 
 void ClipPlatformWindow(WindowData* inWindow, RgnHandle inWindowRegion)
@@ -125,6 +129,7 @@ OSStatus FigLeafPlatformWindow(WindowData* inWindow)
 {
     const DwSConnectionID connection = GetDwSConnectionID();
     const DwSWindowID window = inWindow->GetPlatformWindow();
+    PX_CHECK_AS(connection != kDwSNullConnectionID, "connectionID != 0");
     PX_CHECK_AS(window != kDwSNullWindowID, "data->GetPlatformWindow() != 0");
 
     DwSLockWindowVisibleRegion(connection, window, nullptr);
@@ -135,6 +140,8 @@ OSStatus FigLeafPlatformWindow(WindowData* inWindow)
 
 void SyncWindowVisibleRegion(WindowData* inWindow, RgnHandle ioRegion)
 {
+    if (inWindow == nullptr || ioRegion == nullptr)
+        return;
     SectRgn(ioRegion, inWindow->GetContentRegion(), ioRegion);
     WindowToLocalRegion(inWindow, inWindow->GetGrafPort(), ioRegion);
     SetPortVisibleRegion(inWindow->GetGrafPort(), ioRegion);

@@ -2,6 +2,7 @@
 #include "OrderFixture.h"
 
 #include "Support/ReportLog.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Platform/PlatformWindow.h"
 #include "Windows/Source/WindowClasses.h"
@@ -186,6 +187,22 @@ TEST_F(ServerWindowTest, ALevelSyncWithoutAGroupIsReportedAndLeavesTheNormalLeve
     EXPECT_TRUE(std::ranges::any_of(
         log.Reports(), [](const ReportLog::Report& inReport) { return inReport.text == "Plexa: inGroup != NULL"; }));
     EXPECT_EQ(_GetWindowLevel(Window('A')), DwWindowLevelForKey(kDwNormalWindowLevelKey));
+}
+
+// A notice whose visible region could not be had leaves the port with the region that it had.
+TEST_F(ServerWindowTest, NoVisibleRegionLeavesThePortsVisibleRegionAsItWas)
+{
+    Open("A");
+    fDesk.Run();
+    const CGrafPtr port = GetWindowPort(Window('A'));
+    const OwnedRegion before;
+    GetPortVisibleRegion(port, before);
+    ASSERT_FALSE(EmptyRgn(before));
+
+    SyncWindowVisibleRegion(GetWindowData(Window('A')), nullptr);
+    const OwnedRegion after;
+    GetPortVisibleRegion(port, after);
+    EXPECT_TRUE(EqualRgn(before, after));
 }
 
 TEST_F(ServerWindowTest, MoveByTheServerReachesTheWindow)
