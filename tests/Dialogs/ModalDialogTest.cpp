@@ -240,6 +240,10 @@ TEST_F(ModalDialogTest, ATimeOutSetAfterALongIdleStillWaitsItsSeconds)
     UInt32 start = 0;
     GetDateTime(&start);
     ASSERT_EQ(SetDialogTimeout(dialog, 1, 4), noErr);
+    UInt32 remaining = 0;
+    ASSERT_EQ(GetDialogTimeout(dialog, nullptr, nullptr, &remaining), noErr);
+    EXPECT_GE(remaining, 3u) << "the whole wait is still to come";
+    EXPECT_LE(remaining, 4u);
     EXPECT_EQ(RunModal(), 1);
     UInt32 end = 0;
     GetDateTime(&end);

@@ -28,6 +28,7 @@
 #include <Plexa/WindowPainting.h>
 #include <Plexa/Windows.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -646,7 +647,10 @@ try {
     if (outSecondsToWait != nullptr)
         *outSecondsToWait = timeout->secsToWait;
     if (outSecondsRemaining != nullptr) {
-        const double remaining = timeout->secsToWait - std::trunc(IdleSeconds());
+        // As the loop presses the item: once the user has been idle for the wait and its end has come.
+        const double idleLeft = timeout->secsToWait - std::trunc(IdleSeconds());
+        const double endLeft = static_cast<double>(timeout->endTime) - Now();
+        const double remaining = std::max(idleLeft, endLeft);
         *outSecondsRemaining = remaining > 0 ? static_cast<UInt32>(remaining) : 0;
     }
     return noErr;
