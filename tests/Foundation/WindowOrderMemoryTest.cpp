@@ -3,7 +3,8 @@
 // or says that it cannot be, and so does a flash of a window's visible region. A window disposed of is hidden and goes
 // however short memory is, and so does a server window released. What the screen cannot draw for want of memory is
 // drawn at its next look, and a shadowed window over an area of several boxes is composited however short it is. A
-// window that the launcher bar cannot take stays uncollapsed, with the windows it owns shown.
+// window that the launcher bar cannot take stays uncollapsed, with the windows it owns shown. A group without memory
+// for its record is not made, and says so.
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
@@ -242,6 +243,18 @@ TEST(WindowOrderMemoryTest, AWindowTheLauncherBarCannotTakeForLackOfMemoryStaysW
     DisposeWindow(owned);
     DisposeWindow(owner);
     ReleaseWindowGroup(group);
+}
+
+TEST(WindowOrderMemoryTest, AGroupWithoutMemoryForItsRecordIsNotMadeAndSaysSo)
+{
+    const WindowGroupRef root = GetWindowGroupOfClass(kAllWindowClasses);
+    ASSERT_NE(root, nullptr);
+    WindowGroupRef group = nullptr;
+    FailingRun run(0, FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
+    const OSStatus status = run.During([&] { return CreateWindowGroup(0, &group); });
+    EXPECT_EQ(status, memFullErr);
+    EXPECT_EQ(group, nullptr);
+    EXPECT_STREQ(run.LastLabel(), "exception_CreateWindowGroup_CouldntAllocate");
 }
 
 TEST(WindowOrderMemoryTest, AWindowMadeVisibleIsShownOrNotMadeAtAll)

@@ -146,15 +146,17 @@ void RemoveFromGroup(WindowGroupData* inParent, WindowData* inWindow)
         RemoveFromDwMovementGroup(inParent, inWindow);
 }
 
-void AddToGroup(WindowGroupData* inParent, WindowGroupData* inChild)
+OSStatus AddToGroup(WindowGroupData* inParent, WindowGroupData* inChild)
 {
-    PX_REQUIRE_AS(inParent != nullptr, "parentData != NULL", nullptr);
-    PX_REQUIRE_AS(inChild != nullptr, "object != NULL", nullptr);
-    PX_REQUIRE_AS(inChild->fParentData == inParent, "data->GetParentData() == parentData", nullptr);
+    PX_REQUIRE_AS(inParent != nullptr, "parentData != NULL", nullptr, OSStatus { paramErr });
+    PX_REQUIRE_AS(inChild != nullptr, "object != NULL", nullptr, OSStatus { paramErr });
+    PX_REQUIRE_AS(
+        inChild->fParentData == inParent, "data->GetParentData() == parentData", nullptr, OSStatus { paramErr });
     if (inChild->fSubWindowCount == 0)
-        return;
+        return noErr;
     UpdateWindowCount(inParent, 0, static_cast<SInt32>(inChild->fSubWindowCount));
     UpdateSectionHeads(inParent, nullptr, inChild->fSectionHead, true);
+    return noErr;
 }
 
 void RemoveFromGroup(WindowGroupData* inParent, WindowGroupData* inChild)

@@ -69,7 +69,7 @@ inline WindowGroupData* GroupOfWindow(const WindowData* inWindow)
     WindowData* const name = GetWindowData(reference);                                                                 \
     PX_REQUIRE_AS(name != nullptr, "ValidWindow( " #reference ", &" #name " )", label, result)
 
-/// Makes an unlinked group that has one reference.
+/// Makes an unlinked group that has one reference; null when memory is short.
 WindowGroupData* AllocateGroup(WindowGroupAttributes inAttributes);
 
 /// The root group, made on first use; the second call makes none.
@@ -124,9 +124,10 @@ void PromoteWindowGroups(WindowGroupData* inData);
 /// Adds to the windows of a group and to those below it and its ancestors; the root group's are the list's.
 void UpdateWindowCount(WindowGroupData* ioData, SInt32 inWindowChange, SInt32 inSubWindowChange);
 
-/// Count a window or a whole group that has been put into a group, or taken out of it.
+/// Count a window or a whole group that has been put into a group, or taken out of it. A group that is not linked
+/// to the parent yet is paramErr.
 void AddToGroup(WindowGroupData* inParent, WindowData* inWindow);
-void AddToGroup(WindowGroupData* inParent, WindowGroupData* inChild);
+OSStatus AddToGroup(WindowGroupData* inParent, WindowGroupData* inChild);
 void RemoveFromGroup(WindowGroupData* inParent, WindowData* inWindow);
 void RemoveFromGroup(WindowGroupData* inParent, WindowGroupData* inChild);
 

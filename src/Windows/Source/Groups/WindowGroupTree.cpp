@@ -54,7 +54,7 @@ UInt32 IndexInTree(const WindowGroupData* inData, bool inRecurse)
 }
 
 /// Among its new siblings the group keeps the place that it had in the depth-first order.
-void UpdateWindowGroupParent(WindowGroupData* ioData, WindowGroupData* inNewParent)
+OSStatus UpdateWindowGroupParent(WindowGroupData* ioData, WindowGroupData* inNewParent)
 {
     UInt32 oldIndex = 0;
     if (WindowGroupData* oldParent = ioData->fParentData) {
@@ -63,14 +63,14 @@ void UpdateWindowGroupParent(WindowGroupData* ioData, WindowGroupData* inNewPare
         RemoveFromGroup(oldParent, ioData);
     }
     if (inNewParent == nullptr)
-        return;
+        return noErr;
 
     WindowGroupData* behind = nullptr;
     for (auto* child = inNewParent->fChildData; child != nullptr && GetWindowGroupIndex(child) < oldIndex;
          child = child->fNextData)
         behind = child;
     LinkGroup(ioData, inNewParent, behind);
-    AddToGroup(inNewParent, ioData);
+    return PX_VERIFY(AddToGroup(inNewParent, ioData), "exception_SetWindowGroupParent_CouldntAddToGroup");
 }
 
 /// Moves the windows of a group that has come to the top level out of the section in which they lay.
@@ -87,15 +87,25 @@ void ReleaseWindowsAndGroups(WindowGroupData* ioData)
 {
     WindowGroupData* parent = ioData->fParentData;
     for (const WindowRef window : WindowsOfGroup(ioData, false)) {
-        if (const WindowData* data = GetWindowDataQuietly(window))
-            PX_VERIFY(SetWindowGroup(
-                window, IsRootGroup(parent) ? GetWindowGroupOfClass(data->GetClass()) : parent->groupRef));
+        const WindowData* data = GetWindowDataQuietly(window);
+        if (data == nullptr)
+            continue;
+        if (IsRootGroup(parent)) {
+            PX_VERIFY(SetWindowGroup(window, GetWindowGroupOfClass(data->GetClass())));
+            continue;
+        }
+        // The parent's section holds the window already, so it stays where it is in the list.
+        const WindowData* previous = data->GetPreviousWindow();
+        const WindowData* next = data->GetNextWindow();
+        PX_VERIFY(SetWindowGroup(window, parent->groupRef));
+        PX_CHECK_AS(data->GetPreviousWindow() == previous, "GetPreviousWindow( window ) == prevWindow");
+        PX_CHECK_AS(data->GetNextWindow() == next, "GetNextWindow( window ) == nextWindow");
     }
 
     // Each child lands directly behind the dying group, so the last goes first.
     const auto children = GetSubGroups(ioData, false);
     for (WindowGroupData* child : std::views::reverse(children)) {
-        UpdateWindowGroupParent(child, parent);
+        PX_VERIFY(UpdateWindowGroupParent(child, parent));
         if (IsRootGroup(parent))
             SyncWindowLevelsInGroup(child->groupRef, false);
     }
@@ -146,6 +156,7 @@ OSStatus CreateWindowGroup(WindowGroupAttributes inAttributes, WindowGroupRef* o
 try {
     PX_REQUIRE(outGroup != nullptr, "exception_CreateWindowGroup_NullGroup", paramErr);
     WindowGroupData* const data = AllocateGroup(inAttributes);
+    PX_REQUIRE(data != nullptr, "exception_CreateWindowGroup_CouldntAllocate", memFullErr);
     // A group whose tree cannot be made for lack of memory goes again.
     ScopeExit unjoined([&] { delete data; });
     PX_VERIFY(SetWindowGroupParent(data->groupRef, GetRootGroupData()->groupRef));
@@ -235,17 +246,17 @@ try {
 
     // The root cannot hold the windows meanwhile, so there they travel with their group.
     if (IsRootGroup(parent)) {
-        UpdateWindowGroupParent(data, parent);
+        const OSStatus status = UpdateWindowGroupParent(data, parent);
         PromoteWindowGroups(data);
         PlaceTopLevelSection(data);
-        return noErr;
+        return status;
     }
 
     const auto windows = WindowsOfGroup(data, false);
     MoveWindowsIntoGroup(windows, inNewGroup);
-    UpdateWindowGroupParent(data, parent);
+    const OSStatus status = UpdateWindowGroupParent(data, parent);
     MoveWindowsIntoGroup(windows, inGroup);
-    return noErr;
+    return status;
 }
 PX_CATCH(memFullErr)
 

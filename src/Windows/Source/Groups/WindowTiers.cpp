@@ -88,7 +88,9 @@ WindowGroupData* GetGroupData(WindowGroupRef inGroup)
 
 WindowGroupData* AllocateGroup(WindowGroupAttributes inAttributes)
 {
-    auto* data = new WindowGroupData;
+    auto* data = new (std::nothrow) WindowGroupData;
+    if (data == nullptr)
+        return nullptr;
     data->groupRef = RecodeRef<WindowGroupRef>(data);
     data->fAttributes = inAttributes;
     return data;
@@ -102,7 +104,11 @@ WindowGroupData* PeekRootGroupData()
 WindowGroupData* GetRootGroupData()
 {
     if (sRootGroup == nullptr) {
-        sRootGroup = AllocateGroup(0);
+        WindowGroupData* root = AllocateGroup(0);
+        // The calls that need the root answer a shortage of memory with their memory failure.
+        if (root == nullptr)
+            throw std::bad_alloc();
+        sRootGroup = root;
         sRootGroup->fName = Retained(KYSTR("orvel.plexa.windowgroups.root"));
         sRootGroup->fSectionHead = GetCurrentWindowContext()->GetWindowListHead();
         sRootGroup->fSubWindowCount = CountAllWindows();
