@@ -93,14 +93,17 @@ bool SyncPlatformWindowLevel(WindowData* inWindow, WindowGroupRef inGroup, bool 
 
 SInt32 _GetWindowLevel(WindowRef inWindow)
 try {
+    PX_CHECK_AS(GetDwSConnectionID() != kDwSNullConnectionID, "connection != 0");
     return GetWindowLevelFromWindow(GetWindowData(inWindow));
 }
 PX_CATCH(SInt32 {})
 
 OSStatus _SetWindowLevel(WindowRef inWindow, SInt32 inLevel)
 try {
+    const DwSConnectionID connection = GetDwSConnectionID();
+    PX_CHECK_AS(connection != kDwSNullConnectionID, "connection != 0");
     if (const WindowData* data = GetWindowData(inWindow))
-        DwSSetWindowLevel(GetDwSConnectionID(), data->GetPlatformWindow(), inLevel);
+        DwSSetWindowLevel(connection, data->GetPlatformWindow(), inLevel);
     return noErr;
 }
 PX_CATCH(memFullErr)
@@ -241,8 +244,9 @@ void SetFrontPlatformWindow(WindowData* inWindow, bool inAllowNull)
 
 OSStatus ReleasePlatformWindowBackingStoreOnOrderOut(WindowData* inWindow, bool inRelease)
 {
-    PX_CHECK_AS(HasServerWindow(inWindow), "windowObject->GetPlatformWindow() != 0");
-    if (inWindow == nullptr || !inWindow->IsBuffered())
+    PX_REQUIRE_AS(inWindow != nullptr, "windowObject !=NULL", nullptr, OSStatus { noErr });
+    PX_CHECK_AS(inWindow->GetPlatformWindow() != kDwSNullWindowID, "windowObject->GetPlatformWindow() != 0");
+    if (!inWindow->IsBuffered())
         return noErr;
     return PX_VERIFY_AS(
         DwSSetWindowToReleaseBackingOnOrderOut(GetDwSConnectionID(), inWindow->GetPlatformWindow(), inRelease),

@@ -46,6 +46,9 @@ DwSShadowFlags ShadowFlags(const WindowData* inWindow, bool inHilited, bool inAl
     DwSShadowFlags flags = 0;
     if (inWindow->GetShadowStyle() == kWindowShadowWithRim)
         flags |= kDwSShadowRim;
+    else
+        PX_CHECK_AS(inWindow->GetShadowStyle() == kWindowShadowWithoutRim,
+            "windowObject->GetShadowStyle() == kWindowShadowWithoutRim");
     if (!CanWindowUseFullShadowStyle(inWindow))
         return flags;
 
@@ -63,7 +66,10 @@ bool CanWindowUseFullShadowStyle(const WindowData* inWindow)
 
 void AdjustPlatformWindowShadowsInternal(WindowData* ioWindow, bool inHilited, bool inAllowFullShadow)
 {
+    // Without a window there is nothing to go on with.
+    PX_REQUIRE_AS(ioWindow != nullptr, "windowObject != NULL", nullptr);
     PX_CHECK_AS(ioWindow->GetPlatformWindow() != kDwSNullWindowID, "platWindow != NULL");
+    PX_CHECK_AS(GetDwSConnectionID() != kDwSNullConnectionID, "connectionID != NULL");
     ioWindow->SetShadowNeedsUpdate(false);
     if (IsWindowBufferExternal(ioWindow) || ioWindow->GetShadowStyle() == kWindowNoShadow
         || ioWindow->HasAttribute(kWindowNoShadowAttribute))

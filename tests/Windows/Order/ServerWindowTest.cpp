@@ -8,7 +8,10 @@
 #include "Windows/Source/WindowClasses.h"
 #include "Windows/Source/WindowData.h"
 
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -177,6 +180,37 @@ TEST_F(ServerWindowTest, ADocumentWindowCastsTheFullShadowWhateverDefinitionDraw
     DwSSetWindowAlpha(GetDwSConnectionID(), GetNativeWindowFromWindowRef(custom), 1.0f);
     EXPECT_EQ(ShadowFlags(GetWindowData(custom), true, true), DwSShadowFlags { 1 + 8 + 2 });
     DisposeWindow(custom);
+}
+
+TEST_F(ServerWindowTest, ShadowAndBackingCallsReportWhatTheyAreNotGiven)
+{
+    Open("A");
+    WindowData* window = GetWindowData(Window('A'));
+    const struct {
+        const char* name;
+        std::function<void()> call;
+        std::string report;
+    } cases[] = {
+        { "no window for the shadow", [] { AdjustPlatformWindowShadows(nullptr, true); },
+            "Plexa: windowObject != NULL" },
+        { "a style out of range",
+            [&] {
+                window->SetShadowStyle(kWindowShadowWithRim + 1);
+                AdjustPlatformWindowShadows(window, true);
+                window->SetShadowStyle(kWindowShadowWithRim);
+            },
+            "Plexa: windowObject->GetShadowStyle() == kWindowShadowWithoutRim" },
+        { "no window for the backing store", [] { ReleasePlatformWindowBackingStoreOnOrderOut(nullptr, true); },
+            "Plexa: windowObject !=NULL" },
+    };
+    for (const auto& c : cases) {
+        const ReportLog log;
+        c.call();
+        std::vector<std::string> texts;
+        for (const ReportLog::Report& report : log.Reports())
+            texts.push_back(report.text);
+        EXPECT_EQ(texts, std::vector { c.report }) << c.name;
+    }
 }
 
 TEST_F(ServerWindowTest, ALevelSyncWithoutAGroupIsReportedAndLeavesTheNormalLevel)
