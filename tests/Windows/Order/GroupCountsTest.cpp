@@ -129,3 +129,29 @@ TEST_F(GroupCountsTest, TheHighestSelectableParentEndsBelowTheFirstGroupThatIsNo
         EXPECT_EQ(texts, c.reports);
     }
 }
+
+TEST_F(GroupCountsTest, AClassHasTheSectionHeadOfItsTier)
+{
+    Open("AB");
+    Open("F", kFloatingWindowClass);
+    const struct {
+        WindowClass windowClass;
+        WindowGroupRef group;
+        WindowRef head;
+    } cases[] = {
+        { kDocumentWindowClass, Documents(), Window('A') },
+        { kFloatingWindowClass, GetWindowGroupOfClass(kFloatingWindowClass), Window('F') },
+        { kUtilityWindowClass, GetWindowGroupOfClass(kUtilityWindowClass), nullptr },
+        { kAllWindowClasses, GetWindowGroupOfClass(kAllWindowClasses),
+            GetFrontWindowOfClass(kAllWindowClasses, false) },
+    };
+    for (const auto& c : cases) {
+        WindowGroupRef group = nullptr;
+        EXPECT_EQ(SectionHeadOfWindowClass(c.windowClass, &group), c.head) << c.windowClass;
+        EXPECT_EQ(group, c.group) << c.windowClass;
+        EXPECT_EQ(SectionHeadOfWindowClass(c.windowClass, nullptr), c.head) << c.windowClass;
+    }
+
+    SelectWindow(Window('B'));
+    EXPECT_EQ(SectionHeadOfWindowClass(kDocumentWindowClass, nullptr), Window('B'));
+}

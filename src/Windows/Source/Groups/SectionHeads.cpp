@@ -110,6 +110,20 @@ void UpdateSectionHeads(WindowGroupData* inData, WindowData* inOldHead, WindowDa
     ValidateSectionHeads();
 }
 
+WindowRef SectionHeadOfWindowGroup(WindowGroupRef inGroup)
+{
+    const WindowGroupData* data = GetGroupData(inGroup);
+    return data != nullptr ? GetWindowRefOrNULL(data->fSectionHead) : nullptr;
+}
+
+WindowRef SectionHeadOfWindowClass(WindowClass inClass, WindowGroupRef* outGroup)
+{
+    const WindowGroupRef group = GetWindowGroupOfClass(inClass);
+    if (outGroup != nullptr)
+        *outGroup = group;
+    return SectionHeadOfWindowGroup(group);
+}
+
 void UpdateGroupSectionHeads(WindowGroupRef inGroup, WindowData* inOldHead, WindowData* inNewHead)
 {
     UpdateSectionHeads(GetGroupData(inGroup), inOldHead, inNewHead, true);

@@ -34,6 +34,11 @@ ItemCount CountWindowsInGroup(WindowGroupRef inGroup);
 WindowRef GetFrontWindowOfGroup(WindowGroupRef inGroup, bool inMustBeVisible);
 WindowRef GetLastWindowOfGroup(WindowGroupRef inGroup);
 
+/// The first window of a group's section; null for an empty section.
+WindowRef SectionHeadOfWindowGroup(WindowGroupRef inGroup);
+/// The same for the tier group of a class, which goes to `outGroup` unless that is null.
+WindowRef SectionHeadOfWindowClass(WindowClass inClass, WindowGroupRef* outGroup);
+
 /// The place in the whole list, from 1; 0 for a window that is not in it.
 UInt32 GetWindowRootIndex(WindowRef inWindow);
 
