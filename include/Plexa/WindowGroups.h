@@ -67,7 +67,10 @@ PLEXA_EXPORT UInt32 GetWindowGroupIndexWithOptions(WindowGroupRef inGroup, Boole
 /// The child of the root group in which a group lies, or the group itself.
 PLEXA_EXPORT WindowGroupRef GetBaseWindowGroup(WindowGroupRef inGroup);
 
-/// Moves a group behind a sibling, or to the front for a reference with all bits set.
+/// Stands for the front where a group is sent behind another: it has all bits set.
+#define kFirstWindowGroup ((WindowGroupRef)(intptr_t)-1)
+
+/// Moves a group behind a sibling, or in front of all its siblings for kFirstWindowGroup.
 PLEXA_EXPORT OSStatus SendWindowGroupBehind(WindowGroupRef inGroup, WindowGroupRef inBehindGroup);
 
 /// An owned group stays directly in front of its owner.

@@ -271,12 +271,11 @@ TEST_F(ServerWindowTest, PointFindsTheFrontWindowAndNumberItsOwner)
 TEST_F(ServerWindowTest, AReorderedRunPlacesEveryWindowPastARiseInLevel)
 {
     constexpr SInt32 kRaised = 7;
-    const auto kFrontOfAll = reinterpret_cast<WindowGroupRef>(intptr_t { -1 });
     Open("XABCD");
     const WindowGroupRef front = MakeGroup(0, nullptr);
     const WindowGroupRef back = MakeGroup(0, nullptr);
     ASSERT_EQ(SetWindowGroupLevel(back, kRaised), noErr);
-    ASSERT_EQ(SendWindowGroupBehind(front, kFrontOfAll), noErr);
+    ASSERT_EQ(SendWindowGroupBehind(front, kFirstWindowGroup), noErr);
     ASSERT_EQ(SendWindowGroupBehind(back, Documents()), noErr);
     Join(front, "X");
     Join(back, "DC");

@@ -21,7 +21,6 @@ protected:
     }
 };
 
-const auto kFront = reinterpret_cast<WindowGroupRef>(intptr_t { -1 });
 constexpr UInt32 kAllWindowsBelow = kWindowGroupContentsReturnWindows | kWindowGroupContentsRecurse;
 
 SInt32 LevelOf(WindowGroupRef inGroup)
@@ -91,7 +90,7 @@ TEST_F(WindowGroupTest, GroupIsPromotedToTheTierBehindIt)
     EXPECT_EQ(LevelOf(group), DwWindowLevelForKey(kDwNormalWindowLevelKey));
 
     SetWindowGroupLevel(group, -5);
-    SendWindowGroupBehind(group, kFront);
+    SendWindowGroupBehind(group, kFirstWindowGroup);
     EXPECT_EQ(LevelOf(group), -5);
     SetWindowGroupLevelOfType(floating, kWindowGroupLevelActive, floatingLevel);
 }
@@ -162,7 +161,7 @@ TEST_F(WindowGroupTest, LayerTogetherBlockKeepsToItsPlaceAmongSiblings)
     WindowRef first = nullptr;
     EXPECT_EQ(GetIndexedWindow(Documents(), 1, kWindowGroupContentsRecurse, &first), noErr);
     EXPECT_EQ(first, Window('C'));
-    SendWindowGroupBehind(block, kFront);
+    SendWindowGroupBehind(block, kFirstWindowGroup);
     EXPECT_EQ(Order(), "ABCD");
 }
 
@@ -178,7 +177,7 @@ TEST_F(WindowGroupTest, OwnedGroupsStayDirectlyInFrontOfTheirOwner)
     EXPECT_EQ(SetWindowGroup(Window('O'), first), paramErr);
     EXPECT_EQ(SetWindowGroupOwner(first, Window('A')), paramErr);
 
-    SendWindowGroupBehind(second, kFront);
+    SendWindowGroupBehind(second, kFirstWindowGroup);
     EXPECT_EQ(Order(), "ABxyO");
     BringToFront(Window('O'));
     EXPECT_EQ(Order(), "xyOAB");

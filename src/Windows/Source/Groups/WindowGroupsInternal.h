@@ -14,9 +14,6 @@ enum : WindowGroupAttributes {
         | kWindowGroupAttrSharedActivation | kWindowGroupAttrHideOnCollapse,
 };
 
-/// Stands for the front where a call takes a group to go behind.
-#define kFirstWindowGroup (reinterpret_cast<WindowGroupRef>(intptr_t { -1 }))
-
 bool IsRootGroup(WindowGroupRef inGroup);
 
 /// The top of the unbroken chain of groups with these attributes, or the group that ends it if that has the name.
