@@ -12,16 +12,23 @@
 
 namespace {
 
-/// What each class's entry point is: it registers the class and answers its ID.
+/// What a class's entry point is: it registers the class and answers its ID, or a status.
 using ClassEntryPoint = KyStringRef (*)();
+using StatusEntryPoint = OSStatus (*)();
+
+enum class EntryPointType {
+    kAnswersClassID,
+    kAnswersStatus,
+};
 
 struct BuiltInClass {
     std::string_view classID;
     const char* entryPoint; ///< By name, as the library need not hold every one of them.
+    EntryPointType type = EntryPointType::kAnswersClassID;
 };
 
 constexpr BuiltInClass kBuiltInClasses[] = {
-    { "orvel.Plexa.Windows.StdWindowMenu", "INIT_WindowMenu" },
+    { "orvel.Plexa.Windows.StdWindowMenu", "INIT_WindowMenu", EntryPointType::kAnswersStatus },
     { "orvel.pxview", "_PxViewRegisterClass" },
     { "orvel.PxAtomView", "_PxAtomViewRegisterClass" },
     { "orvel.PxBevelButton", "_PxBevelButtonRegisterClass" },
@@ -97,7 +104,13 @@ void* FindOwnEntryPoint(const char* inName)
 void PlexkitRegisterLazyPxObjectClass(KyStringRef inClassID)
 {
     const BuiltInClass* row = FindBuiltInClass(inClassID);
-    if (void* entryPoint = row != nullptr ? FindOwnEntryPoint(row->entryPoint) : nullptr)
+    void* entryPoint = row != nullptr ? FindOwnEntryPoint(row->entryPoint) : nullptr;
+    if (entryPoint == nullptr)
+        return;
+    // A function is called only through a pointer of its own type.
+    if (row->type == EntryPointType::kAnswersStatus)
+        reinterpret_cast<StatusEntryPoint>(entryPoint)();
+    else
         reinterpret_cast<ClassEntryPoint>(entryPoint)();
 }
 
