@@ -454,3 +454,82 @@ TEST(MenuKeyPretest, OnlyAKeyPressOfTheKeyboardCanBeAKeyEquivalent)
         ReleaseEvent(event);
     }
 }
+
+TEST_F(MenuKeysTest, RunsOfItemsMoveTheirCachedKeysWithThem)
+{
+    const MenuRef menu = Install("One/A;Two/B;Three/C;Four/D;Five/E;Six/F", kLeft);
+    FillCache();
+    FillCache();
+    ASSERT_EQ(DeleteMenuItems(menu, 3, 2), noErr);
+    const std::string afterDeleting = PrintedCache();
+    EXPECT_TRUE(HasEntry(afterDeleting, menu, 3, 'e')) << afterDeleting;
+    EXPECT_TRUE(HasEntry(afterDeleting, menu, 4, 'f')) << afterDeleting;
+    EXPECT_FALSE(HasEntry(afterDeleting, menu, 3, 'c')) << afterDeleting;
+    EXPECT_FALSE(HasEntry(afterDeleting, menu, 4, 'd')) << afterDeleting;
+    EXPECT_EQ(MenuKey('c'), 0);
+    EXPECT_EQ(MenuKey('f'), Result(kLeft, 4));
+
+    // Two items without keys before the third move it and the one after it up by two.
+    InsertMenuItem(menu, Counted("Plain;Plainer"), 2);
+    const std::string afterInserting = PrintedCache();
+    EXPECT_TRUE(HasEntry(afterInserting, menu, 5, 'e')) << afterInserting;
+    EXPECT_TRUE(HasEntry(afterInserting, menu, 6, 'f')) << afterInserting;
+    EXPECT_TRUE(HasEntry(afterInserting, menu, 2, 'b')) << afterInserting;
+    EXPECT_EQ(MenuKey('e'), Result(kLeft, 5));
+}
+
+namespace {
+
+/// A raw key press of the keyboard that carries the given 8-bit characters and, when there are any, the Unicode
+/// ones; without a key code the search goes by the character alone.
+SInt32 PressTyping(std::string_view inCharacters, std::u16string_view inUnicode, UInt32 inModifiers = cmdKey,
+    UInt32 inKind = kEventRawKeyDown)
+{
+    Owned<EventRef, ReleaseEvent> event;
+    CreateEvent(nullptr, kEventClassKeyboard, inKind, 0, kEventAttributeNone, event.Out());
+    SetEventParameter(event, kEventParamKeyKivCharCodes, typeChar, inCharacters.size(), inCharacters.data());
+    if (!inUnicode.empty())
+        SetEventParameter(
+            event, kEventParamKeyUnicodes, typeUnicodeText, inUnicode.size() * sizeof(UniChar), inUnicode.data());
+    SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof(inModifiers), &inModifiers);
+    MenuRef menu = nullptr;
+    MenuItemIndex item = 0;
+    if (!IsMenuKeyEvent(nullptr, event, kMenuEventQueryOnly, &menu, &item))
+        return 0;
+    return GetMenuID(menu) << 16 | item;
+}
+
+}
+
+TEST_F(MenuKeysTest, OnlyAPressThatTypesOneCharacterChoosesAnItem)
+{
+    const MenuRef menu = Install("Bee/B;Control A/A", kLeft);
+    SetMenuItemModifiers(menu, 2, kMenuControlModifier);
+    const struct {
+        std::string_view characters;
+        std::u16string_view unicode;
+        UInt32 modifiers;
+        SInt32 chosen;
+    } cases[] = {
+        { "b", u"", cmdKey, Result(kLeft, 1) },
+        { "bb", u"bb", cmdKey, 0 },
+        { "", u"b", cmdKey, Result(kLeft, 1) },
+        { "", u"bb", cmdKey, 0 },
+        { "\x01", u"\x01", cmdKey | controlKey, Result(kLeft, 2) },
+        { "\x02", u"\x02", cmdKey | controlKey, 0 },
+    };
+    for (const bool cached : { false, true }) {
+        SCOPED_TRACE(cached ? "cached" : "cold");
+        SetMenuKeyCacheEnabled(cached);
+        FillCache();
+        FillCache();
+        for (const auto& c : cases)
+            EXPECT_EQ(PressTyping(c.characters, c.unicode, c.modifiers), c.chosen)
+                << c.characters.size() << " bytes, " << c.unicode.size() << " units";
+    }
+    SetMenuKeyCacheEnabled(true);
+
+    const ReportLog log;
+    EXPECT_EQ(PressTyping("b", u"b", cmdKey, kEventRawKeyUp), 0);
+    EXPECT_TRUE(log.HasLabel("exception_IsMenuKeyEvent_InvalidEventKind"));
+}
