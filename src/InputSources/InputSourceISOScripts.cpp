@@ -3,6 +3,7 @@
 #include "InputSources/InputSourceISOScripts.h"
 
 #include "Support/KyValues.h"
+#include "Support/Report.h"
 
 #include <Platform/KyArray.h>
 #include <Platform/KyDate.h>
@@ -200,8 +201,9 @@ KyArrayRef CollectScripts(
             continue;
         }
         found = true;
-        if (!AppendValue(array, MakeString(inScriptOf(row), kKyStringEncodingRoman)))
-            return nullptr;
+        // An array without room for the script is no answer, and the caller falls back as for none.
+        PX_REQUIRE_AS(AppendValue(array, MakeString(inScriptOf(row), kKyStringEncodingRoman)), "scripts != NULL",
+            "exception_CreateDefaultISOScripts_CantCreateArray", nullptr);
     }
     return found ? static_cast<KyArrayRef>(array.Leak()) : nullptr;
 }

@@ -5,6 +5,7 @@
 #include "Support/KyValues.h"
 
 #include <Platform/KyArray.h>
+#include <Platform/Scripts.h>
 
 #include <gtest/gtest.h>
 
@@ -52,4 +53,16 @@ TEST(InputSourceISOScriptsTest, ScriptsThatMemoryCutsShortAreNone)
             }
         },
         FailingAllocations::Failures::kOne);
+}
+
+TEST(InputSourceISOScriptsTest, ScriptsThatCannotBeKeptAreReported)
+{
+    SweepFailingAllocations("the scripts of a script code", 64, [&](FailingRun& ioRun) {
+        const auto scripts = Adopted(ioRun.During([] { return CreateDefaultISOScriptsForScriptCode(smJapanese); }));
+        if (scripts == nullptr)
+            EXPECT_STREQ(ioRun.LastLabel(), "exception_CreateDefaultISOScripts_CantCreateArray")
+                << "after " << ioRun.Allowed();
+        else
+            EXPECT_EQ(KyArrayGetCount(scripts), 3) << "after " << ioRun.Allowed();
+    });
 }
