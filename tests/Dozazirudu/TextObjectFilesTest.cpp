@@ -891,6 +891,37 @@ TEST_F(FilesFixture, EditsOverParagraphsOfEachAlignmentSaveUndoAndRedoWithoutTou
     }
 }
 
+TEST_F(FilesFixture, UndoingAJustificationOfTheWholeTextGivesEachParagraphItsOwnAlignmentBack)
+{
+    RUVObject read = nullptr;
+    ASSERT_EQ(
+        ReadInto(&read, File("three.rtf", "{\\rtf1\\ansi\\pard\\qc Centred\\par\\pard\\qr Right\\par\\pard\\ql Left}")),
+        noErr);
+    RUVDeleteObject(fObject);
+    fObject = read;
+    const auto expectAlignments = [this](const char* inStep, std::string_view inExpected) {
+        ASSERT_EQ(SaveAs("justified.rtf", 'RTF '), noErr);
+        const std::string saved = Contents("justified.rtf");
+        const char* const paragraphs[] = { "Centred", "Right", "Left" };
+        for (size_t index = 0; index < std::size(paragraphs); ++index)
+            EXPECT_EQ(AlignmentBefore(saved, paragraphs[index]), inExpected[index])
+                << inStep << paragraphs[index] << "\n"
+                << saved;
+    };
+    const RUVControlTag tag = kRUVJustificationTag;
+    RUVControlData data {};
+    data.sValue = kRUVFlushLeft;
+    ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
+    expectAlignments("justified ", "lll");
+    RUVUndo(fObject);
+    expectAlignments("undone ", "crl");
+    RUVRedo(fObject);
+    expectAlignments("redone ", "lll");
+    RUVUndo(fObject);
+    expectAlignments("undone again ", "crl");
+    EXPECT_EQ(TextOf(fObject), u"Centred\nRight\nLeft");
+}
+
 // Other programs name a font by its family; the text is read in the family's plain face, whichever face the font
 // catalogue lists first.
 TEST_F(FilesFixture, RichTextNamingAnInstalledFamilyIsReadInItsPlainFace)

@@ -961,3 +961,37 @@ TEST_F(UndoFixture, UndoingAJustificationChangeRestoresEveryParagraph)
     RUVRedo(fObject);
     EXPECT_EQ(justifications(), std::vector<int>(std::size(kParagraphs), kJustRight));
 }
+
+TEST_F(UndoFixture, UndoingADefaultTabChangeGivesEachParagraphItsOwnTabBack)
+{
+    ASSERT_EQ(Set(u"one\rtwo\rthree"), noErr);
+    const RUVTab wideTab { 60, kTabLeft, 0 };
+    const AttrObjModifier tabChange(kAttrDefaultTab, &wideTab, sizeof(wideTab), 0);
+    ASSERT_EQ(fObject->fDozazirudu->UpdateRangeRulers(TCharOffsetRange(4, 8, false, true), tabChange, false), noErr);
+    const auto tabs = [this] {
+        std::vector<SInt16> found;
+        for (const SInt32 offset : { 0, 5, 10 }) {
+            TAttrValueBuffer value {};
+            fObject->fDozazirudu->GetRulersRanges()
+                ->OffsetToObject(TCharOffset(offset, false))
+                ->AttributeToBuffer(kAttrDefaultTab, value.data());
+            found.push_back(AttrBufferValue<RUVTab>(value.data()).value);
+        }
+        return found;
+    };
+    const std::vector<SInt16> before = tabs();
+    ASSERT_EQ(before[1], 60);
+
+    const RUVControlTag tag = kRUVTabSettingsTag;
+    RUVControlData data {};
+    data.tabValue = RUVTab { 90, kRUVLeftTab, 0 };
+    ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
+    EXPECT_EQ(tabs(), std::vector<SInt16>(3, 90));
+    RUVUndo(fObject);
+    EXPECT_EQ(tabs(), before);
+    // What the object reports is the first paragraph's tab again.
+    ASSERT_EQ(RUVGetRUVObjectControls(fObject, 1, &tag, &data), noErr);
+    EXPECT_EQ(data.tabValue.value, before[0]);
+    RUVRedo(fObject);
+    EXPECT_EQ(tabs(), std::vector<SInt16>(3, 90));
+}

@@ -202,6 +202,7 @@ void CDozaziruduEditCommand::Free()
     CDozaziruduCommand::Free();
     FreeSuite(fOldIOSuite);
     FreeSuite(fNewIOSuite);
+    fOldParagraphValues = {};
     if (fAttrObjModifier.fObj != nullptr) {
         fAttrObjModifier.fObj->Free();
         fAttrObjModifier.fObj = nullptr;
@@ -223,6 +224,7 @@ OSStatus CDozaziruduEditCommand::DoMainAction()
     case kRulerCommandBit: return fDozazirudu->UpdateRangeRulers(fOldSelRange, fAttrObjModifier, false);
     case kWholeTextRulerCommand:
         fOldJustification = RulerJustificationAt(fDozazirudu, fOldSelRange.Start());
+        PX_PROPAGATE(SaveParagraphValues());
         fOldSelRange = TCharOffsetRange(0, fDozazirudu->CountCharsBytes(), false, true);
         return fDozazirudu->UpdateRangeRulers(fOldSelRange, fAttrObjModifier, false);
     case kAttachDataCommand: {
@@ -272,14 +274,43 @@ OSStatus CDozaziruduEditCommand::RestoreWithSuite(const TCharOffsetRange& inRang
     return ReplaceRangeWithSuite(fDozazirudu, inRange, inSuite, true);
 }
 
+OSStatus CDozaziruduEditCommand::SaveParagraphValues()
+{
+    fOldParagraphValues.clear();
+    CRulersRanges* rulers = fDozazirudu->GetRulersRanges();
+    if (rulers == nullptr)
+        return noErr;
+    const auto valueOf = [this](CAttrObject* inRuler) {
+        TAttrValueBuffer value {};
+        if (inRuler != nullptr)
+            inRuler->AttributeToBuffer(fAttrObjModifier.fAttr, value.data());
+        return value;
+    };
+    const SInt32 count = rulers->CountRanges();
+    try {
+        fOldParagraphValues.reserve(static_cast<size_t>(std::max<SInt32>(count, 1)));
+        // Empty text has only the format of its one empty paragraph.
+        if (count == 0)
+            fOldParagraphValues.push_back({ 0, 0, valueOf(rulers->OffsetToObject(TCharOffset(0, false))) });
+        for (SInt32 index = 0; index < count; ++index)
+            fOldParagraphValues.push_back({ rulers->GetRangeStart(index), rulers->GetRangeEnd(index),
+                valueOf(rulers->RangeIndexToObject(index)) });
+    } catch (const std::bad_alloc&) {
+        fOldParagraphValues.clear();
+        return memFullErr;
+    }
+    return noErr;
+}
+
 OSStatus CDozaziruduEditCommand::UndoWholeTextRuler() const
 {
-    // The change went over the whole text, so its undo does too: paragraphs whose rulers differ in more than the
-    // justification stay rulers of their own, and the first one's bounds would leave the others changed.
-    const TCharOffsetRange bounds(0, fDozazirudu->CountCharsBytes(), false, true);
-    const SInt8 justification = fOldJustification;
-    const AttrObjModifier modifier(kAttrJustification, &justification, sizeof(justification), 0);
-    return fDozazirudu->UpdateRangeRulers(bounds, modifier, false);
+    // From the first paragraphs on: each range then stands over whatever the change of a range before it reached.
+    for (const TParagraphValue& each : fOldParagraphValues) {
+        const AttrObjModifier modifier(fAttrObjModifier.fAttr, each.value.data(), sizeof(each.value), 0);
+        PX_PROPAGATE(
+            fDozazirudu->UpdateRangeRulers(TCharOffsetRange(each.start, each.end, false, true), modifier, false));
+    }
+    return noErr;
 }
 
 OSStatus CDozaziruduEditCommand::UndoIt(SInt16* outEditFlags)

@@ -7,6 +7,7 @@
 #include "Dozazirudu/Document/Command.h"
 
 #include <optional>
+#include <vector>
 
 class CDozaziruduIOSuite;
 class CTSMDozazirudu;
@@ -85,9 +86,21 @@ protected:
     OSStatus ReplaceWithSuite(const TCharOffsetRange& inRange, CDozaziruduIOSuite* inSuite) const;
     /// Puts back text that this command kept, with the paragraph formats it kept.
     OSStatus RestoreWithSuite(const TCharOffsetRange& inRange, CDozaziruduIOSuite* inSuite) const;
+    /// Keeps the changed attribute of every paragraph format of the text; memFullErr when it cannot.
+    OSStatus SaveParagraphValues();
     OSStatus UndoWholeTextRuler() const;
 
+    /// The value that one range of paragraph formats had of a whole-text change's attribute.
+    struct TParagraphValue {
+        SInt32 start;
+        SInt32 end;
+        TAttrValueBuffer value;
+    };
+
     SInt8 fOldJustification = -1;
+    /// A whole-text ruler change keeps what each range of paragraphs had, not only the first one's justification:
+    /// undo gives every paragraph its own value back, where the first one's would be spread over all of them.
+    std::vector<TParagraphValue> fOldParagraphValues;
     Boolean fPleaseKillMe = false;
     AttrObjModifier fAttrObjModifier;
     TCharOffsetRange fOldSelRange {};
