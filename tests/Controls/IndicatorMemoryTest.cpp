@@ -1,7 +1,7 @@
 // Progress bars and chasing arrows that draw a frame of their animation in a window that does not composite while
 // memory runs short: a frame that cannot save the window's clip reports it and draws nothing, and every frame leaves
 // the clip as it found it. A scroll bar's thumb dragged, live or as a ghost, that memory has no room for stays where it
-// was.
+// was, and so does a whole control dragged that memory has no room to outline.
 #include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
 
@@ -136,6 +136,47 @@ TEST_F(IndicatorMemoryTest, ADragWithoutRoomForItsRegionsSaysWhichAndLeavesTheVa
         EXPECT_EQ(reported, std::set<std::string_view>(drag.labels.begin(), drag.labels.end()));
         DisposeControl(bar);
     }
+}
+
+TEST_F(IndicatorMemoryTest, AControlWithoutRoomForItsOutlineSaysSoAndStaysWhereItWas)
+{
+    FailingAllocations::LoadTheUnwinder();
+    constexpr Rect kBounds { 20, 60, 35, 260 }, kEverywhere { -1000, -1000, 1000, 1000 };
+    constexpr std::string_view kLabel = "exception_DragControl_CantAllocateControlRgn";
+    ControlRef placard = nullptr;
+    ASSERT_EQ(CreatePlacardControl(fWindow, &kBounds, &placard), noErr);
+    Settle();
+    // The allocations are counted from the moment that the drag is offered to the control's definition.
+    FailingAllocationsFrom* failing = nullptr;
+    On(placard, kEventControlArbitraryMessage, [&](EventRef inEvent) {
+        if (failing != nullptr
+            && GetParamOrZero<ControlDefProcMessage>(inEvent, kEventParamControlMessage) == kControlMsgDrag)
+            failing->Begin();
+        return eventNotHandledErr;
+    });
+    bool reported = false;
+    for (std::size_t allowed = 0; allowed < kMostAllowed && !reported; ++allowed) {
+        FailingAllocationsFrom run(allowed);
+        failing = &run;
+        fDesk.Press(At(100, 27))
+            .Then([&] {
+                DragControl(placard, Point { 27, 100 }, &kEverywhere, &kEverywhere, noConstraint);
+            })
+            .MoveTo(At(130, 57))
+            .Release()
+            .Run();
+        run.End();
+        failing = nullptr;
+        reported = run.LastLabel() != nullptr && run.LastLabel() == kLabel;
+        Rect bounds {};
+        GetControlBounds(placard, &bounds);
+        if (reported) {
+            EXPECT_EQ(std::tuple(bounds.top, bounds.left), std::tuple(kBounds.top, kBounds.left));
+        }
+        MoveControl(placard, kBounds.left, kBounds.top);
+    }
+    EXPECT_TRUE(reported);
+    DisposeControl(placard);
 }
 
 }

@@ -396,6 +396,7 @@ try {
         return;
 
     const OwnedRegion outline;
+    PX_REQUIRE(outline != nullptr, "exception_DragControl_CantAllocateControlRgn");
     view->GetPartRegion(kControlStructureMetaPart, outline);
     PxPoint start = ToPxPoint(inStart);
     if (view->IsWindowCompositing()) {
