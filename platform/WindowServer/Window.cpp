@@ -3,6 +3,7 @@
 #include "WindowServer/Window.h"
 
 #include "Support/CallGuard.h"
+#include "Support/ScopeGuard.h"
 #include "WindowServer/Dictionaries.h"
 #include "WindowServer/Server.h"
 
@@ -255,6 +256,15 @@ void Window::Flush(const Region* inRegion)
     const Region area = inRegion ? *inRegion & fBuffer->Bounds() : Region(fUnflushed);
     if (area.IsEmpty())
         return;
+    // A flush that memory cuts short leaves the window owing all that it owed, for the next flush to show.
+    std::vector<PixelBox> owed = fUnflushed;
+    ScopeExit stillOwed([this, &owed, hadContents = fHasContents, shadowAwaited = fShadowAwaitsFlush] {
+        const bool hadUnflushed = !fUnflushed.empty();
+        fUnflushed = std::move(owed);
+        CountUnflushed(hadUnflushed);
+        fHasContents = hadContents;
+        fShadowAwaitsFlush = shadowAwaited;
+    });
     const bool hadUnflushed = !fUnflushed.empty();
     std::erase_if(fUnflushed, [&](const PixelBox& inBox) { return area.Contains(inBox); });
     CountUnflushed(hadUnflushed);
@@ -273,6 +283,7 @@ void Window::Flush(const Region* inRegion)
                 fScreen.Invalidate(*fLayer, fLayer->ScreenBoxOf(box));
         }
     }
+    stillOwed.Dismiss();
     if (flushHandler)
         flushHandler();
 }

@@ -1,5 +1,6 @@
 // What the screen shows of the windows.
 
+#include "Foundation/FailingAllocations.h"
 #include "Support/TestFolder.h"
 #include "WindowServer/ServerTest.h"
 #include "WindowServer/Shadow.h"
@@ -51,6 +52,21 @@ TEST_F(CompositorTest, DrawingShowsOnlyWhenFlushedAndNotHeld)
 
     DwSReleaseWindow(fConnection, window);
     EXPECT_EQ(Desk::Pixel(At(150, 150)), fDesktop);
+}
+
+TEST_F(CompositorTest, DrawingThatAFlushHadNoMemoryToShowShowsAtTheNextFlush)
+{
+    constexpr std::size_t kMostAllowed = 200;
+    FailingAllocations::LoadTheUnwinder();
+    const DwSWindowID window = Show(Box(100, 100, 100, 100), kRed);
+    UInt32 color = kRed;
+    SweepFailingAllocations("a flush", kMostAllowed, [&](FailingRun& ioRun) {
+        color = color == kBlue ? kGreen : kBlue;
+        Paint(window, Box(0, 0, 100, 60), color);
+        const DwSError status = ioRun.During([&] { return DwSFlushWindow(fConnection, window, nullptr); });
+        EXPECT_EQ(DwSFlushWindow(fConnection, window, nullptr), kDwSErrorSuccess);
+        EXPECT_EQ(Desk::Pixel(At(150, 120)), color) << ioRun.Allowed() << " allowed, the first flush " << status;
+    });
 }
 
 TEST_F(CompositorTest, UnflushedDrawingStaysHiddenWhileTheScreenIsRedrawnThere)
