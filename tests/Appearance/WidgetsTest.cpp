@@ -216,6 +216,29 @@ TEST(ThemeButtonsTest, DefaultButtonPulsesOnceASecondAndStaysOpaque)
     EXPECT_TRUE(at(0) != ButtonPixels(kThemePushButton, 1, 0, kThemeAdornmentDefault | kThemeAdornmentFocus, 20));
 }
 
+TEST(ThemeButtonsTest, APulsingButtonsFocusRingShowsAtRestAndNeverFades)
+{
+    const auto at = [](double inTime, ThemeButtonAdornment inFocus) {
+        return ButtonPixels(kThemePushButton, 1, 0, kThemeAdornmentDefault | inFocus, 20, inTime);
+    };
+    const Pixels bare = at(0, 0);
+    const Pixels ring = at(0, kThemeAdornmentFocus);
+    for (const double time : { 0.25, 0.5, 0.75 }) {
+        const Pixels bareThen = at(time, 0);
+        const Pixels ringThen = at(time, kThemeAdornmentFocus);
+        int ringPixels = 0, faded = 0;
+        // Only the ring is drawn where the button is not.
+        for (size_t i = 0; i < ring.size(); ++i) {
+            if (bare[i] != 0 || bareThen[i] != 0 || ring[i] == 0)
+                continue;
+            ++ringPixels;
+            faded += (ringThen[i] >> 24) * 4 < (ring[i] >> 24) * 3;
+        }
+        EXPECT_GT(ringPixels, 0) << time;
+        EXPECT_EQ(faded, 0) << time;
+    }
+}
+
 TEST(ThemeButtonsTest, ClassicCallErasesThenLabelsWithTheCallersKind)
 {
     const PortTest::World world(100, 40);

@@ -47,7 +47,8 @@ OSStatus DrawLook(std::span<ThemeImageDrawInfo> ioImages, ThemeDrawState inState
 }
 
 // The two looks are added rather than laid over each other, so that their mix is as opaque as either.
-// Both carry the focus ring, which would otherwise vanish once a second.
+// Both carry the focus ring. Drawn with the second look alone, the ring would fade with the pulse, vanish once a
+// second, and never show on a button drawn at rest, as the classic call draws every button.
 OSStatus _PxThemeDrawButtonPulsed(
     std::span<ThemeImageDrawInfo> ioImages, const PxThemeButtonDrawInfo& inInfo, DwContextRef inContext)
 {
