@@ -2,7 +2,9 @@
 #include "Appearance/AppearanceCore/PixMapDrawing.h"
 #include "Appearance/AppearanceCore/Theme.h"
 #include "Appearance/AppearanceCore/ThemeImages.h"
+#include "Appearance/Layouts/ThemeLayout.h"
 #include "Support/Bitmap.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Plexa/Private/ThemePrivate.h>
 
@@ -197,6 +199,44 @@ TEST(PixMapTilingTest, TheHitRegionOfAThemeImageIsItsMaskAtTheOrigin)
     EXPECT_GE(bounds.top, 0);
     EXPECT_LE(bounds.right, size.width);
     EXPECT_LE(bounds.bottom, size.height);
+}
+
+TEST(PixMapTilingTest, AHitRegionIsTheMaskMovedToThePartOrCutAtItsAnchor)
+{
+    SInt16 listID = 0;
+    UInt16 index = 0;
+    ASSERT_EQ(
+        _ThemeImageMapToActual(kThemeImageWindowCloseBox, kThemeImageSizeSmall, kThemeStateActive, &listID, &index),
+        noErr);
+    PixMapListRec list;
+    ASSERT_EQ(GetPixMapList(listID, &list), noErr);
+    BitMap mask {};
+    ASSERT_EQ(GetPixMapListMask(list, index, &mask), noErr);
+    const OwnedRegion whole;
+    ASSERT_EQ(BitMapToRegion(whole, &mask), noErr);
+    const auto width = static_cast<float>(list.Width());
+    const auto height = static_cast<float>(list.Height());
+
+    // Edges between whole units move the mask by whole units, and never stretch it.
+    const OwnedRegion moved;
+    ASSERT_EQ(
+        GetPixMapListHitRegion(listID, index, { { 10.5f, 20.25f }, { width + 0.75f, height } }, kAnchorLayout, moved),
+        noErr);
+    const OwnedRegion expected = OwnedRegion::CopyOf(whole);
+    OffsetRgn(expected, 10, 20);
+    EXPECT_TRUE(EqualRgn(moved, expected));
+
+    // A narrower part shows the columns on its anchor's side.
+    constexpr SInt16 kCut = 3;
+    const OwnedRegion cut;
+    ASSERT_EQ(GetPixMapListHitRegion(listID, index, { {}, { width - kCut, height } }, kAnchorTopRight, cut), noErr);
+    Rect columns = list.Bounds();
+    columns.left += kCut;
+    const OwnedRegion right = OwnedRegion::CopyOf(whole);
+    SectRgn(right, OwnedRegion(columns), right);
+    OffsetRgn(right, -kCut, 0);
+    EXPECT_FALSE(EmptyRgn(right));
+    EXPECT_TRUE(EqualRgn(cut, right));
 }
 
 TEST(PixMapTilingTest, TilesAndCrossFadesCoverTheWholeDestination)

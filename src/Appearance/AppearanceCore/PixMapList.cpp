@@ -199,8 +199,15 @@ OSStatus GetPixMapListHitRegion(
     PX_TRY(GetPixMapListMask(list, inIndex, &mask), "GetPixMapListHitRegion_NoGetPixMapListMask");
     PX_TRY(BitMapToRegion(ioRegion, &mask), "GetPixMapListHitRegion_NoBitMapToRegion");
 
-    const Rect source =
-        CroppedTo(list.Bounds(), ToSInt32(inPartRect.size.width), ToSInt32(inPartRect.size.height), inAnchor);
+    const SInt32 width = ToSInt32(inPartRect.size.width);
+    const SInt32 height = ToSInt32(inPartRect.size.height);
+    // Mapped onto the part's whole rectangle, a part of the image's size whose edges fall between whole units would
+    // stretch the mask by one: it is moved instead.
+    if (width == list.Width() && height == list.Height()) {
+        OffsetRgn(ioRegion, ToCoordinate(inPartRect.origin.x), ToCoordinate(inPartRect.origin.y));
+        return noErr;
+    }
+    const Rect source = CroppedTo(list.Bounds(), width, height, inAnchor);
     const Rect dest = DwRectToRect(inPartRect);
     SectRgn(ioRegion, OwnedRegion(source), ioRegion);
     if (!EmptyRgn(ioRegion))
