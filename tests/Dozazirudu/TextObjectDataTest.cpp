@@ -728,6 +728,9 @@ TEST_F(DataFixture, AnImageIsDrawnBetweenTheCaretsAroundItInEitherDirection)
         { kRUVLeftToRight, u"abcdef", 3 },
         { kRUVRightToLeft, u"\u05E9\u05DC\u05D5\u05D3\u05D4\u05D5", 3 },
         { kRUVRightToLeft, u"\u05E9\u05DC\u05D5", 3 },
+        { kRUVRightToLeft, u"\u05E9\u05DC\u05D5", 0 },
+        // The second line of a right-to-left text: the image stands in its own line, not in the first.
+        { kRUVRightToLeft, u"\u05E9\u05DC\u05D5\r\u05D3\u05D4\u05D5", 5 },
     };
     for (const auto& test : cases) {
         const RUVControlTag tag = kRUVLineDirectionTag;
@@ -750,18 +753,22 @@ TEST_F(DataFixture, AnImageIsDrawnBetweenTheCaretsAroundItInEitherDirection)
         RUVRedraw(fObject, bitmap, &all);
         int left = kWidth;
         int right = -1;
+        // The bitmap's rows count from its bottom.
+        int top = kHeight;
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
                 const UInt32 pixel = bitmap.At(x, y);
                 if ((pixel >> 16 & 0xFF) > 200 && (pixel >> 8 & 0xFF) < 50 && (pixel & 0xFF) < 50) {
                     left = std::min(left, x);
                     right = std::max(right, x);
+                    top = std::min(top, kHeight - 1 - y);
                 }
             }
         }
-        ASSERT_GE(right, 0) << test.direction;
-        EXPECT_GE(left, std::min(before.h, after.h)) << test.direction;
-        EXPECT_LT(right, std::max(before.h, after.h)) << test.direction;
+        ASSERT_GE(right, 0) << test.direction << " at " << test.at;
+        EXPECT_GE(left, std::min(before.h, after.h)) << test.direction << " at " << test.at;
+        EXPECT_LT(right, std::max(before.h, after.h)) << test.direction << " at " << test.at;
+        EXPECT_GE(top, before.v) << test.direction << " at " << test.at;
     }
 }
 
