@@ -1628,6 +1628,40 @@ TEST_P(ButtonTest, MultiValueBevelMenuTogglesTheMarksOfItsChoices)
     EXPECT_EQ(choose(2), "2--+");
 }
 
+TEST_P(ButtonTest, OnlyASingleValueBevelMenuStartsAtItsFirstItem)
+{
+    constexpr MenuID kListed = 209;
+    const MenuRef menu = MakeLetters(kListed, "ABC");
+    InsertMenu(menu, 0);
+    const struct {
+        ControlBevelButtonMenuBehavior behavior;
+        SInt16 value;
+    } cases[] = {
+        { 0, 1 },
+        { kControlBehaviorMultiValueMenu, 0 },
+        { kControlBehaviorCommandMenu, 0 },
+        { kControlBehaviorCommandMenu | kControlBehaviorMultiValueMenu, 0 },
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(CreateBevelButtonControl(fWindow, &fBounds, KYSTR("Pen"), 0, kControlBehaviorPushbutton, nullptr,
+                      kListed, c.behavior, 0, &fControl),
+            noErr);
+        SInt16 value = -1;
+        EXPECT_EQ(GetBevelButtonMenuValue(fControl, &value), noErr);
+        EXPECT_EQ(value, c.value) << "menu behaviour " << c.behavior;
+        // A button read back starts its menu afresh, whatever value it was written with.
+        SetBevelButtonMenuValue(fControl, 3);
+        const Ref<KyTypeRef> decoded = RoundTrip(fControl);
+        ASSERT_NE(decoded.Get(), nullptr);
+        value = -1;
+        EXPECT_EQ(GetBevelButtonMenuValue(AsControl(decoded), &value), noErr);
+        EXPECT_EQ(value, c.value) << "decoded, menu behaviour " << c.behavior;
+        DisposeControl(fControl);
+    }
+    DeleteMenu(kListed);
+    ReleaseMenu(menu);
+}
+
 TEST_P(ButtonTest, BevelButtonIconTakesTheLargestTierThatFitsAndTitlesAddTheirPadding)
 {
     const auto best = [&](const Rect& inBounds, KyStringRef inTitle, const ControlButtonContentInfo* inContent) {

@@ -158,7 +158,7 @@ ControlPartCode PxBevelButton::TrackMenu()
     MenuItemIndex initialItem = 0, chosenItem = 0;
     const Point where = CalcMenuPoint(&initialItem);
     const MenuItemIndex marked =
-        !fMultiValueMenu && !fIsCommandMenu && fMenuValue != 0 && CanBeMarked(menu, fMenuValue) ? fMenuValue : 0;
+        IsSingleValueMenu() && fMenuValue != 0 && CanBeMarked(menu, fMenuValue) ? fMenuValue : 0;
     if (marked != 0) {
         SetItemMark(menu, marked, mark);
         _SetMenuSelection(FindObject<MenuData>(menu.Get()), kThemeMenuTypePopUp, marked);

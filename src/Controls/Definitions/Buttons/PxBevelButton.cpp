@@ -124,7 +124,7 @@ void PxBevelButton::InitializeCommon()
         AttachMenu(listed != nullptr ? listed : GetMenu(fMenuID), listed == nullptr);
     }
     if (fMenuRef != nullptr)
-        fMenuValue = !fMultiValueMenu && CountMenuItems(fMenuRef) > 0;
+        fMenuValue = IsSingleValueMenu() && CountMenuItems(fMenuRef) > 0;
     const DrawingDisabled quiet(this);
     SetMinimum(kViewValueOff);
     SetMaximum(kViewValueMixed);

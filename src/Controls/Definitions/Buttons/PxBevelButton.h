@@ -39,6 +39,8 @@ private:
     bool Toggles() const { return (fBehavior & kControlBehaviorToggles) != 0; }
     bool IsSticky() const { return (fBehavior & kControlBehaviorSticky) != 0; }
     bool TracksItself() const { return fMenuRef != nullptr || IsSticky(); }
+    /// A menu of one current item: one that commands keeps none, and one of many values is marked by its client.
+    bool IsSingleValueMenu() const { return !fMultiValueMenu && !fIsCommandMenu; }
 
     void InitializeCommon();
     void AttachMenu(MenuRef inMenu, bool inOwned);
