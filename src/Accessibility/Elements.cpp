@@ -10,6 +10,7 @@
 #include <Plexa/Private/AccessibilityPrivate.h>
 
 #include <cstring>
+#include <optional>
 
 AXUIElementRef AXUIElementCreateWithPxObjectAndTwoIdentifiers(
     PxObjectRef inPxObject, UInt64 inIdentifier, UInt64 inAdditionalIdentifier)
@@ -26,42 +27,80 @@ try {
 }
 PX_CATCH(nullptr)
 
-OSStatus AXUIElementDataGetPxObjectAndIdentifiers(KyDataRef inElementData, AccessibleRecord* outRecord)
+namespace {
+
+bool HoldsRecord(KyDataRef inElementData)
 {
-    PX_REQUIRE(inElementData != NULL && KyDataGetLength(inElementData) == sizeof(AccessibleRecord),
-        "IncorrectDataLength", kAXErrorInvalidUIElement);
-    std::memcpy(outRecord, KyDataGetBytePtr(inElementData), sizeof(AccessibleRecord));
+    return inElementData != NULL && KyDataGetLength(inElementData) == sizeof(AccessibleRecord);
+}
+
+AccessibleRecord CopyRecord(KyDataRef inElementData)
+{
+    AccessibleRecord record;
+    std::memcpy(&record, KyDataGetBytePtr(inElementData), sizeof(record));
+    return record;
+}
+
+}
+
+OSStatus AXUIElementDataGetPxObjectAndIdentifiers(
+    KyDataRef inElementData, PxObjectRef* outPxObject, UInt64* outIdentifier, UInt64* outAdditionalIdentifier)
+{
+    PX_REQUIRE(inElementData != NULL && outPxObject != NULL && outIdentifier != NULL && outAdditionalIdentifier != NULL,
+        "BadParam", paramErr);
+    PX_REQUIRE(HoldsRecord(inElementData), "IncorrectDataLength", kAXErrorInvalidUIElement);
+    const AccessibleRecord record = CopyRecord(inElementData);
+    *outPxObject = record.object;
+    *outIdentifier = record.identifier;
+    *outAdditionalIdentifier = record.additionalIdentifier;
+    PX_REQUIRE(record.object != NULL, "CantCreatePxObject", memFullErr);
+    return noErr;
+}
+
+OSStatus AXUIElementCreateWithAXUIElementData(KyDataRef inElementData, AXUIElementRef* outAccessible)
+{
+    PX_REQUIRE(HoldsRecord(inElementData), "IncorrectDataLength", kAXErrorInvalidUIElement);
+    const AccessibleRecord record = CopyRecord(inElementData);
+    // A client may hold on to an element for longer than its object lives.
+    PX_REQUIRE(PxObject::Find(record.object) != nullptr, "InvalidPxObjectRef", kAXErrorInvalidUIElement);
+    *outAccessible =
+        AXUIElementCreateWithPxObjectAndTwoIdentifiers(record.object, record.identifier, record.additionalIdentifier);
+    PX_REQUIRE(*outAccessible != NULL, "CantCreateAccessible", memFullErr);
     return noErr;
 }
 
 OSStatus CreateElementFromData(KyDataRef inElementData, OSType inType, AXUIElementRef* outElement)
 {
-    AccessibleRecord record;
-    if (inType == kAXApplicationElementType)
-        record.object = PxApplication::GetApplication();
-    else if (inType == kTalvinElementType)
-        PX_PROPAGATE(AXUIElementDataGetPxObjectAndIdentifiers(inElementData, &record));
-    else
+    if (inType == kTalvinElementType)
+        return AXUIElementCreateWithAXUIElementData(inElementData, outElement);
+    if (inType != kAXApplicationElementType)
         return kAXErrorInvalidUIElement;
-    PX_REQUIRE(PxObject::Find(record.object) != nullptr, "InvalidPxObjectRef", kAXErrorInvalidUIElement);
-    *outElement =
-        AXUIElementCreateWithPxObjectAndTwoIdentifiers(record.object, record.identifier, record.additionalIdentifier);
+    *outElement = AXUIElementCreateWithPxObjectAndIdentifier(PxApplication::GetApplication(), 0);
     PX_REQUIRE(*outElement != NULL, "CantCreateAccessible", memFullErr);
     return noErr;
 }
 
-AccessibleRecord RecordOfElement(AXUIElementRef inUIElement)
+std::optional<AccessibleRecord> ReadElement(AXUIElementRef inUIElement)
 {
-    AccessibleRecord record;
-    PX_REQUIRE(inUIElement != NULL, "BadParam", record);
+    PX_REQUIRE(inUIElement != NULL, "BadParam", std::optional<AccessibleRecord> {});
     KyDataRef data = nullptr;
     OSType type = 0;
-    PX_VERIFY(_AXUIElementGetData(inUIElement, &data, &type), "CantGetData");
-    if (type == kAXApplicationElementType)
+    if (PX_VERIFY(_AXUIElementGetData(inUIElement, &data, &type), "CantGetData") != noErr)
+        return std::nullopt;
+    AccessibleRecord record;
+    if (type == kAXApplicationElementType) {
         record.object = PxApplication::GetApplication();
-    else if (type == kTalvinElementType)
-        AXUIElementDataGetPxObjectAndIdentifiers(data, &record);
+    } else if (type == kTalvinElementType) {
+        PX_REQUIRE_AS(HoldsRecord(data), "KyDataGetLength( data ) == sizeof( accessibleRecord )", "IncorrectDataLength",
+            std::optional<AccessibleRecord> {});
+        record = CopyRecord(data);
+    }
     return record;
+}
+
+AccessibleRecord RecordOfElement(AXUIElementRef inUIElement)
+{
+    return ReadElement(inUIElement).value_or(AccessibleRecord {});
 }
 
 PxObjectRef AXUIElementGetPxObject(AXUIElementRef inUIElement)
@@ -73,14 +112,16 @@ PX_CATCH(nullptr)
 void AXUIElementGetIdentifier(AXUIElementRef inUIElement, UInt64* outIdentifier)
 try {
     PX_REQUIRE(inUIElement != NULL && outIdentifier != NULL, "BadParam");
-    *outIdentifier = RecordOfElement(inUIElement).identifier;
+    if (const auto record = ReadElement(inUIElement))
+        *outIdentifier = record->identifier;
 }
 PX_CATCH()
 
 void AXUIElementGetAdditionalIdentifier(AXUIElementRef inUIElement, UInt64* outAdditionalIdentifier)
 {
     PX_REQUIRE(inUIElement != NULL && outAdditionalIdentifier != NULL, "BadParam");
-    *outAdditionalIdentifier = RecordOfElement(inUIElement).additionalIdentifier;
+    if (const auto record = ReadElement(inUIElement))
+        *outAdditionalIdentifier = record->additionalIdentifier;
 }
 
 PxAccessibleObjectRef _PxAccessibleObjectCreateWithPxObjectAndIdentifier(PxObjectRef inPxObject, UInt64 inIdentifier)

@@ -49,7 +49,8 @@ AccessibleRecord ObservedBy(KyDataRef inElementData)
     if (inElementData == nullptr)
         record.object = PxApplication::GetApplication();
     else
-        PX_VERIFY(AXUIElementDataGetPxObjectAndIdentifiers(inElementData, &record));
+        PX_VERIFY(AXUIElementDataGetPxObjectAndIdentifiers(
+            inElementData, &record.object, &record.identifier, &record.additionalIdentifier));
     return record;
 }
 

@@ -1,0 +1,107 @@
+// Elements of this library's objects, and the records that clients hand back for them.
+
+#include "Accessibility/Elements.h"
+#include "Support/KyValues.h"
+#include "Support/Ref.h"
+
+#include <Platform/AXElement.h>
+#include <Plexa/Plexa.h>
+#include <Plexa/Private/AccessibilityPrivate.h>
+#include <Plexa/Private/Private.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr UInt64 kUnwritten = 0xDEADBEEF;
+
+class ElementsTest : public testing::Test {
+protected:
+    ElementsTest()
+    {
+        const Rect bounds { 0, 0, 50, 50 };
+        CreateUserPaneControl(nullptr, &bounds, 0, &fPane);
+    }
+    ~ElementsTest() override { DisposeControl(fPane); }
+
+    PxObjectRef Object() const { return reinterpret_cast<PxObjectRef>(fPane); }
+
+    static Ref<KyDataRef> DataOf(const AccessibleRecord& inRecord, size_t inSize = sizeof(AccessibleRecord))
+    {
+        std::vector<UInt8> bytes(std::max(inSize, sizeof(inRecord)));
+        std::memcpy(bytes.data(), &inRecord, sizeof(inRecord));
+        return MakeData(bytes.data(), inSize);
+    }
+
+    ControlRef fPane = nullptr;
+};
+
+TEST_F(ElementsTest, UnpackingARecordNeedsEveryArgumentAWholeRecordAndAnObject)
+{
+    const AccessibleRecord named { Object(), 5, 7 };
+    const struct {
+        const char* what;
+        Ref<KyDataRef> data;
+        bool withOutputs;
+        OSStatus status;
+        bool written;
+    } cases[] = {
+        { "a record", DataOf(named), true, noErr, true },
+        { "no data", {}, true, paramErr, false },
+        { "no outputs", DataOf(named), false, paramErr, false },
+        { "a byte short", DataOf(named, sizeof(named) - 1), true, kAXErrorInvalidUIElement, false },
+        { "a byte over", DataOf(named, sizeof(named) + 1), true, kAXErrorInvalidUIElement, false },
+        { "no object", DataOf({ nullptr, 5, 7 }), true, memFullErr, true },
+    };
+    for (const auto& c : cases) {
+        auto object = reinterpret_cast<PxObjectRef>(kUnwritten);
+        UInt64 identifier = kUnwritten, additional = kUnwritten;
+        const OSStatus status = c.withOutputs
+            ? AXUIElementDataGetPxObjectAndIdentifiers(c.data, &object, &identifier, &additional)
+            : AXUIElementDataGetPxObjectAndIdentifiers(c.data, nullptr, nullptr, nullptr);
+        EXPECT_EQ(status, c.status) << c.what;
+        EXPECT_EQ(identifier, c.written ? 5 : kUnwritten) << c.what;
+        EXPECT_EQ(additional, c.written ? 7 : kUnwritten) << c.what;
+    }
+}
+
+TEST_F(ElementsTest, ARecordFromAClientBecomesAnElementOnlyWhileItsObjectLives)
+{
+    Ref<AXUIElementRef> element;
+    ASSERT_EQ(AXUIElementCreateWithAXUIElementData(DataOf({ Object(), 5, 7 }), element.Out()), noErr);
+    EXPECT_EQ(AXUIElementGetPxObject(element), Object());
+    UInt64 additional = 0;
+    AXUIElementGetAdditionalIdentifier(element, &additional);
+    EXPECT_EQ(additional, 7u);
+
+    const AccessibleRecord named { Object(), 0, 0 };
+    for (const auto& data : { DataOf(named, sizeof(named) - 1), DataOf(named, sizeof(named) + 1), Ref<KyDataRef>() })
+        EXPECT_EQ(AXUIElementCreateWithAXUIElementData(data, element.Out()), kAXErrorInvalidUIElement);
+    const Ref<KyDataRef> stale = DataOf(named);
+    DisposeControl(std::exchange(fPane, nullptr));
+    EXPECT_EQ(AXUIElementCreateWithAXUIElementData(stale, element.Out()), kAXErrorInvalidUIElement);
+    EXPECT_EQ(CreateElementFromData(stale, kTalvinElementType, element.Out()), kAXErrorInvalidUIElement);
+}
+
+TEST_F(ElementsTest, AnIdentifierIsWrittenOnlyFromAnElementThatCouldBeRead)
+{
+    const struct {
+        const char* what;
+        Ref<AXUIElementRef> element;
+        UInt64 identifier;
+    } cases[] = {
+        { "ours", Adopted(AXUIElementCreateWithPxObjectAndTwoIdentifiers(Object(), 5, 7)), 5 },
+        { "another library's", Adopted(_AXUIElementCreateWithPtr("x", 1, 'othr')), 0 },
+        // Not an element at all: its data cannot be had.
+        { "a string", Adopted(reinterpret_cast<AXUIElementRef>(MakeString("none").Leak())), kUnwritten },
+    };
+    for (const auto& c : cases) {
+        UInt64 identifier = kUnwritten, additional = kUnwritten;
+        AXUIElementGetIdentifier(c.element, &identifier);
+        EXPECT_EQ(identifier, c.identifier) << c.what;
+        AXUIElementGetAdditionalIdentifier(c.element, &additional);
+        EXPECT_EQ(additional, c.identifier == 5 ? 7 : c.identifier) << c.what;
+    }
+}
+
+}
