@@ -275,6 +275,11 @@ private:
 
     void DrawFrame(DwContextRef inContext)
     {
+        // A triangle whose title's font cannot be worked out draws nothing, not even the triangle.
+        ControlText text(*this, fStyle, kViewPartTriangle, ControlText::kDrawing, false);
+        if (text.Status() != noErr)
+            return;
+        text.AlignAsLabel();
         PxThemeButtonDrawInfo info = GetThemeButtonDrawInfo();
         if (fAnimating)
             info.adornment |=
@@ -290,8 +295,6 @@ private:
         if (!fDrawTitle || !label)
             return;
         const StSaveColorPenState savedColors;
-        ControlText text(*this, fStyle, kViewPartTriangle, ControlText::kDrawing, false);
-        text.AlignAsLabel();
         TextMode(srcOr);
         SetUpTextColorForAnything(context, true);
         text.Draw(GetTitle(), *label, context);
