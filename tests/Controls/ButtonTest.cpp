@@ -4,6 +4,7 @@
 #include "Support/Bitmap.h"
 #include "Support/ByteStream.h"
 #include "Support/FreshProcess.h"
+#include "Support/PortFixture.h"
 #include "Support/ReportLog.h"
 #include "Support/SystemResources.h"
 #include "Support/TestFolder.h"
@@ -695,6 +696,50 @@ TEST_P(ButtonTest, ImageWellCentresAPictureExactlyAndAnIconByWholeOffsets)
     }
     KillPicture(picture);
     DisposeCIcon(icon);
+}
+
+TEST_P(ButtonTest, ADisabledImageWellInAPortShowsItsPictureWhereItLiesBlendedTowardsTheBackground)
+{
+    if (GetParam())
+        GTEST_SKIP() << "only a view without compositing draws into the current port";
+    // Stripes of many colours, one row each, so that a picture drawn out of place shows.
+    constexpr SInt16 kSide = 32, kPort = 60;
+    Rect frame { 0, 0, kSide, kSide };
+    const PicHandle picture = OpenPicture(&frame);
+    for (SInt16 row = 0; row < kSide; ++row) {
+        const RGBColor color { UInt16(0x0707 * row + 0x0303), UInt16(0xFFFF - 0x0505 * row), UInt16(0x0B0B * row) };
+        RGBForeColor(&color);
+        const Rect stripe { row, 0, SInt16(row + 1), kSide };
+        PaintRect(&stripe);
+    }
+    ClosePicture();
+    const ControlButtonContentInfo content { kControlContentPictHandle, { .picture = picture } };
+    const Rect bounds { 20, 20, 20 + kSide + 2, 20 + kSide + 2 };
+    ASSERT_EQ(CreateImageWellControl(fWindow, &bounds, &content, &fControl), noErr);
+
+    const Rect inside { 21, 21, 21 + kSide, 21 + kSide };
+    const SavedPort saved(GetSkGlobalsThePort());
+    const auto drawn = [&] {
+        const PortTest::World world(kPort, kPort);
+        DrawControlInCurrentPort(fControl);
+        return PortTest::ColorsIn(inside);
+    };
+    const std::vector<UInt32> plain = drawn();
+    DisableControl(fControl);
+    const std::vector<UInt32> dimmed = drawn();
+    ASSERT_EQ(dimmed.size(), plain.size());
+    // Over white, at an opacity of 0x77 in 0xFF.
+    constexpr int kOpacity = 0x77, kFull = 0xFF;
+    for (size_t at = 0; at < plain.size(); ++at) {
+        for (const int shift : { 16, 8, 0 }) {
+            const int colour = plain[at] >> shift & kFull,
+                      expected = (colour * kOpacity + kFull * (kFull - kOpacity)) / kFull;
+            EXPECT_NEAR(int(dimmed[at] >> shift & kFull), expected, 2)
+                << "row " << at / kSide << " column " << at % kSide;
+        }
+    }
+    DisposeControl(fControl);
+    KillPicture(picture);
 }
 
 TEST_P(ButtonTest, PictureViewArchiveKeepsItsSettingsButNotAPictureHandedToIt)

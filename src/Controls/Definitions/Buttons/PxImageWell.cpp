@@ -129,7 +129,10 @@ public:
         info.value = static_cast<ThemeButtonValue>(GetValue());
         info.adornment = kThemeAdornmentDefault;
         const PxRect inside = DwRectInset(GetBounds(), 1, 1);
-        PxThemeDrawGenericWell(&inside, &info, context, kPxThemeOrientationNormal);
+        {
+            const StSaveColorPenState savedColors;
+            PxThemeDrawGenericWell(&inside, &info, context, kPxThemeOrientationNormal);
+        }
         DrawContent(inside, context);
     }
 

@@ -7,6 +7,7 @@
 #include <Platform/Files.h>
 #include <Platform/Resources.h>
 #include <Platform/SketchaPixels.h>
+#include <Platform/SketchaPorts.h>
 
 #include <cmath>
 
@@ -34,20 +35,27 @@ constexpr OSType kUnknownIconName = 0x3F3F3F3F;
 constexpr RGBColor kDisabledBlend { 0x7777, 0x7777, 0x7777 };
 constexpr RGBColor kSelectedBlend { 0x9999, 0x9999, 0x9999 };
 constexpr RGBColor kSelectedGround { 0x2222, 0x2222, 0x2222 };
+/// The depth by which an offscreen world takes that of the deepest screen under its bounds.
+constexpr SInt16 kDeepestScreenDepth = 0;
 
 void BlendPictureIntoPort(PicHandle inPicture, const Rect& inArea, bool inSelected)
 {
     const CGrafPtr port = GetSkGlobalsThePort();
     ColorPenState colors {};
     GetColorAndPenState(&colors);
+    // At the deepest screen's depth rather than the port's, so that a shallow port rounds the colours only once,
+    // after the blend. Such a world starts at (0, 0).
+    Rect global = inArea;
+    SkLocalToGlobalRect(port, &global);
     Owned<GWorldPtr, DisposeGWorld> world;
-    if (NewGWorld(world.Out(), GetCurrentDepth(port), &inArea, nullptr, nullptr, 0) != noErr)
+    if (NewGWorld(world.Out(), kDeepestScreenDepth, &global, nullptr, nullptr, 0) != noErr)
         return;
+    const Rect drawn = BoundsOf(world.Get());
     {
         const SavedPort offscreen(world);
         SetColorAndPenState(&colors);
-        EraseRect(&inArea);
-        DrawPicture(inPicture, &inArea);
+        EraseRect(&drawn);
+        DrawPicture(inPicture, &drawn);
     }
     if (inSelected) {
         RGBForeColor(&kSelectedGround);
@@ -57,7 +65,7 @@ void BlendPictureIntoPort(PicHandle inPicture, const Rect& inArea, bool inSelect
     GetPortOpColor(port, &savedBlend);
     OpColor(inSelected ? &kSelectedBlend : &kDisabledBlend);
     NormalizeColorAndPen();
-    CopyBits(GetPortBitMapForCopyBits(world), GetPortBitMapForCopyBits(port), &inArea, &inArea, kSkModeBlend, nullptr);
+    CopyBits(GetPortBitMapForCopyBits(world), GetPortBitMapForCopyBits(port), &drawn, &inArea, kSkModeBlend, nullptr);
     OpColor(&savedBlend);
 }
 
