@@ -18,7 +18,7 @@ template<typename... Fields>
 OSStatus EncodeText(PxArchiveRef inArchive, KyStringRef inKey, const char* inForm, Fields... inFields)
 {
     const auto text = FormatString(MakeString(inForm), inFields...);
-    return text != nullptr ? PxArchiveEncodeKyType(inArchive, inKey, text) : OSStatus { memFullErr };
+    return text != nullptr ? PxArchiveEncodeKyType(inArchive, inKey, text) : OSStatus { kybaseUnknownErr };
 }
 
 /// Reads a reference, if `inIsWanted` finds it to be of the right kind.

@@ -96,14 +96,15 @@ class ArchiveWriter : public Archiving::Cursor {
 public:
     using Cursor::Cursor;
 
-    /// Writes a value as the key's type. A null reference is left out.
+    /// Writes a value as the key's type. A null reference is left out. A key or a text that Kybase cannot make is
+    /// kybaseUnknownErr.
     template<typename Stored, typename Value>
     ArchiveWriter& Put(const ArchiveKey<Stored>& inKey, const Value& inValue)
     {
         if (Status() == noErr) {
             const auto stored = static_cast<Stored>(inValue);
             const auto name = MakeString(inKey.name);
-            Note(name != nullptr ? Archiving::Encode(Archive(), name, stored) : OSStatus { memFullErr },
+            Note(name != nullptr ? Archiving::Encode(Archive(), name, stored) : OSStatus { kybaseUnknownErr },
                 inKey.encodeLabel);
         }
         return *this;

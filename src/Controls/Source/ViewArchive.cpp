@@ -123,9 +123,17 @@ OSStatus DecodeLayoutBindings(PxView& ioView, ViewState& ioActiveState, PxArchiv
     return PX_VERIFY(ioView.SetLayoutInfo(&info), "PxViewDecode_CantSetLayoutInfo");
 }
 
+/// Whether a value could be made, and the array took it.
+bool AppendMade(KyMutableArrayRef ioArray, const Ref<KyTypeRef>& inValue)
+{
+    return inValue != nullptr && AppendValue(ioArray, inValue);
+}
+
 OSStatus EncodeProperties(Collection inProperties, PxArchiveRef inArchive)
 {
     const auto creators = MakeMutableArray(), tags = MakeMutableArray(), values = MakeMutableArray();
+    PX_REQUIRE(creators != nullptr && tags != nullptr && values != nullptr, kPropertyCreatorsKey.encodeLabel,
+        kybaseUnknownErr);
     for (SInt32 index = 1; index <= CountCollectionItems(inProperties); ++index) {
         CollectionTag creator = 0;
         SInt32 tag = 0, size = 0, attributes = 0;
@@ -135,10 +143,13 @@ OSStatus EncodeProperties(Collection inProperties, PxArchiveRef inArchive)
             continue;
         std::vector<UInt8> bytes(size);
         PX_PROPAGATE(GetIndexedCollectionItem(inProperties, index, &size, bytes.data()));
-        // A property short of one of its three values would pair the others with the next property's.
-        AppendOrThrow(creators, MakeNumber(static_cast<SInt32>(creator)));
-        AppendOrThrow(tags, MakeNumber(tag));
-        AppendOrThrow(values, MakeData(bytes.data(), bytes.size()));
+        // A property short of one of its three values would pair the others with the next property's: none is
+        // written then.
+        PX_REQUIRE(AppendMade(creators, MakeNumber(static_cast<SInt32>(creator))), kPropertyCreatorsKey.encodeLabel,
+            kybaseUnknownErr);
+        PX_REQUIRE(AppendMade(tags, MakeNumber(tag)), kPropertyTagsKey.encodeLabel, kybaseUnknownErr);
+        PX_REQUIRE(
+            AppendMade(values, MakeData(bytes.data(), bytes.size())), kPropertyValuesKey.encodeLabel, kybaseUnknownErr);
     }
     return ArchiveWriter(inArchive)
         .Put(kPropertyCreatorsKey, creators.Get())
@@ -311,11 +322,14 @@ OSStatus PxView::DecodeFontStyle(PxArchiveRef inArchive, ControlFontStyleRec* io
 
 OSStatus PxView::EncodeEmbeddedSubviews(PxArchiveRef inArchive)
 {
+    if (fLastSubPane == nullptr)
+        return noErr;
     // Back to front, since adding a subview puts it in front.
     const auto subviews = MakeMutableArray();
+    PX_REQUIRE(subviews != nullptr, kSubViewsKey.encodeLabel, kybaseUnknownErr);
     for (const PxView* subview = fLastSubPane; subview != nullptr; subview = subview->fPrevPane)
-        KyArrayAppendValue(subviews, subview->GetControlRef());
-    return ArchiveWriter(inArchive).PutIf(fLastSubPane != nullptr, kSubViewsKey, subviews.Get()).Status();
+        PX_REQUIRE(AppendValue(subviews, subview->GetControlRef()), kSubViewsKey.encodeLabel, kybaseUnknownErr);
+    return ArchiveWriter(inArchive).Put(kSubViewsKey, subviews.Get()).Status();
 }
 
 OSStatus PxView::DecodeEmbeddedSubviews(PxArchiveRef inArchive)
