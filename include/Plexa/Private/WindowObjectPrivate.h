@@ -86,6 +86,26 @@ PLEXA_EXPORT OSStatus DisableSingleDocumentMode(void);
 PLEXA_EXPORT void DebugWindowMessage(WindowRef inWindow, const char* inMessage);
 PLEXA_EXPORT void DebugWindowMessageFmt(WindowRef inWindow, const char* inFormat, ...);
 
+/// The size of the buffer that each of the calls below writes into: a description longer than that is cut to fit,
+/// with its terminating null inside the buffer.
+enum {
+    kWindowDebugStringSize = 512
+};
+
+/// Describe a rectangle, a region, or bits of a window, into the caller's buffer, and answer the buffer.
+/// " (#<width>w x #<height>h)".
+PLEXA_EXPORT char* RectSizeAsString(char* outString, const Rect* inRect);
+/// "#<top>, #<left>, #<bottom>, #<right>", and the size after it when asked for.
+PLEXA_EXPORT char* RectAsString(char* outString, const Rect* inRect, Boolean inShowSize);
+/// The handle in hexadecimal, its bounds with their size, and "[rect]" or "[non-rect]"; "[NULL RgnHandle]" for none.
+PLEXA_EXPORT char* RgnAsString(char* outString, RgnHandle inRegion);
+/// Appends ", " and the string to a list that holds something, or copies the string into an empty one.
+PLEXA_EXPORT char* AddToList(char* ioList, const char* inString);
+/// The names of the bits that are set, joined with ", "; "<none>" for none.
+PLEXA_EXPORT char* AttributesAsString(char* outString, WindowAttributes inAttributes);
+PLEXA_EXPORT char* FeaturesAsString(char* outString, UInt32 inFeatures);
+PLEXA_EXPORT char* LatentVisibilityAsString(char* outString, WindowLatentVisibility inVisibility);
+
 /// Invert a region of the window for half a second.
 PLEXA_EXPORT void DebugFlashWindowVisRgn(WindowRef inWindow);
 PLEXA_EXPORT void DebugFlashWindowUpdateRgn(WindowRef inWindow);

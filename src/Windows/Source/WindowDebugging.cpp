@@ -16,9 +16,13 @@
 #include <Platform/DwSWindows.h>
 #include <Platform/SketchaDrawing.h>
 #include <Plexa/Controls.h>
+#include <Plexa/Private/WindowObjectPrivate.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -108,18 +112,32 @@ unsigned long AsNumber(const void* inReference)
     return reinterpret_cast<unsigned long>(inReference);
 }
 
-std::string RectAsString(const Rect& inRect)
+std::string SizeText(const Rect& inRect)
 {
-    return ToStdString(FormatString(KYSTR("#%d, #%d, #%d, #%d (#%dw x #%dh)"), inRect.top, inRect.left, inRect.bottom,
-        inRect.right, RectWidth(inRect), RectHeight(inRect)));
+    return ToStdString(FormatString(KYSTR(" (#%dw x #%dh)"), RectWidth(inRect), RectHeight(inRect)));
 }
 
-std::string RgnAsString(RgnHandle inRegion)
+std::string RectText(const Rect& inRect, bool inShowSize = true)
+{
+    return ToStdString(FormatString(KYSTR("#%d, #%d, #%d, #%d%s"), inRect.top, inRect.left, inRect.bottom, inRect.right,
+        inShowSize ? SizeText(inRect).c_str() : ""));
+}
+
+std::string RegionText(RgnHandle inRegion)
 {
     if (inRegion == nullptr)
         return "[NULL RgnHandle]";
-    return ToStdString(FormatString(KYSTR("%lX %s %s"), AsNumber(inRegion), RectAsString(BoundsOf(inRegion)).c_str(),
+    return ToStdString(FormatString(KYSTR("%lX %s %s"), AsNumber(inRegion), RectText(BoundsOf(inRegion)).c_str(),
         IsRegionRectangular(inRegion) ? "[rect]" : "[non-rect]"));
+}
+
+/// Into a buffer of kWindowDebugStringSize, cut to fit.
+char* CopyOut(std::string_view inText, char* outString)
+{
+    const size_t length = std::min(inText.size(), size_t { kWindowDebugStringSize - 1 });
+    std::memcpy(outString, inText.data(), length);
+    outString[length] = '\0';
+    return outString;
 }
 
 void WriteText(PxDebugLog& ioLog, const char* inName, const std::string& inText)
@@ -148,16 +166,16 @@ void PrintState(PxDebugLog& ioLog, const WindowData& inWindow)
 
 void PrintGeometry(PxDebugLog& ioLog, const WindowData& inWindow)
 {
-    WriteText(ioLog, "Structure region", RgnAsString(inWindow.GetStructureRegion()));
-    WriteText(ioLog, "Update region", RgnAsString(inWindow.GetUpdateRegion()));
-    WriteText(ioLog, "Content region", RgnAsString(inWindow.GetContentRegion()));
-    WriteText(ioLog, "Visible region", RgnAsString(GetPortVisibleRegion(inWindow.GetGrafPort(), OwnedRegion())));
+    WriteText(ioLog, "Structure region", RegionText(inWindow.GetStructureRegion()));
+    WriteText(ioLog, "Update region", RegionText(inWindow.GetUpdateRegion()));
+    WriteText(ioLog, "Content region", RegionText(inWindow.GetContentRegion()));
+    WriteText(ioLog, "Visible region", RegionText(GetPortVisibleRegion(inWindow.GetGrafPort(), OwnedRegion())));
 
     DwRect bounds {};
     DwSBackingType backing = kDwSBufferedBackingType;
     DwSGetWindowBounds(GetDwSConnectionID(), inWindow.GetPlatformWindow(), &bounds);
     DwSGetWindowType(GetDwSConnectionID(), inWindow.GetPlatformWindow(), &backing);
-    WriteText(ioLog, "Global bounds", RectAsString(ToSkRect(bounds)));
+    WriteText(ioLog, "Global bounds", RectText(ToSkRect(bounds)));
     WriteText(ioLog, "Backing type", NameAt(kBackingNames, backing));
     WriteFlag(ioLog, "View-based", inWindow.IsBackedByView());
     const Rect metrics = inWindow.GetFrameMetrics();
@@ -231,6 +249,56 @@ void WindowData::PrintDebugInfo(PxDebugLog& ioLog)
     ioLog.DecrementIndent();
     PxObject::PrintDebugInfo(ioLog);
 }
+
+char* RectSizeAsString(char* outString, const Rect* inRect)
+try {
+    PX_REQUIRE(outString != NULL && inRect != NULL, "BadParam", outString);
+    return CopyOut(SizeText(*inRect), outString);
+}
+PX_CATCH(outString)
+
+char* RectAsString(char* outString, const Rect* inRect, Boolean inShowSize)
+try {
+    PX_REQUIRE(outString != NULL && inRect != NULL, "BadParam", outString);
+    return CopyOut(RectText(*inRect, inShowSize), outString);
+}
+PX_CATCH(outString)
+
+char* RgnAsString(char* outString, RgnHandle inRegion)
+try {
+    PX_REQUIRE(outString != NULL, "BadParam", outString);
+    return CopyOut(RegionText(inRegion), outString);
+}
+PX_CATCH(outString)
+
+char* AddToList(char* ioList, const char* inString)
+try {
+    PX_REQUIRE(ioList != NULL && inString != NULL, "BadParam", ioList);
+    const std::string_view list(ioList, strnlen(ioList, kWindowDebugStringSize - 1));
+    return CopyOut(list.empty() ? std::string(inString) : std::string(list) + ", " + inString, ioList);
+}
+PX_CATCH(ioList)
+
+char* AttributesAsString(char* outString, WindowAttributes inAttributes)
+try {
+    PX_REQUIRE(outString != NULL, "BadParam", outString);
+    return CopyOut(BitsAsString(inAttributes, kAttributeNames), outString);
+}
+PX_CATCH(outString)
+
+char* FeaturesAsString(char* outString, UInt32 inFeatures)
+try {
+    PX_REQUIRE(outString != NULL, "BadParam", outString);
+    return CopyOut(BitsAsString(inFeatures, kFeatureNames), outString);
+}
+PX_CATCH(outString)
+
+char* LatentVisibilityAsString(char* outString, WindowLatentVisibility inVisibility)
+try {
+    PX_REQUIRE(outString != NULL, "BadParam", outString);
+    return CopyOut(BitsAsString(inVisibility, kLatentVisibilityNames), outString);
+}
+PX_CATCH(outString)
 
 void DebugWindowMessage(WindowRef inWindow, const char* inMessage)
 try {

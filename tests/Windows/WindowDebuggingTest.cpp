@@ -1,0 +1,77 @@
+// The descriptions that the window debugging calls write into a caller's buffer.
+
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
+
+#include <Plexa/Plexa.h>
+#include <Plexa/Private/Private.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using Buffer = std::array<char, kWindowDebugStringSize>;
+
+TEST(WindowDebuggingTest, BitsAreNamedInTheirOrderAndANameThatCoversOthersStandsAlone)
+{
+    const struct {
+        char* (*describe)(char*, UInt32);
+        UInt32 bits;
+        const char* text;
+    } cases[] = {
+        { AttributesAsString, 0, "<none>" },
+        { AttributesAsString, kWindowHorizontalZoomAttribute | kWindowVerticalZoomAttribute, "Full Zoom" },
+        { AttributesAsString, kWindowVerticalZoomAttribute | kWindowCloseBoxAttribute, "Close Box, Vertical Zoom" },
+        { AttributesAsString, kWindowMetalAttribute | kWindowPlasticAttribute | kWindowNoConstrainAttribute,
+            "Metal, No Constrain" },
+        { AttributesAsString, kWindowToolbarButtonAttribute | kWindowLiveResizeAttribute,
+            "Live Resize, Toolbar Button" },
+        { FeaturesAsString, kWindowCanGrow | kWindowIsOpaque, "Can Grow, Is Opaque" },
+        { LatentVisibilityAsString, kWindowLatentVisibleCollapsedOwner | kWindowLatentVisibleCollapsedModalTarget,
+            "Collapsed Modal Target, Collapsed Owner" },
+        { LatentVisibilityAsString, 0, "<none>" },
+    };
+    for (const auto& c : cases) {
+        Buffer text {};
+        EXPECT_EQ(c.describe(text.data(), c.bits), text.data());
+        EXPECT_STREQ(text.data(), c.text) << std::hex << c.bits;
+    }
+}
+
+TEST(WindowDebuggingTest, RectanglesAndRegionsAreDescribedWithTheirSize)
+{
+    const Rect rect { 10, 20, 40, 100 };
+    Buffer text {};
+    EXPECT_STREQ(RectSizeAsString(text.data(), &rect), " (#80w x #30h)");
+    EXPECT_STREQ(RectAsString(text.data(), &rect, false), "#10, #20, #40, #100");
+    EXPECT_STREQ(RectAsString(text.data(), &rect, true), "#10, #20, #40, #100 (#80w x #30h)");
+    EXPECT_STREQ(RgnAsString(text.data(), nullptr), "[NULL RgnHandle]");
+
+    const OwnedRegion square(rect);
+    char handle[32];
+    std::snprintf(handle, sizeof(handle), "%lX", reinterpret_cast<unsigned long>(square.Get()));
+    EXPECT_EQ(RgnAsString(text.data(), square), std::string(handle) + " #10, #20, #40, #100 (#80w x #30h) [rect]");
+    const Rect other { 50, 20, 60, 30 };
+    UnionRgn(square, OwnedRegion(other), square);
+    EXPECT_EQ(RgnAsString(text.data(), square), std::string(handle) + " #10, #20, #60, #100 (#80w x #50h) [non-rect]");
+}
+
+TEST(WindowDebuggingTest, AListGrowsByCommasAndStopsAtTheEndOfItsBuffer)
+{
+    constexpr char kGuard = '@';
+    std::array<char, kWindowDebugStringSize + 1> list {};
+    list.back() = kGuard;
+    EXPECT_STREQ(AddToList(list.data(), "Visible"), "Visible");
+    EXPECT_STREQ(AddToList(list.data(), "Hilited"), "Visible, Hilited");
+
+    const std::string word(100, 'w');
+    for (int i = 0; i < 10; ++i)
+        AddToList(list.data(), word.c_str());
+    EXPECT_EQ(std::string(list.data()).size(), size_t { kWindowDebugStringSize - 1 });
+    EXPECT_EQ(list.back(), kGuard);
+}
+
+}
