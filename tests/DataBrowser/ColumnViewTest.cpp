@@ -1547,3 +1547,37 @@ TEST_F(ColumnViewTest, ADateRowsTitleIsTheDateAsItsCellShowsIt)
     EXPECT_EQ(View().GetBrowserCellTitle(1, 0), nullptr) << "an icon has no title";
     EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
 }
+
+TEST_F(ColumnViewTest, AfterASortEachRowIsAsTallAsItsOwnItem)
+{
+    static bool sDescending = false;
+    DataBrowserCallbacks callbacks {};
+    InitDataBrowserCallbacks(&callbacks);
+    ASSERT_EQ(GetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+    callbacks.u.v1.itemCompareCallback = [](ControlRef, DataBrowserItemID inOne, DataBrowserItemID inTwo,
+                                             DataBrowserPropertyID) -> Boolean {
+        return sDescending ? inOne > inTwo : inOne < inTwo;
+    };
+    ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+    ASSERT_EQ(SetDataBrowserSortProperty(fBrowser, TSingleColumnView::kColumnProperty), noErr);
+    ASSERT_EQ(SetDataBrowserTableViewGeometry(fBrowser, false, true), noErr);
+    ASSERT_EQ(SetPath({ kRootItem }), noErr);
+    TSingleColumnView& column = *View().ColumnData().GetSingleColumnView(0);
+    const UInt16 standard = column.GetDefaultRowHeight();
+    constexpr UInt16 kTall = 40;
+    constexpr DataBrowserItemID kFirst = kRootItem * 10, kSecond = kRootItem * 10 + 1;
+    ASSERT_EQ(column.RowID(0), kFirst);
+    // The first item's height of its own; the rows take it up when they are next matched to the items.
+    column.RowHeight(0, kTall);
+    using Rows = std::vector<std::pair<DataBrowserItemID, UInt16>>;
+    const auto sorted = [&](bool inDescending) {
+        sDescending = inDescending;
+        EXPECT_EQ(SortDataBrowserContainer(fBrowser, kRootItem, false), noErr);
+        Rows shown;
+        for (UInt32 row = 0; row < column.GetNumRows(); ++row)
+            shown.emplace_back(column.RowID(row), column.TTableLayout::RowHeight(row));
+        return shown;
+    };
+    EXPECT_EQ(sorted(true), (Rows { { kSecond, standard }, { kFirst, kTall } }));
+    EXPECT_EQ(sorted(false), (Rows { { kFirst, kTall }, { kSecond, standard } }));
+}

@@ -112,8 +112,10 @@ void TSingleColumnView::SynchronizeRowDetailsWithContainer()
         if (!PX_CHECK(ref.Valid()))
             continue;
         ref.ItemIndex(row);
-        if (variable && ref.ItemHasCustomHeight())
-            TTableLayout::RowHeight(row, ref.ItemHeight());
+        // Every row, not only those of items with a height of their own: a sort brings another item to a row that
+        // may still have an earlier item's height.
+        if (variable)
+            TTableLayout::RowHeight(row, ref.ItemHasCustomHeight() ? ref.ItemHeight() : GetDefaultRowHeight());
     }
 }
 
