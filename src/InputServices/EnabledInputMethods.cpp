@@ -79,15 +79,17 @@ Ref<KyArrayRef> ReadEnabledFromPasteboard(TextServiceClass inClass)
     auto names = MakeMutableArray();
     TextServiceClass tsClass = 0;
     Str255 name;
-    while (GetNextPasteboardTextServiceCollection(iterator, nullptr, &tsClass, nullptr, name)) {
+    bool whole = true;
+    while (whole && GetNextPasteboardTextServiceCollection(iterator, nullptr, &tsClass, nullptr, name)) {
         if (tsClass != inClass)
             continue;
         if (name[0] == 0)
             break;
-        KyArrayAppendValue(names, MakeComponentNameString(name));
+        whole = AppendValue(names, MakeComponentNameString(name));
     }
     DisposePasteboardTextServiceCollectionIterator(iterator);
-    if (KyArrayGetCount(names) == 0)
+    // A list that memory cut short would leave out enabled input methods: the preference is read instead.
+    if (!whole || KyArrayGetCount(names) == 0)
         return nullptr;
     return Adopted(KyArrayCreateCopy(nullptr, names));
 }

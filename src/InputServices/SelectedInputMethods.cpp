@@ -79,11 +79,14 @@ std::optional<SelectedEntry> WellFormedEntry(KyTypeRef inValue)
     return result;
 }
 
+/// The IDs as an immutable array; null when memory cannot hold them all.
 Ref<KyArrayRef> MakeIDArray(const std::vector<TSMComponentID>& inIDs)
 {
     auto array = MakeMutableArray();
-    for (const TSMComponentID id : inIDs)
-        KyArrayAppendValue(array, MakeNumber<SInt32>(id));
+    for (const TSMComponentID id : inIDs) {
+        if (!AppendValue(array, MakeNumber<SInt32>(id)))
+            return nullptr;
+    }
     return Adopted(KyArrayCreateCopy(nullptr, array));
 }
 
@@ -348,7 +351,7 @@ OSStatus ReadSelectedInputMethodsOfClass(TextServiceClass inClass, KyArrayRef* o
     std::vector<TSMComponentID> ids;
     if (!s.pasteboardInvalid && ReadFromPasteboard(inClass, ids)) {
         *outComponents = MakeIDArray(ids).Leak();
-        return noErr;
+        return *outComponents != nullptr ? OSStatus { noErr } : OSStatus { memFullErr };
     }
     const bool hasPreference =
         CopyInputServicesDictionary(kSelectedInputMethodsOfClassKey, "ReadSelectedInputMethodsOfClass_NoBundle")
@@ -360,7 +363,10 @@ OSStatus ReadSelectedInputMethodsOfClass(TextServiceClass inClass, KyArrayRef* o
         AppendPasteboardSelectedInputMethodOfClass(0, 0, 0);
     if (SetPasteboardSelectedInputMethods())
         s.pasteboardInvalid = false;
+    const bool cutShort = hasPreference && components == nullptr;
     *outComponents = components.Leak();
+    if (cutShort)
+        return memFullErr;
     return *outComponents != nullptr ? OSStatus { noErr } : kNoSelectionErr;
 }
 

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <optional>
 
 namespace {
@@ -607,4 +608,53 @@ TEST_F(TextServiceClassesTest, APreferenceWriteThatMemoryRunsShortForKeepsTheOld
                 failures);
         }
     }
+}
+
+TEST_F(TextServiceClassesTest, ASelectedSetThatMemoryCutsShortAnswersTheShortageRatherThanFewerInputMethods)
+{
+    if (!RegisterAlone())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    ASSERT_EQ(EnableTextService(fKana), noErr);
+    ASSERT_EQ(InsertSpecificSelectedInputMethodOfClass(kKeyboardInputMethodClass, 2), noErr);
+    constexpr std::size_t kMostAllocations = 64;
+    SweepFailingAllocations("reading the selected set", kMostAllocations, [&](FailingRun& ioRun) {
+        KyArrayRef selected = nullptr;
+        // The pasteboard's reader may throw: the exported calls above this one answer that as a shortage.
+        OSStatus status = memFullErr;
+        try {
+            status =
+                ioRun.During([&] { return ReadSelectedInputMethodsOfClass(kKeyboardInputMethodClass, &selected); });
+        } catch (const std::bad_alloc&) {
+        }
+        const auto owned = Adopted(selected);
+        if (status == noErr) {
+            EXPECT_EQ(KyArrayGetCount(selected), 1) << "after " << ioRun.Allowed();
+        } else {
+            EXPECT_EQ(selected, nullptr) << "after " << ioRun.Allowed();
+        }
+    });
+}
+
+TEST_F(TextServiceClassesTest, AnEnabledListThatMemoryCutsShortIsReadAgainWhole)
+{
+    if (!RegisterAlone())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    ASSERT_EQ(EnableTextService(fKana), noErr);
+    ASSERT_EQ(KyArrayGetCount(Adopted(ReadEnabledInputMethodsOfClass(kKeyboardInputMethodClass))), 2);
+    // One allocation fails, and those after it are made: a list that lost a name to it is read again.
+    constexpr std::size_t kMostAllocations = 64;
+    SweepFailingAllocations(
+        "reading the enabled input methods", kMostAllocations,
+        [&](FailingRun& ioRun) {
+            // The pasteboard's reader may throw: the exported calls above this one answer that as a shortage.
+            try {
+                const auto enabled =
+                    Adopted(ioRun.During([] { return ReadEnabledInputMethodsOfClass(kKeyboardInputMethodClass); }));
+                EXPECT_EQ(KyArrayGetCount(enabled), 2) << "after " << ioRun.Allowed();
+            } catch (const std::bad_alloc&) {
+            }
+        },
+        FailingAllocations::Failures::kOne);
 }
