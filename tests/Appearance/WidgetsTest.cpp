@@ -4,6 +4,7 @@
 #include "Appearance/Widgets/ThemeTracksInternal.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/Bitmap.h"
+#include "Support/FreshProcess.h"
 #include "Support/PortFixture.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
@@ -954,6 +955,9 @@ TEST(ThemeWindowsTest, EachTypeHasItsLayoutOrNoneAndOnlyASheetIsTransparent)
 
 TEST(ThemeWindowsTest, UnrolledFramesDrawEachTypeAndPlaceTheTitleInTheBar)
 {
+    // A process chooses its frame renderer once, at its first frame: the preference is set where none was drawn.
+    if (RanInFreshProcess())
+        return;
     KyPreferencesSetAppValue(KYSTR("PlexkitUnrolledWindows"), KYSTR("1"), kKyPreferencesAnyApplication);
     const PxRect content { { 20, 40 }, { 200, 100 } };
     for (ThemeWindowType type = 0; type <= kThemeDrawerWindow + 1; ++type) {
