@@ -7,6 +7,9 @@
 #include <Plexa/InputSources.h>
 #include <Plexa/KeyScripts.h>
 
+/// The id of the keyboard menu.
+constexpr MenuID kKeyboardMenuID = -16491;
+
 /// Whether the keyboard menu exists and holds the inputs.
 bool IsKeyboardMenuAvailable();
 

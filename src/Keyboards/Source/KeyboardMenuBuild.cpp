@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr MenuID kKeyboardMenuID = -16491;
 constexpr MenuItemAttributes kSeparatorAttribute = 64;
 constexpr SInt16 kGenericInputIconID = kKeyboardInputIconID;
 constexpr SInt16 kSystemInputIconID = kInputMethodIconID;

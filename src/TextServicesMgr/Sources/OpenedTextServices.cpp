@@ -7,6 +7,7 @@
 
 #include "InputServices/InputServices.h"
 #include "InputServices/KeyboardMenuServices.h"
+#include "Keyboards/Source/KeyboardMenu.h"
 
 #include "Support/CallGuard.h"
 #include "Support/Report.h"

@@ -21,9 +21,8 @@ constexpr ScriptCode kNoScript = -1;
 /// The encoding value that says that none is given.
 constexpr TextEncoding kNoTextEncoding = 32;
 constexpr CollectionTag kTSMDocumentPropertyCollectionTag = 'kivs';
-/// The id of the system's own copy of an input method's menu, and of the keyboard menu that it goes before.
+/// The id of the system's own copy of an input method's menu, which goes before the keyboard menu.
 constexpr MenuID kSystemInputMethodMenuID = -16500;
-constexpr MenuID kKeyboardMenuID = -16491;
 constexpr EventParamName kEventParamUnicodeDeadKeyState = 'kuds';
 constexpr EventParamName kEventParamLegacyDeadKeyState = 'kkds';
 
