@@ -6,6 +6,7 @@
 #include "Support/FreshProcess.h"
 
 #include <atomic>
+#include <cerrno>
 #include <thread>
 
 using Kinds = std::vector<UInt32>;
@@ -282,4 +283,28 @@ TEST(EventQueueThreadTest, EachEventLeavesExactlyOnce)
     FlushEventQueue(queue);
     EXPECT_EQ(std::ranges::count(sDepartures, 1), kThreads * kEach);
     EXPECT_EQ(_RemoveEventLoopObserver(count), noErr);
+}
+
+TEST(EventQueueThreadTest, TheMainQueueLockIsLetGoOnlyByTheThreadThatHoldsItAsOftenAsItTookIt)
+{
+    const auto unlockElsewhere = [] {
+        OSStatus status = noErr;
+        std::thread([&] { status = _EventThreadUnlock(kEventThreadLockMainQueue); }).join();
+        return status;
+    };
+    ASSERT_EQ(_EventThreadLock(kEventThreadLockMainQueue), noErr);
+    ASSERT_EQ(_EventThreadLock(kEventThreadLockMainQueue), noErr);
+    EXPECT_EQ(unlockElsewhere(), EPERM);
+    EXPECT_EQ(_EventThreadUnlock(kEventThreadLockMainQueue), noErr);
+    EXPECT_EQ(unlockElsewhere(), EPERM);
+    EXPECT_EQ(_EventThreadUnlock(kEventThreadLockMainQueue), noErr);
+    EXPECT_EQ(_EventThreadUnlock(kEventThreadLockMainQueue), EPERM) << "the lock is held no more";
+
+    // Once let go, another thread takes it.
+    std::thread([] {
+        EXPECT_EQ(_EventThreadLock(kEventThreadLockMainQueue), noErr);
+        EXPECT_EQ(_EventThreadUnlock(kEventThreadLockMainQueue), noErr);
+    }).join();
+    EXPECT_EQ(_EventThreadLock(kEventThreadLockMainQueue + 1), paramErr);
+    EXPECT_EQ(_EventThreadUnlock(kEventThreadLockMainQueue + 1), paramErr);
 }

@@ -106,7 +106,8 @@ enum PX_TYPED(EventThreadLockID) {
     kEventThreadLockMainQueue = 0,
 };
 
-/// Take and leave one of the process's recursive locks. An unknown one is refused with paramErr.
+/// Take and leave one of the process's recursive locks. An unknown one is refused with paramErr; a thread that does
+/// not hold the lock cannot leave it, and is answered EPERM.
 PLEXA_EXPORT OSStatus _EventThreadLock(EventThreadLockID inLock);
 PLEXA_EXPORT OSStatus _EventThreadUnlock(EventThreadLockID inLock);
 

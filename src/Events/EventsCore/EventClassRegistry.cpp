@@ -7,6 +7,7 @@
 #include "Events/StandardEventClasses.h"
 #include "Support/CallGuard.h"
 #include "Support/Numeric.h"
+#include "Support/RecursiveLock.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Runtime/RefTable.h"
@@ -236,9 +237,9 @@ bool TellClassesOfInstallations(EventTypes inTypes, EventClassHandlerAction inAc
     return anyWatched;
 }
 
-std::recursive_mutex& MainQueueLock()
+RecursiveLock& MainQueueLock()
 {
-    static Immortal<std::recursive_mutex> sMutex;
+    static Immortal<RecursiveLock> sMutex;
     return *sMutex;
 }
 
@@ -450,7 +451,7 @@ OSStatus _EventThreadLock(EventThreadLockID inLock)
 try {
     if (inLock != kEventThreadLockMainQueue)
         return paramErr;
-    MainQueueLock().lock();
+    MainQueueLock().Lock();
     return noErr;
 }
 PX_CATCH(memFullErr)
@@ -459,7 +460,6 @@ OSStatus _EventThreadUnlock(EventThreadLockID inLock)
 try {
     if (inLock != kEventThreadLockMainQueue)
         return paramErr;
-    MainQueueLock().unlock();
-    return noErr;
+    return MainQueueLock().Unlock();
 }
 PX_CATCH(memFullErr)
