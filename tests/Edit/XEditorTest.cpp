@@ -259,6 +259,18 @@ TEST_F(XEditorTest, ManyLettersThatNoKeyHasTypeExactlyWhileTheEditorFallsBehind)
     Quit(editor);
 }
 
+TEST_F(XEditorTest, LettersThatNoKeyHasTypeExactlyThoughWhatEachKeyMeantIsLongInComing)
+{
+    // What each key meant waits for the reader for longer than a quick look would: the reader does not give up and ask
+    // after it late, when the key means another letter.
+    const std::string path = FreshPath("held.txt");
+    const pid_t editor = LaunchOnNewFile(path, { { "PLEXA_X_WITNESS_DELAY", "1000" } });
+    const std::string letters = "абвгдежзий";
+    Do("type --delay 20 '" + letters + "'");
+    SaveAndExpect(path, letters);
+    Quit(editor);
+}
+
 TEST_F(XEditorTest, LettersThatNoKeyHasTypeExactlyThoughTheReaderWakesLongAfterEachOfThem)
 {
     // The X reader waits before each event that it reads for longer than xdotool keeps a spare key bound: what each

@@ -9,6 +9,7 @@
 
 #include "WindowServer/X11/Xkb.h"
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -29,11 +30,22 @@ constexpr size_t kKeptNotices = 256;
 /// How long the reader waits for the witness before it hurries it again, and how often it hurries it for one notice.
 constexpr auto kHurryWait = 50ms;
 constexpr int kMostHurries = 4;
+/// How long the reader waits at most for a witness that a busy machine keeps from running, whose answers wait for it on
+/// its connection.
+constexpr auto kMostWait = 2s;
 /// A list of system counters gives each one's counter, resolution and name length in these bytes before its name, and
 /// pads each entry to whole words.
 constexpr size_t kCounterEntryHead = 14;
 constexpr size_t kCounterNameLengthOffset = 12;
 constexpr size_t kWordSize = 4;
+
+/// A setting for tests, in milliseconds, that holds the witness up so long before it takes its first answer, as a busy
+/// machine may.
+std::chrono::milliseconds FirstDelay()
+{
+    const char* setting = std::getenv("PLEXA_X_WITNESS_DELAY");
+    return std::chrono::milliseconds(setting != nullptr ? std::max(0, std::atoi(setting)) : 0);
+}
 
 bool IsBefore(unsigned int inEarlier, unsigned int inLater)
 {
@@ -144,6 +156,7 @@ void KeymapWitness::Arm()
 void KeymapWitness::Watch()
 {
     std::deque<Owned<xcb_generic_event_t*, std::free>> events;
+    std::this_thread::sleep_for(FirstDelay());
     for (;;) {
         const HeldQuestion watch = fWatches.front();
         fWatches.pop_front();
@@ -176,6 +189,7 @@ void KeymapWitness::Watch()
             // Notices that came between the mapping and the count wait for the next mapping.
             Note(events, watch.hurries);
             fHurriesSeen = std::max(fHurriesSeen, ValueOf(hurries->counter_value));
+            ++fAnswers;
         }
         fChanged.notify_all();
         Arm();
@@ -207,10 +221,18 @@ void KeymapWitness::Hurry()
 }
 
 // A notice that the witness has not seen once it has seen the reader's last hurry never comes to it, as one from before
-// it watched; one that it has seen and no mapping followed yet is answered by the mapping that a hurry brings.
+// it watched; one that it has seen and no mapping followed yet is answered by the mapping that a hurry brings. A
+// witness that answers nothing for a while is kept from running, and what it has not read waits for it: it is not
+// hurried again, since each hurry takes a question that a later press would have had.
 std::optional<KeySymbols> KeymapWitness::Answer(xcb_timestamp_t inTime, xcb_keycode_t inFirst, uint8_t inCount)
 {
     std::unique_lock lock(fMutex);
+    const auto deadline = std::chrono::steady_clock::now() + kMostWait;
+    int64_t answersAtHurry = fAnswers;
+    const auto hurry = [&] {
+        Hurry();
+        answersAtHurry = fAnswers;
+    };
     for (int hurries = 0;;) {
         const auto notice = std::ranges::find_if(fNotices, [&](const Notice& inNotice) {
             return inNotice.time == inTime && inNotice.first == inFirst && inNotice.count == inCount;
@@ -225,14 +247,21 @@ std::optional<KeySymbols> KeymapWitness::Answer(xcb_timestamp_t inTime, xcb_keyc
         if (hurries == 0 || fHurriesSeen >= fHurriesSent) {
             if (hurries == kMostHurries)
                 return std::nullopt;
-            Hurry();
+            hurry();
             ++hurries;
         }
-        // A hurry that came while no question was held waits for the next one's: it is sent again.
-        if (!fChanged.wait_for(lock, kHurryWait, [&] { return fIsBroken || fHurriesSeen >= fHurriesSent; })) {
+        const int64_t answers = fAnswers;
+        if (fChanged.wait_for(
+                lock, kHurryWait, [&] { return fIsBroken || fHurriesSeen >= fHurriesSent || fAnswers != answers; }))
+            continue;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        // A witness that answered since the hurry but not the hurry itself held no question when it came: it is sent
+        // again.
+        if (fAnswers != answersAtHurry) {
             if (hurries == kMostHurries)
                 return std::nullopt;
-            Hurry();
+            hurry();
             ++hurries;
         }
     }

@@ -78,6 +78,8 @@ private:
     std::deque<Notice> fNotices;
     int64_t fHurriesSent = 0;
     int64_t fHurriesSeen = 0;
+    /// The questions that the witness has taken the answers of.
+    int64_t fAnswers = 0;
     bool fIsBroken = false;
     std::thread fThread;
 };
