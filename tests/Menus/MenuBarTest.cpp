@@ -810,3 +810,22 @@ TEST(PerformanceMenuTest, OnlyANonZeroNumberOrNumericTextAsksForTheBundle)
 }
 
 }
+
+// The standard items of the application menu give up a key that one of the application's own menus also uses.
+TEST_F(MenuBarTest, TheApplicationsOwnKeyWinsOverTheStandardQuit)
+{
+    // The standard section is filled once per process.
+    if (RanInFreshProcess())
+        return;
+    const MenuRef file = Make("Leave/Q", 129);
+    InsertMenu(file, 0);
+    MenuRef section = nullptr;
+    MenuItemIndex quit = 0;
+    ASSERT_EQ(GetIndMenuItemWithCommandID(nullptr, kPxCommandQuit, 1, &section, &quit), noErr);
+    EXPECT_TRUE(IsEnabledAfterUpdate(nullptr, kPxCommandQuit));
+    CharParameter key = 0;
+    GetItemCmd(section, quit, &key);
+    EXPECT_EQ(key, 0) << "the standard Quit keeps the key that the application's own item has";
+    EXPECT_EQ(MenuKey('q'), 129 << 16 | 1);
+    SetItemCmd(section, quit, 'Q');
+}

@@ -43,16 +43,17 @@ protected:
 
 TEST_F(MenuKeysTest, ColdAndCachedSearchesAgree)
 {
-    const MenuRef left = Install("One/A;(Off/B;Shifted/N;Letter/K", kLeft);
-    const MenuRef right = Install("Again/A;On/B;Virtual", kRight);
+    // The search goes from the right, and passes over a disabled item.
+    const MenuRef left = Install("One/A;On/B;Shifted/N;Letter/K", kLeft);
+    const MenuRef right = Install("Again/A;(Off/B;Virtual", kRight);
     SetMenuItemModifiers(left, 3, kMenuShiftModifier);
     SetMenuItemCommandKey(right, 3, true, kVirtualKeyK);
     for (const bool cached : { false, true }) {
         SetMenuKeyCacheEnabled(cached);
         FillCache();
         FillCache();
-        EXPECT_EQ(MenuKey('A'), Result(kLeft, 1));
-        EXPECT_EQ(MenuKey('b'), Result(kRight, 2));
+        EXPECT_EQ(MenuKey('A'), Result(kRight, 1));
+        EXPECT_EQ(MenuKey('b'), Result(kLeft, 2));
         EXPECT_EQ(MenuKey('n'), 0);
         EXPECT_EQ(Press(kVirtualKeyN, 'n', cmdKey | shiftKey), Result(kLeft, 3));
         EXPECT_EQ(Press(kVirtualKeyA, 'a', cmdKey | shiftKey), 0);
@@ -87,9 +88,10 @@ TEST_F(MenuKeysTest, TheItemThatTheSearchMeetsFirstWinsThroughTheModifiersThatIt
     const UInt8 byOption = Typed(kVirtualKeyE, optionKey), plain = Typed(kVirtualKeyE, 0);
     ASSERT_GT(plain, ' ');
     // The earlier item's key comes later among the keys, so that their order cannot stand in for the items' order.
+    // The search meets the bar's menus from the right.
     ASSERT_GT(byOption, plain);
-    const MenuRef first = Install("Needs control", kLeft);
-    const MenuRef second = Install("Needs option and control", kRight);
+    const MenuRef second = Install("Needs option and control", kLeft);
+    const MenuRef first = Install("Needs control", kRight);
     SetItemCmd(first, 1, static_cast<CharParameter>(byOption));
     SetMenuItemModifiers(first, 1, kMenuControlModifier | kMenuNoCommandModifier);
     SetItemCmd(second, 1, static_cast<CharParameter>(plain));
@@ -99,7 +101,7 @@ TEST_F(MenuKeysTest, TheItemThatTheSearchMeetsFirstWinsThroughTheModifiersThatIt
         SetMenuKeyCacheEnabled(cached);
         FillCache();
         FillCache();
-        EXPECT_EQ(Press(kVirtualKeyE, 0, kPressed), Result(kLeft, 1));
+        EXPECT_EQ(Press(kVirtualKeyE, 0, kPressed), Result(kRight, 1));
     }
     SetMenuKeyCacheEnabled(true);
 }
@@ -289,12 +291,12 @@ TEST_F(MenuKeysTest, AMatchHilitesItsTitleUnlessItIsOnlyAQueryOrItsMenuOrItemIsD
 
 TEST_F(MenuKeysTest, SubmenusHiddenItemsRepeatsAndGlyphsFollowTheirRules)
 {
-    const MenuRef left = Install("Sub;First/A;Hidden/H;Included/J;Plain/R;Glyph", kLeft);
-    const MenuRef right = Install("Repeats/R;Virtual", kRight);
+    const MenuRef left = Install("Sub;First/A;Hidden/H;Included/J;Repeats/R;Glyph", kLeft);
+    const MenuRef right = Install("Plain/R;Virtual", kRight);
     SetMenuItemHierarchicalMenu(left, 1, Make("Inner/A", kInner));
     ChangeMenuItemAttributes(left, 3, kMenuItemAttrHidden, 0);
     ChangeMenuItemAttributes(left, 4, kMenuItemAttrHidden | kMenuItemAttrIncludeInCmdKeyMatching, 0);
-    ChangeMenuItemAttributes(right, 1, kMenuItemAttrAutoRepeat, 0);
+    ChangeMenuItemAttributes(left, 5, kMenuItemAttrAutoRepeat, 0);
     SetMenuItemKeyGlyph(left, 6, kMenuF1Glyph);
     SetMenuItemCommandKey(right, 2, true, kVirtualKeyF5);
     for (const bool cached : { false, true }) {
@@ -305,8 +307,8 @@ TEST_F(MenuKeysTest, SubmenusHiddenItemsRepeatsAndGlyphsFollowTheirRules)
         EXPECT_EQ(KeyDown(kVirtualKeyA, 'a'), Result(kInner, 1));
         EXPECT_EQ(KeyDown(kVirtualKeyH, 'h'), 0);
         EXPECT_EQ(KeyDown(kVirtualKeyJ, 'j'), Result(kLeft, 4));
-        EXPECT_EQ(KeyDown(kVirtualKeyR, 'r'), Result(kLeft, 5));
-        EXPECT_EQ(Match(kEventRawKeyRepeat, kVirtualKeyR, 'r'), Result(kRight, 1));
+        EXPECT_EQ(KeyDown(kVirtualKeyR, 'r'), Result(kRight, 1));
+        EXPECT_EQ(Match(kEventRawKeyRepeat, kVirtualKeyR, 'r'), Result(kLeft, 5));
         EXPECT_EQ(Match(kEventRawKeyRepeat, kVirtualKeyJ, 'j'), 0);
         EXPECT_EQ(KeyDown(kVirtualKeyF1, 0x10), Result(kLeft, 6));
         EXPECT_EQ(KeyDown(kVirtualKeyF5, 0x10), Result(kRight, 2));

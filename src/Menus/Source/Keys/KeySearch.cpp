@@ -220,7 +220,9 @@ SInt32 CheckEachHMenuForKeyEvent(MenuData* inMenu, void* ioData)
 bool CheckBarMenus(MenuData* inRoot, CheckMenuData& ioData)
 {
     ioData.initialContext = kMenuContextKeyMatching | kMenuContextMenuBar | kMenuContextPullDown;
-    MenuWalk walk(inRoot, kMenuIterRetain);
+    // From the right: the application's own menus come before the application menu and the system menu, whose
+    // standard items give up a key that the application uses itself.
+    MenuWalk walk(inRoot, kMenuIterRightToLeft | kMenuIterRetain);
     // A walk that memory kept from starting has seen none of the bar's items: the cache is not complete.
     if (walk.Status() != noErr)
         ioData.caching = false;
