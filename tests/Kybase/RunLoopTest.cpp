@@ -601,15 +601,29 @@ TEST_F(RunLoopPassTest, APendingPassIsLeftOutWhileTheObserversItWouldCallHaveNot
     EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunTimedOut);
     EXPECT_EQ(sCalls, 1) << "busy";
     sIdle = true;
-    KyRunLoopSourceSignal(fSource);
-    EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunHandledSource);
-    EXPECT_EQ(sCalls, 2) << "idle, in a pass made for a source";
+    // The first look finds the mode changed since; the second goes by what the first found.
+    for (int look = 0; look < 2; ++look) {
+        KyRunLoopSourceSignal(fSource);
+        EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunHandledSource);
+        EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunTimedOut) << "its signal is taken";
+        EXPECT_EQ(sCalls, 1) << "idle, with a source signalled that has nothing to perform";
+    }
+    static int sPerformed = 0;
+    const KyRunLoopSourceContext performs = { .perform = [](void*) { ++sPerformed; } };
+    const auto source = Adopted(KyRunLoopSourceCreate(nullptr, 0, &performs));
+    Add(source, kKyRunLoopDefaultMode);
+    for (int look = 0; look < 2; ++look) {
+        KyRunLoopSourceSignal(source);
+        EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunHandledSource);
+        EXPECT_EQ(sPerformed, look + 1);
+        EXPECT_EQ(sCalls, look + 2) << "idle, in a pass made for a source to perform";
+    }
 
     const auto once = Adopted(KyRunLoopObserverCreate(nullptr, kKyRunLoopEntry, false, 0, count, nullptr));
     _KyRunLoopObserverSetIdleTest(once, [](void*, KyRunLoopPassClock*) -> Boolean { return true; });
     Observe(once, kKyRunLoopDefaultMode);
     EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunTimedOut);
-    EXPECT_EQ(sCalls, 4) << "an observer that does not repeat ends when called, so it is never idle";
+    EXPECT_EQ(sCalls, 5) << "an observer that does not repeat ends when called, so it is never idle";
 }
 
 // A later look takes what an earlier one found in the mode for as long as nothing that it holds, carries or asks

@@ -532,20 +532,31 @@ private:
     size_t fCount = 0;
 };
 
-/// What the thread's last look before a pass found in a mode that was quiet: the idle tests that it took. While the
-/// modes of all loops hold, carry and ask what they did then, a later look in the same mode takes the same tests, and
-/// asks them without the lock. Only tests without information of their own are remembered: nothing would keep that
-/// alive. The mode's name is the one that the mode keeps, so no other name can take its address while it is known.
+/// What the thread's last look before a pass found in a mode that was quiet: the idle tests that it took, and the bits
+/// in the loop's word of the sources that have nothing to perform. While the modes of all loops hold, carry and ask
+/// what they did then, a later look in the same mode takes the same tests, and asks them without the lock; the signals
+/// of those sources it takes as the pass would. Only tests without information of their own are remembered: nothing
+/// would keep that alive. The mode's name is the one that the mode keeps, so no other name can take its address while
+/// it is known.
 class QuietMode {
 public:
     /// Whether the mode is quiet and its tests answer idle; nothing when the look must be made under the lock.
     std::optional<bool> IsIdle(KyRunLoopRef inLoop, KyStringRef inMode, KyRunLoopPassClock& ioClock) const
     {
-        if (fGeneration != ItemsGeneration() || fLoop != inLoop || fMode != inMode || Source::AnyIsSignalled(*inLoop)
-            || MayHaveDueTimer(*inLoop, ioClock))
+        if (fGeneration != ItemsGeneration() || fLoop != inLoop || fMode != inMode
+            || Source::AnyOtherIsSignalled(*inLoop, fSignalsOnly) || MayHaveDueTimer(*inLoop, ioClock))
             return std::nullopt;
         return std::all_of(
             fTests.begin(), fTests.begin() + fCount, [&](auto inTest) { return inTest(nullptr, &ioClock) != 0; });
+    }
+
+    /// What the pass that an idle look leaves out answers, once it has taken the signals that it would have. A source
+    /// that leaves the mode while they are taken counts as having left it after the pass.
+    SInt32 TakeSignals(KyRunLoopRef ioLoop) const
+    {
+        if ((ioLoop->fSignals->fWord.load() & fSignalsOnly) == 0)
+            return kKyRunLoopRunTimedOut;
+        return ioLoop->NoteAwakeTakingSignals(fSignalsOnly) != 0 ? kKyRunLoopRunHandledSource : kKyRunLoopRunTimedOut;
     }
 
     /// The lock is held, and has been since the generation was read: a test that was set meanwhile, without it, has
@@ -558,6 +569,11 @@ public:
             return;
         fCount = 0;
         inTests.ForEachTest([&](KyRunLoopObserverIdleTest inTest) { fTests[fCount++] = inTest; });
+        fSignalsOnly = 0;
+        inMode.ForEach<Source>([&](const Source& inSource) {
+            if (inSource.fContext.perform == nullptr)
+                fSignalsOnly |= inSource.BitIn(*inLoop);
+        });
         fLoop = inLoop;
         fMode = inName;
         fGeneration = inGeneration;
@@ -569,23 +585,48 @@ private:
     KyStringRef fMode = nullptr;
     std::array<KyRunLoopObserverIdleTest, IdleTests::kRoom> fTests {};
     size_t fCount = 0;
+    UInt64 fSignalsOnly = 0;
 };
 
 thread_local __attribute__((tls_model("initial-exec"))) QuietMode tQuietMode;
 
+/// The signalled sources of a quiet mode that have nothing to perform: a pass would only take their signals, as a
+/// queue's source, whose signal just ends a wait, mostly is.
+using SignalsOnly = Collected<Source>;
+
 // Whether a pass that does not wait would call no source or timer, file descriptors aside, and only observers that have
-// an idle test, which it takes. The lock is held.
-bool IsQuiet(const Mode& inMode, IdleTests& outTests, KyRunLoopPassClock& ioClock)
+// an idle test, which it takes; the sources that it would only take the signals of are collected. The lock is held.
+bool IsQuiet(const Mode& inMode, IdleTests& outTests, SignalsOnly& outSignals, KyRunLoopPassClock& ioClock)
 {
     bool hasWork = false;
-    if (Source::AnyIsSignalled(*inMode.fLoop))
-        inMode.ForEach<Source>([&](const Source& inSource) { hasWork |= inSource.IsSignalled(); });
+    if (Source::AnyIsSignalled(*inMode.fLoop)) {
+        inMode.ForEach<Source>([&](Source& inSource) {
+            if (hasWork || !inSource.IsSignalled())
+                return;
+            hasWork = inSource.fContext.perform != nullptr;
+            if (!hasWork && std::ranges::count(outSignals, &inSource, &Ref<Source*>::Get) == 0)
+                outSignals.push_back(Retained(&inSource));
+        });
+    }
     if (!hasWork && MayHaveDueTimer(*inMode.fLoop, ioClock)) {
         KyAbsoluteTime firstDate = kForever;
         inMode.ForEach<Timer>([&](const Timer& inTimer) { firstDate = std::min(firstDate, inTimer.fFireDate); });
         hasWork = firstDate < kForever && firstDate <= Now(ioClock);
     }
     return !hasWork && outTests.Take(inMode);
+}
+
+// What the pass of a quiet mode comes to: its observers would change nothing, so it only takes the signals of the
+// sources that it would handle, and answers as that pass would. The lock is held.
+SInt32 QuietPass(OpaqueKyRunLoop& ioLoop, const Mode& inMode, SignalsOnly& ioSources)
+{
+    ioLoop.NoteAwake();
+    bool handled = false;
+    for (const auto& source : ioSources) {
+        if (source->fIsValid && inMode.Serves(*source) && source->TakeSignal())
+            handled = true;
+    }
+    return handled ? kKyRunLoopRunHandledSource : kKyRunLoopRunTimedOut;
 }
 
 }
@@ -613,25 +654,29 @@ try {
     KyRunLoopPassClock clock;
     const std::optional<bool> isIdle = tQuietMode.IsIdle(loop, inMode, clock);
     if (isIdle == true)
-        return kKyRunLoopRunTimedOut;
-    // What the tests hold is let go after the lock.
+        return tQuietMode.TakeSignals(loop);
+    // What the tests and the sources hold is let go after the lock.
     IdleTests tests;
+    SignalsOnly signals;
     Lock lock(gRunLoopLock);
     const UInt64 generation = ItemsGeneration();
     const Mode* mode = RunnableMode(loop, inMode);
     if (mode == nullptr)
         return kKyRunLoopRunFinished;
     // A test that the remembered mode asked has answered busy already.
-    if (!isIdle.has_value() && IsQuiet(*mode, tests, clock)) {
+    if (!isIdle.has_value() && IsQuiet(*mode, tests, signals, clock)) {
         tQuietMode.Remember(generation, loop, *mode, inMode, tests);
         lock.unlock();
-        if (tests.AllAreIdle(clock))
+        const bool allAreIdle = tests.AllAreIdle(clock);
+        if (allAreIdle && signals.size() == 0)
             return kKyRunLoopRunTimedOut;
-        // The mode may have lost its last item meanwhile.
+        // The mode may have lost its last item meanwhile, and its sources their place in it.
         lock.lock();
         mode = RunnableMode(loop, inMode);
         if (mode == nullptr)
             return kKyRunLoopRunFinished;
+        if (allAreIdle)
+            return QuietPass(*loop, *mode, signals);
     }
     Run run(loop, *mode, 0, true, Descriptors::Unread);
     return run.UntilDone(std::move(lock));

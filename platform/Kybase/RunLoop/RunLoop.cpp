@@ -320,7 +320,12 @@ bool OpaqueKyRunLoop::FallAsleep()
 
 void OpaqueKyRunLoop::NoteAwake()
 {
-    fSignals->fWord.fetch_and(~LoopSignals::kSleepBits);
+    NoteAwakeTakingSignals(0);
+}
+
+UInt64 OpaqueKyRunLoop::NoteAwakeTakingSignals(UInt64 inSourceBits)
+{
+    return fSignals->fWord.fetch_and(~(LoopSignals::kSleepBits | inSourceBits)) & inSourceBits;
 }
 
 bool OpaqueKyRunLoop::IsAsleep() const

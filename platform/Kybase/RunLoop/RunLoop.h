@@ -141,6 +141,10 @@ struct alignas(kCacheLineSize) OpaqueKyRunLoopSource : Kybase::Item {
     bool TakeSignal();
     /// Whether a source of the loop may be signalled. While none is, a pass has no source to look for.
     static bool AnyIsSignalled(const OpaqueKyRunLoop& inLoop);
+    /// Whether a source of the loop may be signalled other than those whose bits in its word are given.
+    static bool AnyOtherIsSignalled(const OpaqueKyRunLoop& inLoop, UInt64 inBits);
+    /// Its bit in the loop's word while the loop keeps its signal there; 0 while the source keeps it in its own flag.
+    UInt64 BitIn(const OpaqueKyRunLoop& inLoop) const;
     /// The first loop to hold the source keeps its signal in its own word, for as long as no other loop holds it. The
     /// lock is held.
     void NoteHeldBy(const OpaqueKyRunLoop& inLoop);
@@ -217,6 +221,9 @@ struct alignas(kCacheLineSize) OpaqueKyRunLoop : KyRuntimeBase {
     bool IsWoken() const;
     /// Answers whether it was asleep.
     bool Wake();
+    /// NoteAwake, taking the signals of the sources that have these bits in the loop's word at the same time; answers
+    /// those that were set.
+    UInt64 NoteAwakeTakingSignals(UInt64 inSourceBits);
 
     /// Both with the lock held: the first lowers the earliest fire date, the second makes it exact again.
     void NoteFireDate(KyAbsoluteTime inDate);
@@ -243,6 +250,16 @@ struct alignas(kCacheLineSize) OpaqueKyRunLoop : KyRuntimeBase {
 
 inline bool OpaqueKyRunLoopSource::AnyIsSignalled(const OpaqueKyRunLoop& inLoop)
 {
-    return (inLoop.fSignals->fWord.load() & Kybase::LoopSignals::kSourceBits) != 0
+    return AnyOtherIsSignalled(inLoop, 0);
+}
+
+inline bool OpaqueKyRunLoopSource::AnyOtherIsSignalled(const OpaqueKyRunLoop& inLoop, UInt64 inBits)
+{
+    return (inLoop.fSignals->fWord.load() & Kybase::LoopSignals::kSourceBits & ~inBits) != 0
         || Kybase::gSignalledSources.count.load() != 0;
+}
+
+inline UInt64 OpaqueKyRunLoopSource::BitIn(const OpaqueKyRunLoop& inLoop) const
+{
+    return fFolded.load() == inLoop.fSignals.get() ? Bit() : 0;
 }
