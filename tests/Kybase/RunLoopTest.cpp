@@ -559,6 +559,37 @@ TEST_F(RunLoopPassTest, ASignalFollowsItsSourceIntoAnotherThreadsLoop)
     EXPECT_EQ(performed, 2);
 }
 
+// A source with nothing to perform is handled as any other, once a signal, and only in the modes that hold it.
+TEST_F(RunLoopPassTest, ASourceWithNothingToPerformIsHandledOnceInTheModesThatHoldIt)
+{
+    if (RanOnTheSimulatedClock())
+        return;
+    static int sPerformed = 0;
+    const KyRunLoopSourceContext performs = { .perform = [](void*) { ++sPerformed; } };
+    const auto performing = Adopted(KyRunLoopSourceCreate(nullptr, 0, &performs));
+    const auto signalOnly = Adopted(KyRunLoopSourceCreate(nullptr, -1, nullptr));
+    Add(performing, kKyRunLoopDefaultMode);
+    Add(signalOnly, kKyRunLoopDefaultMode);
+    const auto pass = [] { return KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0, true); };
+
+    // The first round finds the mode changed since; the second goes by what the first found.
+    for (int round = 0; round < 2; ++round) {
+        KyRunLoopSourceSignal(signalOnly);
+        EXPECT_EQ(pass(), kKyRunLoopRunHandledSource);
+        EXPECT_EQ(pass(), kKyRunLoopRunTimedOut) << "its signal is taken";
+        KyRunLoopSourceSignal(signalOnly);
+        KyRunLoopSourceSignal(performing);
+        EXPECT_EQ(pass(), kKyRunLoopRunHandledSource);
+        EXPECT_EQ(sPerformed, round + 1) << "a source to perform, signalled beside it";
+        EXPECT_EQ(pass(), kKyRunLoopRunTimedOut);
+    }
+    KyRunLoopRemoveSource(fLoop, signalOnly, kKyRunLoopDefaultMode);
+    for (int round = 0; round < 2; ++round) {
+        KyRunLoopSourceSignal(signalOnly);
+        EXPECT_EQ(pass(), kKyRunLoopRunTimedOut) << "a source that the mode no longer holds";
+    }
+}
+
 TEST_F(RunLoopPassTest, APendingPassIsLeftOutOnlyWhenItWouldCallNothing)
 {
     if (RanOnTheSimulatedClock())

@@ -109,6 +109,49 @@ private:
     size_t fCount = 0;
 };
 
+// The bits in its loop's word of the sources that the mode serves and that have nothing to perform: a pass only takes
+// their signals. The lock is held.
+UInt64 SignalOnlyBits(const Mode& inMode)
+{
+    UInt64 bits = 0;
+    inMode.ForEach<Source>([&](const Source& inSource) {
+        if (inSource.fContext.perform == nullptr)
+            bits |= inSource.BitIn(*inMode.fLoop);
+    });
+    return bits;
+}
+
+/// The signal-only sources of the mode that the thread's last pass looked at under the lock. They hold for as long as
+/// the modes of all loops hold what they did then: a pass that finds only those signalled takes their signals without
+/// the lock, as it would have handled each of them. A source that leaves the mode while they are taken counts as having
+/// left it after the pass.
+class SignalOnlySources {
+public:
+    /// The lock is held.
+    void Find(const Mode& inMode)
+    {
+        fBits = SignalOnlyBits(inMode);
+        fMode = &inMode;
+        fGeneration = ItemsGeneration();
+    }
+
+    /// Whether what was found holds for the mode, and every source of its loop that is signalled is one of them.
+    bool HoldAllSignalled(const Mode& inMode) const
+    {
+        return fGeneration == ItemsGeneration() && fMode == &inMode
+            && !Source::AnyOtherIsSignalled(*inMode.fLoop, fBits);
+    }
+
+    UInt64 Bits() const { return fBits; }
+
+private:
+    UInt64 fGeneration = 0;
+    const Mode* fMode = nullptr;
+    UInt64 fBits = 0;
+};
+
+thread_local __attribute__((tls_model("initial-exec"))) SignalOnlySources tSignalOnly;
+
 enum class Descriptors {
     Read,
     /// A pass that does not wait leaves them for a later one.
@@ -260,9 +303,13 @@ private:
     {
         if (!Source::AnyIsSignalled(*fLoop))
             return false;
+        // Mostly the one signalled is a queue's source, which has nothing to perform.
+        if (tSignalOnly.HoldAllSignalled(fMode))
+            return fLoop->TakeSignals(tSignalOnly.Bits()) != 0;
         bool handled = false;
         Collected<Source> sources;
         Lock lock(gRunLoopLock);
+        tSignalOnly.Find(fMode);
         Collect<Source>(sources, [](const Source& inSource) { return inSource.IsSignalled(); });
         for (const auto& source : sources) {
             Take(lock);
@@ -569,11 +616,7 @@ public:
             return;
         fCount = 0;
         inTests.ForEachTest([&](KyRunLoopObserverIdleTest inTest) { fTests[fCount++] = inTest; });
-        fSignalsOnly = 0;
-        inMode.ForEach<Source>([&](const Source& inSource) {
-            if (inSource.fContext.perform == nullptr)
-                fSignalsOnly |= inSource.BitIn(*inLoop);
-        });
+        fSignalsOnly = SignalOnlyBits(inMode);
         fLoop = inLoop;
         fMode = inName;
         fGeneration = inGeneration;

@@ -328,6 +328,11 @@ UInt64 OpaqueKyRunLoop::NoteAwakeTakingSignals(UInt64 inSourceBits)
     return fSignals->fWord.fetch_and(~(LoopSignals::kSleepBits | inSourceBits)) & inSourceBits;
 }
 
+UInt64 OpaqueKyRunLoop::TakeSignals(UInt64 inSourceBits)
+{
+    return fSignals->fWord.fetch_and(~inSourceBits) & inSourceBits;
+}
+
 bool OpaqueKyRunLoop::IsAsleep() const
 {
     return (fSignals->fWord.load() & LoopSignals::kSleepBits) == LoopSignals::kAsleep;

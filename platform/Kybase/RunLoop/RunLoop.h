@@ -224,6 +224,8 @@ struct alignas(kCacheLineSize) OpaqueKyRunLoop : KyRuntimeBase {
     /// NoteAwake, taking the signals of the sources that have these bits in the loop's word at the same time; answers
     /// those that were set.
     UInt64 NoteAwakeTakingSignals(UInt64 inSourceBits);
+    /// Takes the signals of the sources that have these bits in the loop's word; answers those that were set.
+    UInt64 TakeSignals(UInt64 inSourceBits);
 
     /// Both with the lock held: the first lowers the earliest fire date, the second makes it exact again.
     void NoteFireDate(KyAbsoluteTime inDate);
