@@ -51,7 +51,9 @@ public:
     }
 
 private:
-    static constexpr size_t kCapacity = 10;
+    /// A burst of a hundred events or so, queued faster than they are taken, comes back to records made already; what
+    /// the full pool keeps is under fifty kilobytes.
+    static constexpr size_t kCapacity = 128;
 
     // The poster takes what the receiver gave back: the lock lies apart from the count and the records, which a
     // look without it reads first.
