@@ -922,6 +922,37 @@ TEST_F(FilesFixture, UndoingAJustificationOfTheWholeTextGivesEachParagraphItsOwn
     EXPECT_EQ(TextOf(fObject), u"Centred\nRight\nLeft");
 }
 
+// A cut from within the first paragraph to within the third joins what is left of both to the first paragraph's
+// format, which the last paragraph shares; undone, the third paragraph's format goes back up to its own end only.
+TEST_F(FilesFixture, UndoingACutOverParagraphsLeavesTheParagraphsAfterThemTheirOwnAlignment)
+{
+    const std::string rich =
+        "{\\rtf1\\ansi\\pard\\qc Centred\\par\\pard\\qr Right\\par\\pard\\ql Left words\\par\\pard\\qc Again centred}";
+    const auto expectAlignments = [this](const char* inStep) {
+        ASSERT_EQ(SaveAs("cut-again.rtf", 'RTF '), noErr);
+        const std::string saved = Contents("cut-again.rtf");
+        EXPECT_EQ(AlignmentBefore(saved, "Centred"), 'c') << inStep << saved;
+        EXPECT_EQ(AlignmentBefore(saved, "Right"), 'r') << inStep << saved;
+        EXPECT_EQ(AlignmentBefore(saved, "Left words"), 'l') << inStep << saved;
+        EXPECT_EQ(AlignmentBefore(saved, "Again centred"), 'c') << inStep << saved;
+    };
+    for (OSStatus (*const edit)(RUVObject) : { &RUVCut, &RUVClear }) {
+        RUVObject read = nullptr;
+        ASSERT_EQ(ReadInto(&read, File("four.rtf", rich)), noErr);
+        RUVDeleteObject(fObject);
+        fObject = read;
+        RUVSetSelection(fObject, 3, 19);
+        ASSERT_EQ(edit(fObject), noErr);
+        ASSERT_EQ(TextOf(fObject), u"Cenwords\nAgain centred");
+        RUVUndo(fObject);
+        EXPECT_EQ(TextOf(fObject), u"Centred\nRight\nLeft words\nAgain centred");
+        expectAlignments("undone ");
+        RUVRedo(fObject);
+        RUVUndo(fObject);
+        expectAlignments("undone again ");
+    }
+}
+
 // Other programs name a font by its family; the text is read in the family's plain face, whichever face the font
 // catalogue lists first.
 TEST_F(FilesFixture, RichTextNamingAnInstalledFamilyIsReadInItsPlainFace)

@@ -247,7 +247,14 @@ bool CRulersRanges::ValidateRuler(SInt32 rulerIndex)
     const SInt32 start = GetRangeStart(rulerIndex);
     if (EndsParagraph(start - 1))
         return true;
-    CObjectsRanges::ReplaceRange(start - 1, GetRangeLen(rulerIndex) + 1, GetRangeLen(rulerIndex) + 1, nullptr, false);
+    // Only the rest of the paragraph joins the ruler before it. A range may hold several paragraphs of one format,
+    // and those after this one keep it.
+    const SInt32 end = GetRangeEnd(rulerIndex);
+    SInt32 joined = start;
+    while (joined < end && !EndsParagraph(joined))
+        ++joined;
+    const SInt32 length = std::min(joined + 1, end) - start;
+    CObjectsRanges::ReplaceRange(start - 1, length + 1, length + 1, nullptr, false);
     return false;
 }
 
