@@ -4,10 +4,14 @@
 #include "Dozazirudu/Storage/Ranges.h"
 #include "Dozazirudu/Storage/Stream.h"
 #include "Foundation/FailingAllocations.h"
+#include "Support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <Platform/Debug.h>
+#include <Platform/KyNumber.h>
+#include <Platform/KyPreferences.h>
+#include <Platform/KyString.h>
 
 #include <vector>
 
@@ -272,4 +276,51 @@ TEST_F(RulerFixture, AParagraphChangeShortOfMemoryKeepsTheStopsAndSaysSo)
             << "after " << inRun.Allowed();
         table.Free();
     });
+}
+
+// The user's line direction is a preference read once in each process, so this runs in a process of its own.
+TEST(RulerDefaults, AParagraphGivenNoDirectionFollowsTheUsersLineDirectionAndAStoredOneKeepsItsJustification)
+{
+    if (RanInFreshProcess())
+        return;
+    KyPreferencesSetAppValue(KYSTR("OrvelTextDirection"), kKyBooleanTrue, kKyPreferencesCurrentApplication);
+    struct Restore {
+        ~Restore() { KyPreferencesSetAppValue(KYSTR("OrvelTextDirection"), nullptr, kKyPreferencesCurrentApplication); }
+    } restore;
+    char leftToRight = kDirectionLeftToRight;
+    char rightToLeft = kDirectionRightToLeft;
+    const struct {
+        char* direction;
+        char just;
+        SInt32 flush;
+    } cases[] = {
+        { nullptr, kJustRight, kFractOne },
+        { &rightToLeft, kJustRight, kFractOne },
+        { &leftToRight, kJustLeft, kRulerValueNotSet },
+    };
+    for (const auto& c : cases) {
+        CBasicRuler* ruler = CBasicRuler::Make();
+        ruler->SetDefaults(0, c.direction);
+        EXPECT_EQ(ruler->GetJust(), c.just) << (c.direction != nullptr ? int(*c.direction) : 3);
+        EXPECT_EQ(ruler->GetLineFlushValue(), c.flush) << (c.direction != nullptr ? int(*c.direction) : 3);
+        ruler->Free();
+    }
+
+    // A paragraph written flush left reads back so, with no direction of its own, whatever the preference.
+    CHandleStream stream;
+    stream.IHandleStream();
+    CBasicRuler* written = CBasicRuler::Make();
+    written->SetDefaults(0, &leftToRight);
+    const char notSet = kDirectionNotSet;
+    written->SetAttributeValue(kAttrBaseDirection, &notSet);
+    ASSERT_EQ(written->WriteToStream(&stream), noErr);
+    written->Free();
+    stream.SetPosition(0);
+    CBasicRuler* read = CBasicRuler::Make();
+    read->SetDefaults(0, nullptr);
+    ASSERT_EQ(read->ReadFromStream(&stream), noErr);
+    EXPECT_EQ(read->GetJust(), kJustLeft);
+    EXPECT_EQ(read->GetDirection(), kDirectionNotSet);
+    read->Free();
+    stream.Free();
 }

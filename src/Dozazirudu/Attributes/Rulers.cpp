@@ -213,7 +213,11 @@ void CBasicRuler::SetDefaults(SInt32 inMessage, void* inExtra)
 {
     CRulerObject::SetDefaults(inMessage, inExtra);
     const char direction = inExtra != nullptr ? *static_cast<const char*>(inExtra) : kDirectionNotSet;
-    // A paragraph without a direction of its own follows the user's line direction.
+    // A paragraph given no direction follows the user's line direction, as a justification left to the default
+    // does: under a right-to-left preference it is flush right. The empty text's paragraph takes these defaults
+    // again whenever the whole text goes, so a flush left default would turn a new object's text flush left at its
+    // first replace. A direction that is given decides alone, and a stored paragraph reads back with the
+    // justification it was written with, whatever the preference.
     const bool rightToLeft = direction == kDirectionRightToLeft
         || (direction == kDirectionNotSet && GetDefaultLineDirection() == kDirectionRightToLeft);
     const char just = rightToLeft ? kJustRight : kJustLeft;
