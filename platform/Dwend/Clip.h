@@ -10,6 +10,8 @@ class Clip {
 public:
     const PixelBox& Bounds() const { return fBounds; }
     bool HasPaths() const { return fPaths != nullptr; }
+    /// Whether the clip is a list of boxes rather than its bounds alone.
+    bool HasBoxes() const { return fBoxes != nullptr; }
 
     void Intersect(const PixelBox& inBox);
     /// Intersects with the union of the boxes.

@@ -56,6 +56,20 @@ PixelBox Pen::Reach(const Box& inBounds, const Matrix& inToCanvas) const
     return reach < kCoordinateLimit ? inBounds.Enclosing().Outset(int(std::ceil(reach))) : PixelBox();
 }
 
+template<typename Draw>
+bool Painter::DrawnInParts(Draw inDraw) const
+{
+    if (!clip.HasBoxes())
+        return false;
+    // The boxes do not overlap, so each pixel is drawn once, as through the whole clip.
+    clip.ForEachBox(area, [&](const PixelBox& inBox) {
+        Clip part = clip;
+        part.Intersect(inBox);
+        inDraw(Painter { canvas, part, inBox, operation, alpha, antialias });
+    });
+    return true;
+}
+
 cairo_t* Painter::Prepare() const
 {
     cairo_t* cairo = canvas.Prepare(clip);
@@ -93,6 +107,8 @@ void Painter::FillCurrentPath(cairo_t* inCairo, const Ink& inInk) const
 template<typename Function>
 void Painter::DrawWithinArea(const Ink& inInk, Function inDraw) const
 {
+    if (DrawnInParts([&](const Painter& inPart) { inPart.DrawWithinArea(inInk, inDraw); }))
+        return;
     cairo_t* cairo = Prepare();
     cairo_save(cairo);
     AddBox(cairo, Box::Of(area));
@@ -115,6 +131,8 @@ void Painter::FillBox(const Box& inBox, const Ink& inInk) const
             || (operation == kDwCompositeSourceOver && AlphaOf(pixel) == kOpaque))
             return canvas.Replace(clip, whole, pixel);
     }
+    if (DrawnInParts([&](const Painter& inPart) { inPart.FillBox(inBox, inInk); }))
+        return;
     cairo_t* cairo = Prepare();
     AddBox(cairo, isWhole ? Box::Of(whole) : inBox);
     FillCurrentPath(cairo, inInk);
@@ -124,6 +142,8 @@ void Painter::Fill(const Path& inPath, cairo_fill_rule_t inRule, const Ink& inIn
 {
     if (inPath.Rectangles().size() == 1)
         return FillBox(inPath.Rectangles().front(), inInk);
+    if (DrawnInParts([&](const Painter& inPart) { inPart.Fill(inPath, inRule, inInk); }))
+        return;
     cairo_t* cairo = Prepare();
     cairo_set_fill_rule(cairo, inRule);
     inPath.SetOn(cairo);
@@ -161,6 +181,8 @@ void Painter::FillCoverage(const Coverage& inCoverage, int inShiftX, int inShift
 void Painter::PaintPixels(const ColourPixels& inPixels, const Matrix& inToCanvas, float inAlpha) const
 {
     if (inPixels.IsEmpty())
+        return;
+    if (DrawnInParts([&](const Painter& inPart) { inPart.PaintPixels(inPixels, inToCanvas, inAlpha); }))
         return;
     cairo_t* cairo = Prepare();
     cairo_save(cairo);

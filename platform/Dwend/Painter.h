@@ -54,6 +54,11 @@ struct Painter {
     bool antialias = true;
 
 private:
+    /// Draws once for each box inside the area of a clip of several, with that box alone as the clip, and says
+    /// whether the clip was of several: cairo keeps a clip of several boxes whose list it had no memory for, and
+    /// faults at the next drawing that reads the list.
+    template<typename Draw>
+    bool DrawnInParts(Draw inDraw) const;
     cairo_t* Prepare() const;
     void FillCurrentPath(cairo_t* inCairo, const Ink& inInk) const;
     template<typename Function>
