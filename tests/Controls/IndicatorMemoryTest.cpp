@@ -4,6 +4,7 @@
 // was, and so does a whole control dragged that memory has no room to outline.
 #include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Plexa/Plexa.h>
 
@@ -177,6 +178,68 @@ TEST_F(IndicatorMemoryTest, AControlWithoutRoomForItsOutlineSaysSoAndStaysWhereI
     }
     EXPECT_TRUE(reported);
     DisposeControl(placard);
+}
+
+TEST_F(IndicatorMemoryTest, AGhostThumbWithoutRoomForItsClipIsNotDrawnAndSaysSo)
+{
+    FailingAllocations::LoadTheUnwinder();
+    constexpr Rect kBounds { 20, 60, 35, 260 };
+    ControlRef bar = nullptr;
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &kBounds, 0, 0, 100, 20, true, nullptr, &bar), noErr);
+    const auto shown = [&] {
+        Settle();
+        Rect area = kBounds;
+        OffsetRect(&area, kContent.left, kContent.top);
+        return Desk::Pixels(area);
+    };
+    const OwnedRegion ghost;
+    GetControlRegion(bar, kViewPartIndicator, ghost);
+    OffsetRgn(ghost, 60, 0);
+    const auto send = [&](UInt32 inKind, const auto& inParameters) {
+        EventRef event = nullptr;
+        EXPECT_EQ(CreateEvent(nullptr, kEventClassControl, inKind, 0, 0, &event), noErr);
+        inParameters(event);
+        const OSStatus status = SendEventToEventTarget(event, GetControlEventTarget(bar));
+        ReleaseEvent(event);
+        return status;
+    };
+    const auto moveGhost = [&] {
+        return send(kEventControlIndicatorMoved, [&](EventRef ioEvent) {
+            const RgnHandle region = ghost;
+            const Boolean ghosting = true;
+            SetEventParameter(ioEvent, kEventParamControlIndicatorRegion, typeSkRgnHandle, sizeof region, &region);
+            SetEventParameter(ioEvent, kEventParamControlIsGhosting, typeBoolean, sizeof ghosting, &ghosting);
+        });
+    };
+    // The end of the drag takes the ghost away and draws the bar as it was.
+    const auto endGhost = [&] {
+        send(kEventControlGhostingFinished, [](EventRef ioEvent) {
+            const PxPoint none {};
+            SetEventParameter(ioEvent, kEventParamControlIndicatorOffset, typePxPoint, sizeof none, &none);
+        });
+        return shown();
+    };
+    bool clipRefused = false;
+    for (const auto failures : { FailingAllocations::Failures::kOne, FailingAllocations::Failures::kAll }) {
+        SweepFailingAllocations(
+            "a ghost thumb", kMostAllowed,
+            [&](FailingRun& ioRun) {
+                const auto before = endGhost();
+                ioRun.Watch("Plexa: tempRgn != NULL");
+                const OSStatus status = ioRun.During(moveGhost);
+                if (ioRun.WatchedWasReported()) {
+                    clipRefused = true;
+                    EXPECT_EQ(status, memFullErr) << ioRun.Allowed() << " allowed";
+                    EXPECT_EQ(shown(), before) << ioRun.Allowed() << " allowed";
+                }
+            },
+            failures);
+    }
+    EXPECT_TRUE(clipRefused);
+    const auto atRest = endGhost();
+    EXPECT_EQ(moveGhost(), noErr);
+    EXPECT_NE(shown(), atRest) << "the ghost shows";
+    DisposeControl(bar);
 }
 
 }

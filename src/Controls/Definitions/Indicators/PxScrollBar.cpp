@@ -5,6 +5,7 @@
 #include "Controls/Source/DefinitionEvent.h"
 #include "Events/EventOwners.h"
 #include "Support/CallGuard.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/PortUtilities.h"
 
 #include <Plexa/KeyCodes.h>
@@ -305,7 +306,9 @@ OSStatus PxScrollBar::HandleEvent(EventRef inEvent)
         bool ghosting = false;
         PX_TRY(ReadParam(inEvent, kEventParamControlIndicatorRegion, region), "MissingParameter");
         PX_TRY(ReadParam(inEvent, kEventParamControlIsGhosting, ghosting), "MissingParameter");
-        ghosting ? DrawGhostThumb(region) : LiveUpdate(region);
+        if (ghosting)
+            return DrawGhostThumb(region);
+        LiveUpdate(region);
         return noErr;
     }
     case kEventControlGetIndicatorDragConstraint:
@@ -456,23 +459,27 @@ SInt32 PxScrollBar::CalcValueFromIndicatorPosition(const PxRect& inThumb) const
     return value;
 }
 
-void PxScrollBar::DrawGhostThumb(RgnHandle inRegion)
+OSStatus PxScrollBar::DrawGhostThumb(RgnHandle inRegion)
 {
     SetOverride(inRegion, true);
-    if (IsCompositingEnabled())
-        return Invalidate();
+    if (IsCompositingEnabled()) {
+        Invalidate();
+        return noErr;
+    }
     if (!IsVisible())
-        return;
+        return noErr;
     const SavedPort savedPort(GetWindowPort(GetWindowRef()));
     const PxThemeTrackDrawInfo info = GetTrackInfoOfTrack();
     const Rect track = ToSkRect(info.bounds);
     RgnHandle savedClip = nullptr;
-    PX_VERIFY(SetupClipForDrawing(GetSkPort(), &track, &savedClip));
-    if (const DwContextRef context = CreateDrawContext(); PX_CHECK(context != nullptr, "CantCreateContext")) {
-        PX_VERIFY(PxThemeDrawTrack(&info, &fThumbRectOverride, context, kPxThemeOrientationNormal));
-        ReleaseDrawContext(context);
-    }
-    RestoreClipAfterDrawing(savedClip);
+    // Unclipped, the track would be drawn over what lies around it: a clip that memory cannot make draws nothing.
+    PX_PROPAGATE(SetupClipForDrawing(GetSkPort(), &track, &savedClip));
+    const ScopeExit restored([savedClip] { RestoreClipAfterDrawing(savedClip); });
+    const DwContextRef context = CreateDrawContext();
+    PX_REQUIRE(context != nullptr, "CantCreateContext", OSStatus { memFullErr });
+    const OSStatus status = PX_VERIFY(PxThemeDrawTrack(&info, &fThumbRectOverride, context, kPxThemeOrientationNormal));
+    ReleaseDrawContext(context);
+    return status;
 }
 
 void PxScrollBar::GhostingFinished(const PxPoint& inOffset)

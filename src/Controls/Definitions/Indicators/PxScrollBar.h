@@ -70,7 +70,8 @@ private:
         bool inHorizontal, const PxPoint& inClick, const PxRect& inThumb, const PxRect& inDrag);
     void CalcDragLimits(IndicatorDragConstraint& ioConstraint) const;
     void LiveUpdate(RgnHandle inRegion);
-    void DrawGhostThumb(RgnHandle inRegion);
+    /// Draws the track with a ghost thumb where the region lies; answers the failure where memory keeps it from that.
+    OSStatus DrawGhostThumb(RgnHandle inRegion);
     void GhostingFinished(const PxPoint& inOffset);
     SInt32 CalcValueFromIndicatorPosition(const PxRect& inThumb) const;
     void SetOverride(RgnHandle inRegion, bool inIsGhost);
