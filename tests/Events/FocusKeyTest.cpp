@@ -1,0 +1,88 @@
+// The system-wide keys that move the focus or rotate the windows, and the stack of modes that holds them off.
+
+#include "RoutingFixture.h"
+
+#include "Events/EventParameters.h"
+#include "Events/Routing/RoutingInternal.h"
+#include "Support/ScopeGuard.h"
+
+#include <Platform/DwSConnection.h>
+#include <Platform/DwSHotKeys.h>
+#include <Platform/VirtualKeys.h>
+
+#include <tuple>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+TEST_F(RoutingTest, ShiftWithTheRotateKeyRotatesTheOtherWay)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft, kWindowStandardDocumentAttributes);
+    std::vector<UInt32> commands;
+    Watch(GetWindowEventTarget(window), { kEventClassCommand, kEventCommandProcess }, [&](EventRef inEvent) {
+        const UInt32 command = GetParamOrZero<PxCommand>(inEvent, kEventParamDirectObject).commandID;
+        if (command == kPxCommandRotateWindowsForward || command == kPxCommandRotateWindowsBackward)
+            commands.push_back(command);
+    });
+
+    fDesk.Key(kVirtualKeyGrave, kDwSFlagCommand).Key(kVirtualKeyGrave, kDwSFlagCommand | kDwSFlagShift).Run();
+    EXPECT_EQ(commands, (std::vector<UInt32> { kPxCommandRotateWindowsForward, kPxCommandRotateWindowsBackward }));
+}
+
+TEST_F(RoutingTest, AFocusKeyIsKnownButOutOfForceWhileTheServerHoldsTheSymbolicHotKeysOff)
+{
+    Open(kDocumentWindowClass, kLeft, kWindowStandardDocumentAttributes);
+    Open(kDocumentWindowClass, kRight, kWindowStandardDocumentAttributes);
+    int nextDocument = 0;
+    Watch(GetApplicationEventTarget(), { kEventClassApplication, kEventAppFocusNextDocumentWindow },
+        [&](EventRef) { ++nextDocument; });
+    const auto press = [](UInt32 inModifiers) {
+        EventRef key = nullptr;
+        CreateEvent(nullptr, kEventClassKeyboard, kEventRawKeyDown, 0, kEventAttributeNone, &key);
+        SetParam(key, kEventParamKeyCode, UInt32 { kVirtualKeyF4 });
+        SetParam(key, kEventParamKeyModifiers, inModifiers);
+        DwSSymbolicHotKey hotKey = 0;
+        Boolean enabled = false;
+        const bool isHotKey = _IsSymbolicHotKeyEvent(key, &hotKey, &enabled);
+        ReleaseEvent(key);
+        return std::tuple { isHotKey, hotKey, enabled != 0 };
+    };
+
+    EXPECT_EQ(press(controlKey), std::tuple(true, DwSSymbolicHotKey { kDwSHotKeyFocusNextDocument }, true));
+    EXPECT_EQ(press(controlKey | shiftKey), std::tuple(true, DwSSymbolicHotKey { kDwSHotKeyFocusNextDocument }, true));
+    EXPECT_EQ(std::get<0>(press(cmdKey)), false);
+
+    ASSERT_EQ(DwSSetGlobalHotKeyOperatingMode(GetDwSConnectionID(), kDwSGlobalHotKeysDisabled), kDwSErrorSuccess);
+    const ScopeExit restore([] { DwSSetGlobalHotKeyOperatingMode(GetDwSConnectionID(), kDwSGlobalHotKeysEnabled); });
+    EXPECT_EQ(press(controlKey), std::tuple(true, DwSSymbolicHotKey { kDwSHotKeyFocusNextDocument }, false));
+    fDesk.Key(kVirtualKeyF4, kDwSFlagControl).Run();
+    EXPECT_EQ(nextDocument, 0);
+}
+
+TEST(HotKeyModeTest, TheTopModeIsInForceAndReachesTheServerOnlyWithAccessibilityAccess)
+{
+    const auto serverMode = [] {
+        DwSGlobalHotKeyOperatingMode mode = kDwSGlobalHotKeysEnabled;
+        DwSGetGlobalHotKeyOperatingMode(GetDwSConnectionID(), &mode);
+        return mode;
+    };
+    const OptionBits before = GetSymbolicHotKeyMode();
+    void* const lower = PushSymbolicHotKeyMode(kPxHotKeyModeAllDisabled);
+    void* const upper = PushSymbolicHotKeyMode(kPxHotKeyModeAllDisabledExceptAccess);
+    ASSERT_NE(lower, nullptr);
+    ASSERT_NE(upper, lower);
+    // The front process marks the modes that it pushes.
+    EXPECT_EQ(GetSymbolicHotKeyMode() & ~0x80000000u, OptionBits { kPxHotKeyModeAllDisabledExceptAccess });
+
+    PopSymbolicHotKeyMode(lower);
+    EXPECT_EQ(GetSymbolicHotKeyMode() & ~0x80000000u, OptionBits { kPxHotKeyModeAllDisabledExceptAccess });
+    if (access(kAccessibilityAccessFile, F_OK) != 0) {
+        EXPECT_EQ(serverMode(), DwSGlobalHotKeyOperatingMode { kDwSGlobalHotKeysEnabled });
+    }
+    PopSymbolicHotKeyMode(upper);
+    EXPECT_EQ(GetSymbolicHotKeyMode(), before);
+}
+
+}
