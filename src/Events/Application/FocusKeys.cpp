@@ -195,6 +195,11 @@ KyStringRef KeyboardModeKey()
     return KYSTR("OrvelKeyboardUIMode");
 }
 
+bool IsStoredKeyboardMode(KyNumberRef inMode)
+{
+    return KyEqual(Adopted(KyPreferencesCopyAppValue(KeyboardModeKey(), kKyPreferencesAnyApplication)), inMode);
+}
+
 SInt32 SyncWithModePrefs()
 {
     if (sKbdModePrefsValid)
@@ -328,9 +333,21 @@ PX_CATCH(false)
 
 OSStatus _SetFullTabbingEnabled(Boolean inEnabled)
 try {
-    const SInt32 mode = (SyncWithModePrefs() & ~kFullKeyboardAccess) | (inEnabled ? kFullKeyboardAccess : 0);
-    KyPreferencesSetAppValue(KeyboardModeKey(), MakeNumber(mode), kKyPreferencesAnyApplication);
+    const SInt32 previous = SyncWithModePrefs();
+    const SInt32 mode = (previous & ~kFullKeyboardAccess) | (inEnabled ? kFullKeyboardAccess : 0);
+    // Without its number the choice would be stored as none, which removes the one in force.
+    const auto number = MakeNumber(mode);
+    const auto previousNumber = MakeNumber(previous);
+    PX_REQUIRE(number != nullptr && previousNumber != nullptr, "CantMakeKeyboardModeNumber", memFullErr);
+    KyPreferencesSetAppValue(KeyboardModeKey(), number, kKyPreferencesAnyApplication);
+    const bool stored = IsStoredKeyboardMode(number);
+    // The store or the reading back ran short: the mode in force is put back.
+    if (!stored)
+        KyPreferencesSetAppValue(KeyboardModeKey(), previousNumber, kKyPreferencesAnyApplication);
+    PX_REQUIRE(stored, "CantStoreKeyboardMode", memFullErr);
     KyPreferencesAppSynchronize(kKyPreferencesAnyApplication);
+    // This process knows the mode in force even when it cannot be told of it as the others are.
+    sKbdAccessMode = mode;
     BroadcastToolboxMessage(kToolboxMessageKeyboardUIModeChanged, nullptr);
     return noErr;
 }
