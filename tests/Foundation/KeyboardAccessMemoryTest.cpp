@@ -1,8 +1,9 @@
-// The user's choice of full keyboard access when memory runs short: the choice is stored whole, or the call answers
-// the failure and the stored choice stays as it was.
+// The user's choice of full keyboard access and the list of the system-wide shortcuts when memory runs short: each is
+// stored or handed out whole, or the call answers the failure and leaves things as they were.
 
 #include "Foundation/OneFailureRoad.h"
 #include "Support/KyValues.h"
+#include "Support/Ref.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,38 @@ std::string StoredMode()
     return mode ? std::to_string(*mode) : "none";
 }
 
+/// The last list of shortcuts handed out: how many, and how many values each holds.
+Ref<KyArrayRef> sHotKeys;
+
+std::string DescribeHotKeys()
+{
+    if (sHotKeys == nullptr)
+        return "none";
+    std::string text = std::to_string(KyArrayGetCount(sHotKeys)) + ":";
+    for (const KyTypeRef entry : ValuesOfArray(sHotKeys)) {
+        const auto dictionary = KyCast<KyDictionaryRef>(entry);
+        text += " " + (dictionary != nullptr ? std::to_string(KyDictionaryGetCount(dictionary)) : std::string("?"));
+    }
+    return text;
+}
+
+}
+
+TEST(KeyboardAccessMemoryTest, TheShortcutsAreHandedOutWholeOrNotAtAll)
+{
+    ExpectEachFailureLeavesTheStateOrAWholeResult("CopySymbolicHotKeys",
+        {
+            .setUp = [] { sHotKeys = {}; },
+            .call =
+                [] {
+                    KyArrayRef copy = nullptr;
+                    const OSStatus status = CopySymbolicHotKeys(&copy);
+                    sHotKeys = Adopted(copy);
+                    return status == noErr;
+                },
+            .state = DescribeHotKeys,
+            .tearDown = [] { sHotKeys = {}; },
+        });
 }
 
 TEST(KeyboardAccessMemoryTest, FullKeyboardAccessIsStoredOrTheFailureIsAnswered)

@@ -263,14 +263,16 @@ OSStatus CopySymbolicHotKeys(KyArrayRef* outHotKeys)
 try {
     PX_REQUIRE(outHotKeys != NULL, nullptr, paramErr);
     auto array = MakeMutableArray();
+    PX_REQUIRE(array != nullptr, "CantMakeHotKeyArray", memFullErr);
+    // A list or an entry that memory cuts short throws, so that no part of the list is handed out.
     for (FocusKey key { 0 }; key.hotKey <= kDwSLastSymbolicHotKey; ++key.hotKey) {
         if (!LoadHotKeyInfo(key))
             continue;
         const auto entry = MakeMutableDictionary();
-        KyDictionarySetValue(entry, kPxSymbolicHotKeyCode, MakeNumber<SInt32>(key.keyCode));
-        KyDictionarySetValue(entry, kPxSymbolicHotKeyModifiers, MakeNumber(static_cast<SInt32>(key.modifiers)));
-        KyDictionarySetValue(entry, kPxSymbolicHotKeyEnabled, BooleanObject(key.enabled));
-        KyArrayAppendValue(array, entry);
+        StoreOrThrow(entry, kPxSymbolicHotKeyCode, MakeNumber<SInt32>(key.keyCode));
+        StoreOrThrow(entry, kPxSymbolicHotKeyModifiers, MakeNumber(static_cast<SInt32>(key.modifiers)));
+        StoreOrThrow(entry, kPxSymbolicHotKeyEnabled, BooleanObject(key.enabled));
+        AppendOrThrow(array, entry);
     }
     *outHotKeys = array.Leak();
     return noErr;
