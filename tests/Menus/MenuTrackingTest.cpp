@@ -4,7 +4,9 @@
 #include "Events/EventParameters.h"
 #include "Foundation/FailingAllocations.h"
 #include "Menus/Source/MenuBarInternal.h"
+#include "Menus/Source/MenuCacheElement.h"
 #include "Menus/Source/MenuData.h"
+#include "Menus/Source/MenuWindows.h"
 #include "Support/ReportLog.h"
 #include "Support/SquareWindow.h"
 
@@ -642,6 +644,27 @@ TEST_P(MenuTrackingTest, AnImageIsRedrawnOnlyWhileTheMenuIsAsItWasCached)
         EXPECT_FALSE(RedrawCachedMenuPixelsWithTrackingData(fPopUp, &menuRect, &data))
             << "a menu linked after another is part of its image";
         SetNextMenu(fPopUp, nullptr);
+    });
+    fDesk.Key(kVirtualKeyEscape);
+    EXPECT_EQ(TrackPopUp(fPopUp), 0);
+    EXPECT_TRUE(checked);
+}
+
+TEST_P(MenuTrackingTest, ACachedImageKnowsItsScreenAndGoesWithAChangeOfTheScreens)
+{
+    bool checked = false;
+    fDesk.Then([&] {
+        checked = true;
+        MenuTrackingData data {};
+        ASSERT_EQ(GetMenuTrackingData(fPopUp, &data), noErr);
+        const Rect menuRect = Bounds(fPopUp);
+        ASSERT_EQ(CacheMenuPixelsWithTrackingData(fPopUp, &menuRect, &data), noErr);
+        const MenuCacheElement* cache = GetMenuData(fPopUp)->GetCacheElement();
+        ASSERT_NE(cache, nullptr);
+        EXPECT_EQ(cache->device, GetMainDevice());
+        EXPECT_EQ(InvalidateCachedMenuInfoCommon(), noErr);
+        EXPECT_EQ(GetMenuData(fPopUp)->GetCacheElement(), nullptr);
+        EXPECT_FALSE(RedrawCachedMenuPixelsWithTrackingData(fPopUp, &menuRect, &data));
     });
     fDesk.Key(kVirtualKeyEscape);
     EXPECT_EQ(TrackPopUp(fPopUp), 0);

@@ -4,5 +4,5 @@
 void InvalidateAllMenuSizes();
 void InvalidateAllCachedMenuPixels();
 
-/// Lays the menu bar's titles out again.
-void CalcMenuBar();
+/// Lays the menu bar's titles out again, from the menus that it holds now. Always noErr.
+OSStatus CalcMenuBar();

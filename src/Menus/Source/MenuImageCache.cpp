@@ -1,32 +1,25 @@
 // The saved image of a menu, from which its next opening is painted.
 
 #include "Controls/Source/PxViewInternal.h"
+#include "Menus/Source/MenuCacheElement.h"
 #include "Menus/Source/MenuCaches.h"
 #include "Menus/Source/MenuSharedUtils.h"
 #include "Menus/Source/MenuWindows.h"
 #include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/ScreenDevices.h"
 
 #include <Platform/DwSConnection.h>
 #include <Platform/DwSWindows.h>
 #include <Platform/Scripts.h>
 #include <Platform/SketchaPorts.h>
 
-struct MenuCacheElement {
-    ~MenuCacheElement()
-    {
-        if (windowImage != kDwSNullWindowID)
-            DwSReleaseWindow(GetDwSConnectionID(), windowImage);
-    }
-
-    DwSWindowID windowImage = kDwSNullWindowID;
-    SInt16 sysJust;
-    SInt32 atMenuBottom;
-    SInt32 width;
-    SInt32 height;
-    SInt32 topMenuItem;
-};
+MenuCacheElement::~MenuCacheElement()
+{
+    if (windowImage != kDwSNullWindowID)
+        DwSReleaseWindow(GetDwSConnectionID(), windowImage);
+}
 
 namespace {
 
@@ -77,6 +70,7 @@ try {
     cache->width = RectWidth(*inMenuRect);
     cache->height = RectHeight(*inMenuRect);
     cache->topMenuItem = inTrackingData->virtualMenuTop;
+    cache->device = PlexkitGetDeviceFromPoint(TopLeftOf(*inMenuRect));
     menuData->SetCacheElement(cache.release());
     return noErr;
 }
@@ -139,9 +133,9 @@ void InvalidateAllCachedMenuPixels()
     ForEachMenuDo([](MenuData* inMenu, void*) { return _InvalidateCachedMenuPixels(inMenu); }, nullptr);
 }
 
-void InvalidateCachedMenuInfoCommon()
+OSStatus InvalidateCachedMenuInfoCommon()
 {
     InvalidateAllMenuSizes();
     InvalidateAllCachedMenuPixels();
-    CalcMenuBar();
+    return CalcMenuBar();
 }

@@ -41,5 +41,6 @@ void GetAvailableMenuPositioningBounds(Point inPoint, ThemeMenuType inMenuType, 
 
 void DisposeCachedPixels(MenuData* inMenu);
 
-/// After a change of the screens: forgets every size and image, and the bar's layout.
-void InvalidateCachedMenuInfoCommon();
+/// After a change of the screens: forgets every size and image, and the bar's layout. Answers the status of laying
+/// the bar out again.
+OSStatus InvalidateCachedMenuInfoCommon();

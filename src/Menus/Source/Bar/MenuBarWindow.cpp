@@ -88,7 +88,7 @@ void MenuBarDisplayNotifyProc(UInt32 inMessage, void*)
     if (!(inMessage & kNotifyScreenResolutionChanged))
         return;
     const Rect bounds = GetMenuBarRect();
-    InvalidateCachedMenuInfoCommon();
+    PX_VERIFY(InvalidateCachedMenuInfoCommon());
     SetWindowBounds(sMenuBarWindowRef, kWindowStructureRgn, &bounds);
     // The window code, told of display changes since the process's first window, has by now rebuilt the desktop
     // region over the whole of every screen.

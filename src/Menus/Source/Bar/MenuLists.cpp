@@ -199,10 +199,11 @@ MenuData* GetUnifiedRootMenu()
     return Lists().unified;
 }
 
-void CalcMenuBar()
+OSStatus CalcMenuBar()
 {
     Lists().unified.Reset();
     InvalMenuBarLayout();
+    return noErr;
 }
 
 MenuItemIndex GetIndexByID(MenuData* inMenuList, MenuID inMenuID, MenuData** outMenu)
