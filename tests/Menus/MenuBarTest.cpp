@@ -2,9 +2,12 @@
 
 #include "Menus/MenuFixture.h"
 
+#include "Controls/Source/PxViewInternal.h"
 #include "Foundation/FailingAllocations.h"
 #include "Menus/Source/Bar/BarState.h"
+#include "Menus/Source/Bar/PxMenuBarView.h"
 #include "Menus/Source/MenuBarInternal.h"
+#include "Support/Bitmap.h"
 #include "Support/Desk.h"
 #include "Support/FreshProcess.h"
 #include "Support/Numeric.h"
@@ -327,6 +330,61 @@ TEST_F(MenuBarTest, TitlesAreHitFromTheLeftEdgeAndTheFocusStopsAtEitherEnd)
     EXPECT_EQ(focusTo(kControlFocusPrevPart), BarMenu(1));
     EXPECT_EQ(focusTo(kControlFocusNextPart), BarMenu(2));
     HiliteMenu(0);
+}
+
+TEST_F(MenuBarTest, TheBarKeepsWhereTheThemePutsEachLabelFromAWholeDrawingUntilItsTitlesChange)
+{
+    const MenuRef file = Install(1, "File");
+    Install(2, "Edit");
+    fDesk.Run();
+    const PxViewRef barRef = GetMenuBarView(nullptr, false);
+    auto* const bar = dynamic_cast<PxMenuBarView*>(PxView::FindPxView(barRef));
+    ASSERT_NE(bar, nullptr);
+    const PxRect bounds = bar->GetBounds();
+    const auto width = static_cast<int>(bounds.size.width), height = static_cast<int>(bounds.size.height);
+    const ControlPartCode part = GetIndex(nullptr, GetMenuData(file));
+    const auto draw = [&](const Bitmap& inPicture, PxShapeRef inLimit = nullptr) {
+        bar->DrawSelf(kControlNoPart, inLimit, inPicture);
+    };
+
+    // A drawing of a corner of the bar keeps nothing; one of the whole bar keeps what the theme answered.
+    ASSERT_EQ(_PxMenuBarViewInvalidateLayout(barRef), noErr);
+    const PxRect cornerRect = DwRectMake(0, 0, 1, 1);
+    const auto corner = Adopted(PxShapeCreateWithRect(&cornerRect));
+    Bitmap picture(width, height);
+    draw(picture, corner);
+    EXPECT_FALSE(bar->GetCachedLabelBounds(part)) << "not every title was drawn";
+    draw(picture);
+    const auto label = bar->GetCachedLabelBounds(part);
+    ASSERT_TRUE(label);
+    PxRect title {};
+    ASSERT_EQ(_PxViewGetPartBounds(barRef, part, &title), noErr);
+    const PxThemeMenuTitleDrawInfo info { 0, kThemeMenuActive, 0, 0 };
+    PxRect expected {};
+    Bitmap scratch(width, height);
+    ASSERT_EQ(PxThemeDrawMenuTitle(&bounds, &title, &info, scratch, kPxThemeOrientationNormal, &expected), noErr);
+    EXPECT_TRUE(DwRectEqualToRect(*label, expected));
+
+    // Drawn from what it kept, the bar looks as it does measured anew, a highlighted title with its background.
+    for (const bool highlighted : { false, true }) {
+        if (highlighted)
+            HiliteMenuTitle(nullptr, file, false);
+        Bitmap kept(width, height);
+        draw(kept);
+        ASSERT_EQ(_PxMenuBarViewInvalidateLayout(barRef), noErr);
+        Bitmap anew(width, height);
+        draw(anew);
+        EXPECT_TRUE(kept.Pixels() == anew.Pixels()) << "highlighted " << highlighted;
+    }
+    HiliteMenu(0);
+
+    // A longer title is laid out again, and its label is kept again only from the next whole drawing.
+    SetMenuTitleWithKyString(file, KYSTR("A much longer title"));
+    EXPECT_FALSE(bar->GetCachedLabelBounds(part));
+    draw(picture);
+    const auto longer = bar->GetCachedLabelBounds(part);
+    ASSERT_TRUE(longer);
+    EXPECT_GT(longer->size.width, label->size.width);
 }
 
 TEST_F(MenuBarTest, BarCallsRefuseWhatIsNotAMenuOrABarView)

@@ -179,6 +179,7 @@ OSStatus PxMenuBarView::EnsureBarLayout()
 {
     if (!fLayoutInvalid)
         return noErr;
+    fLabelsCurrent = false;
     PX_PROPAGATE(MeasureTitles());
 
     fCondensedTitleExtra = 0;
@@ -279,6 +280,13 @@ OSStatus PxMenuBarView::GetMenuAtIndex(SInt32 inIndex, MenuRef* outMenu)
     return noErr;
 }
 
+std::optional<PxRect> PxMenuBarView::GetCachedLabelBounds(ControlPartCode inPart) const
+{
+    if (fLayoutInvalid || !fLabelsCurrent || inPart < 1 || inPart > CountTitles())
+        return std::nullopt;
+    return fTitles[inPart - 1].label;
+}
+
 OSStatus PxMenuBarView::GetPartBoundsSelf(ControlPartCode inPart, PxRect* outBounds)
 {
     if (inPart < 1)
@@ -365,35 +373,51 @@ void PxMenuBarView::DrawSelf(ControlPartCode, PxShapeRef inLimit, DwContextRef i
     const PxThemeMenuBarDrawInfo info { 0, kThemeMenuBarNormal, 0 };
     PxThemeDrawMenuBarBackground(&background, &info, context, kPxThemeOrientationNormal);
 
+    bool drewEveryTitle = true;
     for (const ControlPartCode part : Through<ControlPartCode>(1, CountTitles())) {
-        const PxRect bounds = GetTitleBounds(fTitles[part - 1]);
-        MenuData* menu = GetMenuData(fTitles[part - 1].menu);
-        if (menu != nullptr && DwRectIntersectsRect(bounds, limit))
-            DrawTitle(menu, bounds, part == selected, context);
+        Title& title = fTitles[part - 1];
+        const PxRect bounds = GetTitleBounds(title);
+        if (!DwRectIntersectsRect(bounds, limit) || GetMenuData(title.menu) == nullptr) {
+            drewEveryTitle = false;
+            if (DwRectGetMinX(bounds) >= DwRectGetMaxX(limit))
+                break;
+            continue;
+        }
+        DrawTitle(title, bounds, part == selected, context);
     }
+    if (drewEveryTitle && !fTitles.empty())
+        fLabelsCurrent = true;
     // A bar drawn without its titles still needs drawing.
     if (laidOut == noErr)
         _SetMenuBarValid();
 }
 
-void PxMenuBarView::DrawTitle(MenuData* inMenu, const PxRect& inBounds, bool inSelected, DwContextRef inContext) const
+void PxMenuBarView::DrawTitle(Title& ioTitle, const PxRect& inBounds, bool inSelected, DwContextRef inContext)
 {
+    MenuData* const menu = GetMenuData(ioTitle.menu);
     const SavedGState saved(inContext);
     const PxRect bar = GetBounds();
     const UInt32 attributes = fCondensedTitleExtra != 0 ? UInt32 { kThemeMenuTitleCondensed } : 0;
     const PxThemeMenuTitleDrawInfo info { 0, inSelected ? kThemeMenuSelected : kThemeMenuActive, attributes,
         fCondensedTitleExtra };
-    if (IsGlobalOrvelMenu(inMenu)) {
+    if (IsGlobalOrvelMenu(menu)) {
         _PxThemeDrawOrvelMenuTitle(
             &bar, &inBounds, info.state, attributes, nullptr, 0, inContext, kPxThemeOrientationNormal);
         return;
     }
+    // A highlighted title needs its background, which only the theme draws.
     PxRect label = inBounds;
-    PxThemeDrawMenuTitle(&bar, &inBounds, &info, inContext, kPxThemeOrientationNormal, &label);
-    if (TitleIconTypeOf(inMenu) != kMenuNoIcon && !_IsOrvelMenu(inMenu))
-        DrawIconTitle(inMenu, label, inContext);
+    if (fLabelsCurrent && !inSelected) {
+        label = ioTitle.label;
+    } else {
+        PxThemeDrawMenuTitle(&bar, &inBounds, &info, inContext, kPxThemeOrientationNormal, &label);
+        if (!fLabelsCurrent)
+            ioTitle.label = label;
+    }
+    if (TitleIconTypeOf(menu) != kMenuNoIcon && !_IsOrvelMenu(menu))
+        DrawIconTitle(menu, label, inContext);
     else
-        DrawTextTitle(inMenu, label, inSelected, inContext);
+        DrawTextTitle(menu, label, inSelected, inContext);
 }
 
 OSStatus _PxMenuBarViewCreate(const PxRect* inBounds, MenuRef inRootMenu, PxViewRef* outView)

@@ -4,6 +4,8 @@
 #include "Menus/Source/MenuData.h"
 #include "Menus/Source/Views/PxMenuView.h"
 
+#include <optional>
+
 class PxMenuBarView : public PxBaseMenuView {
 public:
     explicit PxMenuBarView(PxObjectRef inRef);
@@ -14,6 +16,8 @@ public:
     void InvalidateLayout() { fLayoutInvalid = true; }
     OSStatus GetAvailableSpace(PxRect* outBounds);
     OSStatus GetMenuAtIndex(SInt32 inIndex, MenuRef* outMenu);
+    /// The rectangle that the theme gave for the label of the title at a part, while the bar keeps every title's.
+    std::optional<PxRect> GetCachedLabelBounds(ControlPartCode inPart) const;
 
     OSStatus Initialize(EventRef inEvent) override;
     OSStatus Destruct() override;
@@ -35,6 +39,7 @@ private:
         bool canTruncate;
         float left = 0;
         float width = 0;
+        PxRect label {}; ///< Where the theme last put the title's label; current while fLabelsCurrent is set.
     };
 
     /// Lays the titles out again when the layout is invalid. A failure leaves the bar without titles and the layout
@@ -47,11 +52,14 @@ private:
 
     ControlPartCode CountTitles() const { return static_cast<ControlPartCode>(fTitles.size()); }
     PxRect GetTitleBounds(const Title& inTitle) const;
-    void DrawTitle(MenuData* inMenu, const PxRect& inBounds, bool inSelected, DwContextRef inContext) const;
+    void DrawTitle(Title& ioTitle, const PxRect& inBounds, bool inSelected, DwContextRef inContext);
 
     Ref<MenuData> fRootMenu; ///< Null for the process's own bar; kept while the bar shows it.
     std::vector<Title> fTitles;
     float fLastRight = 0;
     float fCondensedTitleExtra = 0; ///< 0 unless the titles are condensed.
     bool fLayoutInvalid = true;
+    /// Every title's label rectangle is kept from the last drawing that drew them all, so that a title that is not
+    /// highlighted is drawn without asking the theme again. A new layout forgets them.
+    bool fLabelsCurrent = false;
 };
