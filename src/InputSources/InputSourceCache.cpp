@@ -287,12 +287,14 @@ const InputSourceDataInfo* ExtractInputSourceArrayFromCache()
 
 namespace {
 
-/// Only processes that may see input methods come and go compare the component manager with the cache; input
-/// methods are not files, so the folder cache cannot tell.
+/// Only processes that may see input methods come and go compare the component manager with the cache: the file
+/// browser, the login process, its password dialogs and command-line processes, which have no bundle identifier.
+/// Input methods are not files, so the folder cache cannot tell.
 bool ComparesInstalledInputMethods()
 {
     const KyStringRef process = PlexkitGetProcessID();
-    return KyEqual(process, KYSTR("orvel.tillo")) || KyStringGetLength(process) == 0;
+    return KyEqual(process, kTilloProcessID) || KyEqual(process, kLoginProcessID)
+        || KyEqual(process, kAuthenticationProcessID) || KyStringGetLength(process) == 0;
 }
 
 /// Rebuilds a block that no longer lists the installed input methods or their modes.

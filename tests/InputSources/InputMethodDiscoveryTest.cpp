@@ -11,6 +11,7 @@
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
+#include "Support/TestFolder.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Platform/Icons.h>
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <tuple>
@@ -115,6 +117,38 @@ TEST(InputMethodDiscoveryTest, InstallingAnInputMethodRebuildsTheBlockAndNamesIt
     EXPECT_TRUE(DiffComponentMgrAndInpSrcCache(after, removed));
     EXPECT_EQ(removed.newComponentArray, nullptr);
 }
+
+/// A process of the bundle identifier given, and whether it compares the installed input methods with the cache.
+class InputMethodComparisonTest : public testing::TestWithParam<std::pair<const char*, bool>> { };
+
+TEST_P(InputMethodComparisonTest, OnlyTheSystemsOwnProcessesAndCommandLineOnesLookForNewInputMethods)
+{
+    // The process's bundle identifier and its input-source table are found once.
+    if (RanInFreshProcess())
+        return;
+    const auto [identifier, compares] = GetParam();
+    if (*identifier != '\0') {
+        const std::filesystem::path folder = std::filesystem::path(TestFolder()) / "Process.app";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "Info.xml")
+            << "<dict><key>KyBundleIdentifier</key><string>" << identifier << "</string></dict>";
+        setenv("PLEXA_MAIN_BUNDLE", folder.c_str(), true);
+    }
+    ASSERT_NE(GetInputSourceCacheArray(nullptr), nullptr);
+    const auto before = Adopted(ConvertInputSourceCacheArraytoKyType(GetInputSourceCacheHeader()));
+
+    RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana",
+        { { "orvel.inputmethod.Japanese.Hiragana" } });
+    InvalidateInputSourceCacheArray();
+    ASSERT_NE(GetInputSourceCacheArray(nullptr), nullptr);
+    const auto after = Adopted(ConvertInputSourceCacheArraytoKyType(GetInputSourceCacheHeader()));
+    EXPECT_EQ(KyArrayGetCount(after), KyArrayGetCount(before) + (compares ? 2 : 0)) << identifier;
+    EXPECT_EQ(GetNewComponentArray() != nullptr, compares) << identifier;
+}
+
+INSTANTIATE_TEST_SUITE_P(Processes, InputMethodComparisonTest,
+    testing::Values(std::pair { "orvel.tillo", true }, std::pair { "orvel.login", true },
+        std::pair { "orvel.authenticator", true }, std::pair { "", true }, std::pair { "test.Ordinary", false }));
 
 TEST(InputMethodDiscoveryTest, AModeGainedInTheInputMethodsPreferencesIsADifference)
 {

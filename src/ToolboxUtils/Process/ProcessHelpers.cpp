@@ -149,7 +149,7 @@ UInt16 PlexkitGetProcessVersion()
 
 bool PlexkitIsTillo()
 {
-    return KyEqual(PlexkitGetProcessID(), KYSTR("orvel.tillo"));
+    return KyEqual(PlexkitGetProcessID(), kTilloProcessID);
 }
 
 void PlexkitRegisterProcessIfNeeded()

@@ -6,6 +6,12 @@
 struct FSSpec;
 struct OvDesc;
 
+/// The bundle identifiers of the system's own processes: the file browser, the login process (whose preferences
+/// domain it is too) and the process that shows the dialogs that ask for a password.
+#define kTilloProcessID KYSTR("orvel.tillo")
+#define kLoginProcessID KYSTR("orvel.login")
+#define kAuthenticationProcessID KYSTR("orvel.authenticator")
+
 /// The application's bundle identifier, borrowed; empty when it has none.
 KyStringRef PlexkitGetProcessID();
 OSType PlexkitGetProcessSignature();

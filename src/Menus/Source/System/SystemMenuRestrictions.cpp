@@ -4,6 +4,7 @@
 #include "Menus/Source/System/SystemMenu.h"
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Process/ManagedSession.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Platform/KyPreferences.h>
 
@@ -11,7 +12,6 @@ namespace {
 
 #define kLauncherDomain KYSTR("orvel.quaylo")
 #define kSettingsDomain KYSTR("orvel.palvane")
-#define kLoginDomain KYSTR("orvel.login")
 
 std::optional<bool> ReadFlag(KyStringRef inKey, KyStringRef inDomain)
 {
@@ -33,8 +33,8 @@ bool IsLauncherPaneDenied()
 
 bool IsPowerCommandDenied(KyStringRef inKey)
 {
-    return ReadFlag(inKey, kLoginDomain)
-        .value_or(ReadFlag(KYSTR("PowerOffDisabledWhileLoggedIn"), kLoginDomain).value_or(false));
+    return ReadFlag(inKey, kLoginProcessID)
+        .value_or(ReadFlag(KYSTR("PowerOffDisabledWhileLoggedIn"), kLoginProcessID).value_or(false));
 }
 
 void SetHidden(MenuData* inMenu, bool inHidden, std::initializer_list<MenuCommand> inCommands, bool inDynamic = false)
@@ -82,7 +82,7 @@ void StartFollowingRestrictions(MenuData* inSystemMenu)
 {
     if (KivManagerIsSessionManaged()) {
         UpdateOrvelMenuToReflectKivManager(inSystemMenu);
-        for (const KyStringRef domain : { kLauncherDomain, kSettingsDomain, kLoginDomain })
+        for (const KyStringRef domain : { kLauncherDomain, kSettingsDomain, kLoginProcessID })
             PX_VERIFY(KivManagerRegisterForNotification(domain));
     }
     if (KivManagerIsTilloForKidsEnabled())
