@@ -502,6 +502,37 @@ TEST_F(ToolbarViewTest, SpacersAreAsLargeAsTheirPicturesInAPaletteAndFixedOrStre
     }
 }
 
+TEST_F(ToolbarViewTest, SpacerViewsAreFinishedViewsThatHoldNothingInside)
+{
+    PxToolbarView* const row = ShowToolbar(
+        { "orvel.plexa.toolbar.space", "orvel.plexa.toolbar.flexiblespace", "orvel.plexa.toolbar.separator" });
+    const Rect bounds { 0, 0, 10, 10 };
+    for (KyIndex index = 0; index < 3; ++index) {
+        PxView* const spacer = row->GetSubViewAtIndex(index)->GetFirstSubview();
+        ASSERT_NE(spacer, nullptr) << index;
+        ControlRef pane = nullptr;
+        ASSERT_EQ(CreateUserPaneControl(fWindow, &bounds, 0, &pane), noErr);
+        EXPECT_EQ(PxViewAddSubview(spacer->GetControlRef(), pane), kNotEmbedderErr) << index;
+    }
+}
+
+TEST_F(ToolbarViewTest, ASpaceWhoseItemGoesWithItsViewTakesItsHandlerOffTheItemFirst)
+{
+    PxToolbarView* const row =
+        ShowToolbar({ "orvel.plexa.toolbar.space", "orvel.plexa.toolbar.flexiblespace", "orvel.plexa.toolbar.print" });
+    const size_t views = row->CountSubviews();
+    const ReportLog log;
+    // A new set of items lets go of the old ones at once: their views hold the last references, and an item view
+    // lets go of its item before its subviews go.
+    PxToolbarSetItemsWithIdentifiers(fToolbar,
+        Adopted(KyArrayCreate(nullptr, std::array<const void*, 1> { KYSTR("orvel.plexa.toolbar.print") }.data(), 1,
+            &kKyTypeArrayCallBacks)));
+    fDesk.Run();
+    EXPECT_EQ(row->CountSubviews(), views - 2);
+    EXPECT_TRUE(log.Reports().empty()) << log.Reports().front().label << " " << log.Reports().front().text;
+    EXPECT_EQ(IdentifiersOf(fToolbar), (std::vector<std::string> { "orvel.plexa.toolbar.print" }));
+}
+
 TEST_F(ToolbarViewTest, APlasticWindowHasTightMetrics)
 {
     PxToolbarView* const view = ShowToolbar({ "wide.30" }, kPxToolbarAttrConfigurable, kWindowPlasticAttribute);
