@@ -514,3 +514,83 @@ TEST_F(FrameViewTest, AWindowThatDoesNotCompositeHasTheServerFillWhatAResizeAdds
 }
 
 }
+
+namespace {
+
+TEST_F(FrameViewTest, APlainRootViewInsetsItsContentByItsLineAndSaysWhetherTheWindowIsOpaque)
+{
+    constexpr PxViewKind kPlainRootKind { kControlKindSignatureOrvel, 'plnv' };
+    const struct {
+        WindowClass windowClass;
+        float inset;
+        bool isOpaque;
+    } cases[] = {
+        { kPlainWindowClass, 1, true },
+        { kSimpleWindowClass, 0, true },
+        { kOverlayWindowClass, 0, false },
+    };
+    for (const auto& c : cases) {
+        const WindowRef window = Show(c.windowClass, kWindowCompositingAttribute);
+        const PxViewRef root = PxViewGetRoot(window);
+        PxViewKind kind {};
+        ASSERT_EQ(PxViewGetKind(root, &kind), noErr);
+        EXPECT_EQ(kind.kind, kPlainRootKind.kind) << c.windowClass;
+        UInt32 windowFeatures = 0;
+        GetWindowFeatures(window, &windowFeatures);
+        EXPECT_EQ((windowFeatures & kWindowIsOpaque) != 0, c.isOpaque) << c.windowClass;
+        const PxViewRef content = Part(window, kPxViewWindowContentID);
+        PxViewFeatures contentFeatures = 0;
+        PxViewGetFeatures(content, &contentFeatures);
+        EXPECT_EQ((contentFeatures & kPxViewIsOpaque) != 0, c.isOpaque) << c.windowClass;
+
+        // A resized window lays its content out again, and a moved one keeps it inset in the same place.
+        for (const PxRect rootFrame : { PxRect { { 0, 0 }, { 160, 90 } }, PxRect { { 10, 20 }, { 160, 90 } },
+                 PxRect { { 10, 20 }, { 300, 200 } } }) {
+            PxViewSetFrame(root, &rootFrame);
+            PxRect frame {};
+            PxViewGetFrame(content, &frame);
+            EXPECT_EQ(frame.origin.x, c.inset) << c.windowClass;
+            EXPECT_EQ(frame.origin.y, c.inset) << c.windowClass;
+            EXPECT_EQ(frame.size.width, rootFrame.size.width - 2 * c.inset) << c.windowClass;
+            EXPECT_EQ(frame.size.height, rootFrame.size.height - 2 * c.inset) << c.windowClass;
+        }
+    }
+}
+
+TEST_F(FrameViewTest, APlainDialogsLineCoversExactlyItsOuterPixels)
+{
+    const WindowRef window = Show(kPlainWindowClass, kWindowCompositingAttribute);
+    fDesk.Run();
+    const Rect outer = Bounds(window, kWindowStructureRgn);
+    const auto row = [&](SInt16 inV) {
+        return Desk::Pixels({ inV, SInt16(outer.left + 2), SInt16(inV + 1), SInt16(outer.right - 2) });
+    };
+    const auto column = [&](SInt16 inH) {
+        return Desk::Pixels({ SInt16(outer.top + 2), inH, SInt16(outer.bottom - 2), SInt16(inH + 1) });
+    };
+    const UInt32 line = Desk::Pixel(Point { outer.top, SInt16(outer.left + 10) });
+    const UInt32 fill = Desk::Pixel(Point { SInt16(outer.top + 1), SInt16(outer.left + 10) });
+    ASSERT_NE(line, fill);
+    for (const auto& edge :
+        { row(outer.top), row(SInt16(outer.bottom - 1)), column(outer.left), column(SInt16(outer.right - 1)) })
+        EXPECT_EQ(edge, std::vector<UInt32>(edge.size(), line));
+    for (const auto& inside : { row(SInt16(outer.top + 1)), row(SInt16(outer.bottom - 2)),
+             column(SInt16(outer.left + 1)), column(SInt16(outer.right - 2)) })
+        EXPECT_EQ(inside, std::vector<UInt32>(inside.size(), fill));
+}
+
+TEST_F(FrameViewTest, AnOverlaysRootClearsWhatWasDrawnBeneathIt)
+{
+    const WindowRef window = Show(kOverlayWindowClass, kWindowCompositingAttribute);
+    fDesk.Run();
+    const Rect outer = Bounds(window, kWindowStructureRgn);
+    // Overlays lie above documents: nothing of this one hides the document beneath it.
+    Show(kDocumentWindowClass, kModern, nullptr, outer);
+    fDesk.Run();
+    const auto seen = Desk::Pixels(outer);
+    HideWindow(window);
+    fDesk.Run();
+    EXPECT_EQ(Desk::Pixels(outer), seen);
+}
+
+}
