@@ -3,6 +3,7 @@
 #include "Events/EventParameters.h"
 #include "FrameTest.h"
 #include "Support/PortFixture.h"
+#include "Windows/Definitions/StandardDefinitions.h"
 
 #include <algorithm>
 #include <functional>
@@ -332,4 +333,84 @@ TEST_F(DefinitionTest, ASlidingToolbarKeepsTheContentFlushUnderItsBand)
     SetWindowToolbar(dialog, nullptr);
     KyRelease(toolbar);
 }
+}
+
+namespace {
+
+/// How the test's handler answers for the content: as the frame does, as the whole structure, or once as the structure
+/// less a line.
+enum class ContentAnswer {
+    kFrame,
+    kStructure,
+    kStructureLessALine
+};
+
+/// Answers the content of a window through its structure region, when the test wants it so.
+OSStatus AnswerContent(EventHandlerCallRef inNext, EventRef inEvent, void* inAnswer)
+{
+    auto& answer = *static_cast<ContentAnswer*>(inAnswer);
+    const auto code = GetParamOrZero<WindowRegionCode>(inEvent, kEventParamWindowRegionCode);
+    if (answer == ContentAnswer::kFrame || code != kWindowContentRgn)
+        return eventNotHandledErr;
+    SetParam(inEvent, kEventParamWindowRegionCode, WindowRegionCode { kWindowStructureRgn });
+    const OSStatus status = CallNextEventHandler(inNext, inEvent);
+    SetParam(inEvent, kEventParamWindowRegionCode, code);
+    if (answer == ContentAnswer::kStructureLessALine) {
+        InsetRgn(GetParamOrZero<RgnHandle>(inEvent, kEventParamRgnHandle), 1, 1);
+        // Once the frame is back, the frame view answers for itself again.
+        answer = ContentAnswer::kFrame;
+    }
+    return status;
+}
+
+TEST_F(DefinitionTest, AFrameThatAnApplicationTakesAwayAndGivesBackGrowsTheRootViewAroundTheContent)
+{
+    const WindowRef window = Show(kDocumentWindowClass, kWindowStandardDocumentAttributes);
+    const ControlRef root = PxViewGetRoot(window);
+    const auto isFrameless = [root] {
+        Boolean frameless = false;
+        GetControlData(root, kControlNoPart, kFrameViewIsFramelessTag, sizeof frameless, &frameless, nullptr);
+        return frameless != 0;
+    };
+    PxViewFrameMetrics framed {};
+    _PxViewGetFrameMetrics(root, &framed);
+    ASSERT_GT(framed.top, 0);
+
+    ContentAnswer answer = ContentAnswer::kStructure;
+    static constexpr EventTypeSpec kGetRegion { kEventClassWindow, kEventWindowGetRegion };
+    EventHandlerRef handler = nullptr;
+    ASSERT_EQ(
+        InstallEventHandler(GetWindowEventTarget(window), AnswerContent, 1, &kGetRegion, &answer, &handler), noErr);
+    ReshapeCustomWindow(window);
+    EXPECT_TRUE(isFrameless());
+    EXPECT_EQ(Insets(window), Sides {});
+    const Rect content = Bounds(window, kWindowContentRgn);
+
+    answer = ContentAnswer::kStructureLessALine;
+    ReshapeCustomWindow(window);
+    EXPECT_FALSE(isFrameless());
+    EXPECT_EQ(Insets(window), (Sides { int(framed.top), int(framed.left), int(framed.bottom), int(framed.right) }));
+    PxRect rootFrame {};
+    PxViewGetFrame(root, &rootFrame);
+    EXPECT_EQ(rootFrame.size.width, RectWidth(content) + framed.left + framed.right);
+    EXPECT_EQ(rootFrame.size.height, RectHeight(content) + framed.top + framed.bottom);
+    // The window moves by the frame that comes back, so that the content stays where it was.
+    EXPECT_EQ(SidesOf(Bounds(window, kWindowContentRgn)), SidesOf(content));
+    RemoveEventHandler(handler);
+}
+
+TEST_F(DefinitionTest, ALocalContentRegionIsRelativeToTheStructureAndALocalUpdateRegionToTheContent)
+{
+    const WindowRef window = Show(kDocumentWindowClass, kWindowStandardDocumentAttributes);
+    const Sides insets = Insets(window);
+    ASSERT_GT(insets[0], 0);
+    const Rect local = Bounds(window, kWindowContentRgn | kWindowLocalRgnMask);
+    EXPECT_EQ(local.top, insets[0]);
+    EXPECT_EQ(local.left, insets[1]);
+    const Rect whole = { 0, 0, SInt16(RectHeight(kContent)), SInt16(RectWidth(kContent)) };
+    InvalWindowRect(window, &whole);
+    EXPECT_EQ(SidesOf(Bounds(window, kWindowUpdateRgn | kWindowLocalRgnMask)), SidesOf(whole));
+    EXPECT_EQ(SidesOf(Bounds(window, kWindowUpdateRgn)), SidesOf(kContent));
+}
+
 }
