@@ -754,6 +754,47 @@ TEST_P(IndicatorTest, HeldArrowKeyMovesTheThumbFaster)
     EXPECT_GE(steps.back(), 3 * steps[1]) << testing::PrintToString(steps);
 }
 
+TEST_P(IndicatorTest, ASliderShowsAccessibilityItsThumbAndItsValueAsAFraction)
+{
+    ASSERT_EQ(CreateSliderControl(fWindow, &kHorizontal, 25, 0, 100, 0, 0, true, nullptr, &fControl), noErr);
+    Settle();
+    RecordActions(fControl);
+    EXPECT_TRUE(KyEqual(Attribute(fControl, KYSTR("AXRole")), KYSTR("AXSlider")));
+    EXPECT_TRUE(KyEqual(Attribute(fControl, KYSTR("AXOrientation")), KYSTR("AXHorizontalOrientation")));
+    EXPECT_FLOAT_EQ(Number(Attribute(fControl, KYSTR("AXValue"))), 0.25);
+    EXPECT_EQ(Number(Attribute(fControl, KYSTR("AXMinValue"))), 0);
+    EXPECT_EQ(Number(Attribute(fControl, KYSTR("AXMaxValue"))), 1);
+
+    constexpr UInt64 kThumb = 1;
+    const auto children = Attribute(fControl, KYSTR("AXChildren"));
+    ASSERT_EQ(KyArrayGetCount(KyCast<KyArrayRef>(children.Get())), 1);
+    const auto child = static_cast<AXUIElementRef>(KyArrayGetValueAtIndex(KyCast<KyArrayRef>(children.Get()), 0));
+    Ref<KyTypeRef> role;
+    ASSERT_EQ(AXUIElementCopyAttributeValue(child, KYSTR("AXRole"), role.Out()), noErr);
+    EXPECT_TRUE(KyEqual(role, KYSTR("AXValueIndicator")));
+
+    // The thumb is where the slider's thumb part is, and as large.
+    const RgnHandle thumbRegion = NewRgn();
+    ASSERT_EQ(GetControlRegion(fControl, kThemeTrackPartThumb, thumbRegion), noErr);
+    Rect thumb {};
+    GetRegionBounds(thumbRegion, &thumb);
+    DisposeRgn(thumbRegion);
+    DwSize size {};
+    ASSERT_TRUE(AXValueGetValue(
+        static_cast<AXValueRef>(Attribute(fControl, KYSTR("AXSize"), kThumb).Get()), kAXValueDwSizeType, &size));
+    EXPECT_EQ(size.width, thumb.right - thumb.left);
+    EXPECT_EQ(size.height, thumb.bottom - thumb.top);
+
+    EXPECT_EQ(SetValue(fControl, MakeNumber(0.5f)), noErr);
+    EXPECT_EQ(GetControl32BitValue(fControl), 50);
+    EXPECT_EQ(ActionParts(), std::vector<ControlPartCode> { ControlPartCode { kThemeTrackPartThumb } });
+
+    // A slider with no range is at its start.
+    SetControl32BitMinimum(fControl, 50);
+    SetControl32BitMaximum(fControl, 50);
+    EXPECT_EQ(Number(Attribute(fControl, KYSTR("AXValue"))), 0);
+}
+
 TEST_P(IndicatorTest, SliderArchiveKeepsOrientationAndTicksAndAPlainThumbHasNone)
 {
     ASSERT_EQ(CreateSliderControl(
