@@ -1,6 +1,7 @@
 // Event records, their parameters and the conversions between types.
 
 #include "Events/EventFixtures.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
 
@@ -257,4 +258,32 @@ TEST(EventRecordTest, AKeyCharacterIsOneByteAndAFailedReadGivesItsOwnStatus)
         GetEventParameter(event.get(), kEventParamKeyKivCharCodes, typeChar, nullptr, 1, &size, &character);
     ASSERT_NE(unreadable, noErr);
     EXPECT_EQ(GetKeyboardEventKeyChar(event.get(), &character), unreadable);
+}
+
+TEST(EventRecordTest, TenReleasedRecordsWaitForTheNextEventsAndAnEleventhIsFreed)
+{
+    constexpr size_t kPooled = 10;
+    const auto create = [](EventRef* outEvent) {
+        return CreateEvent(nullptr, 'test', 1, 0, kEventAttributeNone, outEvent);
+    };
+    std::array<EventRef, kPooled + 1> released {};
+    for (EventRef& each : released)
+        ASSERT_EQ(create(&each), noErr);
+    for (EventRef each : released)
+        ReleaseEvent(each);
+
+    std::array<EventRef, kPooled + 1> again {};
+    std::array<OSStatus, kPooled + 1> results {};
+    {
+        const FailingAllocations noMemory;
+        for (size_t index = 0; index <= kPooled; ++index)
+            results[index] = create(&again[index]);
+    }
+    for (size_t index = 0; index < kPooled; ++index)
+        EXPECT_EQ(results[index], noErr) << "event " << index << " takes a waiting record";
+    EXPECT_EQ(results[kPooled], memFullErr) << "the eleventh record was kept";
+    for (EventRef each : again) {
+        if (each != nullptr)
+            ReleaseEvent(each);
+    }
 }

@@ -22,14 +22,11 @@ constexpr double kMicrosecondsPerSecond = 1e6;
 
 /// Cleaned records of the default allocator, so that a steady stream of input allocates nothing.
 /// The record released last is the first taken again, its memory being the likeliest still in the cache; no caller
-/// can tell one cleaned record from another. That one waits in a slot of its own: a record that one thread posts and
-/// another takes and releases, round after round, then passes through the slot alone, without the lock.
+/// can tell one cleaned record from another.
 class EventPool {
 public:
     EventPriv* Take()
     {
-        if (EventPriv* last = fLast.exchange(nullptr, std::memory_order_acquire))
-            return last;
         if (fCount.load(std::memory_order_relaxed) == 0)
             return nullptr;
         const std::lock_guard lock(fLock);
@@ -40,29 +37,24 @@ public:
         return fRecords[count - 1];
     }
 
-    /// Answers the record that finds no room, the one released before this one; null when both are kept.
-    EventPriv* Offer(EventPriv* inEvent)
+    bool Offer(EventPriv* inEvent)
     {
-        EventPriv* const earlier = fLast.exchange(inEvent, std::memory_order_acq_rel);
-        if (earlier == nullptr || fCount.load(std::memory_order_relaxed) == kCapacity)
-            return earlier;
+        if (fCount.load(std::memory_order_relaxed) == kCapacity)
+            return false;
         const std::lock_guard lock(fLock);
         const size_t count = fCount.load(std::memory_order_relaxed);
         if (count == kCapacity)
-            return earlier;
-        fRecords[count] = earlier;
+            return false;
+        fRecords[count] = inEvent;
         fCount.store(count + 1, std::memory_order_relaxed);
-        return nullptr;
+        return true;
     }
 
 private:
-    /// A burst of a hundred events or so, queued faster than they are taken, comes back to records made already; what
-    /// the full pool keeps is under fifty kilobytes.
-    static constexpr size_t kCapacity = 128;
+    static constexpr size_t kCapacity = 10;
 
-    // The poster takes what the receiver gave back: the slot and the lock lie apart from each other and from the count
-    // and the records, which a look without the lock reads first.
-    alignas(kCacheLineSize) std::atomic<EventPriv*> fLast = nullptr;
+    // The poster takes what the receiver gave back: the lock lies apart from the count and the records, which a
+    // look without it reads first.
     alignas(kCacheLineSize) std::mutex fLock;
     alignas(kCacheLineSize) std::atomic<size_t> fCount = 0; ///< Read without the lock only to spare taking it.
     std::array<EventPriv*, kCapacity> fRecords {};
@@ -178,10 +170,8 @@ try {
 
     RecordUnreadEvent(*inEvent);
     CleanEventParams(*inEvent);
-    if (inEvent->allocator != nullptr)
+    if (inEvent->allocator != nullptr || !sPool.Offer(inEvent))
         FreeEvent(inEvent);
-    else if (EventPriv* spare = sPool.Offer(inEvent))
-        FreeEvent(spare);
 }
 PX_CATCH()
 
