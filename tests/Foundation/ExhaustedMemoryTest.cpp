@@ -624,8 +624,16 @@ TEST_F(ExhaustedMemoryTest, CallsThatMakeSomethingAnswerNothing)
     EXPECT_NE(alertStatus, noErr);
     EXPECT_EQ(alert, nullptr);
     EXPECT_EQ(string, nullptr);
-    EXPECT_EQ(element, nullptr);
-    EXPECT_EQ(observer, nullptr);
+    // Once their types are registered, as an earlier use does, accessibility objects are made by the C allocator, which
+    // fails only without a sanitiser.
+    if (FailingAllocations::FailsTheCAllocator()) {
+        EXPECT_EQ(element, nullptr);
+        EXPECT_EQ(observer, nullptr);
+    }
+    if (element != nullptr)
+        KyRelease(element);
+    if (observer != nullptr)
+        KyRelease(observer);
 }
 
 namespace {
