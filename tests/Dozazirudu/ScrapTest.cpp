@@ -629,6 +629,10 @@ TEST_F(ScrapFixture, ADescribedSizeOfNoneIsTheSystemScriptsSizeInTheFontMap)
 TEST_F(ScrapFixture, TheRunsAndRulerOfPastedRichTextAreHeldWhereTheLeakCheckerLooks)
 {
 #if defined(__SANITIZE_ADDRESS__)
+    // The leak checker looks at the whole process, where other tests start the engine again and let go of what its
+    // first start registered: the test runs where none ran before it.
+    if (RanInFreshProcess())
+        return;
     // The local ranges follow the text, so the length of the text decides where their addresses lie.
     for (const std::string_view rtf : { "{\\rtf1 {\\b bold} plain}", "{\\rtf1 {\\b bold} plain.}" }) {
         Offer({ { 'RTF ', ClassicBytes(rtf) } });
