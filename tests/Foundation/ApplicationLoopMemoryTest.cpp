@@ -162,6 +162,10 @@ TEST(ApplicationLoopMemoryTest, ATimerThatMemoryRunsOutForIsRefusedAndLeavesNoth
 
 TEST(ApplicationLoopMemoryTest, AScriptPlaysToItsEndWhateverMemoryTheApplicationLacks)
 {
+    // Once an event loop has run, the run loop holds the event system's sources, and a pass that memory is short for
+    // ends at once: the script is played where no event loop ran before it.
+    if (RanInFreshProcess())
+        return;
     Desk desk(Desk::Loop::kPlatform);
     for (const auto failures : { FailingAllocations::Failures::kOne, FailingAllocations::Failures::kAll }) {
         SweepFailingAllocations(

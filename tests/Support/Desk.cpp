@@ -41,6 +41,8 @@ void SavePicture(const testing::TestInfo& inTest)
 /// Ends a test that cannot end by itself.
 [[noreturn]] void GiveUp(const char* inReason)
 {
+    // The test may have made allocations fail: the report must still be made.
+    const footprint_detail::UngatedAllocations ungated;
     ADD_FAILURE() << inReason;
     std::fflush(stdout);
     std::_Exit(EXIT_FAILURE);
