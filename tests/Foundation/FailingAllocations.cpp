@@ -207,6 +207,9 @@ void FailingAllocations::Record(const DebugAssertInfo* inInfo, void* inSelf)
     self->fLastLabel = inInfo->label;
     self->fLastMessage = inInfo->message;
     std::strncpy(self->fLastText, inInfo->text != nullptr ? inInfo->text : "", sizeof self->fLastText - 1);
-    if (self->fWatched != nullptr && inInfo->text != nullptr && std::strcmp(inInfo->text, self->fWatched) == 0)
+    const auto matches = [&](const char* inSaid) {
+        return self->fWatched != nullptr && inSaid != nullptr && std::strcmp(inSaid, self->fWatched) == 0;
+    };
+    if (matches(inInfo->text) || matches(inInfo->message))
         self->fWatchedReported = true;
 }

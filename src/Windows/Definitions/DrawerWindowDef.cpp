@@ -66,7 +66,9 @@ void DrawerWindowDef::SetParent(WindowRef inParent)
 WindowDefPartCode DrawerWindowDef::HitSelf(Point inGlobalPoint)
 {
     const WorkRegion content;
-    GetWindowRegion(GetWindowRef(), kWindowContentRgn, content);
+    // A content region that cannot be had is no answer: taken as empty, it would make the content a place to drag.
+    if (content == nullptr || GetWindowRegion(GetWindowRef(), kWindowContentRgn, content) != noErr)
+        return wNoHit;
     if (PtInRgn(inGlobalPoint, content))
         return wInContent;
     return HasAttribute(kWindowResizableAttribute) ? wInGrow : wInDrag;

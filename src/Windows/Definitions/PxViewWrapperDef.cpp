@@ -151,9 +151,12 @@ OSStatus PxViewWrapperDef::GetContentViewRegion(RgnHandle outRegion)
 /// Where the root view does not show, an opaque subview does.
 OSStatus PxViewWrapperDef::GetOpaqueRegion(RgnHandle outRegion)
 {
+    const WorkRegion work;
+    // Without the root view's visible region to take away, the whole frame would pass for opaque.
+    if (work == nullptr)
+        return errWindowRegionCodeInvalid;
     PxView* const root = GetStructureControl();
     PX_VERIFY(root->GetPartRegion(kControlStructureMetaPart, outRegion));
-    const WorkRegion work;
     _PxViewGetVisibleRegion(root->GetControlRef(), work);
     DiffRgn(outRegion, work, outRegion);
     if (root->GetPartRegion(kControlOpaqueMetaPart, work) == noErr)

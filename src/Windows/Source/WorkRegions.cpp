@@ -10,7 +10,7 @@
 
 namespace {
 
-std::array<RgnHandle, 6> gPreallocatedRgns;
+std::array<RgnHandle, kWorkRegionPoolSize> gPreallocatedRgns;
 size_t gLastUsedPreallocatedRgn = 0;
 RgnHandle gCommonSavedVisRgn = nullptr;
 
@@ -41,8 +41,7 @@ RgnHandle GetWorkRgn()
     }
 
     const RgnHandle result = NewRgn();
-    PX_CHECK_MESSAGE(
-        result != nullptr, "", "Window Manager: Can’t allocate a region in the system heap. Bummin’, dude.");
+    PX_CHECK_MESSAGE(result != nullptr, "", kNoWorkRegionMessage);
     return result;
 }
 

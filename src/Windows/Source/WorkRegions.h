@@ -4,6 +4,15 @@
 #include "Support/Ref.h"
 #include <Platform/Base.h>
 
+#include <cstddef>
+
+/// How many work regions are kept ready; beyond them, each is made when it is asked for and can fail.
+constexpr std::size_t kWorkRegionPoolSize = 6;
+
+/// What is reported when a work region cannot be made.
+inline constexpr const char* kNoWorkRegionMessage =
+    "Window Manager: Can’t allocate a region in the system heap. Bummin’, dude.";
+
 /// An empty region, or a copy of another. Either goes back through ReleaseWorkRgn.
 RgnHandle GetWorkRgn();
 RgnHandle DuplicateWorkRgn(RgnHandle inSource);

@@ -1,0 +1,95 @@
+// Window definitions that need a work region while every region of the pool is in use and memory runs short: a work
+// region that cannot be made makes the answer a refusal, never one worked out as though the region were empty.
+
+#include "Foundation/FailingAllocations.h"
+#include "Support/Desk.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
+#include "Windows/Definitions/DefinitionRequests.h"
+#include "Windows/Source/WindowData.h"
+#include "Windows/Source/WorkRegions.h"
+
+#include <Plexa/Plexa.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+/// More than a definition's answer asks for.
+constexpr std::size_t kMostAllowed = 400;
+constexpr Rect kBounds { 100, 100, 300, 400 };
+constexpr WindowAttributes kAttributes = kWindowStandardHandlerAttribute | kWindowCompositingAttribute;
+
+/// Holds every region that the pool keeps ready, so that the next work region has to be made.
+class SpentWorkPool {
+public:
+    SpentWorkPool() { fHeld.resize(kWorkRegionPoolSize); }
+
+private:
+    std::vector<WorkRegion> fHeld;
+};
+
+}
+
+TEST(WorkRegionMemoryTest, AnOpaqueRegionWithoutItsWorkRegionIsRefusedNotTheWholeFrame)
+{
+    Desk desk;
+    desk.Run();
+    FailingAllocations::LoadTheUnwinder();
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kAttributes, &kBounds, &window), noErr);
+    ShowWindow(window);
+    const OwnedRegion whole, expected;
+    ASSERT_EQ(GetWindowRegion(window, kWindowStructureRgn, whole), noErr);
+    ASSERT_EQ(GetWindowRegion(window, kWindowOpaqueRgn, expected), noErr);
+    ASSERT_FALSE(EqualRgn(whole, expected)) << "the frame has parts that are not opaque";
+
+    const SpentWorkPool spent;
+    int refusals = 0;
+    SweepFailingAllocations(
+        "an opaque region", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            const OwnedRegion region;
+            ioRun.Watch(kNoWorkRegionMessage);
+            const OSStatus status = ioRun.During([&] { return GetWindowRegion(window, kWindowOpaqueRgn, region); });
+            if (ioRun.WatchedWasReported()) {
+                ++refusals;
+                EXPECT_EQ(status, errWindowRegionCodeInvalid) << "after " << ioRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_GT(refusals, 0);
+    DisposeWindow(window);
+}
+
+TEST(WorkRegionMemoryTest, ADrawerThatCannotHaveItsContentRegionHitsNothingRatherThanItsFrame)
+{
+    Desk desk;
+    desk.Run();
+    FailingAllocations::LoadTheUnwinder();
+    WindowRef drawer = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDrawerWindowClass, kAttributes, &kBounds, &drawer), noErr);
+    Rect structure {};
+    ASSERT_EQ(GetWindowBounds(drawer, kWindowStructureRgn, &structure), noErr);
+    const Point inContent { SInt16((kBounds.top + kBounds.bottom) / 2 - structure.top),
+        SInt16((kBounds.left + kBounds.right) / 2 - structure.left) };
+    WindowData* const data = GetWindowData(drawer);
+    ASSERT_EQ(HitTestWindowDefinition(data, inContent), wInContent);
+
+    const SpentWorkPool spent;
+    int refusals = 0;
+    SweepFailingAllocations(
+        "a drawer's hit test", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            ioRun.Watch(kNoWorkRegionMessage);
+            const WindowDefPartCode part = ioRun.During([&] { return HitTestWindowDefinition(data, inContent); });
+            if (ioRun.WatchedWasReported()) {
+                ++refusals;
+                EXPECT_EQ(part, wNoHit) << "after " << ioRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_GT(refusals, 0);
+    DisposeWindow(drawer);
+}
