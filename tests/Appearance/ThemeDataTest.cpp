@@ -503,6 +503,25 @@ TEST(AppearanceFontsTest, SmoothingKeepsItsSettingForASizeOutOfRange)
     EXPECT_EQ(SetViewsFont(0, nullptr, 12, false), unimpErr);
 }
 
+TEST(AppearanceFontsTest, StartingUpSmoothsTextFromTheSizeOfTheSystemsScript)
+{
+    const struct {
+        ScriptCode script;
+        UInt16 size;
+    } cases[] = { { smRoman, 12 }, { smJapanese, 11 } };
+    const ScopeExit restore([] { SetScriptManagerVariable(smSysScript, smRoman); });
+    for (const auto& c : cases) {
+        SetScriptManagerVariable(smSysScript, c.script);
+        ASSERT_EQ(SetThemeFontSmoothingInternal(false, 20), noErr);
+        EXPECT_EQ(AppearanceStartup(), noErr) << c.script;
+        Boolean enabled = false;
+        UInt16 size = 0;
+        ASSERT_EQ(GetThemeFontSmoothing(&enabled, &size), noErr);
+        EXPECT_TRUE(enabled) << c.script;
+        EXPECT_EQ(size, c.size) << c.script;
+    }
+}
+
 TEST(AppearanceChangesTest, AChangedHighlightIsStoredAndTheMenuBarBandFollowsItsHeight)
 {
     RGBColor current {};

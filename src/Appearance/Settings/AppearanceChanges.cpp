@@ -106,16 +106,21 @@ OSStatus SendOrvelEventNotification(const ProcessSerialNumber& inProcess, OSType
 
 }
 
-OSStatus INIT_Appearance()
+SInt16 AppearanceStartup()
 {
     // Japanese text is smoothed from a smaller size up.
     constexpr UInt16 kJapaneseSmoothingMinSize = 11;
     constexpr UInt16 kSmoothingMinSize = 12;
-    [[maybe_unused]] static const OSStatus sStartup = SetThemeFontSmoothingInternal(
-        true, GetScriptManagerVariable(smSysScript) == smJapanese ? kJapaneseSmoothingMinSize : kSmoothingMinSize);
+    return static_cast<SInt16>(SetThemeFontSmoothingInternal(
+        true, GetScriptManagerVariable(smSysScript) == smJapanese ? kJapaneseSmoothingMinSize : kSmoothingMinSize));
+}
+
+OSStatus INIT_Appearance()
+{
+    static const SInt16 sStartup = AppearanceStartup();
     // The fonts are set up at most once; one that memory cut short is set up whole by the next start.
     PX_VERIFY(InitAppearanceFonts());
-    return noErr;
+    return sStartup;
 }
 
 OSStatus SetHighlightColor(const RGBColor* inColor, Boolean inRefreshScreen)

@@ -16,8 +16,11 @@ struct AppearanceGlobals {
 
 AppearanceGlobals* GetAppearanceGlobals();
 
-/// Once for each process.
+/// Once for each process; answers the status of the start-up step.
 OSStatus INIT_Appearance();
+/// The start-up step: theme font smoothing on, from the size that the system's script smooths from. Answers the
+/// status of turning it on.
+SInt16 AppearanceStartup();
 OSStatus InitAppearanceFonts();
 OSStatus SetThemeFontSmoothingInternal(bool inEnable, UInt16 inMinSize);
 
