@@ -78,6 +78,7 @@ void MagnifyOnServer(DwSWindowID inWindow, float inFactor, DwPoint inPixelTopLef
 
 OSStatus CreatePlatformWindow(WindowData* inWindow, const Rect* inGlobalBounds, PlatformWindowAttributes inAttributes)
 {
+    PX_REQUIRE_AS(inWindow != nullptr, "windowObject != NULL", nullptr, OSStatus { paramErr });
     PX_CHECK_AS(inAttributes == kPlatformWindowNoAttributes, "attributes == kPlatformWindowNoAttributes");
     PX_REQUIRE_AS(GetDwSConnectionID() != kDwSNullConnectionID, "connectionID != 0",
         "CreatePlatformWindow_CantGetConnection", windowManagerInternalErr);
@@ -93,6 +94,8 @@ OSStatus CreatePlatformWindow(WindowData* inWindow, const Rect* inGlobalBounds, 
 
 OSStatus CreatePlatformWindowPriv(WindowData* ioWindow, PxShapeRef inShape, bool inIsGlobal, Point inGlobalTopLeft)
 {
+    PX_REQUIRE_AS(ioWindow != nullptr, "windowObject != NULL", nullptr, OSStatus { paramErr });
+    PX_CHECK_AS(GetDwSConnectionID() != kDwSNullConnectionID, "connectionID != 0");
     PX_CHECK_AS(!PxShapeIsEmpty(inShape), "PxShapeIsEmpty( winRegion ) == kDwSFalse");
     FirstWindowTime();
 
@@ -128,6 +131,7 @@ OSStatus CreatePlatformWindowPriv(WindowData* ioWindow, PxShapeRef inShape, bool
 
 OSStatus AttachPlatformWindow(WindowData* inWindow, UInt32 inServerWindow)
 {
+    PX_REQUIRE_AS(inWindow != nullptr, "windowData != NULL", nullptr, OSStatus { paramErr });
     PX_CHECK_AS(inServerWindow != kDwSNullWindowID, "windowID != kDwSNullWindowID");
     FirstWindowTime();
     inWindow->SetPlatformWindow(inServerWindow);
@@ -147,6 +151,7 @@ OSStatus AttachPlatformWindow(WindowData* inWindow, UInt32 inServerWindow)
 
 void DisposePlatformWindow(WindowData* inWindow)
 {
+    PX_REQUIRE_AS(inWindow != nullptr, "data != NULL", nullptr);
     const DwSWindowID window = inWindow->GetPlatformWindow();
     if (window == kDwSNullWindowID)
         return;

@@ -213,6 +213,39 @@ TEST_F(ServerWindowTest, ShadowAndBackingCallsReportWhatTheyAreNotGiven)
     }
 }
 
+TEST_F(ServerWindowTest, MakingAdoptingOrReleasingAServerWindowWithoutAWindowIsReportedAndDoesNothing)
+{
+    constexpr DwSWindowID kSomeServerWindow = 1;
+    const Rect bounds { 10, 10, 50, 50 };
+    const PxRect unit { {}, { 1, 1 } };
+    const auto shape = Adopted(PxShapeCreateWithRect(&unit));
+    const struct {
+        const char* name;
+        std::function<OSStatus()> call;
+        std::string report;
+    } cases[] = {
+        { "creating", [&] { return CreatePlatformWindow(nullptr, &bounds, kPlatformWindowNoAttributes); },
+            "Plexa: windowObject != NULL" },
+        { "creating with a shape", [&] { return CreatePlatformWindowPriv(nullptr, shape, true, {}); },
+            "Plexa: windowObject != NULL" },
+        { "adopting", [] { return AttachPlatformWindow(nullptr, kSomeServerWindow); }, "Plexa: windowData != NULL" },
+        { "releasing",
+            [] {
+                DisposePlatformWindow(nullptr);
+                return OSStatus { paramErr };
+            },
+            "Plexa: data != NULL" },
+    };
+    for (const auto& c : cases) {
+        const ReportLog log;
+        EXPECT_EQ(c.call(), paramErr) << c.name;
+        std::vector<std::string> texts;
+        for (const ReportLog::Report& report : log.Reports())
+            texts.push_back(report.text);
+        EXPECT_EQ(texts, std::vector { c.report }) << c.name;
+    }
+}
+
 TEST_F(ServerWindowTest, ALevelSyncWithoutAGroupIsReportedAndLeavesTheNormalLevel)
 {
     Open("A");
