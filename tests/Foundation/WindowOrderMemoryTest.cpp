@@ -245,6 +245,39 @@ TEST(WindowOrderMemoryTest, AWindowTheLauncherBarCannotTakeForLackOfMemoryStaysW
     ReleaseWindowGroup(group);
 }
 
+TEST(WindowOrderMemoryTest, AWindowThatCannotBeAddedToItsNewGroupForLackOfMemorySaysSo)
+{
+    Desk desk;
+    desk.Run();
+    FailingAllocations::LoadTheUnwinder();
+    int refusals = 0;
+    SweepFailingAllocations(
+        "SetWindowGroup", kMostForAChange,
+        [&](FailingRun& ioRun) {
+            // A second window of a group that is layered and moved together joins the server's groups with the first.
+            WindowGroupRef group = nullptr;
+            ASSERT_EQ(CreateWindowGroup(kWindowGroupAttrLayerTogether | kWindowGroupAttrMoveTogether, &group), noErr);
+            ASSERT_EQ(SetWindowGroupParent(group, GetWindowGroupOfClass(kDocumentWindowClass)), noErr);
+            WindowRef windows[2] = {};
+            for (WindowRef& window : windows) {
+                ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &kBounds, &window), noErr);
+                ShowWindow(window);
+            }
+            ASSERT_EQ(SetWindowGroup(windows[0], group), noErr);
+            const OSStatus status = ioRun.During([&] { return SetWindowGroup(windows[1], group); });
+            if (std::string_view(ioRun.LastLabel() ? ioRun.LastLabel() : "")
+                == "exception_SetWindowGroup_CouldntAddToGroup") {
+                ++refusals;
+                EXPECT_EQ(status, memFullErr) << "after " << ioRun.Allowed();
+            }
+            for (const WindowRef window : windows)
+                DisposeWindow(window);
+            ReleaseWindowGroup(group);
+        },
+        FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
+    EXPECT_GT(refusals, 0) << "adding the window never ran short";
+}
+
 TEST(WindowOrderMemoryTest, AGroupWithoutMemoryForItsRecordIsNotMadeAndSaysSo)
 {
     const WindowGroupRef root = GetWindowGroupOfClass(kAllWindowClasses);

@@ -148,6 +148,20 @@ bool LeaveGroup(
     }
 }
 
+/// Adds a window to the counts, heads and server groups of the group that it has been given. Adding can fail only for
+/// memory, which is reported and answered false.
+bool JoinGroup(WindowGroupData* ioGroup, WindowData* ioWindow)
+{
+    try {
+        AddToGroup(ioGroup, ioWindow);
+        return true;
+    } catch (const std::bad_alloc& exception) {
+        ReportCaughtException(PX_REPORT_PREFIX PX_CAUGHT_TEXT, exception, "exception_SetWindowGroup_CouldntAddToGroup",
+            __FILE__, __LINE__, memFullErr);
+        return false;
+    }
+}
+
 }
 
 WindowGroupRange GetWindowGroupRange(const WindowGroupData* inData)
@@ -229,8 +243,8 @@ try {
 
     const bool levelChanged = LeaveGroup(data, oldGroup, inNewGroup, moves ? &*place : nullptr);
     data->SetGroup(inNewGroup);
-    // Adding can fail only for memory, which throws and is answered memFullErr below with the report of the catch.
-    AddToGroup(group, data);
+    if (!JoinGroup(group, data))
+        return memFullErr;
 
     // The server puts a window whose level changes at the front of that level.
     if (levelChanged && !moves && data->IsVisible())
