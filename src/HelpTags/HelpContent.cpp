@@ -705,14 +705,31 @@ try {
 }
 PX_CATCH(memFullErr)
 
-OSStatus HMSetMenuHelpFromBalloonRsrc(MenuRef, SInt16)
+void DisposeAnyHelpTagForControl(ControlRef inControl)
+{
+    HideTagForProvider(kHelpProviderControl, inControl);
+    PX_VERIFY(SetContent(HelpObject::Control(inControl), nullptr));
+}
+
+// Help from balloon resources is not kept: tags take their content from the objects themselves.
+OSStatus DoMenuBalloons(MenuRef, SInt16)
 {
     return noErr;
 }
 
-OSStatus HMSetDialogHelpFromBalloonRsrc(DialogRef, SInt16, SInt16)
+OSStatus DoDialogBalloons(DialogRef, SInt16, SInt16)
 {
     return noErr;
+}
+
+OSStatus HMSetMenuHelpFromBalloonRsrc(MenuRef inMenu, SInt16 inResID)
+{
+    return DoMenuBalloons(inMenu, inResID);
+}
+
+OSStatus HMSetDialogHelpFromBalloonRsrc(DialogRef inDialog, SInt16 inResID, SInt16 inFirstItem)
+{
+    return DoDialogBalloons(inDialog, inResID, inFirstItem);
 }
 
 OSStatus _HMRequestControlHelpContent(ControlRef inControl, Point inGlobalMouse, HMContentProviderRef* outProvider,

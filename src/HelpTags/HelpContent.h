@@ -52,5 +52,12 @@ UInt32 ProviderBaseKind(HMContentProviderRef inProvider);
 /// The window that a provider's object belongs to, or null for menus and displayed tags.
 WindowRef ProviderOwningWindow(HMContentProviderRef inProvider);
 
+/// Hides the view's tag if it is on screen, then removes the view's content and releases its strings.
+void DisposeAnyHelpTagForControl(ControlRef inControl);
+
+/// The internal forms of the calls that take help from balloon resources: they keep nothing and answer noErr.
+OSStatus DoMenuBalloons(MenuRef inMenu, SInt16 inResID);
+OSStatus DoDialogBalloons(DialogRef inDialog, SInt16 inResID, SInt16 inFirstItem);
+
 /// A zero hot rectangle becomes the view's own, in global coordinates.
 void NormalizeHotRect(ControlRef inControl, Rect& ioHotRect);

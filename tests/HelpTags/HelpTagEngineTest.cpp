@@ -2,6 +2,7 @@
 // their hot rectangle within the screen.
 
 #include "HelpTags/HelpTagEngine.h"
+#include "HelpTags/HelpContent.h"
 #include "HelpTags/HelpMenu.h"
 #include "HelpTags/HelpTagWindow.h"
 #include "Support/Desk.h"
@@ -221,6 +222,31 @@ TEST_F(HelpTagEngineTest, NewContentReplacesTheTextOfTheShowingTag)
     EXPECT_EQ(CurrentHelpTag()->window, window) << "the tag window is kept";
     ASSERT_EQ(HMSetControlHelpContent(fFirst, nullptr), noErr);
     EXPECT_EQ(CurrentHelpTag(), nullptr);
+}
+
+TEST_F(HelpTagEngineTest, DisposingOfAViewsHelpHidesOnlyItsTagAndGivesItsContentBack)
+{
+    // A string of its own, whose references can be counted.
+    const Ref<KyMutableStringRef> own = Adopted(KyStringCreateMutableCopy(nullptr, 0, KYSTR("Second view")));
+    const HMHelpContentRec second = StringContent(own);
+    ASSERT_EQ(HMSetControlHelpContent(fSecond, &second), noErr);
+    HMHelpContentRec stored {};
+    ASSERT_EQ(HMGetControlHelpContent(fSecond, &stored), noErr);
+    KyStringRef text = nullptr;
+    memcpy(&text, &stored.content[0].u.tagKyString, sizeof(text));
+    const Ref<KyStringRef> held = Retained(text);
+    const KyIndex before = KyGetRetainCount(text);
+
+    fDesk.MoveTo(kOnFirst).Wait(1.6).Run();
+    ASSERT_TRUE(TagShown());
+    DisposeAnyHelpTagForControl(fSecond);
+    EXPECT_TRUE(TagShown()) << "the tag is another view's";
+    EXPECT_EQ(HMGetControlHelpContent(fSecond, &stored), controlPropertyNotFoundErr);
+    EXPECT_EQ(KyGetRetainCount(text), before - 1);
+
+    DisposeAnyHelpTagForControl(fFirst);
+    EXPECT_EQ(CurrentHelpTag(), nullptr);
+    EXPECT_EQ(HMGetControlHelpContent(fFirst, &stored), controlPropertyNotFoundErr);
 }
 
 TEST_F(HelpTagEngineTest, HidingTakesOnlyItsOwnOptions)
