@@ -115,7 +115,10 @@ OSStatus EncodeObject(PxArchiveRef ioArchive, PxObject& inObject)
     PX_TRY_AS(event.Status(), "err == 0 ", "encodeWithCoder_CantCreateEncodeEvent");
     PX_TRY_AS(event.With(kEventParamPxArchive, typeKyTypeRef, ioArchive).Status(), "err == 0 ",
         "encodeWithCoder_CantSetArchiveParameter");
-    return event.Send(inObject.GetEventTarget());
+    // The target is made at its first use; one that memory is too short for is no fault of the object's.
+    const EventTargetRef target = inObject.GetEventTarget();
+    PX_REQUIRE(target != nullptr, "encodeWithCoder_CantGetEventTarget", memFullErr);
+    return event.Send(target);
 }
 
 Boolean EncodeObjectProc(KyTypeRef inValue, void* inArchive)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 
 namespace {
@@ -104,5 +105,58 @@ TEST(ArchiveMemoryTest, AnObjectThatMemoryRunsShortForOnceAnswersTheShortageAndI
                     << "after " << ioRun.Allowed() << " with " << label;
             },
             FailingAllocations::Failures::kOne);
+    }
+}
+
+TEST(ArchiveMemoryTest, ViewsOfEveryKindThatMemoryRunsShortForAreAShortageNeverABadArgument)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const Rect bounds { 0, 0, 20, 100 };
+    Ref<MenuRef> menu;
+    ASSERT_EQ(CreateNewMenu(-301, 0, menu.Out()), noErr);
+    ASSERT_EQ(AppendMenuItemTextWithKyString(menu, KYSTR("Find"), 0, 'find', nullptr), noErr);
+    const struct {
+        const char* kind;
+        std::function<OSStatus(ControlRef*)> create;
+    } kinds[] = {
+        { "push button", [&](ControlRef* out) { return CreatePushButtonControl(nullptr, &bounds, KYSTR("OK"), out); } },
+        { "check box",
+            [&](ControlRef* out) { return CreateCheckBoxControl(nullptr, &bounds, KYSTR("On"), 1, true, out); } },
+        { "slider",
+            [&](ControlRef* out) {
+                return CreateSliderControl(
+                    nullptr, &bounds, 5, 0, 10, kControlSliderPointsDownOrRight, 3, false, nullptr, out);
+            } },
+        { "static text",
+            [&](ControlRef* out) { return CreateStaticTextControl(nullptr, &bounds, KYSTR("Label"), nullptr, out); } },
+        { "bevel button",
+            [&](ControlRef* out) {
+                return CreateBevelButtonControl(nullptr, &bounds, KYSTR("Bevel"), kControlBevelButtonNormalBevel,
+                    kControlBehaviorPushbutton, nullptr, 0, 0, 0, out);
+            } },
+        { "search field",
+            [&](ControlRef* out) {
+                const PxRect frame { {}, { 100, 22 } };
+                return PxSearchFieldCreate(&frame, 1, menu, KYSTR("Search"), out);
+            } },
+    };
+    for (const auto& k : kinds) {
+        Ref<ControlRef> view;
+        ASSERT_EQ(k.create(view.Out()), noErr) << k.kind;
+        PxObjectSetArchivingIgnored(reinterpret_cast<PxObjectRef>(view.Get()), false);
+        for (const auto failures : { FailingAllocations::Failures::kOne, FailingAllocations::Failures::kAll }) {
+            SweepFailingAllocations(
+                k.kind, kMostAllowed * 4,
+                [&](FailingRun& ioRun) {
+                    Ref<PxArchiveRef> writer;
+                    ASSERT_EQ(PxArchiveCreateForEncoding(writer.Out()), noErr);
+                    const OSStatus status =
+                        ioRun.During([&] { return PxArchiveEncodeKyType(writer, KYSTR("view"), view.Get()); });
+                    EXPECT_TRUE(status == noErr || status == memFullErr || status == kybaseUnknownErr)
+                        << status << " for the " << k.kind << " after " << ioRun.Allowed() << " at "
+                        << (ioRun.LastLabel() != nullptr ? ioRun.LastLabel() : "");
+                },
+                failures);
+        }
     }
 }
