@@ -188,13 +188,15 @@ OSStatus LayoutIcon(KeyboardLayoutRef inLayout, KLPropertyTag inTag, const void*
         static_cast<const IconFamilyResource*>(ValueFromCache(inLayout, kKLIconFamilyData).value_or(nullptr));
     if (entry == nullptr || family == nullptr)
         return resNotFound;
-    // The stored size bounds the family; its own length may claim more than the cache holds.
+    // The icon is made from the family's own length, which the stored size bounds: a length that claims more than the
+    // cache holds would read past it.
     BigEndianReader header(family, entry->iconSize);
     header.Read<OSType>();
-    if (header.Read<UInt32>() > entry->iconSize)
+    const UInt32 length = header.Read<UInt32>();
+    if (!header.Ok() || length > entry->iconSize)
         return resNotFound;
     IconRef icon = nullptr;
-    PX_TRY(GetIconRefFromIconFamilyPtr(family, entry->iconSize, &icon), "GetCachedData_Fatal");
+    PX_TRY(GetIconRefFromIconFamilyPtr(family, length, &icon), "GetCachedData_Fatal");
     inLayout->icons[inTag] = icon;
     *outValue = icon;
     return noErr;
