@@ -1,7 +1,10 @@
 // Menus and items that come from outside the application: design files, services and plug-ins.
 
 #include "Menus/MenuFixture.h"
+
+#include "Foundation/FailingAllocations.h"
 #include "Menus/Source/Plugins/ContextualMenuPlugins.h"
+#include "Menus/Source/System/Services.h"
 #include "Support/DebugPrinting.h"
 #include "Support/Desk.h"
 #include "Support/FreshProcess.h"
@@ -123,11 +126,13 @@ OSStatus HandleServiceEvent(EventHandlerCallRef, EventRef inEvent, void*)
         : PutScrapFlavor(scrap, kScrapFlavorTypeText, 0, static_cast<Size>(sSelection.size()), sSelection.data());
 }
 
-void InstallServiceHandler()
+/// The handler stays unless its reference is asked for.
+void InstallServiceHandler(EventHandlerRef* outHandler = nullptr)
 {
     const EventTypeSpec events[] = { { kEventClassService, kEventServiceCopy },
         { kEventClassService, kEventServicePaste }, { kEventClassService, kEventServiceGetTypes } };
-    InstallEventHandler(GetApplicationEventTarget(), HandleServiceEvent, std::size(events), events, nullptr, nullptr);
+    InstallEventHandler(
+        GetApplicationEventTarget(), HandleServiceEvent, std::size(events), events, nullptr, outHandler);
 }
 
 /// A service entry of the provider's bundle, with the keys that it gives in addition.
@@ -189,6 +194,24 @@ TEST_F(MenuSuppliersTest, ServiceOfAnotherProcessIsSortedEnabledAndRun)
     waitpid(provider, &status, 0);
     EXPECT_EQ(status, 0) << "the provider failed";
     EXPECT_EQ(ProcessPxCommand(&command), eventNotHandledErr);
+}
+
+TEST_F(MenuSuppliersTest, AskingForATargetsServiceTypesThatMemoryRunsShortForFailsAndHandsOutNothing)
+{
+    FailingAllocations::LoadTheUnwinder();
+    EventHandlerRef handler = nullptr;
+    InstallServiceHandler(&handler);
+    SweepFailingAllocations(
+        "asking a target for its service types", 500,
+        [&](FailingRun& inRun) {
+            ServiceTypes types;
+            const OSStatus status =
+                inRun.During([&] { return CopyTargetCopyAndPasteTypes(GetApplicationEventTarget(), types); });
+            EXPECT_EQ(status == noErr, types.copyTypes != nullptr && types.pasteTypes != nullptr)
+                << status << " with allocation " << inRun.Allowed() << " refused";
+        },
+        FailingAllocations::Failures::kOne);
+    RemoveEventHandler(handler);
 }
 
 TEST_F(MenuSuppliersTest, AServiceOfARestrictedApplicationStaysHiddenAndDisabledWhenTheFocusCouldUseIt)

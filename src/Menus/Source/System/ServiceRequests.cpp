@@ -17,17 +17,40 @@
 namespace {
 
 #define kNotHandledText KYSTR("Service not handled by client")
+#define kUnknownErrorText KYSTR("Unknown Services callback error")
 
 constexpr EventTimeout kDefaultTimeout = 30;
 constexpr EventTimeout kTimeoutTime = 20;
 constexpr EventTimeout kSleepTime = 0.25;
 constexpr double kMillisecondsPerSecond = 1000;
 
+/// A name that memory was too short to make is made again at the next run.
 KyStringRef GetServicesPasteboardName()
 {
     static std::atomic<KyStringRef> sName;
-    return KeptOnceFound(
+    const KyStringRef name = KeptOnceFound(
         sName, [] { return MakeString("orvel.pasteboard.services." + std::to_string(TickCount())).Leak(); }, KyRelease);
+    PX_REQUIRE(name != NULL, "exception_GetServicesPastebordName_NoPasteboardName", KyStringRef {});
+    return name;
+}
+
+/// The label under which a request of each kind reports that it could not be made.
+const char* CantCreateLabelOf(UInt32 inKind)
+{
+    switch (inKind) {
+    case kEventServiceCopy: return "exception_CopyTargetDataToServicesPasteboard_CantCreateEvent";
+    case kEventServicePaste: return "exception_CopyServicesPasteboardDataToTarget_CantCreateEvent";
+    case kEventServicePerform: return "exception_ServiceProviderSendPerformToTarget_CantCreateEvent";
+    default: return "exception_CopyTargetCopyAndPasteTypes_CantCreateEvent";
+    }
+}
+
+/// A request of the kind, made for the user focus; its status is that of making it.
+NewEvent MakeRequest(UInt32 inKind)
+{
+    NewEvent request(kEventClassService, inKind);
+    PX_VERIFY(request.Status(), CantCreateLabelOf(inKind));
+    return request;
 }
 
 OSStatus SendToFocus(UInt32 inKind, PasteboardRef inPasteboard, ScrapRef inScrap, KyStringRef inMessage = nullptr,
@@ -36,7 +59,7 @@ OSStatus SendToFocus(UInt32 inKind, PasteboardRef inPasteboard, ScrapRef inScrap
     const EventTargetRef target = GetUserFocusEventTarget();
     if (target == nullptr)
         return noErr;
-    return NewEvent(kEventClassService, inKind)
+    return MakeRequest(inKind)
         .With(kEventParamPasteboardRef, typePasteboardRef, inPasteboard)
         .With(kEventParamScrapRef, typeScrapRef, inScrap)
         .WithIf(inMessage != nullptr, kEventParamServiceMessageName, inMessage)
@@ -104,6 +127,7 @@ bool RunService(KyDictionaryRef inEntry)
     const auto bundleID = DictionaryValue<KyStringRef>(inEntry, kKyServiceBundleIdentifierKey);
     PX_REQUIRE(bundleID != NULL, "exception_HandleCommandProcessEvent_NoID", false);
     const KyStringRef name = GetServicesPasteboardName();
+    PX_REQUIRE(name != NULL, "exception_HandleCommandProcessEvent_NoServicesPasteboardName", false);
     Ref<PasteboardRef> pasteboard;
     ScrapRef scrap = nullptr;
     PX_REQUIRE(PasteboardCreate(name, pasteboard.Out()) == noErr,
@@ -115,6 +139,8 @@ bool RunService(KyDictionaryRef inEntry)
     ServiceTypes types;
     PX_REQUIRE(CopyTargetCopyAndPasteTypes(GetUserFocusEventTarget(), types) == noErr,
         "exception_HandleCommandProcessEvent_CantGetClientCopyPasteTypes", false);
+    PX_CHECK_MESSAGE(DoesServiceSupportTargetTypes(inEntry, types), "DoesServiceSupportTargetTypes( entry, types )",
+        "The service takes none of the focus's types; the focus is asked to handle the selection all the same.");
     if (DictionaryValue<KyArrayRef>(inEntry, kKyServiceSendTypesKey) != nullptr) {
         PX_REQUIRE(SendToFocus(kEventServiceCopy, pasteboard, scrap) == noErr,
             "exception_HandleCommandProcessEvent_CantPutDataOnPasteboard", false);
@@ -144,7 +170,12 @@ KyStringRef PerformForRequester(KyStringRef inMessage, KyStringRef inPasteboardN
 Boolean ServicesControllerCallback(KyStringRef, KyStringRef inMessage, KyStringRef inPasteboardName,
     KyStringRef inUserData, Boolean inActivate, KyStringRef* outError)
 {
-    const KyStringRef error = PerformForRequester(inMessage, inPasteboardName, inUserData);
+    KyStringRef error = kUnknownErrorText;
+    try {
+        error = PerformForRequester(inMessage, inPasteboardName, inUserData);
+    } catch (const std::bad_alloc&) {
+        // The registry's callback must not throw; the requester hears that something went wrong.
+    }
     if (error == nullptr && inActivate)
         TPSSetFrontProcess(&kThisProcess);
     if (error != nullptr && outError != nullptr) {
@@ -162,7 +193,9 @@ OSStatus CopyTargetCopyAndPasteTypes(EventTargetRef inTarget, ServiceTypes& outT
         return eventNotHandledErr;
     const auto copyTypes = MakeMutableArray();
     const auto pasteTypes = MakeMutableArray();
-    PX_PROPAGATE(NewEvent(kEventClassService, kEventServiceGetTypes)
+    if (copyTypes == nullptr || pasteTypes == nullptr)
+        return kybaseUnknownErr;
+    PX_PROPAGATE(MakeRequest(kEventServiceGetTypes)
                      .With(kEventParamServiceCopyTypes, copyTypes)
                      .With(kEventParamServicePasteTypes, pasteTypes)
                      .Send(inTarget));

@@ -18,6 +18,9 @@ OSStatus CopyTargetCopyAndPasteTypes(EventTargetRef inTarget, ServiceTypes& outT
 /// Either array may be null.
 bool CompatibleTypes(KyArrayRef inTargetTypes, KyArrayRef inServiceTypes);
 
+/// Whether the service can take what the target gives, or give what it takes.
+bool DoesServiceSupportTargetTypes(KyDictionaryRef inEntry, const ServiceTypes& inTypes);
+
 /// Whether the menu holds the registry's services, as it does from its first population to the next change of them.
 bool IsServicesMenuConstructed();
 

@@ -94,12 +94,6 @@ bool IsProviderDenied(KyDictionaryRef inEntry)
     return bundleID != nullptr && KivManagerIsBundleIDRestricted(bundleID);
 }
 
-bool DoesServiceSupportTargetTypes(KyDictionaryRef inEntry, const ServiceTypes& inTypes)
-{
-    return CompatibleTypes(inTypes.copyTypes, DictionaryValue<KyArrayRef>(inEntry, kKyServiceSendTypesKey))
-        || CompatibleTypes(inTypes.pasteTypes, DictionaryValue<KyArrayRef>(inEntry, kKyServiceReturnTypesKey));
-}
-
 bool IsServiceStandardType(KyDictionaryRef inEntry)
 {
     const auto types = MakeMutableArray();
@@ -265,6 +259,12 @@ Ref<KyDictionaryRef> CreateCommandKeyEntryForServicesEntry(KyDictionaryRef inEnt
     return result;
 }
 
+}
+
+bool DoesServiceSupportTargetTypes(KyDictionaryRef inEntry, const ServiceTypes& inTypes)
+{
+    return CompatibleTypes(inTypes.copyTypes, DictionaryValue<KyArrayRef>(inEntry, kKyServiceSendTypesKey))
+        || CompatibleTypes(inTypes.pasteTypes, DictionaryValue<KyArrayRef>(inEntry, kKyServiceReturnTypesKey));
 }
 
 MenuRef GetServicesMenu()
