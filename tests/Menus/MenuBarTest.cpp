@@ -819,6 +819,16 @@ TEST_F(MenuBarTest, LocationsAreListedByNameWithTheCurrentOneCheckedAndChoosingO
     EXPECT_EQ(choose(3), noErr);
     EXPECT_EQ(NetworkLocations::Current(), "/Sets/w1");
 
+    // A key that the tool would take for one of its options is never handed to it.
+    NetworkLocations::Set({ { "-w1", "Dashed" } }, "");
+    ASSERT_EQ(listed(), (Listed { { "Dashed", false } }));
+    {
+        const ReportLog log;
+        EXPECT_EQ(choose(1), noErr);
+        EXPECT_TRUE(log.HasLabel("SwitchLocation_BadLocationKey"));
+    }
+    EXPECT_EQ(NetworkLocations::Current(), "/Sets/");
+
     // With no locations the separator after them goes too.
     const auto separatorShown = [&] {
         MenuRef menu = nullptr;

@@ -27,8 +27,9 @@ namespace {
 constexpr OSType kAliasTag = 'alis';
 constexpr OSType kLocationKeyTag = 'lkey';
 
-/// The system-configuration library and its tool that switches the location, in the toolbox's bundle: the host's
-/// own configuration is never changed.
+/// The system-configuration library and the tool that switches the location are the ones among the toolbox's own
+/// plug-ins (PlugInPath), not a system's at /usr/lib/orvel/Corvane and /usr/sbin/cvselect: like every request to
+/// the host, switching the location never changes the host's own network configuration.
 constexpr char kNetworkLibraryName[] = "libCorvane.so";
 constexpr char kLocationSwitchToolName[] = "cvselect";
 
@@ -169,10 +170,11 @@ void SwitchLocation(MenuData* ioMenu, MenuItemIndex inItem)
     std::string tool = PlugInPath(kLocationSwitchToolName);
     std::string key = ReadItemBytes(ioMenu, inItem, kLocationKeyTag);
     // The tool would take such a key for an option.
-    PX_REQUIRE(!key.empty() && key.front() != '-', nullptr);
+    PX_REQUIRE(!key.empty() && key.front() != '-', "SwitchLocation_BadLocationKey");
     char* const arguments[] = { tool.data(), key.data(), nullptr };
     pid_t child = 0;
-    PX_REQUIRE(posix_spawn(&child, tool.c_str(), nullptr, nullptr, arguments, environ) == 0, nullptr);
+    PX_REQUIRE(
+        posix_spawn(&child, tool.c_str(), nullptr, nullptr, arguments, environ) == 0, "SwitchLocation_CantRunTool");
 
     for (const MenuItemIndex item : ItemsOf(ioMenu)) {
         if (ioMenu->Item(item).GetCommandID() == kCommandSwitchLocation)
