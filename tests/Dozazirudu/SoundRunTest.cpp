@@ -570,3 +570,29 @@ TEST(SoundRun, ACopyThatTakesOtherDataOrLetsItsFileGoLeavesItsSourcesSound)
     copy->Free();
     source->Free();
 }
+
+TEST(SoundRun, AReferenceIsACopyWithAFileOfItsOwnAndARunWithoutDataIsShared)
+{
+    CResourceSoundRun* source = RunWithSound(EightBitSound());
+    const Bytes file = FileOf(source);
+    FSSpec sourceSpec {};
+    source->AttributeToBuffer(kAttrResourceSound, &sourceSpec);
+    auto* copy = static_cast<CResourceSoundRun*>(source->Reference());
+    ASSERT_NE(copy, source);
+    EXPECT_TRUE(copy->IsAttributeON(kAttrResourceSound));
+    FSSpec copySpec {};
+    copy->AttributeToBuffer(kAttrResourceSound, &copySpec);
+    EXPECT_NE(std::memcmp(copySpec.name, sourceSpec.name, sizeof copySpec.name), 0);
+    EXPECT_EQ(FileOf(copy), file);
+    source->Free();
+    EXPECT_FALSE(FileExists(sourceSpec));
+    EXPECT_EQ(FileOf(copy), file);
+    copy->Free();
+    EXPECT_FALSE(FileExists(copySpec));
+
+    // With no sound to copy, the run itself is handed out once more.
+    CResourceSoundRun* empty = PlayCountingRun::Make();
+    EXPECT_EQ(empty->Reference(), empty);
+    empty->Free();
+    empty->Free();
+}
