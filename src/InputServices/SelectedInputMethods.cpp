@@ -103,17 +103,18 @@ void PublishSelectedOrInvalidate()
 
 bool ReadFromPasteboard(TextServiceClass inClass, std::vector<TSMComponentID>& outIDs)
 {
-    PasteboardSelectedInputMethodIteratorRef iterator = nullptr;
-    if (!CreatePasteboardSelectedInputMethodIterator(&iterator))
+    PasteboardSelectedInputMethodIteratorRef made = nullptr;
+    if (!CreatePasteboardSelectedInputMethodIterator(&made))
         return false;
+    // The list can run out of memory as it grows: the iterator goes however the walk ends.
+    const Owned<PasteboardSelectedInputMethodIteratorRef, DisposePasteboardSelectedInputMethodIterator> iterator(made);
     ScriptCode script = 0;
     TextServiceClass tsClass = 0;
     TSMComponentID id = 0;
-    while (GetNextPasteboardSelectedInputMethod(iterator, &script, &tsClass, &id) && tsClass != 0) {
+    while (GetNextPasteboardSelectedInputMethod(iterator.Get(), &script, &tsClass, &id) && tsClass != 0) {
         if ((inClass == 0 || tsClass == inClass) && id != 0)
             outIDs.push_back(id);
     }
-    DisposePasteboardSelectedInputMethodIterator(iterator);
     return true;
 }
 
