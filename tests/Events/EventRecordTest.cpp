@@ -262,6 +262,8 @@ TEST(EventRecordTest, AKeyCharacterIsOneByteAndAFailedReadGivesItsOwnStatus)
 
 TEST(EventRecordTest, TenReleasedRecordsWaitForTheNextEventsAndAnEleventhIsFreed)
 {
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "records come from the C allocator, which fails only without a sanitiser";
     constexpr size_t kPooled = 10;
     const auto create = [](EventRef* outEvent) {
         return CreateEvent(nullptr, 'test', 1, 0, kEventAttributeNone, outEvent);
