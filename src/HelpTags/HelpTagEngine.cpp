@@ -207,7 +207,8 @@ OSStatus ShowHelpTag(Point inMouse, HMContentProviderRef inProvider, const HMHel
     ResizeAndShowHelpTag(inMouse, tag);
     PX_CHECK(sCurrentHelpTag == nullptr);
     sCurrentHelpTag = tag;
-    Arm(sExitTimerRef, kExitDelay, ExitTimer, nullptr);
+    if (tag->state == kHelpTagOpen) // one that takes over a closing tag is already on its way out
+        Arm(sExitTimerRef, kExitDelay, ExitTimer, nullptr);
     return noErr;
 }
 
@@ -550,6 +551,9 @@ OSStatus DisposeCurrentHelpTag(bool inImmediately, OptionBits inOptions)
         return noErr;
     tag->state = inImmediately ? kHelpTagClosed : kHelpTagClosing;
     tag->fadeOnClose = (inOptions & kHMHideTagOptionFade) != 0;
+    // The exit timer is the open tag's alone. Left running once the tag has begun to go, it would fire only to take
+    // away the show timer of the next tag, which would then never show.
+    Disarm(sExitTimerRef);
     if (tag->state == kHelpTagClosed)
         return DisposeHelpTag(tag, inOptions);
     if ((inOptions & kHelpTagKeepCloseTimer) == 0) {

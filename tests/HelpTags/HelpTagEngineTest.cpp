@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,27 @@ TEST_F(HelpTagEngineTest, ATagShowsWhenTheMouseHasRestedForTheDelay)
     EXPECT_EQ(TagText(), "First view");
     fDesk.Click(kOnFirst).Run();
     EXPECT_EQ(CurrentHelpTag(), nullptr) << "a click closes the tag at once";
+}
+
+TEST_F(HelpTagEngineTest, ATagThatWentEarlyDoesNotStopTheNextAtItsExitTime)
+{
+    // The first tag's exit time, 10 s after it showed, falls while the second view's show timer runs.
+    constexpr double kUntilTheSecondRest = 8.9;
+    const struct {
+        const char* how;
+        std::function<void()> end;
+    } cases[] = {
+        { "a click", [&] { fDesk.Click(kAway); } },
+        { "leaving its hot rectangle", [&] { fDesk.MoveTo(kAway); } },
+    };
+    for (const auto& c : cases) {
+        fDesk.Click(kAway).MoveTo(kOnFirst).Wait(1.6).Run();
+        ASSERT_TRUE(TagShown()) << c.how;
+        c.end();
+        fDesk.Wait(kUntilTheSecondRest).MoveTo(kOnSecond).Wait(2.5).Run();
+        EXPECT_TRUE(TagShown()) << "the first tag went by " << c.how;
+        EXPECT_EQ(TagText(), "Second view") << c.how;
+    }
 }
 
 TEST_F(HelpTagEngineTest, ANegativeDelayCountsMicroseconds)
