@@ -268,16 +268,32 @@ TEST_F(WindowDragFixture, DraggedTextMovesWithinItsWindowAndOptionCopiesIt)
     const struct {
         DwSEventFlags modifiers;
         std::u16string_view after;
+        UInt32 key;
+        KyStringRef keyName;
     } cases[] = {
-        { 0, u"betaalpha  gamma" },
-        { kDwSFlagOption, u"betaalpha beta gamma" },
+        { 0, u"betaalpha  gamma", kRUVMoveActionKey, KYSTR("kRUVMoveAction") },
+        { kDwSFlagOption, u"betaalpha beta gamma", kRUVDropActionKey, KYSTR("kRUVDropAction") },
+    };
+    const auto expectKeys = [&](Boolean inUndo, UInt32 inKey, KyStringRef inName) {
+        UInt32 key = 0;
+        KyStringRef name = nullptr;
+        ASSERT_TRUE(inUndo ? RUVCanUndo(fObject, &key) : RUVCanRedo(fObject, &key));
+        ASSERT_TRUE(inUndo ? RUVCanUndoAction(fObject, &name) : RUVCanRedoAction(fObject, &name));
+        EXPECT_EQ(key, inKey);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(KyStringCompare(name, inName, 0), kKyCompareEqualTo);
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.modifiers);
         fDesk.Hold(c.modifiers).Drag(PointOf(kBetaStart + 2), PointOf(0)).Hold(0).Wait(0.2).Run();
         EXPECT_EQ(Text(), c.after);
-        // The move or the copy undoes as one change.
-        ASSERT_TRUE(RUVCanUndo(fObject, nullptr));
+        // The move or the copy undoes and redoes as one change, under its own key, in both places at once.
+        expectKeys(true, c.key, c.keyName);
+        RUVUndo(fObject);
+        EXPECT_EQ(Text(), kWords);
+        expectKeys(false, c.key, c.keyName);
+        RUVRedo(fObject);
+        EXPECT_EQ(Text(), c.after);
         RUVUndo(fObject);
         EXPECT_EQ(Text(), kWords);
         RUVClearUndo(fObject);

@@ -5,6 +5,7 @@
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Document/EditCommand.h"
+#include "Dozazirudu/Drag/DropCommand.h"
 #include "Dozazirudu/Engine/TSMDozazirudu.h"
 #include "Dozazirudu/IO/Scrap.h"
 #include "Support/CallGuard.h"
@@ -119,6 +120,13 @@ const char* JustificationName(SInt8 inJustification)
     case kJustCenter: return "kRUVAlignCenterAction";
     default: return "kRUVUndoLastAction";
     }
+}
+
+/// A drop is keyed as a move when it moved text inside the object, else as a drop.
+bool IsMoveDrop(const CDozaziruduEditCommand* inCommand)
+{
+    const auto* drop = dynamic_cast<const CDozaziruduDropCommand*>(inCommand);
+    return drop != nullptr && drop->IsMove();
 }
 
 SInt8 KeyJustification(const CDozaziruduEditCommand* inCommand, Boolean inForUndo)
@@ -526,8 +534,7 @@ UInt32 OpaqueRUVObject::GetCommandStatus(const CDozaziruduEditCommand* inCommand
         return key != nullptr ? key->number : kUndoLastKey;
     }
     case kWholeTextRulerAction: return JustificationKey(KeyJustification(inCommand, inForUndo));
-    case kDropAction:
-        return inCommand->GetAttributeValue() != 0 ? UInt32 { kRUVMoveActionKey } : UInt32 { kRUVDropActionKey };
+    case kDropAction: return IsMoveDrop(inCommand) ? UInt32 { kRUVMoveActionKey } : UInt32 { kRUVDropActionKey };
     default: return kUndoLastKey;
     }
 }
@@ -548,7 +555,7 @@ KyStringRef OpaqueRUVObject::GetCommandActionStatus(const CDozaziruduEditCommand
         return KeyString(key != nullptr ? key->name : "kRUVUndoLastAction");
     }
     case kWholeTextRulerAction: return KeyString(JustificationName(KeyJustification(inCommand, inForUndo)));
-    case kDropAction: return KeyString(inCommand->GetAttributeValue() != 0 ? "kRUVMoveAction" : "kRUVDropAction");
+    case kDropAction: return KeyString(IsMoveDrop(inCommand) ? "kRUVMoveAction" : "kRUVDropAction");
     default: return KeyString(fallback);
     }
 }

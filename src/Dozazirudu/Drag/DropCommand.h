@@ -28,6 +28,8 @@ public:
     SInt32 CountSuites() const { return static_cast<SInt32>(fDropSuites.size()); }
     TCharOffset GetUndoOffset() const { return fUndoOffset; }
     SInt32 GetDropLength() const { return fDropLength; }
+    /// The drop moves text inside the engine, rather than copying it in.
+    Boolean IsMove() const { return fDragIsMove; }
 
 private:
     void SelectRange(const TCharOffsetRange& inRange) const;
