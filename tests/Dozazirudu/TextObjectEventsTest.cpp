@@ -24,6 +24,7 @@
 #include <Plexa/WindowGeometry.h>
 #include <Plexa/Windows.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,6 +105,34 @@ TEST_F(EventsFixture, KeysTypeDeleteAndMoveTheCaretAsOneUndoableRun)
     EXPECT_EQ(Text(), u"hy");
     RUVUndo(fObject);
     EXPECT_EQ(Text(), u"heo");
+}
+
+TEST_F(EventsFixture, BackspacesThatEmptyTheTextUndoToTheSameCaretOnBothKeyRoads)
+{
+    const UniChar backspace = kBackspace;
+    const struct {
+        const char* road;
+        std::function<void(const EventRecord&)> press;
+    } roads[] = {
+        { "classic", [&](const EventRecord& inKey) { RUVKeyDown(fObject, &inKey); } },
+        { "unicode",
+            [&](const EventRecord& inKey) {
+                EXPECT_EQ(RUVPsuedoUnicodeKeyDown(fObject, &inKey, &backspace, sizeof backspace), noErr);
+            } },
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        ASSERT_EQ(Set(u"hello"), noErr);
+        RUVClearUndo(fObject);
+        RUVSetSelection(fObject, kRUVEndOffset, kRUVEndOffset);
+        for (int count = 0; count < 5; ++count)
+            r.press(Key(kBackspace));
+        EXPECT_EQ(Text(), u"");
+        RUVUndo(fObject);
+        EXPECT_EQ(Text(), u"hello");
+        // Nothing is left of the run's own text: the caret goes back where the first backspace was pressed.
+        EXPECT_EQ(Selection(), std::make_pair(RUVOffset { 5 }, RUVOffset { 5 }));
+    }
 }
 
 TEST_F(EventsFixture, ReadOnlyAndInactiveObjectsIgnoreKeysThatChangeText)

@@ -179,8 +179,9 @@ OSStatus OpaqueRUVObject::DoKeyDown(const EventRecord& inEvent)
     const Boolean typed = TraditionalChineseOverride(&inEvent)
         || (!IsDocumentKey(key, inEvent.modifiers) && key != kBackspaceCharCode && key != kDeleteCharCode);
     // Behind the first character the engine may have put the indentation of a new line: only the first byte is
-    // the key's.
-    if (typed || key == kTabCharCode || (!IsUnicodeCtrlChar(key) && !IsArrow(key)))
+    // the key's. A backspace keeps its own code there too, as on the Unicode road, so that a run of typing that it
+    // begins knows it began by deleting backwards.
+    if (typed || key == kTabCharCode || key == kBackspaceCharCode || (!IsUnicodeCtrlChar(key) && !IsArrow(key)))
         params.newChars[0] = key;
     UnicodeKeyDown(params, inEvent);
     return noErr;
