@@ -23,6 +23,29 @@
 using WindowObjectTest = WindowObjectFixture;
 using Kinds = std::vector<UInt32>;
 
+namespace {
+
+/// The window of each item of the menu, or null, once the menu has been populated as it is before it is shown.
+std::vector<WindowRef> ListedWindows(MenuRef inMenu)
+{
+    EventRef populate = nullptr;
+    CreateEvent(nullptr, kEventClassMenu, kEventMenuPopulate, 0, 0, &populate);
+    SendEventToEventTarget(populate, GetMenuEventTarget(inMenu));
+    ReleaseEvent(populate);
+    std::vector<WindowRef> windows;
+    for (MenuItemIndex item = 1; item <= CountMenuItems(inMenu); ++item)
+        windows.push_back(GetWindowFromWindowMenu(inMenu, item));
+    return windows;
+}
+
+void AppendItemsWithCommands(MenuRef ioMenu, std::initializer_list<MenuCommand> inCommands)
+{
+    for (const MenuCommand command : inCommands)
+        AppendMenuItemTextWithKyString(ioMenu, KYSTR("Item"), 0, command, nullptr);
+}
+
+}
+
 TEST_F(WindowObjectTest, ClassDecidesWhichAttributesAWindowGets)
 {
     const WindowRef document = Make(kDocumentWindowClass, kWindowStandardDocumentAttributes);
@@ -609,19 +632,8 @@ TEST_F(WindowObjectTest, WindowMenuListsWindowsAfterTheApplicationsOwnItems)
 {
     Ref<MenuRef> menu;
     ASSERT_EQ(CreateStandardWindowMenu(0, menu.Out()), noErr);
-    for (const MenuCommand command :
-        { UInt32 { kPxCommandWindowListSeparator }, UInt32 { 'mine' }, UInt32 { kPxCommandWindowListTerminator } })
-        AppendMenuItemTextWithKyString(menu, KYSTR("Item"), 0, command, nullptr);
-    const auto listed = [&] {
-        EventRef populate = nullptr;
-        CreateEvent(nullptr, kEventClassMenu, kEventMenuPopulate, 0, 0, &populate);
-        SendEventToEventTarget(populate, GetMenuEventTarget(menu));
-        ReleaseEvent(populate);
-        std::vector<WindowRef> windows;
-        for (MenuItemIndex item = 1; item <= CountMenuItems(menu); ++item)
-            windows.push_back(GetWindowFromWindowMenu(menu, item));
-        return windows;
-    };
+    AppendItemsWithCommands(menu, { kPxCommandWindowListSeparator, 'mine', kPxCommandWindowListTerminator });
+    const auto listed = [&] { return ListedWindows(menu); };
 
     const WindowRef first = Shown();
     const WindowRef second = Shown();
@@ -654,6 +666,47 @@ TEST_F(WindowObjectTest, WindowMenuListsWindowsAfterTheApplicationsOwnItems)
     fDesk.Run();
     ASSERT_TRUE(IsWindowVisible(first));
     EXPECT_EQ(listed(), (std::vector<WindowRef> { nullptr, nullptr, second, nullptr }));
+}
+
+TEST_F(WindowObjectTest, AWindowMenuOfTheBarListsWindowsWhileAHeldStandardOneHasLostItsSeparator)
+{
+    const ReportLog log;
+    Ref<MenuRef> standard;
+    ASSERT_EQ(CreateStandardWindowMenu(0, standard.Out()), noErr);
+    MenuItemIndex separator = 0;
+    ASSERT_EQ(GetIndMenuItemWithCommandID(standard, kPxCommandWindowListSeparator, 1, nullptr, &separator), noErr);
+    DeleteMenuItem(standard, separator);
+
+    constexpr MenuID kOwnMenuID = 300;
+    Ref<MenuRef> own;
+    ASSERT_EQ(CreateNewMenu(kOwnMenuID, 0, own.Out()), noErr);
+    AppendItemsWithCommands(own, { kPxCommandWindowListSeparator, kPxCommandWindowListTerminator });
+    InsertMenu(own, 0);
+    const WindowRef first = Shown();
+    EXPECT_EQ(ListedWindows(own), (std::vector<WindowRef> { nullptr, first, nullptr }));
+    const WindowRef second = Shown();
+    EXPECT_EQ(ListedWindows(own), (std::vector<WindowRef> { nullptr, first, second, nullptr }));
+    DeleteMenu(kOwnMenuID);
+    log.ExpectOnly({});
+}
+
+TEST_F(WindowObjectTest, ANewStandardWindowMenuListsTheWindowsThatAnotherListedBeforeIt)
+{
+    const ReportLog log;
+    Ref<MenuRef> first, left;
+    ASSERT_EQ(CreateStandardWindowMenu(0, first.Out()), noErr);
+    ASSERT_EQ(CreateStandardWindowMenu(0, left.Out()), noErr);
+    left.Reset();
+    // The menu held only as the live one goes, and no menu of the bar takes its place.
+    const WindowRef window = Shown();
+    EXPECT_EQ(std::ranges::count(ListedWindows(first), window), 1);
+
+    Ref<MenuRef> latest;
+    ASSERT_EQ(CreateStandardWindowMenu(0, latest.Out()), noErr);
+    EXPECT_EQ(std::ranges::count(ListedWindows(latest), window), 1);
+    constexpr const char* kListOfAnotherMenu[] { "Plexa: !sLiveMenuValid" };
+    log.ExpectOnly(kListOfAnotherMenu);
+    EXPECT_EQ(log.Reports().size(), 1u);
 }
 
 TEST_F(WindowObjectTest, MinimisedWindowCanBeHiddenWhileTheApplicationIs)

@@ -42,9 +42,10 @@ constexpr EventTypeSpec kHotKeyEvents[] = {
 };
 
 UInt32 sWindowMenuOrder = 0;
-MenuRef sLiveWindowMenu = nullptr; ///< Retained.
+MenuRef sLiveWindowMenu = nullptr; ///< Retained by the cache.
 bool sLiveMenuValid = false;
-MenuRef sRotateMenu = nullptr; ///< Not retained: forgotten when it is disposed of.
+bool sLiveMenuNeedsHandler = false; ///< The cached menu may still lack the handler that keeps its list.
+MenuRef sRotateMenu = nullptr;      ///< Not retained: forgotten when it is disposed of.
 
 std::vector<const WindowData*> WindowsInMenuOrder()
 {
@@ -87,6 +88,7 @@ MenuItemIndex DeleteWindowItems(MenuRef ioMenu, MenuItemIndex inSeparator, MenuI
 
 void UpdateWindowList(MenuRef inLiveMenu)
 {
+    PX_CHECK(!sLiveMenuValid);
     sLiveMenuValid = true;
     const FoundItem separator(inLiveMenu, kPxCommandWindowListSeparator);
     PX_REQUIRE_AS(separator.menu != nullptr,
@@ -212,21 +214,46 @@ void InstallPopulateHandler(MenuRef inMenu, EventHandlerUPP inHandler)
     SetMenuItemSystemProperty(inMenu, 0, kMenuHandlerTag, sizeof(handler), &handler);
 }
 
-void SetLiveMenu(MenuRef inMenu)
+void RetainCachedLiveMenu(MenuRef inMenu)
 {
-    const Ref<MenuRef> old = Adopted(std::exchange(sLiveWindowMenu, Retained(inMenu).Leak()));
+    PX_CHECK(sLiveWindowMenu == NULL);
+    // A list made meanwhile was made for another menu: this one still needs its own.
+    if (!PX_CHECK(!sLiveMenuValid))
+        sLiveMenuValid = false;
+    sLiveWindowMenu = Retained(inMenu).Leak();
+    sLiveMenuNeedsHandler = true;
+}
+
+void ReleaseCachedLiveMenu()
+{
+    if (PX_CHECK(sLiveWindowMenu != NULL))
+        ReleaseMenu(std::exchange(sLiveWindowMenu, nullptr));
     sLiveMenuValid = false;
+}
+
+/// The menu that holds the command: the cached one while somebody besides the cache holds it and it still has the
+/// command, else the first of the menu bar's, which is cached in its place. Null when no menu holds it.
+MenuRef GetLiveWindowMenu(MenuCommand inCommand)
+{
+    if (sLiveWindowMenu != nullptr && GetMenuRetainCount(sLiveWindowMenu) > 1
+        && FoundItem(sLiveWindowMenu, inCommand).menu != nullptr)
+        return sLiveWindowMenu;
+    if (sLiveWindowMenu != nullptr)
+        ReleaseCachedLiveMenu();
+    const MenuRef found = FoundItem(nullptr, inCommand).menu;
+    if (found != nullptr)
+        RetainCachedLiveMenu(found);
+    return found;
 }
 
 void InvalidateLiveMenu()
 {
     sLiveMenuValid = false;
-    if (sLiveWindowMenu != nullptr && GetMenuRetainCount(sLiveWindowMenu) > 1)
+    const MenuRef live = GetLiveWindowMenu(kPxCommandWindowListSeparator);
+    if (live == nullptr || !sLiveMenuNeedsHandler)
         return;
-    SetLiveMenu(nullptr);
-    SetLiveMenu(FoundItem(nullptr, kPxCommandWindowListSeparator).menu);
-    if (sLiveWindowMenu != nullptr)
-        InstallPopulateHandler(sLiveWindowMenu, UpdateWindowMenuHandler);
+    InstallPopulateHandler(live, UpdateWindowMenuHandler);
+    sLiveMenuNeedsHandler = false;
 }
 
 OSStatus StdWindowMenuClass(EventHandlerCallRef inCall, EventRef ioEvent, void*)
@@ -278,7 +305,10 @@ try {
         _PxMenuChangeSystemAttributes(menu, kMenuAttrSystemOwned, 0);
         InstallPopulateHandler(menu, PopulateWindowMenuHandler);
     }
-    SetLiveMenu(menu);
+    if (sLiveWindowMenu != nullptr)
+        ReleaseCachedLiveMenu();
+    RetainCachedLiveMenu(menu);
+    sLiveMenuNeedsHandler = false;
     return noErr;
 }
 PX_CATCH(memFullErr)
