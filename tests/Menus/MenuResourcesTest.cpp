@@ -1,6 +1,7 @@
 // Menus, their extra item data, colours and bars read from resource files, whole and cut short.
 
 #include "Menus/MenuFixture.h"
+#include "Menus/Source/InstalledMenus.h"
 #include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
 
@@ -244,6 +245,91 @@ TEST_F(MenuResourcesTest, CutResourcesGiveTheirWholeEntriesOnly)
     ASSERT_NE(bar.Get(), nullptr);
     SetMenuBar(bar);
     EXPECT_NE(GetMenuHandle(kMenuResID), nullptr);
+}
+
+TEST_F(MenuResourcesTest, ABarThatNamesAMenuTwiceHoldsItOnceInAListOneRecordShorter)
+{
+    constexpr MenuID kMissingID = 999;
+    const std::string menu = MenuResource(), bar = BarResource({ kMenuResID, kMissingID, kMenuResID });
+    OpenEntries({ { 'MENU', kMenuResID, nullptr, menu.data(), static_cast<Size>(menu.size()) },
+        { 'MBAR', kBarResID, nullptr, bar.data(), static_cast<Size>(bar.size()) } });
+    Owned<MenuBarHandle, DisposeMenuBar> list(GetNewMBar(kBarResID));
+    ASSERT_NE(list.Get(), nullptr);
+    // The header, three records less the repeated one, and the hierarchical header; a missing menu keeps its room.
+    EXPECT_EQ(GetHandleSize(list), static_cast<Size>(4 * sizeof(MenuRec)));
+    size_t offset = 0;
+    const MenuRef loaded = GetMenuHandleFromMBar(list, kMenuResID, &offset);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(offset, sizeof(MenuRec));
+    EXPECT_EQ(GetMenuRetainCount(loaded), 1u);
+    SInt32 loadedCopies = 0;
+    ForEachMenuDo(
+        [](MenuData* inMenu, void* ioCount) {
+            *static_cast<SInt32*>(ioCount) += inMenu->GetID() == kMenuResID;
+            return SInt32 { 0 };
+        },
+        &loadedCopies);
+    EXPECT_EQ(loadedCopies, 1) << "the second copy is released";
+    EXPECT_EQ(GetMenuHandleFromMBar(list, kMissingID, &offset), nullptr);
+    EXPECT_EQ(offset, 0u);
+}
+
+TEST_F(MenuResourcesTest, ClassicSearchesFindTheLastRecordOfAnIdInTheirOwnSection)
+{
+    const MenuRef file = Make("a", 1), edit = Make("b", 2), first = Make("s", 3), second = Make("t", 4);
+    InsertMenu(file, 0);
+    InsertMenu(edit, 0);
+    InsertMenu(first, kInsertHierarchicalMenu);
+    InsertMenu(second, kInsertHierarchicalMenu);
+    Owned<MenuBarHandle, DisposeMenuBar> list(GetMenuBar());
+    ASSERT_NE(list.Get(), nullptr);
+    constexpr size_t kRecord = sizeof(MenuRec);
+    // Offsets count from the start of the list: the bar's two records, its last one, and the hierarchical header.
+    const struct {
+        MenuID id;
+        MenuRef inBar;
+        size_t barOffset;
+        MenuRef inHierarchy;
+        size_t hierarchyOffset;
+    } cases[] = {
+        { 1, file, kRecord, nullptr, 0 },
+        { 2, edit, 2 * kRecord, nullptr, 0 },
+        { 3, nullptr, 0, first, 4 * kRecord },
+        { 4, nullptr, 0, second, 5 * kRecord },
+        { 5, nullptr, 0, nullptr, 0 },
+    };
+    for (const auto& c : cases) {
+        size_t offset = 1;
+        EXPECT_EQ(GetMenuHandleFromMBar(list, c.id, &offset), c.inBar) << c.id;
+        EXPECT_EQ(offset, c.barOffset) << c.id;
+        offset = 1;
+        EXPECT_EQ(GetMenuHandleFromHierMBar(list, c.id, &offset), c.inHierarchy) << c.id;
+        EXPECT_EQ(offset, c.hierarchyOffset) << c.id;
+    }
+
+    // A second menu of an ID in a later record is the one found; an entry that is no menu is passed over.
+    const MenuRef other = Make("c", 1);
+    Ptr secondRecord = *list.Get() + 2 * kRecord + offsetof(MenuRec, menuH);
+    std::memcpy(secondRecord, &other, sizeof(other));
+    size_t offset = 0;
+    EXPECT_EQ(GetMenuHandleFromMBar(list, 1, &offset), other);
+    EXPECT_EQ(offset, 2 * kRecord);
+    const MenuRef noMenu = reinterpret_cast<MenuRef>(secondRecord);
+    std::memcpy(secondRecord, &noMenu, sizeof(noMenu));
+    EXPECT_EQ(GetMenuHandleFromMBar(list, 1, &offset), file);
+    EXPECT_EQ(offset, kRecord);
+    std::memcpy(secondRecord, &edit, sizeof(edit));
+
+    // A list cut off before its hierarchical header has no such section, and no list has nothing.
+    Handle cut = list.Get();
+    ASSERT_EQ(HandToHand(&cut), noErr);
+    SetHandleSize(cut, static_cast<Size>(3 * kRecord));
+    EXPECT_EQ(GetMenuHandleFromHierMBar(cut, 3, &offset), nullptr);
+    EXPECT_EQ(GetMenuHandleFromMBar(cut, 2, &offset), edit);
+    DisposeHandle(cut);
+    EXPECT_EQ(GetMenuHandleFromMBar(nullptr, 1, &offset), nullptr);
+    EXPECT_EQ(GetMenuHandleFromHierMBar(nullptr, 3, &offset), nullptr);
+    EXPECT_EQ(offset, 0u);
 }
 
 TEST_F(MenuResourcesTest, TitleThatOnlyLooksLikeAnIconIsText)

@@ -15,6 +15,11 @@ constexpr CollectionTag kHierMenuTag = 'menu';
 MenuData* _GetMenuHandle(MenuID inMenuID);
 MenuData* GetMenuHandleFromHierMenuList(MenuData* inMenuList, MenuID inMenuID);
 
+/// The menu of a classic menu list's last record, in the bar's section or the hierarchical one, whose menu has the
+/// ID; null when there is none. The offset, which may be null, is the record's from the start of the list, or 0.
+MenuRef GetMenuHandleFromMBar(Handle inMenuList, MenuID inMenuID, size_t* outOffset);
+MenuRef GetMenuHandleFromHierMBar(Handle inMenuList, MenuID inMenuID, size_t* outOffset);
+
 /// The menus of a list's hierarchical section as they are now.
 std::vector<Ref<MenuData>> CopyHierMenus(MenuData* inMenuList);
 

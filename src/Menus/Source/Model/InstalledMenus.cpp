@@ -3,12 +3,14 @@
 
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/Model/ItemUpkeep.h"
+#include "Menus/Source/Model/MenuCallChecks.h"
 #include "Menus/Source/Model/MenuResources.h"
 #include "Support/CallGuard.h"
 
 #include <Plexa/PxGeometry.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -31,6 +33,28 @@ Record RecordAt(Handle inList, size_t inOffset)
     if (inOffset + sizeof(record) <= static_cast<size_t>(GetHandleSize(inList)))
         std::memcpy(&record, *inList + inOffset, sizeof(record));
     return record;
+}
+
+/// Where a list's hierarchical section starts: its header follows the last MenuRec.
+size_t HierSectionOf(Handle inList)
+{
+    return RecordAt<MenuListHeader>(inList, 0).lastMenu + kSlotSize;
+}
+
+/// The last record of a section, from its last offset down to the first slot, whose menu has the ID. Records that
+/// name no live menu are passed over.
+MenuRef FindInSection(Handle inList, size_t inSection, size_t inLastOffset, MenuID inMenuID, size_t* outOffset)
+{
+    static_assert(offsetof(MenuRec, menuH) == offsetof(HMenuRec, menuH));
+    for (size_t offset = inLastOffset - inLastOffset % kSlotSize; offset >= kSlotSize; offset -= kSlotSize) {
+        const MenuRef menu = RecordAt<MenuRec>(inList, inSection + offset).menuH;
+        const MenuData* data = menu != nullptr ? GetMenuData(menu) : nullptr;
+        if (data != nullptr && data->GetID() == inMenuID) {
+            Answer(outOffset, inSection + offset);
+            return menu;
+        }
+    }
+    return nullptr;
 }
 
 BarMenus ReadBar(Handle inList)
@@ -88,14 +112,13 @@ void CloneBarMenus(const BarMenus& inMenus)
 }
 
 /// The list takes references of its own.
-Handle NewBar(const BarMenus& inMenus, size_t inSpareSlots = 0)
+Handle NewBar(const BarMenus& inMenus)
 {
     const size_t regularSize = inMenus.regular.size() * kSlotSize;
     const size_t hierarchicalSize = inMenus.hierarchical.size() * kSlotSize;
     if (std::max(regularSize, hierarchicalSize) > UINT16_MAX)
         return nullptr;
-    const Handle list =
-        NewHandleClear(static_cast<Size>(regularSize + hierarchicalSize + (2 + inSpareSlots) * kSlotSize));
+    const Handle list = NewHandleClear(static_cast<Size>(regularSize + hierarchicalSize + 2 * kSlotSize));
     if (list == nullptr)
         return nullptr;
     Ptr slot = *list;
@@ -125,6 +148,24 @@ void InvalidateAllKeys()
     _InvalidateMenuKeyCache(nullptr, 0, 0, kMenuKeyCacheInvalidateAll);
 }
 
+}
+
+MenuRef GetMenuHandleFromMBar(Handle inMenuList, MenuID inMenuID, size_t* outOffset)
+{
+    Answer(outOffset, size_t { 0 });
+    if (inMenuList == nullptr)
+        return nullptr;
+    return FindInSection(inMenuList, 0, RecordAt<MenuListHeader>(inMenuList, 0).lastMenu, inMenuID, outOffset);
+}
+
+MenuRef GetMenuHandleFromHierMBar(Handle inMenuList, MenuID inMenuID, size_t* outOffset)
+{
+    Answer(outOffset, size_t { 0 });
+    if (inMenuList == nullptr)
+        return nullptr;
+    const size_t section = HierSectionOf(inMenuList);
+    return FindInSection(
+        inMenuList, section, RecordAt<HMenuListHeader>(inMenuList, section).lastHMenu, inMenuID, outOffset);
 }
 
 std::vector<Ref<MenuData>> CopyHierMenus(MenuData* inMenuList)
@@ -314,24 +355,33 @@ PX_CATCH()
 MenuBarHandle GetNewMBar(SInt16 inResourceID)
 try {
     BigEndianReader reader(BytesOfResource(kMenuBarResType, inResourceID));
-    auto count = reader.Read<UInt16>();
+    const UInt16 listed = reader.Read<UInt16>();
     PX_REQUIRE(reader.Ok(), "exception_GetNewMBar_CouldntLoadResource", nullptr);
+    const size_t count = std::min<size_t>(listed, reader.Remaining() / sizeof(SInt16));
+    Owned<Handle, DisposeHandle> bar(NewHandleClear(static_cast<Size>((count + 2) * kSlotSize)));
+    PX_REQUIRE(bar.Get() != nullptr, "exception_GetNewMBar_NewMenuListFailed", nullptr);
+    // The list takes over these references once it is whole.
     std::vector<Ref<MenuData>> loaded;
-    BarMenus menus;
-    size_t missing = 0;
-    for (; count != 0 && reader.Remaining() >= sizeof(SInt16); --count) {
-        const Ref<MenuData> menu = Adopted(_GetMenu(reader.Read<SInt16>()));
-        if (menu == nullptr) {
-            ++missing;
-        } else if (std::ranges::count(menus.regular, menu->GetID(), GetMenuID) == 0) {
-            loaded.push_back(menu);
-            menus.regular.push_back(menu->GetMenuRef());
+    UInt16 lastMenu = 0;
+    for (size_t index = 0; index < count; ++index) {
+        Ref<MenuData> menu = Adopted(_GetMenu(reader.Read<SInt16>()));
+        if (menu == nullptr)
+            continue;
+        if (GetMenuHandleFromMBar(bar.Get(), menu->GetID(), nullptr) != nullptr) {
+            SetHandleSize(bar.Get(), GetHandleSize(bar.Get()) - static_cast<Size>(kSlotSize));
+            continue;
         }
+        PX_REQUIRE(lastMenu <= UINT16_MAX - kSlotSize, "exception_GetNewMBar_NewMenuListFailed", nullptr);
+        lastMenu += kSlotSize;
+        const MenuRef entry = menu->GetMenuRef();
+        std::memcpy(*bar.Get(), &lastMenu, sizeof(lastMenu));
+        std::memcpy(*bar.Get() + lastMenu + offsetof(MenuRec, menuH), &entry, sizeof(entry));
+        loaded.push_back(std::move(menu));
     }
-    const Handle bar = NewBar(menus, missing);
-    PX_REQUIRE(bar != nullptr, "exception_GetNewMBar_NewMenuListFailed", nullptr);
+    for (Ref<MenuData>& menu : loaded)
+        (void)menu.Leak();
     LMSetResErr(noErr);
-    return bar;
+    return bar.Leak();
 }
 PX_CATCH(nullptr)
 
