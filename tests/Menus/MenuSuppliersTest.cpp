@@ -236,6 +236,50 @@ TEST_F(MenuSuppliersTest, AServiceOfARestrictedApplicationStaysHiddenAndDisabled
     waitpid(provider, nullptr, 0);
 }
 
+TEST_F(MenuSuppliersTest, AServiceThatCannotBeUsedStaysInSightOnlyWhenItTakesOrGivesAStandardType)
+{
+    // The Services menu is built once per process.
+    if (RanInFreshProcess())
+        return;
+    const struct {
+        const char* name;
+        const char* type;
+        bool isStandard;
+    } services[] = {
+        { "Files", "BzFilenamesPboardType", false },
+        { "PDF", "BzPDFPboardType", false },
+        { "PICT", "BzPICTPboardType", true },
+        { "RTF", "BzRTFPboardType", true },
+        { "String", "BzStringPboardType", true },
+        { "TIFF", "BzTIFFPboardType", true },
+    };
+    std::string entries;
+    Texts standard;
+    for (const auto& service : services) {
+        entries += ServiceEntry(std::string("Kinds/") + service.name, service.type);
+        if (service.isStandard)
+            standard.emplace_back(service.name);
+    }
+    Desk desk;
+    const pid_t provider = StartProvider(entries);
+    desk.Run();
+    // With no handler for the request of types the focus takes and gives nothing, so that no service can be used.
+    _SimulateMenuOpening(GetServicesMenu(), kMenuContextMenuBarTracking, nullptr);
+    const MenuRef kinds = Read(GetMenuItemHierarchicalMenu, GetServicesMenu(), 1);
+    ASSERT_NE(kinds, nullptr);
+    _SimulateMenuOpening(kinds, kMenuContextMenuBarTracking, nullptr);
+    EXPECT_EQ(Shown(kinds), standard);
+    for (MenuItemIndex item = 1; item <= std::size(services); ++item) {
+        EXPECT_FALSE(IsMenuItemEnabled(kinds, item)) << services[item - 1].name;
+        const KyDictionaryRef entry = GetServiceEntry(GetMenuData(kinds), item);
+        EXPECT_EQ(DictionaryValue<KyBooleanRef>(entry, KYSTR("ServiceStandard")),
+            BooleanObject(services[item - 1].isStandard))
+            << services[item - 1].name;
+    }
+    kill(provider, SIGTERM);
+    waitpid(provider, nullptr, 0);
+}
+
 TEST_F(MenuSuppliersTest, ServiceKeysAreTheDefaultOnesInTheMenuAndTheUsersInTheListOfKeys)
 {
     const auto keyed = [](const std::string& inName, const std::string& inKeys) {

@@ -19,6 +19,7 @@
 namespace {
 
 #define kDefaultLocalization KYSTR("default")
+#define kServiceStandardKey KYSTR("ServiceStandard")
 
 /// The item's place in the list of entries. An index, unlike a reference, is safe in a copy of the item.
 constexpr OSType kMenuServicesProperty = 'serv';
@@ -102,6 +103,23 @@ bool IsServiceStandardType(KyDictionaryRef inEntry)
     return DoesServiceSupportTargetTypes(inEntry, { types, types });
 }
 
+/// A standard service stays in sight while it cannot be used. An entry that does not say counts as one.
+bool IsStandardService(KyDictionaryRef inEntry)
+{
+    const auto standard = DictionaryValue<KyBooleanRef>(inEntry, kServiceStandardKey);
+    return standard == nullptr || KyBooleanGetValue(standard);
+}
+
+/// A copy of a registry entry that says whether the service is a standard one; null when memory is too short.
+Ref<KyDictionaryRef> CopyEntryWithStandardness(KyDictionaryRef inEntry)
+{
+    const auto copy = Adopted(KyDictionaryCreateMutableCopy(nullptr, KyDictionaryGetCount(inEntry) + 1, inEntry));
+    if (copy == nullptr
+        || StoreValue(copy, kServiceStandardKey, BooleanObject(IsServiceStandardType(inEntry))) != noErr)
+        return nullptr;
+    return copy;
+}
+
 void SetUpServiceItem(MenuData* ioMenu, MenuItemIndex inItem, KyDictionaryRef inEntry)
 {
     const auto keys = DictionaryValue<KyDictionaryRef>(inEntry, kKyServiceKeyEquivalentKey);
@@ -145,16 +163,25 @@ OSStatus InsertMenuPathInMenu(
                               : menuItemNotFoundErr;
 }
 
+/// The menu keeps its own copies of the entries, each with the standardness that enabling its item asks for.
 void ConstructServicesMenu()
 {
-    Entries() = Adopted(KyServiceControllerCopyServicesEntries());
-    KyIndex index = 0;
-    for (const KyTypeRef value : ValuesOfArray(Entries())) {
-        const auto entry = KyCast<KyDictionaryRef>(value);
-        const Ref<KyArrayRef> path = MenuPathOf(entry);
-        if (const auto names = ValuesOfArray(path); !names.empty())
+    const auto registered = Adopted(KyServiceControllerCopyServicesEntries());
+    if (registered == nullptr)
+        return;
+    const Ref<KyMutableArrayRef> entries = MakeMutableArray();
+    PX_REQUIRE(entries != nullptr, "exception_ConstructServicesMenu_CouldntCopyEntries");
+    Entries() = entries;
+    for (const KyTypeRef value : ValuesOfArray(registered)) {
+        const auto registeredEntry = KyCast<KyDictionaryRef>(value);
+        const Ref<KyArrayRef> path = MenuPathOf(registeredEntry);
+        const auto names = ValuesOfArray(path);
+        if (names.empty())
+            continue;
+        const Ref<KyDictionaryRef> entry = CopyEntryWithStandardness(registeredEntry);
+        const KyIndex index = KyArrayGetCount(entries);
+        if (PX_CHECK(entry != nullptr && AppendValue(entries, entry)))
             PX_VERIFY(InsertMenuPathInMenu(sServicesMenu, names, entry, index));
-        ++index;
     }
 }
 
@@ -198,7 +225,7 @@ void EnableServicesItems(MenuData* ioMenu)
         // A service of an application that the managed session denies stays out of use, whatever the focus offers.
         const bool supported = !IsProviderDenied(entry) && DoesServiceSupportTargetTypes(entry, types);
         SetMenuItemEnableState(ioMenu, item, supported);
-        if (supported || !IsServiceStandardType(entry))
+        if (supported || !IsStandardService(entry))
             SetItemVisible(ioMenu, item, supported);
     }
 }
