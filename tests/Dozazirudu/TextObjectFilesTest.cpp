@@ -953,6 +953,55 @@ TEST_F(FilesFixture, UndoingACutOverParagraphsLeavesTheParagraphsAfterThemTheirO
     }
 }
 
+namespace {
+
+/// Types the keys into the object, as the keyboard would.
+void TypeInto(RUVObject inObject, std::string_view inKeys)
+{
+    for (const char key : inKeys) {
+        EventRecord event {};
+        event.what = keyDown;
+        event.message = static_cast<UInt8>(key);
+        ASSERT_EQ(inObject->DoKeyDown(event), noErr);
+    }
+}
+
+}
+
+// The paragraph that the user starts after the last one of a document read takes the last one's format, whether
+// the document ends with a paragraph mark or not, and keeps it through a save and a read.
+TEST_F(FilesFixture, AParagraphStartedAfterTheLastOneOfARichTextTakesItsFormat)
+{
+    const struct {
+        const char* rich;
+        const char* keys;
+        const char16_t* text;
+    } cases[] = {
+        { "{\\rtf1\\ansi\\pard\\qr Right\\par\\pard\\qc Centred}", "\rTyped", u"Right\nCentred\rTyped" },
+        { "{\\rtf1\\ansi\\pard\\qr Right\\par\\pard\\qc Centred\\par}", "Typed", u"Right\nCentred\nTyped" },
+    };
+    for (const auto& c : cases) {
+        RUVObject read = nullptr;
+        ASSERT_EQ(ReadInto(&read, File("ends.rtf", c.rich)), noErr);
+        RUVDeleteObject(fObject);
+        fObject = read;
+        RUVSetSelection(fObject, kRUVEndOffset, kRUVEndOffset);
+        TypeInto(fObject, c.keys);
+        ASSERT_EQ(Text(), c.text);
+        ASSERT_EQ(SaveAs("typed.rtf", 'RTF '), noErr);
+        const std::string saved = Contents("typed.rtf");
+        EXPECT_EQ(AlignmentBefore(saved, "Right"), 'r') << c.rich << "\n" << saved;
+        EXPECT_EQ(AlignmentBefore(saved, "Typed"), 'c') << c.rich << "\n" << saved;
+
+        ASSERT_EQ(ReadInto(&read, fURLs.back()), noErr);
+        RUVDeleteObject(fObject);
+        fObject = read;
+        ASSERT_EQ(SaveAs("typed-again.rtf", 'RTF '), noErr);
+        EXPECT_EQ(AlignmentBefore(Contents("typed-again.rtf"), "Typed"), 'c') << c.rich << "\n"
+                                                                              << Contents("typed-again.rtf");
+    }
+}
+
 // Other programs name a font by its family; the text is read in the family's plain face, whichever face the font
 // catalogue lists first.
 TEST_F(FilesFixture, RichTextNamingAnInstalledFamilyIsReadInItsPlainFace)

@@ -68,6 +68,10 @@ OSStatus InputIOSuite(CDozaziruduIOSuite* inSuite, SInt32 inOffset, SInt32 inLen
     UInt8 flags = 0;
     const OSStatus status =
         inSuite->Input(inOffset, inLength, ioRuns, ioRulers, ioChars, ioFormatter, &flags, outCount, inClient);
+    // Rulers read into the table may give the last paragraph another format, which the pending ruler then follows.
+    // Only then: a replace that takes no rulers may be about to give its new text the pending ruler itself.
+    if ((flags & kIOFlagRulers) != 0 && ioRulers != nullptr)
+        ioRulers->InvalidatePendingRuler(inOffset, *outCount);
     *outFlags = flags;
     return status;
 }
