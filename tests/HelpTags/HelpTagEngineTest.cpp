@@ -126,6 +126,47 @@ TEST_F(HelpTagEngineTest, ATagShowsWhenTheMouseHasRestedForTheDelay)
     EXPECT_EQ(CurrentHelpTag(), nullptr) << "a click closes the tag at once";
 }
 
+/// The tag on screen as an application finds it: the bounds of the front visible help window, or an empty rectangle.
+Rect ShownTagBounds()
+{
+    Rect bounds {};
+    if (const WindowRef window = GetFrontWindowOfClass(kHelpWindowClass, true))
+        GetWindowBounds(window, kWindowContentRgn, &bounds);
+    return bounds;
+}
+
+/// Whether a tag stands below a view of the test's window, centred on it.
+bool IsTagOf(const Rect& inTag, Rect inView)
+{
+    OffsetRect(&inView, kWindowBounds.left, kWindowBounds.top);
+    const int centre = (inTag.left + inTag.right) / 2;
+    return !EmptyRect(&inTag) && inTag.top >= inView.bottom && centre >= inView.left && centre < inView.right;
+}
+
+TEST_F(HelpTagEngineTest, OneTagShowsAfterTheDelayGoesOnAClickAndTheNextShowsAfterTheDelay)
+{
+    Rect early {}, first {}, clicked {}, tooSoon {}, second {};
+    const auto note = [](Rect& outBounds) { return [&outBounds] { outBounds = ShownTagBounds(); }; };
+    fDesk.MoveTo(kOnFirst)
+        .Wait(1.3)
+        .Then(note(early))
+        .Wait(0.4)
+        .Then(note(first))
+        .Click(kOnFirst)
+        .Then(note(clicked))
+        .MoveTo(kOnSecond)
+        .Wait(1.3)
+        .Then(note(tooSoon))
+        .Wait(0.4)
+        .Then(note(second))
+        .Run();
+    EXPECT_TRUE(EmptyRect(&early)) << "not before the delay";
+    EXPECT_TRUE(IsTagOf(first, kFirstBounds));
+    EXPECT_TRUE(EmptyRect(&clicked)) << "a click takes the tag away at once";
+    EXPECT_TRUE(EmptyRect(&tooSoon)) << "after a click the next tag waits the whole delay";
+    EXPECT_TRUE(IsTagOf(second, kSecondBounds));
+}
+
 TEST_F(HelpTagEngineTest, ATagThatWentEarlyDoesNotStopTheNextAtItsExitTime)
 {
     // The first tag's exit time, 10 s after it showed, falls while the second view's show timer runs.
