@@ -505,10 +505,18 @@ void StartObservingEvents()
 {
     if (sObserving)
         return;
+    InitHelpTagInfo();
     sHelpContentIndex = (GetCurrentKeyModifiers() & cmdKey) != 0 ? 1 : 0;
     _InstallEventLoopObserver(HelpEventObserver, kEventLoopObserveEventPosted, nullptr);
     sObserving = true;
 }
+
+void InitHelpTagInfo()
+{
+    ClearTargetedMenuItem();
+}
+
+void TERM_HelpTags() { }
 
 HelpTag* CurrentHelpTag()
 {

@@ -28,6 +28,11 @@ constexpr OptionBits kHelpTagKeepCloseTimer = 0x80000000;
 
 /// Watches the event stream from the first content or callback on.
 void StartObservingEvents();
+/// Readies the engine as help tags start: no menu item is targeted.
+void InitHelpTagInfo();
+/// Ends help tags with the library. Nothing is undone: the observer, the timers and the tag last as long as the
+/// process.
+void TERM_HelpTags();
 /// The tag on screen (open, closing or fading), or null.
 HelpTag* CurrentHelpTag();
 HMContentProviderRef HMGetCurrentTagProvider();

@@ -188,6 +188,37 @@ TEST_F(HelpTagEngineTest, ATagThatWentEarlyDoesNotStopTheNextAtItsExitTime)
     }
 }
 
+TEST(HelpTagStartTest, AMenuItemTargetedBeforeHelpTagsStartDoesNotKeepAViewsTagAway)
+{
+    // Help tags start once for the process, with its first help content.
+    if (RanInFreshProcess())
+        return;
+    Desk desk;
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(301, 0, &menu), noErr);
+    AppendMenuItemTextWithKyString(menu, KYSTR("Open"), 0, 0, nullptr);
+    // A menu of the application's own that went away without saying so.
+    MenuTrackingData item {};
+    item.menu = menu;
+    item.itemUnderMouse = 1;
+    ASSERT_EQ(HMSetMenuItem(&item), noErr);
+
+    WindowRef window = nullptr;
+    ControlRef view = nullptr;
+    CreateNewWindow(
+        kDocumentWindowClass, kWindowCompositingAttribute | kWindowStandardHandlerAttribute, &kWindowBounds, &window);
+    CreateUserPaneControl(window, &kFirstBounds, 0, &view);
+    ShowWindow(window);
+    SelectWindow(window);
+    const HMHelpContentRec content = StringContent(KYSTR("First view"));
+    ASSERT_EQ(HMSetControlHelpContent(view, &content), noErr);
+    desk.MoveTo(kOnFirst).Wait(1.6).Run();
+    EXPECT_TRUE(IsTagOf(ShownTagBounds(), kFirstBounds));
+    HMHideTag();
+    DisposeWindow(window);
+    DisposeMenu(menu);
+}
+
 TEST_F(HelpTagEngineTest, ANegativeDelayCountsMicroseconds)
 {
     Duration delay = 0;

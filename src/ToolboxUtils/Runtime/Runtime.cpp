@@ -1,6 +1,7 @@
 // The process-wide services of the library.
 
 #include "ToolboxUtils/Runtime/Runtime.h"
+#include "HelpTags/HelpTagEngine.h"
 
 #include "Support/KyValues.h"
 #include "Support/Report.h"
@@ -47,7 +48,10 @@ KyStringRef PlexkitGetBundleIDName()
 // The platform's libraries, like this one, start themselves on first use.
 void _InitPlexkit() { }
 
-void _TermPlexkit() { }
+void _TermPlexkit()
+{
+    TERM_HelpTags();
+}
 
 OSStatus ToolboxMemAllocate(size_t inSize, void** outMemory)
 {
