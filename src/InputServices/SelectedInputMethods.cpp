@@ -146,6 +146,10 @@ void ReadFromPreference(TextServiceClass inClass, std::vector<TSMComponentID>& o
                     entry.has_value(), "entry", "ReadSelectedInputMethodsClassIterator_ClassScriptArrayNextItem"))
                 continue;
             const TSMComponentID id = utTSMGetInputMethodComponent(entry->script, tsClass, entry->name);
+            // An input method that is not installed now, as on a volume that is away, is no duplicate of another
+            // that is away too: it stays selected for when it comes back, and has nothing to publish meanwhile.
+            if (id == 0)
+                continue;
             if (std::ranges::count(seen, id) > 0) {
                 KyArrayRemoveValueAtIndex(kept, i);
                 removedDuplicate = true;
@@ -153,7 +157,7 @@ void ReadFromPreference(TextServiceClass inClass, std::vector<TSMComponentID>& o
             }
             seen.push_back(id);
             AppendPasteboardSelectedInputMethodOfClass(entry->script, tsClass, id);
-            if ((inClass == 0 || tsClass == inClass) && id != 0)
+            if (inClass == 0 || tsClass == inClass)
                 outIDs.push_back(id);
         }
         whole = whole && kept != nullptr && StoreValue(repaired, key, kept) == noErr;

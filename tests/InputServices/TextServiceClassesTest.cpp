@@ -176,6 +176,39 @@ TEST_F(TextServiceClassesTest, SelectedInputMethodsAreInsertedOnceAndTheirClassG
     KyRelease(selected);
 }
 
+TEST_F(TextServiceClassesTest, ASelectedInputMethodThatIsNotInstalledIsKeptAndOnlyARealDuplicateDropped)
+{
+    if (!RegisterAlone())
+        return;
+    constexpr SInt32 kJapaneseFlags = smJapanese << 8;
+    const auto entry = [](const char* inName, SInt32 inFlags) {
+        auto array = Strings({ inName, "...tsvcinpmtest" });
+        KyArrayAppendValue(array, MakeNumber<SInt32>(inFlags));
+        return array;
+    };
+    auto entries = MakeMutableArray();
+    for (const auto& [name, flags] :
+        { std::pair { "Gone One", 0 }, { "Kana", kJapaneseFlags }, { "Gone Two", 0 }, { "Kana", kJapaneseFlags } })
+        KyArrayAppendValue(entries, entry(name, flags));
+    auto stored = MakeMutableDictionary();
+    KyDictionarySetValue(stored, KYSTR("inpm"), entries);
+    Store(KYSTR("OrvelSelectedInputMethodsOfClass"), stored);
+    _InvalidateSelectedInputMethodsPasteboard();
+
+    KyArrayRef selected = nullptr;
+    ASSERT_EQ(ReadSelectedInputMethodsOfClass(kKeyboardInputMethodClass, &selected), noErr);
+    const auto owned = Adopted(selected);
+    ASSERT_EQ(KyArrayGetCount(selected), 1);
+    EXPECT_EQ(NumberValue<SInt32>(KyArrayGetValueAtIndex(selected, 0)), 2);
+
+    // An input method that is away for now, as on a volume that is not mounted, comes back selected.
+    const auto after = AdoptedAs<KyDictionaryRef>(Stored(KYSTR("OrvelSelectedInputMethodsOfClass")));
+    std::vector<std::string> names;
+    for (const KyTypeRef value : ValuesOfArray(DictionaryValue<KyArrayRef>(after, KYSTR("inpm"))))
+        names.push_back(ToStdString(KyCast<KyStringRef>(KyArrayGetValueAtIndex(KyCast<KyArrayRef>(value), 0))));
+    EXPECT_EQ(names, (std::vector<std::string> { "Gone One", "Gone Two", "Kana" }));
+}
+
 TEST_F(TextServiceClassesTest, SelectingMakesTheInputMethodCurrentAndDeselectingIsDeferred)
 {
     if (!RegisterAlone())
