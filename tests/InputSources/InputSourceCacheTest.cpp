@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -549,4 +551,43 @@ TEST(InputSourceCacheTest, ABlockIsReadOnlyWhenEveryPartOfItFits)
         EXPECT_FALSE(IsValidInputSourceCache(block)) << damage.what;
     }
     EXPECT_FALSE(IsValidInputSourceCache(ByteSpan(good).first(31)));
+}
+
+TEST(InputSourceCacheTest, ABlockOfAnotherVersionIsDeletedAndBuiltAgainWithinTheSameOpening)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    ASSERT_NE(GetInputSourceCacheHeader(), nullptr);
+    const fs::path stored = fs::path(std::getenv("XDG_CACHE_HOME")) / "plexa/kbdx.cache";
+    std::vector<char> bytes;
+    {
+        std::ifstream file(stored, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(file), {});
+    }
+    // The block lies in the file as it lies in memory: its version is the word before its cookie.
+    const UInt32 cookie = kInputSourceCacheMagicCookie;
+    const auto* cookieBytes = reinterpret_cast<const char*>(&cookie);
+    const auto found = std::search(bytes.begin(), bytes.end(), cookieBytes, cookieBytes + sizeof(cookie));
+    ASSERT_NE(found, bytes.end());
+    const size_t version = size_t(found - bytes.begin()) - sizeof(UInt32);
+    const UInt32 older = kInputSourceCacheFormatVersion - 1;
+    std::memcpy(bytes.data() + version, &older, sizeof(older));
+    {
+        // Replaced, not written over: the block that this process opened first stays as it was.
+        std::ofstream(stored.string() + ".new", std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        fs::rename(stored.string() + ".new", stored);
+    }
+
+    InvalidateInputSourceCachePtr();
+    const IntlFCCachedData* opened =
+        InitializeInputSourceCache(kInputSourceCacheOpen, InputSourceCacheInvalidate_Internal);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(static_cast<const InputSourceDataCacheHeader*>(opened->data)->cacheFormatVersion,
+        kInputSourceCacheFormatVersion);
+    std::ifstream file(stored, std::ios::binary);
+    const std::vector<char> rebuilt { std::istreambuf_iterator<char>(file), {} };
+    UInt32 written = 0;
+    std::memcpy(&written, rebuilt.data() + version, sizeof(written));
+    EXPECT_EQ(written, kInputSourceCacheFormatVersion) << "the component was made again and its block stored";
 }
