@@ -6,6 +6,7 @@
 #include "Controls/Definitions/Text/ComboBox.h"
 #include "Controls/Source/ViewClassSupport.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 #include "Support/Timing.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 
@@ -710,6 +711,65 @@ TEST_P(ComboBoxTest, ItsTextElementReadsAndSetsWhatIsTypedAndSpeaksForTheBox)
     Settle();
     EXPECT_FALSE(PxComboBoxIsListVisible(comboBox));
     EXPECT_EQ(SelectionOf(comboBox), std::make_pair(0, 3));
+}
+
+TEST_P(ComboBoxTest, AnAccessibilityRequestItCannotReadGoesOnToTheOlderHandlers)
+{
+    const PxViewRef comboBox = Make(Strings({ "one", "two" }));
+    Settle();
+    // The text's object has a handler of the test's before the combo box adds its own, at the first request for it.
+    const PxObjectRef textObject = Box(comboBox).GetTextObject().GetAccessibilityPxObject();
+    ASSERT_NE(textObject, nullptr);
+    std::vector<UInt32> heard;
+    const auto note = [](EventHandlerCallRef, EventRef inEvent, void* ioHeard) -> OSStatus {
+        static_cast<std::vector<UInt32>*>(ioHeard)->push_back(GetEventKind(inEvent));
+        return noErr;
+    };
+    const UInt32 kinds[] = { kEventAccessibleGetAllAttributeNames, kEventAccessibleGetNamedAttribute,
+        kEventAccessibleSetNamedAttribute, kEventAccessibleIsNamedAttributeSettable, kEventAccessibleGetAllActionNames,
+        kEventAccessiblePerformNamedAction };
+    std::vector<EventTypeSpec> types;
+    for (const UInt32 kind : kinds)
+        types.push_back({ kEventClassAccessibility, kind });
+    ASSERT_EQ(
+        InstallEventHandler(PxObjectGetEventTarget(textObject), note, types.size(), types.data(), &heard, nullptr),
+        noErr);
+    const DwPoint inText = At(30, 31);
+    Ref<AXUIElementRef> text;
+    ASSERT_EQ(AXUIElementCopyElementAtPosition(Adopted(AXUIElementCreateApplication()), inText.x, inText.y, text.Out()),
+        noErr);
+    ASSERT_EQ(AXUIElementGetPxObject(text), textObject);
+
+    const auto send = [&](EventTargetRef inTarget, UInt32 inKind, AXUIElementRef inElement) {
+        EventRef event = nullptr;
+        EXPECT_EQ(CreateEvent(nullptr, kEventClassAccessibility, inKind, 0, kEventAttributeNone, &event), noErr);
+        if (inElement != nullptr)
+            ::SetParam(event, kEventParamAccessibleObject, typeAccessibleObjectRef, inElement);
+        const OSStatus status = SendEventToEventTarget(event, inTarget);
+        ReleaseEvent(event);
+        return status;
+    };
+    // Without the element, and with the element but without the attribute or the action that it names.
+    std::vector<UInt32> expected;
+    for (const UInt32 kind : kinds) {
+        heard.clear();
+        EXPECT_EQ(send(PxObjectGetEventTarget(textObject), kind, nullptr), noErr) << kind;
+        EXPECT_EQ(heard, std::vector<UInt32> { kind }) << kind;
+        if (kind == kEventAccessibleGetAllAttributeNames || kind == kEventAccessibleGetAllActionNames)
+            continue;
+        heard.clear();
+        EXPECT_EQ(send(PxObjectGetEventTarget(textObject), kind, text), noErr) << kind;
+        EXPECT_EQ(heard, std::vector<UInt32> { kind }) << kind;
+    }
+
+    // So too on the open list's window, whose own handler then finds the request without its element either.
+    ASSERT_EQ(PxComboBoxSetListVisible(comboBox, true), noErr);
+    const WindowRef list = Box(comboBox).GetDisclosureListWindow();
+    ASSERT_NE(list, nullptr);
+    const ReportLog reports;
+    EXPECT_NE(send(GetWindowEventTarget(list), kEventAccessibleGetNamedAttribute, nullptr), noErr);
+    EXPECT_TRUE(reports.HasLabel("NoAccessibleAttributeName"));
+    EXPECT_TRUE(reports.HasLabel("HandleClassAccessible_CantGetAccessibleObject"));
 }
 
 TEST_P(ComboBoxTest, AListWindowThatOutlivesItsComboBoxAnswersForItself)

@@ -163,7 +163,9 @@ OSStatus TComboBoxMenuAccessibility::ClassEventHandler(EventHandlerCallRef, Even
 OSStatus TComboBoxMenuAccessibility::EventHandler(EventRef inEvent)
 {
     KyStringRef name = nullptr;
-    PX_TRY(ReadParam(inEvent, kEventParamAccessibleAttributeName, typeKyStringRef, name), "NoAccessibleAttributeName");
+    // Unread, the request goes on to the list window's older handlers.
+    PX_REQUIRE_AS(ReadParam(inEvent, kEventParamAccessibleAttributeName, typeKyStringRef, name) == noErr,
+        "err == noErr", "NoAccessibleAttributeName", OSStatus { eventNotHandledErr });
     const UInt32 attribute = GetAccessibilityAttributeID(name);
     if (attribute == kAXAttributeParent) {
         const auto parent = Adopted(_PxAccessibleObjectCreateWithPxObjectAndIdentifier(GetEncodedRef(), 0));
@@ -409,10 +411,12 @@ OSStatus PxComboBox::GetTextFieldAttribute(
 
 OSStatus PxComboBox::HandleTextFieldEvent(EventHandlerCallRef inCallRef, EventRef inEvent)
 {
+    // A request that cannot be read is left to the text's own handlers, which run after this one.
     TextAccessibilityRequest request;
+    PX_REQUIRE_AS(ReadElementIdentifier(inEvent, &request.identifier) == noErr, "err == noErr",
+        "RUVAXHandler_CantGetAccessibleObject", OSStatus { eventNotHandledErr });
     const UInt32 kind = GetEventKind(inEvent);
     if (kind == kEventAccessibleGetAllAttributeNames || kind == kEventAccessibleGetAllActionNames) {
-        PX_TRY(ReadElementIdentifier(inEvent, &request.identifier), "RUVAXHandler_CantGetAccessibleObject");
         const EventParamName namesParam = kind == kEventAccessibleGetAllAttributeNames
             ? kEventParamAccessibleAttributeNames
             : kEventParamAccessibleActionNames;
@@ -427,15 +431,17 @@ OSStatus PxComboBox::HandleTextFieldEvent(EventHandlerCallRef inCallRef, EventRe
             : GetAllAccessibleActionNamesSelf(kComboBoxIdentifier, names);
     }
     if (kind == kEventAccessiblePerformNamedAction) {
-        PX_TRY(ReadElementIdentifier(inEvent, &request.identifier), "CantGetAccessibleObject");
         KyStringRef action = nullptr;
-        PX_TRY(ReadParam(inEvent, kEventParamAccessibleActionName, typeKyStringRef, action), "CantGetActionName");
+        PX_REQUIRE_AS(ReadParam(inEvent, kEventParamAccessibleActionName, typeKyStringRef, action) == noErr,
+            "err == noErr", "CantGetActionName", OSStatus { eventNotHandledErr });
         const Boolean queued = GetParamOrZero<Boolean>(inEvent, kEventParamAccessibleEventQueued);
         if (request.identifier != kComboBoxIdentifier)
             return eventNotHandledErr;
         return PerformAccessibleActionSelf(kComboBoxIdentifier, action, GetAccessibilityActionID(action), queued != 0);
     }
-    PX_TRY(ReadTextAccessibilityRequest(inEvent, &request), "CantGetName");
+    PX_REQUIRE_AS(ReadTextAccessibilityAttribute(inEvent, &request) == noErr, "err == noErr",
+        kind == kEventAccessibleIsNamedAttributeSettable ? "CantGetAttributes" : "CantGetName",
+        OSStatus { eventNotHandledErr });
     const auto [identifier, name, attribute] = request;
     switch (kind) {
     case kEventAccessibleGetNamedAttribute: return GetTextFieldAttribute(identifier, name, attribute, inEvent);

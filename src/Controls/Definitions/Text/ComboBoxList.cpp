@@ -821,8 +821,8 @@ void TTextDataList::SetUpWindow(WindowRef inWindow)
     static constexpr EventTypeSpec kTextDataListEvents[] = {
         { kEventClassAccessibility, kEventAccessibleGetNamedAttribute },
     };
-    PX_VERIFY(InstallEventHandler(GetWindowEventTarget(inWindow), ListEventHandlerProc, std::size(kTextDataListEvents),
-        kTextDataListEvents, this, &fWindowHandler));
+    PX_VERIFY(InstallEventHandler(GetWindowEventTarget(inWindow), PxComboBoxListEventHandlerProc,
+        std::size(kTextDataListEvents), kTextDataListEvents, this, &fWindowHandler));
 }
 
 OSStatus TTextDataList::RevealItem(KyStringRef inString, bool inSelect)
@@ -859,7 +859,7 @@ OSStatus TTextDataList::ItemChosen(KyStringRef inString)
     return SendListEvent(kEventTextDataListItemChosen);
 }
 
-OSStatus TTextDataList::ListEventHandlerProc(EventHandlerCallRef, EventRef inEvent, void* inUserData)
+OSStatus TTextDataList::PxComboBoxListEventHandlerProc(EventHandlerCallRef, EventRef inEvent, void* inUserData)
 {
     auto* const list = static_cast<TTextDataList*>(inUserData);
     PX_REQUIRE(list != nullptr && IsEvent(inEvent, kEventClassAccessibility, kEventAccessibleGetNamedAttribute),

@@ -182,7 +182,7 @@ protected:
 
 private:
     OSStatus SendListEvent(UInt32 inKind);
-    static OSStatus ListEventHandlerProc(EventHandlerCallRef inCallRef, EventRef inEvent, void* inUserData);
+    static OSStatus PxComboBoxListEventHandlerProc(EventHandlerCallRef inCallRef, EventRef inEvent, void* inUserData);
     OSStatus HandleAccessibilityEvent(EventRef inEvent);
 
     EventHandlerRef fWindowHandler = nullptr;

@@ -39,9 +39,14 @@ OSStatus ReadTextAccessibilityRequest(EventRef inEvent, TextAccessibilityRequest
     AXUIElementGetIdentifier(element, &outRequest->identifier);
     if (GetEventKind(inEvent) == kEventAccessibleGetAllAttributeNames)
         return noErr;
-    PX_TRY(ReadParam(inEvent, kEventParamAccessibleAttributeName, typeKyStringRef, outRequest->name),
+    return ReadTextAccessibilityAttribute(inEvent, outRequest);
+}
+
+OSStatus ReadTextAccessibilityAttribute(EventRef inEvent, TextAccessibilityRequest* ioRequest)
+{
+    PX_TRY(ReadParam(inEvent, kEventParamAccessibleAttributeName, typeKyStringRef, ioRequest->name),
         "CantGetAttributeName");
-    outRequest->attribute = GetAccessibilityAttributeID(outRequest->name);
+    ioRequest->attribute = GetAccessibilityAttributeID(ioRequest->name);
     return noErr;
 }
 

@@ -17,6 +17,8 @@ PxObjectRef TextAccessibilityObjectWithHandler(TUnicodeText& inText, EventHandle
     PxObjectRef& ioObject, EventHandlerRef& ioHandler);
 /// Reads the element and the attribute's name of a request; a request for the names has no name.
 OSStatus ReadTextAccessibilityRequest(EventRef inEvent, TextAccessibilityRequest* outRequest);
+/// Reads only the attribute's name of a request, and its id.
+OSStatus ReadTextAccessibilityAttribute(EventRef inEvent, TextAccessibilityRequest* ioRequest);
 /// Lets the next handler give its names, then adds the text's and the view's.
 OSStatus AnswerTextAttributeNames(EventHandlerCallRef inCallRef, EventRef inEvent, TUnicodeText& inText,
     std::initializer_list<KyStringRef> inViewNames);
