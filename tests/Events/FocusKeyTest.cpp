@@ -4,12 +4,14 @@
 
 #include "Events/EventParameters.h"
 #include "Events/Routing/RoutingInternal.h"
+#include "Support/KyValues.h"
 #include "Support/ScopeGuard.h"
 
 #include <Platform/DwSConnection.h>
 #include <Platform/DwSHotKeys.h>
 #include <Platform/VirtualKeys.h>
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
@@ -59,6 +61,22 @@ TEST_F(RoutingTest, AFocusKeyIsKnownButOutOfForceWhileTheServerHoldsTheSymbolicH
     EXPECT_EQ(press(controlKey), std::tuple(true, DwSSymbolicHotKey { kDwSHotKeyFocusNextDocument }, false));
     fDesk.Key(kVirtualKeyF4, kDwSFlagControl).Run();
     EXPECT_EQ(nextDocument, 0);
+}
+
+TEST(HotKeyCopyTest, TheCopiedHotKeysKeepTheirWholeKeyCodes)
+{
+    constexpr UInt16 kWideKeyCode = 300;
+    ASSERT_EQ(DwSSetSymbolicHotKeyValue(kDwSHotKeyFocusDrawer, 0, kWideKeyCode, kDwSFlagControl), kDwSErrorSuccess);
+    KyArrayRef hotKeys = nullptr;
+    ASSERT_EQ(CopySymbolicHotKeys(&hotKeys), noErr);
+    std::vector<SInt32> codes;
+    for (KyIndex index = 0; index < KyArrayGetCount(hotKeys); ++index) {
+        const auto entry = static_cast<KyDictionaryRef>(KyArrayGetValueAtIndex(hotKeys, index));
+        codes.push_back(NumberValue<SInt32>(KyDictionaryGetValue(entry, kPxSymbolicHotKeyCode)).value_or(-1));
+    }
+    KyRelease(hotKeys);
+    EXPECT_EQ(std::ranges::count(codes, SInt32 { kWideKeyCode }), 1);
+    EXPECT_EQ(std::ranges::count(codes, SInt32 { kWideKeyCode & 0xFF }), 0);
 }
 
 TEST(HotKeyModeTest, TheTopModeIsInForceAndReachesTheServerOnlyWithAccessibilityAccess)

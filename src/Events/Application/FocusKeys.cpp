@@ -46,6 +46,7 @@
 #include <Plexa/Windows.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -117,16 +118,31 @@ void AccessKeysChanged(DwSNotificationType inType, void* inData, UInt32, void*)
         TSMUpdateHotKeySettings();
 }
 
-bool LoadHotKeyInfo(FocusKey& ioKey)
+/// What the window server holds for a symbolic hot key, its key code whole; none when it answers nothing.
+struct ServerHotKey {
+    UInt16 keyCode;
+    UInt32 modifiers;
+    bool enabled;
+};
+
+std::optional<ServerHotKey> ReadServerHotKey(DwSSymbolicHotKey inHotKey)
 {
     UInt16 keyCode = 0;
     DwSEventFlags flags = 0;
-    if (ioKey.hotKey >= kPxHotKeyKana
-        || DwSGetSymbolicHotKeyValue(ioKey.hotKey, nullptr, &keyCode, &flags) != kDwSErrorSuccess)
+    if (inHotKey >= kPxHotKeyKana || DwSGetSymbolicHotKeyValue(inHotKey, nullptr, &keyCode, &flags) != kDwSErrorSuccess)
+        return std::nullopt;
+    return ServerHotKey { keyCode, DwSFlagsToEventModifiers(flags), DwSIsSymbolicHotKeyEnabled(inHotKey) != 0 };
+}
+
+/// The cache keeps the low byte of the key code, which is all that a key event's code is compared with.
+bool LoadHotKeyInfo(FocusKey& ioKey)
+{
+    const auto server = ReadServerHotKey(ioKey.hotKey);
+    if (!server)
         return false;
-    ioKey.keyCode = static_cast<UInt8>(keyCode);
-    ioKey.modifiers = DwSFlagsToEventModifiers(flags);
-    ioKey.enabled = DwSIsSymbolicHotKeyEnabled(ioKey.hotKey);
+    ioKey.keyCode = static_cast<UInt8>(server->keyCode);
+    ioKey.modifiers = server->modifiers;
+    ioKey.enabled = server->enabled;
     return true;
 }
 
@@ -265,13 +281,14 @@ try {
     auto array = MakeMutableArray();
     PX_REQUIRE(array != nullptr, "CantMakeHotKeyArray", memFullErr);
     // A list or an entry that memory cuts short throws, so that no part of the list is handed out.
-    for (FocusKey key { 0 }; key.hotKey <= kDwSLastSymbolicHotKey; ++key.hotKey) {
-        if (!LoadHotKeyInfo(key))
+    for (DwSSymbolicHotKey hotKey = 0; hotKey <= kDwSLastSymbolicHotKey; ++hotKey) {
+        const auto key = ReadServerHotKey(hotKey);
+        if (!key)
             continue;
         const auto entry = MakeMutableDictionary();
-        StoreOrThrow(entry, kPxSymbolicHotKeyCode, MakeNumber<SInt32>(key.keyCode));
-        StoreOrThrow(entry, kPxSymbolicHotKeyModifiers, MakeNumber(static_cast<SInt32>(key.modifiers)));
-        StoreOrThrow(entry, kPxSymbolicHotKeyEnabled, BooleanObject(key.enabled));
+        StoreOrThrow(entry, kPxSymbolicHotKeyCode, MakeNumber<SInt32>(key->keyCode));
+        StoreOrThrow(entry, kPxSymbolicHotKeyModifiers, MakeNumber(static_cast<SInt32>(key->modifiers)));
+        StoreOrThrow(entry, kPxSymbolicHotKeyEnabled, BooleanObject(key->enabled));
         AppendOrThrow(array, entry);
     }
     *outHotKeys = array.Leak();
