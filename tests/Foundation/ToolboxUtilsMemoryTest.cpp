@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/Private.h>
@@ -129,6 +130,47 @@ TEST(ListenerMemoryTest, ABroadcastThatCannotCopyTheListenersReportsItAndCallsNo
     EXPECT_EQ(HeardFromAnotherProcess(name), 1);
 
     EXPECT_EQ(UnregisterToolboxListener(CountHearing, kToolboxMessageKeyboardUIModeChanged), noErr);
+}
+
+TEST(ListenerMemoryTest, ABroadcastThatMemoryCutsShortPostsItsEventDataOrAnswersMemFullErr)
+{
+    const KyStringRef name = KYSTR("OrvelScreenShotFormatChanged");
+    struct Heard {
+        int posts = 0;
+        std::optional<SInt32> eventData;
+    } heard;
+    const auto note = [](KyNotificationCenterRef, void* ioHeard, KyStringRef, const void*, KyDictionaryRef inInfo) {
+        auto& heard = *static_cast<Heard*>(ioHeard);
+        ++heard.posts;
+        heard.eventData = NumberValue<SInt32>(DictionaryValue<KyNumberRef>(inInfo, KYSTR("ToolboxMessageEventData")));
+    };
+    const auto center = KyNotificationCenterGetDistributedCenter();
+    ASSERT_TRUE(KyNotificationCenterAddObserver(
+        center, &heard, note, name, nullptr, kKyNotificationSuspensionBehaviorDeliverImmediately));
+    void* const kEventData = reinterpret_cast<void*>(intptr_t { 7 });
+    for (std::size_t allowed = 0; allowed <= kMostAllowed; ++allowed) {
+        heard = {};
+        OSStatus status = noErr;
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            status = BroadcastToolboxMessage(kToolboxMessageScreenShotFormatChanged, kEventData);
+            refused = failing.Refused();
+        }
+        RunPendingWork();
+        // A post that memory cuts short on its way is lost without a word; one that arrives carries the data.
+        EXPECT_LE(heard.posts, 1) << "after " << allowed;
+        if (heard.posts > 0) {
+            EXPECT_EQ(heard.eventData, 7) << "after " << allowed;
+        }
+        if (status != noErr) {
+            EXPECT_EQ(status, memFullErr) << "after " << allowed;
+            EXPECT_EQ(heard.posts, 0) << "after " << allowed;
+        }
+        if (!refused)
+            break;
+    }
+    KyNotificationCenterRemoveObserver(center, &heard, name, nullptr);
 }
 
 TEST(ClipMemoryTest, ANarrowingThatMemoryIsTooShortForAnswersMemFullErrAndLeavesNothingToRestore)

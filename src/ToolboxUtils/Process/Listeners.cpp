@@ -223,8 +223,9 @@ OSStatus BroadcastToOthers(ToolboxMessage inMessage, void* inEventData)
         const auto kyNumber = MakeNumber(static_cast<SInt32>(reinterpret_cast<intptr_t>(inEventData)));
         PX_REQUIRE(kyNumber != NULL, "BroadcastToOthers_NoData", memFullErr);
         userInfo = MakeMutableDictionary();
-        PX_REQUIRE(userInfo != nullptr && kEventDataKey != nullptr, "BroadcastToOthers_NoData", memFullErr);
-        KyDictionarySetValue(userInfo, kEventDataKey, kyNumber);
+        // A dictionary that cannot grow drops the data without a word, and the others would hear 0.
+        PX_REQUIRE(kEventDataKey != nullptr && StoreValue(userInfo, kEventDataKey, kyNumber) == noErr,
+            "BroadcastToOthers_NoData", memFullErr);
     }
     // An echo is waited for only when there is a post to come back.
     const KyStringRef name = NotificationName(*mapping);
