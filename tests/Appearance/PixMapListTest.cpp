@@ -34,6 +34,15 @@ public:
         }
     }
 
+    /// One indexed image, its mask and pixels cleared, whose colours are those of a colour table named by id.
+    ListBytes(SInt16 inWidth, SInt16 inHeight, SInt16 inDepth, SInt16 inColorTableID)
+    {
+        Put({ 1, 0, 0, 0, inHeight, inWidth, inDepth, 0, 0, 0, inColorTableID, 1 });
+        const size_t maskRowBytes = (inWidth + 15) / 16 * 2;
+        const size_t pixelRowBytes = (inWidth * inDepth + 15) / 16 * 2;
+        fBytes.insert(fBytes.end(), (maskRowBytes + pixelRowBytes) * inHeight, 0);
+    }
+
     PixMapListRec List() const { return PixMapListRec(ByteSpan(fBytes.data(), fBytes.size())); }
 
 private:
@@ -84,6 +93,30 @@ TEST_F(PixMapListTest, ImagesAreRefusedUnlessTheListHasThem)
     ASSERT_EQ(SetupPlotDataDw(rgba.List(), 1, &image), noErr);
     EXPECT_EQ(image.rowBytes, 8u);
     EXPECT_EQ(reinterpret_cast<const UInt8*>(image.baseAddr)[2], 0xFF);
+}
+
+TEST_F(PixMapListTest, AnIndexedListAnswersForItsColorTableBeforeItsSize)
+{
+    constexpr SInt16 kMissingTable = 31999, kIndexed = 8, kDirect = 16;
+    const struct {
+        SInt16 width;
+        SInt16 depth;
+        SInt16 colorTable;
+        OSStatus status;
+    } cases[] = {
+        { 0, kIndexed, kMissingTable, resNotFound },
+        { 2, kIndexed, kMissingTable, resNotFound },
+        { 0, kIndexed, 0, paramErr },
+        { 0, kDirect, kMissingTable, paramErr },
+        { 2, kDirect, 0, noErr },
+    };
+    for (const auto& c : cases) {
+        const ListBytes bytes(c.width, 2, c.depth, c.colorTable);
+        const PixMapListRec list = bytes.List();
+        ASSERT_TRUE(list) << c.width << " " << c.depth;
+        PlotPixMapListData plot {};
+        EXPECT_EQ(SetupPlotData(list, 0, nullptr, &plot), c.status) << c.width << " " << c.depth << " " << c.colorTable;
+    }
 }
 
 TEST_F(PixMapListTest, MasksAreSharedWhenTheListSaysSoAndRowsArePadded)

@@ -133,7 +133,8 @@ OSStatus GetPixMapList(SInt16 inID, PixMapListRec* outList, CTabHandle* outColor
 OSStatus SetupPlotData(
     const PixMapListRec& inList, SInt32 inIndex, CTabHandle inColorTable, PlotPixMapListData* outData)
 {
-    if (inList.Version() == 0 || inList.Version() > PixMapListRec::kPixListVersionRGBA || !inList.HasImage(inIndex))
+    if (inList.Version() == 0 || inList.Version() > PixMapListRec::kPixListVersionRGBA || inIndex < 0
+        || inIndex >= inList.Count())
         return paramErr;
     CTabHandle table = nullptr;
     if (inList.IsIndexed()) {
@@ -143,6 +144,9 @@ OSStatus SetupPlotData(
         if (table == nullptr)
             return resNotFound;
     }
+    // A missing colour table is answered before an empty image.
+    if (!inList.HasImage(inIndex))
+        return paramErr;
 
     *outData = { .mask = inList.Mask(inIndex),
         .width = static_cast<SInt16>(inList.Width()),
