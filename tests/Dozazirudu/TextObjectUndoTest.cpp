@@ -640,6 +640,28 @@ TEST_F(UndoFixture, AnInlineSessionThatConfirmsNothingLeavesNoCommand)
     EXPECT_FALSE(RUVCanUndo(fObject, nullptr));
 }
 
+TEST_F(UndoFixture, AKeyTypedWhileAnInputMethodComposesTypesNothingAndTheCompositionUndoesOnItsOwn)
+{
+    ASSERT_EQ(Set(u"ab"), noErr);
+    RUVEmptyUndoStack(fObject);
+    RUVSetSelection(fObject, kRUVEndOffset, kRUVEndOffset);
+    Type("c");
+    auto* engine = static_cast<CUnicodeDozazirudu*>(fObject->fDozazirudu);
+    const std::u16string composing = u"q";
+    ASSERT_EQ(
+        engine->UpdateActiveInputEvent(reinterpret_cast<const UniChar*>(composing.data()), 1, 0, nullptr, nullptr),
+        noErr);
+    // The key is the input method's: the engine types nothing, and the typing run it joined is dropped, since the
+    // composition's own command is its undo.
+    Type("x");
+    EXPECT_EQ(Text(), u"abcq");
+    EXPECT_TRUE(engine->IsInlineInputActive());
+    engine->FixActiveInputArea();
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"abc");
+    EXPECT_FALSE(RUVCanUndo(fObject, nullptr));
+}
+
 TEST_F(UndoFixture, APasteThatTheFilterClaimsLeavesTheTextAndTheUndoListAsTheyWere)
 {
     // The clipboard as this object's copy leaves it, and as another program fills it.

@@ -167,12 +167,26 @@ Boolean CTSMDozaziruduKeyCommand::AddKey(const EventRecord& inEvent, TKeyDownPar
         // The session's own undo record is the inline replace command: this one is dropped.
         PX_CHECK_AS(fTSMDozazirudu != nullptr, "fTSMDozazirudu");
         ObscureCursor();
+        if (fTSMDozazirudu != nullptr)
+            fTSMDozazirudu->IsTSMEvent(&inEvent);
         fPleaseKillMe = true;
         return false;
     }
-    if (fTSMDozazirudu != nullptr)
-        fOldCountChars = fTSMDozazirudu->CountCharsBytes() - ioKeyParams->countSelectedChars;
-    // Keys reach the input methods through the text services before they come here, so every key that arrives is
-    // the engine's to perform.
-    return CDozaziruduKeyCommand::AddKey(inEvent, ioKeyParams);
+    if (fTSMDozazirudu == nullptr)
+        return CDozaziruduKeyCommand::AddKey(inEvent, ioKeyParams);
+    fOldCountChars = fTSMDozazirudu->CountCharsBytes() - ioKeyParams->countSelectedChars;
+    if (!fTSMDozazirudu->IsTSMEvent(&inEvent))
+        return CDozaziruduKeyCommand::AddKey(inEvent, ioKeyParams);
+    // The text services took the key: the run ends where their input area begins, or at the selection they left.
+    PX_CHECK_AS(ioKeyParams->countNewChars == 1, "keyParams->countNewChars == 1");
+    ObscureCursor();
+    SInt32 areaStart = -1;
+    if (fTSMDozazirudu->HasActiveInputArea(&areaStart, nullptr)) {
+        fInlineAreaStart = areaStart;
+    } else {
+        TCharOffsetRange selection {};
+        fTSMDozazirudu->GetSelectionRange(&selection);
+        fNewSelEnd = selection.rangeEnd;
+    }
+    return false;
 }
