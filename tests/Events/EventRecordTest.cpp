@@ -5,6 +5,7 @@
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -258,6 +259,33 @@ TEST(EventRecordTest, AKeyCharacterIsOneByteAndAFailedReadGivesItsOwnStatus)
         GetEventParameter(event.get(), kEventParamKeyKivCharCodes, typeChar, nullptr, 1, &size, &character);
     ASSERT_NE(unreadable, noErr);
     EXPECT_EQ(GetKeyboardEventKeyChar(event.get(), &character), unreadable);
+}
+
+TEST(EventRecordTest, ANewEventTakesTheRecordOfTheLowestSlotThatHoldsOne)
+{
+    constexpr size_t kPooled = 10;
+    const auto create = [] {
+        EventRef event = nullptr;
+        EXPECT_EQ(CreateEvent(nullptr, 'test', 1, 0, kEventAttributeNone, &event), noErr);
+        return event;
+    };
+    // Holding as many events as the pool has slots leaves every slot free; releasing them fills the slots in order.
+    std::array<EventRef, kPooled> released {};
+    std::ranges::generate(released, create);
+    for (EventRef each : released)
+        ReleaseEvent(each);
+
+    const EventRef first = create(), second = create();
+    EXPECT_EQ(first, released[0]);
+    EXPECT_EQ(second, released[1]);
+    // The record released first fills the lowest free slot, and is taken again first.
+    ReleaseEvent(second);
+    ReleaseEvent(first);
+    const EventRef again[] = { create(), create() };
+    EXPECT_EQ(again[0], second);
+    EXPECT_EQ(again[1], first);
+    for (EventRef each : again)
+        ReleaseEvent(each);
 }
 
 TEST(EventRecordTest, TenReleasedRecordsWaitForTheNextEventsAndAnEleventhIsFreed)

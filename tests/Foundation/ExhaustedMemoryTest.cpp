@@ -168,6 +168,24 @@ void ExpectFailsCleanlyUntilItSucceeds(const Road& inRoad)
     });
 }
 
+/// Fills the pool of event records with records that have room for more parameters than any road sets. A pooled record
+/// keeps the room of its parameters, and which one an event takes depends on the order in which the events before it
+/// were released: a run that fails half way releases them in another order, and the next could grow a record that the
+/// runs before it did not take.
+void FillEventPoolWithRoomyRecords()
+{
+    constexpr size_t kPooled = 10;
+    constexpr UInt32 kParameters = 32;
+    std::array<EventRef, kPooled> events {};
+    for (EventRef& event : events) {
+        ASSERT_EQ(CreateEvent(nullptr, 'test', 1, 0, kEventAttributeNone, &event), noErr);
+        for (UInt32 index = 0; index < kParameters; ++index)
+            ASSERT_EQ(SetEventParameter(event, 'p000' + index, typeUInt32, sizeof index, &index), noErr);
+    }
+    for (EventRef event : events)
+        ReleaseEvent(event);
+}
+
 /// The same, and a failure leaves no byte of the heap behind. The road runs once before, so that what the first use of
 /// anything keeps for good is not counted; `inUndo` takes back what each run made.
 void ExpectFailsLeavingNoBytesUntilItSucceeds(const Road& inRoad, const std::function<void()>& inUndo)
@@ -177,6 +195,7 @@ void ExpectFailsLeavingNoBytesUntilItSucceeds(const Road& inRoad, const std::fun
     if (!CanMeasureFootprint())
         return;
     SweepFailingAllocations(inRoad.name, kMostAllowed + 1, [&](FailingRun& inRun) {
+        FillEventPoolWithRoomyRecords();
         std::ptrdiff_t before = 0, after = 0;
         const bool succeeded = inRun.During([&] {
             before = footprint_detail::BytesInUse();

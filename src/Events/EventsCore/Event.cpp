@@ -10,6 +10,7 @@
 #include <Platform/Clock.h>
 
 #include <array>
+#include <bit>
 #include <mutex>
 
 namespace {
@@ -20,43 +21,49 @@ constexpr EventAttributes kValidAttributes =
 constexpr UInt64 kNanosecondsPerMicrosecond = 1000;
 constexpr double kMicrosecondsPerSecond = 1e6;
 
-/// Cleaned records of the default allocator, so that a steady stream of input allocates nothing.
-/// The record released last is the first taken again, its memory being the likeliest still in the cache; no caller
-/// can tell one cleaned record from another.
+/// Cleaned records of the default allocator, so that a steady stream of input allocates nothing. Each of its ten
+/// slots holds a record or none; a record is taken from the lowest slot that holds one and given back to the lowest
+/// that is free. Where one event is out at a time, as in a steady stream, the record taken is the one released last.
 class EventPool {
 public:
     EventPriv* Take()
     {
-        if (fCount.load(std::memory_order_relaxed) == 0)
+        if (fOccupied.load(std::memory_order_relaxed) == 0)
             return nullptr;
         const std::lock_guard lock(fLock);
-        const size_t count = fCount.load(std::memory_order_relaxed);
-        if (count == 0)
+        const UInt32 occupied = fOccupied.load(std::memory_order_relaxed);
+        if (occupied == 0)
             return nullptr;
-        fCount.store(count - 1, std::memory_order_relaxed);
-        return fRecords[count - 1];
+        const int slot = std::countr_zero(occupied);
+        fOccupied.store(occupied & ~SlotBit(slot), std::memory_order_relaxed);
+        return fRecords[slot];
     }
 
     bool Offer(EventPriv* inEvent)
     {
-        if (fCount.load(std::memory_order_relaxed) == kCapacity)
+        if (fOccupied.load(std::memory_order_relaxed) == kAllOccupied)
             return false;
         const std::lock_guard lock(fLock);
-        const size_t count = fCount.load(std::memory_order_relaxed);
-        if (count == kCapacity)
+        const UInt32 occupied = fOccupied.load(std::memory_order_relaxed);
+        if (occupied == kAllOccupied)
             return false;
-        fRecords[count] = inEvent;
-        fCount.store(count + 1, std::memory_order_relaxed);
+        const int slot = std::countr_one(occupied);
+        fRecords[slot] = inEvent;
+        fOccupied.store(occupied | SlotBit(slot), std::memory_order_relaxed);
         return true;
     }
 
 private:
-    static constexpr size_t kCapacity = 10;
+    static constexpr int kCapacity = 10;
+    static constexpr UInt32 kAllOccupied = (UInt32 { 1 } << kCapacity) - 1;
 
-    // The poster takes what the receiver gave back: the lock lies apart from the count and the records, which a
-    // look without it reads first.
+    static constexpr UInt32 SlotBit(int inSlot) { return UInt32 { 1 } << inSlot; }
+
+    // The poster takes what the receiver gave back: the lock lies apart from the slots, which a look without it
+    // reads first.
     alignas(kCacheLineSize) std::mutex fLock;
-    alignas(kCacheLineSize) std::atomic<size_t> fCount = 0; ///< Read without the lock only to spare taking it.
+    /// Bit n is set while slot n holds a record.
+    alignas(kCacheLineSize) std::atomic<UInt32> fOccupied = 0;
     std::array<EventPriv*, kCapacity> fRecords {};
 };
 
