@@ -268,8 +268,10 @@ PxThemeTextInfo PxClockViewDrawPrep::GetTextInfo() const
     PxThemeTextInfo info {};
     info.state = kThemeStateActive;
     info.fontID = fThemeFont;
-    // The fields have the width of their widest number and the numbers stand flush right in them: with digits of
-    // their own widths, "11" would stand apart from its separator and the columns would shift as the value changes.
+    // The layout makes each field as wide as "99" or "9999" and clips a number to its field. The system face's own
+    // digits are not all as wide as a "9" ("4" is wider, "1" narrower): with them "44" would be cut at its field's
+    // edge and a number's first digit would move as its second changes. Digits of one width keep every number whole
+    // and in place.
     info.options = kPxThemeTextBoxOptionAlwaysAntialias | kPxThemeTextBoxOptionTabularFigures;
     if (fIsScaled)
         info.options |= kPxThemeTextBoxOptionScaled;
