@@ -111,7 +111,8 @@ PX_CATCH(nullptr)
 
 void AXUIElementGetIdentifier(AXUIElementRef inUIElement, UInt64* outIdentifier)
 try {
-    PX_REQUIRE(inUIElement != NULL && outIdentifier != NULL, "BadParam");
+    PX_REQUIRE(inUIElement != NULL, "BadParam");
+    PX_REQUIRE(outIdentifier != NULL, "BadParam");
     if (const auto record = ReadElement(inUIElement))
         *outIdentifier = record->identifier;
 }
@@ -119,7 +120,8 @@ PX_CATCH()
 
 void AXUIElementGetAdditionalIdentifier(AXUIElementRef inUIElement, UInt64* outAdditionalIdentifier)
 {
-    PX_REQUIRE(inUIElement != NULL && outAdditionalIdentifier != NULL, "BadParam");
+    PX_REQUIRE(inUIElement != NULL, "BadParam");
+    PX_REQUIRE(outAdditionalIdentifier != NULL, "BadParam");
     if (const auto record = ReadElement(inUIElement))
         *outAdditionalIdentifier = record->additionalIdentifier;
 }

@@ -3,6 +3,7 @@
 #include "Accessibility/Elements.h"
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
+#include "Support/ReportLog.h"
 
 #include <Platform/AXElement.h>
 #include <Plexa/Plexa.h>
@@ -101,6 +102,40 @@ TEST_F(ElementsTest, AnIdentifierIsWrittenOnlyFromAnElementThatCouldBeRead)
         EXPECT_EQ(identifier, c.identifier) << c.what;
         AXUIElementGetAdditionalIdentifier(c.element, &additional);
         EXPECT_EQ(additional, c.identifier == 5 ? 7 : c.identifier) << c.what;
+    }
+}
+
+TEST_F(ElementsTest, EachMissingArgumentOfAnIdentifierGetterIsReportedByItself)
+{
+    const auto element = Adopted(AXUIElementCreateWithPxObjectAndTwoIdentifiers(Object(), 5, 7));
+    UInt64 written = kUnwritten;
+    const struct {
+        const char* what;
+        AXUIElementRef element;
+        UInt64* out;
+        const char* report;
+    } cases[] = {
+        { "no element", nullptr, &written, "Plexa: inUIElement != NULL" },
+        { "no output", element, nullptr, nullptr },
+        { "neither", nullptr, nullptr, "Plexa: inUIElement != NULL" },
+    };
+    using Getter = void (*)(AXUIElementRef, UInt64*);
+    const struct {
+        Getter get;
+        const char* output;
+    } getters[] = {
+        { AXUIElementGetIdentifier, "Plexa: outIdentifier != NULL" },
+        { AXUIElementGetAdditionalIdentifier, "Plexa: outAdditionalIdentifier != NULL" },
+    };
+    for (const auto& getter : getters) {
+        for (const auto& c : cases) {
+            const ReportLog log;
+            getter.get(c.element, c.out);
+            ASSERT_EQ(log.Reports().size(), 1u) << c.what;
+            EXPECT_EQ(log.Reports()[0].text, c.report != nullptr ? c.report : getter.output) << c.what;
+            EXPECT_EQ(log.Reports()[0].label, "BadParam") << c.what;
+            EXPECT_EQ(written, kUnwritten) << c.what;
+        }
     }
 }
 
