@@ -2,6 +2,7 @@
 #include "OrderFixture.h"
 
 #include "Support/ReportLog.h"
+#include "Windows/Source/Groups/WindowGroupsInternal.h"
 
 #include <random>
 #include <set>
@@ -60,6 +61,31 @@ TEST_F(WindowGroupTest, TreeRefusesLoopsAndListsDepthFirst)
     for (WindowGroupRef group = Documents(); (group = GetWindowGroupSibling(group, false)) != nullptr;)
         ++tiersInFront;
     EXPECT_EQ(GetWindowGroupIndexWithOptions(Documents(), false), tiersInFront + 2);
+}
+
+TEST_F(WindowGroupTest, ContainmentNamesTheChildOnTheWayAndReportsMissingOrEqualGroups)
+{
+    const WindowGroupRef outer = MakeGroup(0), middle = MakeGroup(0, outer), inner = MakeGroup(0, middle);
+    WindowGroupRef topmost = nullptr;
+    EXPECT_TRUE(IsGroupContainedInGroup(inner, outer, &topmost));
+    EXPECT_EQ(topmost, middle);
+    EXPECT_FALSE(IsGroupContainedInGroup(outer, inner, &topmost));
+    EXPECT_EQ(topmost, GetWindowGroupOfClass(kAllWindowClasses)) << "the top of the climb";
+
+    const struct {
+        WindowGroupRef group, someGroup;
+        const char* report;
+    } cases[] = {
+        { nullptr, outer, "Plexa: inGroup != NULL" },
+        { inner, nullptr, "Plexa: inSomeGroup != NULL" },
+        { inner, inner, "Plexa: inGroup != inSomeGroup" },
+    };
+    for (const auto& c : cases) {
+        const ReportLog log;
+        EXPECT_EQ(IsGroupContainedInGroup(c.group, c.someGroup, nullptr), c.group == c.someGroup) << c.report;
+        ASSERT_EQ(log.Reports().size(), 1u) << c.report;
+        EXPECT_EQ(log.Reports()[0].text, c.report);
+    }
 }
 
 TEST_F(WindowGroupTest, ReleaseSparesTheTiersAndKeepsTheOrderOfChildren)

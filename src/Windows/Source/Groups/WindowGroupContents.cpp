@@ -189,6 +189,8 @@ PX_CATCH(false)
 
 bool IsGroupContainedInGroup(WindowGroupRef inGroup, WindowGroupRef inSomeGroup, WindowGroupRef* outTopmostContained)
 {
+    PX_CHECK(inGroup != NULL);
+    PX_CHECK(inSomeGroup != NULL);
     PX_CHECK(inGroup != inSomeGroup);
     for (const WindowGroupData* data = GetGroupData(inGroup); data != nullptr; data = data->fParentData) {
         if (data->groupRef == inSomeGroup)
