@@ -18,9 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -269,6 +271,32 @@ TEST(ThemeCursorsTest, ASubstituteColourCursorIsReadOnceAndKeptEvenWhenThereIsNo
     EXPECT_EQ(GetSubstituteColorCursor(kThemeCopyArrowCursor), copy);
     EXPECT_EQ(GetSubstituteColorCursor(kThemeAliasArrowCursor), nullptr) << "a missing one was looked for again";
     EXPECT_EQ(GetSubstituteColorCursor(kThemePoofCursor + 1), nullptr);
+}
+
+TEST(AppearanceLockTest, TheLockIsLetGoOnlyByTheThreadThatHoldsItAsOftenAsItTookIt)
+{
+    constexpr PxThemeThreadLockID kLock = kPxThemeThreadLockMetalDrawing;
+    const auto unlockElsewhere = [] {
+        OSStatus status = noErr;
+        std::thread([&] { status = _PxThemeThreadUnlock(kLock); }).join();
+        return status;
+    };
+    ASSERT_EQ(_PxThemeThreadLock(kLock), noErr);
+    ASSERT_EQ(_PxThemeThreadLock(kLock), noErr);
+    EXPECT_EQ(unlockElsewhere(), EPERM);
+    // The holder may store the textured background's procedure, which takes the lock once more.
+    EXPECT_EQ(_PxThemeSetDrawingCallback(kPxThemeMetalBackgroundDrawCallback, nullptr), noErr);
+    EXPECT_EQ(_PxThemeThreadUnlock(kLock), noErr);
+    EXPECT_EQ(unlockElsewhere(), EPERM);
+    EXPECT_EQ(_PxThemeThreadUnlock(kLock), noErr);
+    EXPECT_EQ(_PxThemeThreadUnlock(kLock), EPERM) << "the lock is held no more";
+
+    std::thread([] {
+        EXPECT_EQ(_PxThemeThreadLock(kLock), noErr);
+        EXPECT_EQ(_PxThemeThreadUnlock(kLock), noErr);
+    }).join();
+    EXPECT_EQ(_PxThemeThreadLock(kLock + 1), paramErr);
+    EXPECT_EQ(_PxThemeThreadUnlock(kLock + 1), paramErr);
 }
 
 TEST(AppearanceSettingsTest, PreferenceIsNeverReadPastTheBuffer)

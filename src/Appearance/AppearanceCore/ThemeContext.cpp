@@ -6,6 +6,8 @@
 #include "Appearance/AppearanceCore/Theme.h"
 #include "Appearance/DataEngine/DataEngine.h"
 #include "Support/CallGuard.h"
+#include "Support/RecursiveLock.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Data/ToolboxPreferences.h"
 #include "ToolboxUtils/Drawing/DrawingGeneration.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
@@ -14,8 +16,8 @@
 
 #include <Platform/SketchaContexts.h>
 
+#include <array>
 #include <cstdio>
-#include <mutex>
 
 PxThemeDrawingCallback gMetalBackgroundDrawCallback;
 PxThemeDrawingCallback gButtonDrawCallback;
@@ -24,7 +26,14 @@ struct OpaqueThemeDrawingState : ColorPenState { };
 
 namespace {
 
-std::recursive_mutex gMutex[1];
+constexpr size_t kAppearanceLockCount = kPxThemeThreadLockMetalDrawing + 1;
+
+/// The appearance locks, by `PxThemeThreadLockID`. Only the thread that holds one can let it go.
+std::array<RecursiveLock, kAppearanceLockCount>& AppearanceLocks()
+{
+    static Immortal<std::array<RecursiveLock, kAppearanceLockCount>> sLocks;
+    return *sLocks;
+}
 
 float HeightOfPort(GrafPtr inPort)
 {
@@ -285,26 +294,26 @@ OSStatus ClipToRegion(DwContextRef inContext, RgnHandle inRegion)
 
 OSStatus _PxThemeThreadLock(PxThemeThreadLockID inLock)
 try {
-    if (inLock >= std::size(gMutex))
+    if (inLock >= AppearanceLocks().size())
         return paramErr;
-    gMutex[inLock].lock();
+    AppearanceLocks()[inLock].Lock();
     return noErr;
 }
 PX_CATCH(memFullErr)
 
 OSStatus _PxThemeThreadUnlock(PxThemeThreadLockID inLock)
 try {
-    if (inLock >= std::size(gMutex))
+    if (inLock >= AppearanceLocks().size())
         return paramErr;
-    gMutex[inLock].unlock();
-    return noErr;
+    return AppearanceLocks()[inLock].Unlock();
 }
 PX_CATCH(memFullErr)
 
 OSStatus _PxThemeSetDrawingCallback(PxThemeDrawingCallbackID inID, PxThemeDrawingCallback inCallback)
 try {
     if (inID == kPxThemeMetalBackgroundDrawCallback) {
-        const std::scoped_lock lock(gMutex[kPxThemeThreadLockMetalDrawing]);
+        PX_VERIFY(_PxThemeThreadLock(kPxThemeThreadLockMetalDrawing));
+        const ScopeExit unlock([] { PX_VERIFY(_PxThemeThreadUnlock(kPxThemeThreadLockMetalDrawing)); });
         gMetalBackgroundDrawCallback = inCallback;
     } else if (inID == kPxThemeButtonDrawCallback) {
         gButtonDrawCallback = inCallback;
