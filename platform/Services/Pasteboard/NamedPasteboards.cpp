@@ -134,30 +134,39 @@ try {
     return ReplaceFileBytes(
         inPasteboard->folder / inPasteboard->DataFileName(inItemCode, Text(inFlavor)), writer.Bytes());
 }
-PX_CATCH(SInt32 {})
+PX_CATCH(SInt32 { memFullErr })
+
+namespace {
+
+KyPasteboardCopyDataReturn CopyData(
+    KyPasteboardRef inPasteboard, KyIndex inGeneration, UInt32 inItemCode, KyStringRef inFlavor)
+{
+    const KyIndex current = KyPasteboardGetGenerationCount(inPasteboard);
+    const auto bytes = ReadFileBytes(inPasteboard->folder / inPasteboard->DataFileName(inItemCode, Text(inFlavor)));
+    if (!bytes || bytes->size() < kStampSize || bytes->size() > kLargestData + kStampSize)
+        return { kKyPasteboardNoDataErr, 0, nullptr, 0 };
+    const auto generation = static_cast<KyIndex>(BigEndianReader(*bytes).Read<UInt64>());
+    // What an earlier generation set is gone with it.
+    if (generation != current || (inGeneration != -1 && inGeneration != generation))
+        return { generation == current ? kKyPasteboardGenerationErr : kKyPasteboardNoDataErr, 0, nullptr, 0 };
+    KyDataRef data =
+        KyDataCreate(nullptr, bytes->data() + kStampSize, static_cast<KyIndex>(bytes->size() - kStampSize));
+    return { data != nullptr ? noErr : +memFullErr, generation, data, 0 };
+}
+
+}
 
 void KyPasteboardCopyData(KyPasteboardCopyDataReturn* outResult, KyPasteboardRef inPasteboard, KyIndex inGeneration,
     UInt32 inItemCode, KyStringRef inFlavor)
 try {
     if (outResult == nullptr)
         return;
-    *outResult = { kKyPasteboardUnavailableErr, 0, nullptr, 0 };
-    if (inPasteboard == nullptr)
-        return;
-    const KyIndex current = KyPasteboardGetGenerationCount(inPasteboard);
-    const auto bytes = ReadFileBytes(inPasteboard->folder / inPasteboard->DataFileName(inItemCode, Text(inFlavor)));
-    outResult->error = kKyPasteboardNoDataErr;
-    if (!bytes || bytes->size() < kStampSize || bytes->size() > kLargestData + kStampSize)
-        return;
-    const auto generation = static_cast<KyIndex>(BigEndianReader(*bytes).Read<UInt64>());
-    // What an earlier generation set is gone with it.
-    if (generation != current || (inGeneration != -1 && inGeneration != generation)) {
-        outResult->error = generation == current ? kKyPasteboardGenerationErr : kKyPasteboardNoDataErr;
+    if (inPasteboard == nullptr) {
+        *outResult = { kKyPasteboardUnavailableErr, 0, nullptr, 0 };
         return;
     }
-    outResult->data =
-        KyDataCreate(nullptr, bytes->data() + kStampSize, static_cast<KyIndex>(bytes->size() - kStampSize));
-    outResult->generation = generation;
-    outResult->error = outResult->data != nullptr ? noErr : +memFullErr;
+    // Memory that runs out on the way is answered as such, and not as data that is missing.
+    *outResult = { memFullErr, 0, nullptr, 0 };
+    *outResult = CopyData(inPasteboard, inGeneration, inItemCode, inFlavor);
 }
 PX_CATCH()
