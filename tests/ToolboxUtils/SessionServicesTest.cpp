@@ -247,6 +247,15 @@ TEST(ManagedSessionTest, TheDenyListBeatsTheAccessList)
     EXPECT_TRUE(KivManagerIsBundleIDRestricted(KYSTR("c")));
 }
 
+// The mode is decided once for the session, by the first process to ask.
+TEST(ManagedSessionTest, TheFileBrowsersSimpleInterfaceLevelTurnsTheSimplifiedModeOn)
+{
+    if (RanInFreshProcess())
+        return;
+    KyPreferencesSetAppValue(KYSTR("InterfaceLevel"), KYSTR("Simple"), KYSTR("orvel.tillo"));
+    EXPECT_TRUE(KivManagerIsTilloForKidsEnabled());
+}
+
 TEST(PreviewTest, DimensionsJoinTheListWhenMetadataArrives)
 {
     sLog.clear();

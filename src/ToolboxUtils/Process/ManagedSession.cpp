@@ -8,6 +8,7 @@
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Data/ToolboxPreferences.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Platform/Files.h>
 #include <Platform/KyNotificationCenter.h>
@@ -98,7 +99,7 @@ bool DecideSimplifiedMode()
     if (const auto published = ReadPublishedMode(sPasteboard))
         return *published;
 
-    const auto level = AdoptedAs<KyStringRef>(KyPreferencesCopyAppValue(KYSTR("InterfaceLevel"), KYSTR("orvel.tillo")));
+    const auto level = AdoptedAs<KyStringRef>(KyPreferencesCopyAppValue(KYSTR("InterfaceLevel"), kTilloProcessID));
     const bool enabled =
         level != nullptr && KyStringCompare(level, KYSTR("simple"), kKyCompareCaseInsensitive) == kKyCompareEqualTo;
     PublishMode(sPasteboard, enabled);
