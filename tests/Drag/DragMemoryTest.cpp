@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::size_t kMostAllowed = 300;
 constexpr int kWarmingDrags = 2;
+constexpr int kMostWarmingDrags = 8;
 constexpr int kMeasuredDrags = 4;
 
 class DragMemoryTest : public DragFixture {
@@ -79,10 +80,17 @@ TEST_F(DragMemoryTest, ADragThatAHandlerDisposesOfWhileItIsTrackedLeavesNothingB
         Track(drag, kInLeft, [](Desk& ioDesk) { ioDesk.MoveTo(kInRight).Release(); });
         EXPECT_EQ(DisposeDrag(drag), badDragRefErr);
     };
-    // The first drags make what the later ones reuse.
-    for (int i = 0; i < kWarmingDrags; ++i)
+    // The first drags make what the later ones reuse. What the screen keeps of the pixels that it has still to redraw
+    // depends on the windows that earlier work left, and may take a few drags more to settle: the warming goes on
+    // until a drag leaves the heap as it found it, or a drag that leaks every time shows below.
+    std::ptrdiff_t before = footprint_detail::BytesInUse();
+    for (int i = 0; i < kMostWarmingDrags; ++i) {
         trackDisposed();
-    const std::ptrdiff_t before = footprint_detail::BytesInUse();
+        const std::ptrdiff_t after = footprint_detail::BytesInUse();
+        if (i + 1 >= kWarmingDrags && after == before)
+            break;
+        before = after;
+    }
     for (int i = 0; i < kMeasuredDrags; ++i)
         trackDisposed();
     EXPECT_LE(footprint_detail::BytesInUse() - before, 0);
