@@ -29,6 +29,16 @@ public:
         }
     }
 
+    /// The clip within one of the boxes that `ForEachBox` gives: that box, with the paths, as `Intersect` would make
+    /// it, since no other box meets it.
+    Clip WithinOwnBox(const PixelBox& inBox) const
+    {
+        Clip part;
+        part.fBounds = inBox;
+        part.fPaths = fPaths;
+        return part;
+    }
+
     /// Whether drawing is clipped nowhere inside the box.
     bool Holds(const PixelBox& inBox) const;
 

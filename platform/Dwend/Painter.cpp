@@ -63,8 +63,7 @@ bool Painter::DrawnInParts(Draw inDraw) const
         return false;
     // The boxes do not overlap, so each pixel is drawn once, as through the whole clip.
     clip.ForEachBox(area, [&](const PixelBox& inBox) {
-        Clip part = clip;
-        part.Intersect(inBox);
+        const Clip part = clip.WithinOwnBox(inBox);
         inDraw(Painter { canvas, part, inBox, operation, alpha, antialias });
     });
     return true;

@@ -94,6 +94,25 @@ TEST_F(ContextTest, ClipOfSeveralRectanglesHoldsForEveryKindOfDrawing)
     }
 }
 
+TEST_F(ContextTest, ClipOfRectanglesAndAnOutlineHoldsBothForEveryKindOfDrawing)
+{
+    const DwRect parts[] = { DwRectMake(0, 0, 20, 40), DwRectMake(25, 0, 15, 40) };
+    for (const bool drawsImage : { false, true }) {
+        Bitmap bitmap(40, 40);
+        DwContextClipToRects(bitmap, parts, std::size(parts));
+        DwContextAddArc(bitmap, 20, 20, 15, 0, 2 * kPi, false);
+        DwContextClip(bitmap);
+        drawsImage ? DwContextDrawImage(bitmap, kWhole, MakeQuarters()) : DwContextFillRect(bitmap, kWhole);
+        const struct {
+            int x, y;
+            UInt8 alpha;
+        } pixels[] = { { 10, 20, 255 }, { 30, 20, 255 }, { 2, 2, 0 }, { 38, 38, 0 }, { 22, 20, 0 } };
+        for (const auto& p : pixels)
+            EXPECT_EQ(bitmap.AlphaAt(p.x, p.y), p.alpha)
+                << "at " << p.x << ", " << p.y << (drawsImage ? ", image" : "");
+    }
+}
+
 TEST_F(ContextTest, ClipOfRectanglesReachesAsFarAsCanvasSpaceAndLeavesOutEmptyOnes)
 {
     const DwRect parts[] = { DwRectMake(0, 0, 10, 10), DwRectMake(20, 0, 0, 30), DwRectMake(30, 30, -5, -5),
