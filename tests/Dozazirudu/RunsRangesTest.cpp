@@ -94,8 +94,12 @@ TEST(RunsRangesTest, ParagraphLimitsStopAtTheirTerminators)
     const std::u16string text = u"ab\ncd\ref";
     EXPECT_EQ(GetParagStartOffset(text.data() + 5, 5), 2);
     EXPECT_EQ(GetParagStartOffset(text.data() + 2, 2), 2);
-    EXPECT_EQ(GetParagEndOffset(text.data(), 8), 6);
+    EXPECT_EQ(GetParagEndOffset(text.data(), 8), 3);
+    EXPECT_EQ(GetParagEndOffset(text.data() + 3, 5), 3);
     EXPECT_EQ(GetParagEndOffset(text.data() + 6, 2), 2);
+    const std::u16string pair = u"ab\r\ncd";
+    EXPECT_EQ(GetParagEndOffset(pair.data(), 6), 4);
+    EXPECT_EQ(GetParagEndOffset(pair.data(), 3), 3) << "nothing is read past the length";
 }
 
 TEST_F(RulersFixture, EmptyTextAndTheEmptyLastParagraphHaveThePendingRuler)

@@ -2,6 +2,7 @@
 // name and content, rich-text bundles, the own format's selection and links, revert, and writing ranges into data.
 
 #include "Dozazirudu/Attributes/HyperLink.h"
+#include "Dozazirudu/Attributes/Rulers.h"
 #include "Dozazirudu/Attributes/RunObject.h"
 #include "Dozazirudu/IO/FileSuites.h"
 #include "Dozazirudu/IO/RichTextBundle.h"
@@ -1000,6 +1001,29 @@ TEST_F(FilesFixture, AParagraphStartedAfterTheLastOneOfARichTextTakesItsFormat)
         EXPECT_EQ(AlignmentBefore(Contents("typed-again.rtf"), "Typed"), 'c') << c.rich << "\n"
                                                                               << Contents("typed-again.rtf");
     }
+}
+
+// Paragraphs that rich text ends with line feeds are paragraphs like those that end with returns: each is an element
+// of its own, and a format given to one stays in it.
+TEST_F(FilesFixture, AFormatGivenToOneParagraphOfARichTextStaysInIt)
+{
+    RUVObject read = nullptr;
+    ASSERT_EQ(ReadInto(&read, File("three.rtf", "{\\rtf1\\ansi\\pard\\qc One\\par Two\\par Three}")), noErr);
+    RUVDeleteObject(fObject);
+    fObject = read;
+    ASSERT_EQ(Text(), u"One\nTwo\nThree");
+    ItemCount paragraphs = 0;
+    ASSERT_EQ(RUVCountElements(fObject, 0, kRUVEndOffset, kRUVParagraphElement, &paragraphs), noErr);
+    EXPECT_EQ(paragraphs, 3U);
+
+    const char right = kJustRight;
+    const AttrObjModifier modifier(kAttrJustification, &right, sizeof right, 0);
+    ASSERT_EQ(fObject->fDozazirudu->UpdateRangeRulers(TCharOffsetRange(1, 1), modifier, false), noErr);
+    ASSERT_EQ(SaveAs("one-right.rtf", 'RTF '), noErr);
+    const std::string saved = Contents("one-right.rtf");
+    EXPECT_EQ(AlignmentBefore(saved, "One"), 'r') << saved;
+    EXPECT_EQ(AlignmentBefore(saved, "Two"), 'c') << saved;
+    EXPECT_EQ(AlignmentBefore(saved, "Three"), 'c') << saved;
 }
 
 // Other programs name a font by its family; the text is read in the family's plain face, whichever face the font

@@ -25,9 +25,17 @@ SInt32 GetParagStartOffset(const void* charsPtr, SInt32 lenBefore)
 
 SInt32 GetParagEndOffset(const void* charsPtr, SInt32 lenAfter)
 {
+    // A paragraph ends where the next one starts: after a CR, an LF or the pair of them. Rich text and the files of
+    // other systems end their paragraphs with line feeds, and a format given to one must not run on past it.
+    const auto* chars = static_cast<const UniChar*>(charsPtr);
     const SInt32 length = std::min(lenAfter, kMaxParagraphSearch);
-    const SInt32 index = SearchUniChar(kCarriageReturnChar, static_cast<const UniChar*>(charsPtr), length);
-    return index < 0 ? lenAfter : index + 1;
+    for (SInt32 index = 0; index < length; ++index) {
+        if (chars[index] == kLineFeedChar)
+            return index + 1;
+        if (chars[index] == kCarriageReturnChar)
+            return index + 1 < lenAfter && chars[index + 1] == kLineFeedChar ? index + 2 : index + 1;
+    }
+    return lenAfter;
 }
 
 void CRunsRanges::IRunsRanges(CAttrObject* protoObj, SInt16 sizeInfo)
