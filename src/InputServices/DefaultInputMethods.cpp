@@ -257,9 +257,12 @@ OSStatus WriteDefaultInputMethodOfClass(ScriptCode inScript, TextServiceClass in
         return noErr;
     if (inComponent == 0)
         return RemoveDefaultInputMethodOfClass(inScript, inClass);
-    const auto entry = CreateComponentEntry(ConvertToComponentID(inComponent), "WriteDefaultInputMethodOfClass_NULL");
-    PX_REQUIRE_AS(
-        entry != nullptr, "kyArray != NULL", "WriteDefaultInputMethodOfClass_NULLArray", OSStatus { memFullErr });
+    static constexpr ComponentEntryLabels kEntryLabels { "WriteDefaultInputMethodOfClass_NULL",
+        "WriteDefaultInputMethodOfClass_NULLComponentDesc", "WriteDefaultInputMethodOfClass_NULLComponentFlags",
+        "WriteDefaultInputMethodOfClass_NULLArray" };
+    const auto entry = CreateComponentEntry(ConvertToComponentID(inComponent), kEntryLabels);
+    if (entry == nullptr)
+        return memFullErr;
     const KyStringRef scriptKey = GetScriptKeyString(inScript);
     PX_REQUIRE_AS(
         scriptKey != nullptr, "scriptKey != NULL", "WriteDefaultInputMethodOfClass_NULL", OSStatus { paramErr });

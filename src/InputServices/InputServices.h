@@ -42,9 +42,17 @@ Ref<KyMutableArrayRef> MutableArrayCopy(KyArrayRef inArray);
 Ref<KyStringRef> MakeClassKey(TextServiceClass inClass);
 /// A new string of a length-prefixed name.
 Ref<KyStringRef> MakeComponentNameString(ConstStringPtr inName);
-/// The selected or default entry of a component: its name, its description string and its flags; null when the
-/// component cannot be read or memory is too short for the entry.
-Ref<KyArrayRef> CreateComponentEntry(Component inComponent, const char* inLabel);
+/// The labels under which the making of a component entry reports the piece that it could not make; the array's
+/// label serves too for a component that cannot be read.
+struct ComponentEntryLabels {
+    const char* name;
+    const char* description;
+    const char* flags;
+    const char* array;
+};
+/// The selected or default entry of a component: its name, its description string and its flags; null, reported,
+/// when the component cannot be read or memory is too short for the entry.
+Ref<KyArrayRef> CreateComponentEntry(Component inComponent, const ComponentEntryLabels& inLabels);
 /// A text service's name as a length-prefixed string of at most 255 bytes; false for one that does not fit.
 Boolean ComponentNameFromString(KyStringRef inName, Str255 outName);
 /// Case- and diacritics-sensitive.

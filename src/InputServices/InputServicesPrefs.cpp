@@ -107,23 +107,25 @@ Ref<KyStringRef> MakeComponentNameString(ConstStringPtr inName)
         KyStringCreateWithPascalString(nullptr, inName != nullptr ? inName : &kEmpty, kKyStringEncodingRoman));
 }
 
-Ref<KyArrayRef> CreateComponentEntry(Component inComponent, const char* inLabel)
+Ref<KyArrayRef> CreateComponentEntry(Component inComponent, const ComponentEntryLabels& inLabels)
 {
     ComponentDescription description {};
     Str255 name;
-    if (inComponent == nullptr || ReadComponentDescriptionAndName(inComponent, &description, name) != noErr)
-        return nullptr;
+    PX_REQUIRE_AS(inComponent != nullptr && ReadComponentDescriptionAndName(inComponent, &description, name) == noErr,
+        "kyArray != NULL", inLabels.array, Ref<KyArrayRef> {});
     const auto kyName = MakeComponentNameString(name);
-    PX_REQUIRE_AS(kyName != nullptr, "kyComponentName != NULL", inLabel, Ref<KyArrayRef> {});
+    PX_REQUIRE_AS(kyName != nullptr, "kyComponentName != NULL", inLabels.name, Ref<KyArrayRef> {});
     const auto code = [](OSType inCode) { return std::string(FourCharText(inCode).chars, sizeof(OSType)); };
     const auto kyDesc = MakeString("..." + code(description.componentType) + code(description.componentSubType)
             + code(description.componentManufacturer),
         kKyStringEncodingRoman);
+    PX_REQUIRE_AS(kyDesc != nullptr, "kyComponentDesc != NULL", inLabels.description, Ref<KyArrayRef> {});
     const auto kyFlags = MakeNumber<SInt32>(static_cast<SInt32>(description.componentFlags));
-    PX_REQUIRE_AS(kyDesc != nullptr && kyFlags != nullptr, "kyComponentDesc != NULL", inLabel, Ref<KyArrayRef> {});
+    PX_REQUIRE_AS(kyFlags != nullptr, "kyComponentFlags != NULL", inLabels.flags, Ref<KyArrayRef> {});
     auto entry = MakeMutableArray();
-    if (!AppendValue(entry, kyName) || !AppendValue(entry, kyDesc) || !AppendValue(entry, kyFlags))
-        return nullptr;
+    PX_REQUIRE_AS(
+        entry != nullptr && AppendValue(entry, kyName) && AppendValue(entry, kyDesc) && AppendValue(entry, kyFlags),
+        "kyArray != NULL", inLabels.array, Ref<KyArrayRef> {});
     return entry;
 }
 

@@ -384,10 +384,13 @@ OSStatus InsertSpecificSelectedInputMethodOfClass(TextServiceClass inClass, TSMC
     const auto current = Adopted(currentArray);
     if (current != nullptr && KyArrayContainsValue(current, WholeRange(current.Get()), MakeNumber<SInt32>(inComponent)))
         return noErr;
-    const Component component = ConvertToComponentID(inComponent);
-    const auto entry = CreateComponentEntry(component, "InsertSpecificSelectedInputMethodOfClass_NULL");
-    PX_REQUIRE_AS(entry != nullptr, "kyArray != NULL", "InsertSpecificSelectedInputMethodOfClass_NULLArray",
-        OSStatus { memFullErr });
+    static constexpr ComponentEntryLabels kEntryLabels { "InsertSpecificSelectedInputMethodOfClass_NULL",
+        "InsertSpecificSelectedInputMethodOfClass_NULLComponentDesc",
+        "InsertSpecificSelectedInputMethodOfClass_NULLComponentFlags",
+        "InsertSpecificSelectedInputMethodOfClass_NULLArray" };
+    const auto entry = CreateComponentEntry(ConvertToComponentID(inComponent), kEntryLabels);
+    if (entry == nullptr)
+        return memFullErr;
     const auto stored = Adopted(CopyInputServicesPreference(
         kSelectedInputMethodsOfClassKey, "InsertSpecificSelectedInputMethodOfClass_NoBundle"));
     PX_CHECK_MESSAGE(stored == nullptr || KyCast<KyDictionaryRef>(stored) != nullptr, "prefs",

@@ -25,6 +25,8 @@
 #include <functional>
 #include <new>
 #include <optional>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -667,6 +669,34 @@ TEST_F(TextServiceClassesTest, ASelectedSetThatMemoryCutsShortAnswersTheShortage
             EXPECT_EQ(selected, nullptr) << "after " << ioRun.Allowed();
         }
     });
+}
+
+TEST_F(TextServiceClassesTest, AnInsertionThatMemoryCutsShortReportsThePieceOfTheEntryThatCouldNotBeMade)
+{
+    // The pieces are core objects, which come from the C allocator.
+    if (!FailingAllocations::FailsTheCAllocator() || !RegisterAlone())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    std::set<std::string> labels;
+    constexpr std::size_t kMostAllocations = 1000;
+    SweepFailingAllocations(
+        "inserting a selected input method", kMostAllocations,
+        [&](FailingRun& ioRun) {
+            Store(KYSTR("OrvelSelectedInputMethodsOfClass"), nullptr);
+            _InvalidateSelectedInputMethodsPasteboard();
+            try {
+                ioRun.During([] { return InsertSpecificSelectedInputMethodOfClass(kKeyboardInputMethodClass, 2); });
+            } catch (const std::bad_alloc&) {
+            }
+            if (ioRun.LastLabel() != nullptr)
+                labels.insert(ioRun.LastLabel());
+        },
+        FailingAllocations::Failures::kOne);
+    for (const char* label :
+        { "InsertSpecificSelectedInputMethodOfClass_NULL", "InsertSpecificSelectedInputMethodOfClass_NULLComponentDesc",
+            "InsertSpecificSelectedInputMethodOfClass_NULLComponentFlags",
+            "InsertSpecificSelectedInputMethodOfClass_NULLArray" })
+        EXPECT_EQ(labels.count(label), 1u) << label;
 }
 
 TEST_F(TextServiceClassesTest, AnEnabledListThatMemoryCutsShortIsReadAgainWhole)
