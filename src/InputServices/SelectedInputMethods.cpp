@@ -33,7 +33,6 @@ constexpr UInt32 kEventTextServiceDeselected = 13;
 constexpr EventParamName kEventParamTextServiceID = 'tdco';
 constexpr EventParamName kEventParamTextServiceClass = 'tdcc';
 constexpr KyIndex kEntryItemCount = 3;
-constexpr KyIndex kMaxDescriptionLength = 31;
 constexpr OSStatus kNoSelectionErr = -43;
 
 struct SelectedState {
@@ -72,8 +71,13 @@ std::optional<SelectedEntry> WellFormedEntry(KyTypeRef inValue)
     SelectedEntry result {};
     const auto description = KyCast<KyStringRef>(KyArrayGetValueAtIndex(entry, 1));
     const auto flags = NumberValue<SInt32>(KyArrayGetValueAtIndex(entry, 2));
+    // The description is measured as it was written, in bytes of text encoding 0, not in characters; one with a
+    // character that the encoding lacks is no description of ours.
+    Str31 descriptionBytes;
     if (!ComponentNameFromString(KyCast<KyStringRef>(KyArrayGetValueAtIndex(entry, 0)), result.name)
-        || description == nullptr || KyStringGetLength(description) > kMaxDescriptionLength || !flags)
+        || description == nullptr
+        || !KyStringGetPascalString(description, descriptionBytes, sizeof(descriptionBytes), kKyStringEncodingRoman)
+        || !flags)
         return std::nullopt;
     result.script = ScriptOfComponentFlags(static_cast<UInt32>(*flags));
     return result;

@@ -170,6 +170,15 @@ TEST_F(TextServiceClassesTest, SelectedInputMethodsAreInsertedOnceAndTheirClassG
     auto withBad = MakeMutableDictionary();
     auto badEntries = MakeMutableArray();
     KyArrayAppendValue(badEntries, Strings({ "Kana", "a description far longer than thirty-one bytes", "x" }));
+    // A description is measured in bytes of text encoding 0: twenty characters that the encoding lacks are none,
+    // and 32 bytes are too many.
+    for (const char* description : { "\u6f22\u5b57\u6f22\u5b57\u6f22\u5b57\u6f22\u5b57\u6f22\u5b57\u6f22\u5b57"
+                                     "\u6f22\u5b57\u6f22\u5b57\u6f22\u5b57\u6f22\u5b57",
+             "...tsvcinpmtest................." }) {
+        auto entry = Strings({ "Kana", description });
+        KyArrayAppendValue(entry, MakeNumber<SInt32>(smJapanese << 8));
+        KyArrayAppendValue(badEntries, entry);
+    }
     KyDictionarySetValue(withBad, KYSTR("inpm"), badEntries);
     Store(KYSTR("OrvelSelectedInputMethodsOfClass"), withBad);
     _InvalidateSelectedInputMethodsPasteboard();
