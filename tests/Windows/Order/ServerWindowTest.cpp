@@ -84,6 +84,53 @@ TEST_F(ServerWindowTest, AnIdlePassPutsTheNextFlushOffToo)
     EXPECT_EQ(Desk::Pixel(kInside), kBlack);
 }
 
+// A pass in the flush mode asks for the drawing to reach the screen at once, but only once until the display has shown
+// it: a second asks in vain until the display's update has completed. The screen is held meanwhile, so that no update
+// completes by itself.
+TEST_F(ServerWindowTest, ARequiredFlushGoesRoundTheRateLimitOncePerDisplayUpdate)
+{
+    const Rect box { 10, 10, 20, 20 };
+    const CGrafPtr port = [&] {
+        Open("A");
+        return GetWindowPort(Window('A'));
+    }();
+    const auto drawAndPass = [&](bool inRequired) {
+        SkAddRectToDirtyRegion(port, &box);
+        if (inRequired)
+            RunCurrentEventLoopInMode(0.001, KYSTR("orvel.plexa.windows.flushmode"), 0);
+        else
+            RunOnePass(0.001);
+        return !SkIsPortBufferDirty(port);
+    };
+    const auto displayUpdated = [] {
+        EventRef completed = nullptr;
+        ASSERT_EQ(CreateEvent(nullptr, kEventClassSystem, kEventSystemDisplayUpdateCompleted, 0, kEventAttributeNone,
+                      &completed),
+            noErr);
+        SendEventToEventTarget(completed, GetApplicationEventTarget());
+        ReleaseEvent(completed);
+    };
+    // A handler of the application's own, so that the library's is not the first and the server announces no update
+    // when it is installed.
+    const EventTypeSpec completedType { kEventClassSystem, kEventSystemDisplayUpdateCompleted };
+    EventHandlerRef ours = nullptr;
+    InstallEventHandler(
+        GetApplicationEventTarget(),
+        [](EventHandlerCallRef, EventRef, void*) { return OSStatus { eventNotHandledErr }; }, 1, &completedType,
+        nullptr, &ours);
+    fDesk.Wait(1).Run();
+    ASSERT_TRUE(drawAndPass(false));
+
+    ASSERT_EQ(DisableScreenUpdates(), noErr);
+    EXPECT_FALSE(drawAndPass(false)) << "a plain pass keeps to the rate limit";
+    EXPECT_TRUE(drawAndPass(true)) << "the first required pass goes round it";
+    EXPECT_FALSE(drawAndPass(true)) << "a second one waits for the interval";
+    displayUpdated();
+    EXPECT_TRUE(drawAndPass(true)) << "the display's update lets the next one through";
+    EnableScreenUpdates();
+    RemoveEventHandler(ours);
+}
+
 TEST_F(ServerWindowTest, ThePassFlushesEachWindowThatWasDrawnIn)
 {
     Open("AB");
