@@ -1,6 +1,7 @@
 // What reaches the window server: flushes, shadows, and the answers about places on the screen.
 #include "OrderFixture.h"
 
+#include "Support/FreshProcess.h"
 #include "Support/ReportLog.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "Windows/Platform/DwSPlatform.h"
@@ -8,6 +9,7 @@
 #include "Windows/Source/WindowClasses.h"
 #include "Windows/Source/WindowData.h"
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -129,6 +131,37 @@ TEST_F(ServerWindowTest, ARequiredFlushGoesRoundTheRateLimitOncePerDisplayUpdate
     EXPECT_TRUE(drawAndPass(true)) << "the display's update lets the next one through";
     EnableScreenUpdates();
     RemoveEventHandler(ours);
+}
+
+// The environment is read once per process: the held screen is seen here, and the unheld one in a process that starts
+// with the setting.
+TEST_F(ServerWindowTest, ScreenUpdatesAreHeldUnlessTheEnvironmentTurnsHoldingOff)
+{
+    constexpr const char* kSetting = "PlexkitDisableUpdates";
+    const auto paintsThroughAHold = [&] {
+        EXPECT_EQ(DisableScreenUpdates(), noErr);
+        Paint(0xFFFF);
+        _FlushWindow(Window('A'));
+        const bool shown = Desk::Pixel(kInside) == kWhite;
+        EXPECT_EQ(EnableScreenUpdates(), noErr);
+        EXPECT_EQ(Desk::Pixel(kInside), kWhite);
+        return shown;
+    };
+    Open("A");
+    fDesk.Wait(1).Run();
+    Paint(0);
+    _FlushWindow(Window('A'));
+    // The first look at the screen shows it whole, held or not.
+    ASSERT_EQ(Desk::Pixel(kInside), kBlack);
+    if (getenv(kSetting) == nullptr) {
+        EXPECT_FALSE(paintsThroughAHold());
+        setenv(kSetting, "1", true);
+    }
+    if (RanInFreshProcess()) {
+        unsetenv(kSetting);
+        return;
+    }
+    EXPECT_TRUE(paintsThroughAHold());
 }
 
 TEST_F(ServerWindowTest, ThePassFlushesEachWindowThatWasDrawnIn)
