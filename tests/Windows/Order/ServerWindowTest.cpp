@@ -164,6 +164,24 @@ TEST_F(ServerWindowTest, ScreenUpdatesAreHeldUnlessTheEnvironmentTurnsHoldingOff
     EXPECT_TRUE(paintsThroughAHold());
 }
 
+TEST_F(ServerWindowTest, FlushingOneWindowLeavesAHiddenOneAndRefusesWhatIsNoWindow)
+{
+    Open("A");
+    fDesk.Wait(1).Run();
+    HideWindow(Window('A'));
+    const CGrafPtr port = GetWindowPort(Window('A'));
+    const Rect box { 10, 10, 20, 20 };
+    SkAddRectToDirtyRegion(port, &box);
+    EXPECT_EQ(_FlushWindow(Window('A')), noErr);
+    EXPECT_TRUE(SkIsPortBufferDirty(port));
+
+    ShowWindow(Window('A'));
+    SkAddRectToDirtyRegion(port, &box);
+    EXPECT_EQ(_FlushWindow(Window('A')), noErr);
+    EXPECT_FALSE(SkIsPortBufferDirty(port));
+    EXPECT_EQ(_FlushWindow(reinterpret_cast<WindowRef>(&fDesk)), errInvalidWindowRef);
+}
+
 TEST_F(ServerWindowTest, ThePassFlushesEachWindowThatWasDrawnIn)
 {
     Open("AB");
