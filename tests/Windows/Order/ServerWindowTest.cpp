@@ -311,6 +311,43 @@ TEST_F(ServerWindowTest, ShadowAndBackingCallsReportWhatTheyAreNotGiven)
     }
 }
 
+TEST_F(ServerWindowTest, AServerWindowIsMadeAsItsWindowsClassAndAttributesSay)
+{
+    constexpr UInt32 kIgnoresClicks = 1u << kDwSTagIgnoreForEvents;
+    constexpr UInt32 kOpaqueForClicks = 1u << kDwSTagOpaqueForEvents;
+    constexpr UInt32 kDesktopOrUtility = 1u << kDwSTagUtility;
+    constexpr UInt32 kWatched = kIgnoresClicks | kOpaqueForClicks | kDesktopOrUtility;
+    const struct {
+        WindowClass windowClass;
+        WindowAttributes attributes;
+        DwSBackingType backing;
+        bool autofills;
+        UInt32 tags;
+    } cases[] = {
+        { kDocumentWindowClass, kWindowNoAttributes, kDwSBufferedBackingType, true, 0 },
+        { kNonRetainedWindowClass, kWindowNoAttributes, kDwSNonRetainedBackingType, false, 0 },
+        { kDesktopWindowClass, kWindowNoAttributes, kDwSNonRetainedBackingType, false, kDesktopOrUtility },
+        { kUtilityWindowClass, kWindowNoAttributes, kDwSBufferedBackingType, true, kDesktopOrUtility },
+        { kPlainWindowClass, kWindowIgnoreClicksAttribute, kDwSBufferedBackingType, true, kIgnoresClicks },
+        { kPlainWindowClass, kWindowOpaqueForEventsAttribute, kDwSBufferedBackingType, true, kOpaqueForClicks },
+    };
+    for (const auto& c : cases) {
+        WindowRef window = nullptr;
+        ASSERT_EQ(CreateNewWindow(c.windowClass, c.attributes, &kBounds, &window), noErr) << c.windowClass;
+        const DwSWindowID server = GetNativeWindowFromWindowRef(window);
+        DwSBackingType backing = ~DwSBackingType { 0 };
+        Boolean autofills = !c.autofills;
+        UInt32 tags = 0;
+        DwSGetWindowType(GetDwSConnectionID(), server, &backing);
+        DwSGetWindowAutofill(GetDwSConnectionID(), server, &autofills);
+        DwSGetWindowTags(GetDwSConnectionID(), server, &tags, kDwSNumBitsInMask);
+        EXPECT_EQ(backing, c.backing) << "class " << c.windowClass << " attributes " << c.attributes;
+        EXPECT_EQ(autofills, c.autofills) << "class " << c.windowClass << " attributes " << c.attributes;
+        EXPECT_EQ(tags & kWatched, c.tags) << "class " << c.windowClass << " attributes " << c.attributes;
+        DisposeWindow(window);
+    }
+}
+
 TEST_F(ServerWindowTest, MakingAdoptingOrReleasingAServerWindowWithoutAWindowIsReportedAndDoesNothing)
 {
     constexpr DwSWindowID kSomeServerWindow = 1;
