@@ -148,6 +148,30 @@ TEST_F(WindowGroupTest, ReleasedGroupHandsItsWindowsOn)
     EXPECT_EQ(Order(), "fCAB");
 }
 
+// A window that joins a common group twice, as it does for a sheet on a sheet, goes back to its own group only at
+// the second leaving; the common group that is then empty is released.
+TEST_F(WindowGroupTest, AWindowLeavesACommonGroupAsOftenAsItEnteredIt)
+{
+    Open("A");
+    WindowGroupRef common = nullptr;
+    ASSERT_EQ(CreateWindowGroup(0, &common), noErr);
+    ASSERT_EQ(SetWindowGroupParent(common, Documents()), noErr);
+    RetainWindowGroup(common);
+
+    EXPECT_EQ(_SetParentGroupProperty(Window('A')), noErr);
+    ASSERT_EQ(SetWindowGroup(Window('A'), common), noErr);
+    EXPECT_EQ(_SetParentGroupProperty(Window('A')), noErr);
+
+    EXPECT_EQ(_ReduceWindowGroup(Window('A')), noErr);
+    EXPECT_EQ(GetWindowGroup(Window('A')), common);
+    EXPECT_EQ(GetWindowGroupRetainCount(common), 2u);
+    EXPECT_EQ(_ReduceWindowGroup(Window('A')), noErr);
+    EXPECT_EQ(GetWindowGroup(Window('A')), Documents());
+    EXPECT_EQ(GetWindowGroupRetainCount(common), 1u);
+    ReleaseWindowGroup(common);
+    EXPECT_EQ(_ReduceWindowGroup(reinterpret_cast<WindowRef>(&fDesk)), errInvalidWindowRef);
+}
+
 TEST_F(WindowGroupTest, LayerTogetherWindowsMoveAsABlock)
 {
     Open("ABCD");
