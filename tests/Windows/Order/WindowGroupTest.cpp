@@ -172,6 +172,39 @@ TEST_F(WindowGroupTest, AWindowLeavesACommonGroupAsOftenAsItEnteredIt)
     EXPECT_EQ(_ReduceWindowGroup(reinterpret_cast<WindowRef>(&fDesk)), errInvalidWindowRef);
 }
 
+// The group that contains a window is the topmost of the unbroken chain of groups with the attributes, or the group
+// of the given name at which the chain ends.
+TEST_F(WindowGroupTest, AContainingGroupIsTheTopOfAChainWithTheAttributesOrTheNamedGroupThatEndsIt)
+{
+    const WindowGroupRef named = MakeGroup(0);
+    const WindowGroupRef outer = MakeGroup(kWindowGroupAttrMoveTogether, named);
+    const WindowGroupRef inner = MakeGroup(kWindowGroupAttrMoveTogether | kWindowGroupAttrLayerTogether, outer);
+    ASSERT_EQ(SetWindowGroupName(named, KYSTR("Common")), noErr);
+    ASSERT_EQ(SetWindowGroupName(outer, KYSTR("Outer")), noErr);
+    Open("A");
+    Join(inner, "A");
+
+    const struct {
+        KyStringRef name;
+        WindowGroupAttributes attributes;
+        WindowGroupRef found;
+    } cases[] = {
+        { nullptr, kWindowGroupAttrMoveTogether, outer },
+        { KYSTR("Common"), kWindowGroupAttrMoveTogether, named },
+        { KYSTR("Outer"), kWindowGroupAttrMoveTogether, outer },
+        { KYSTR("Elsewhere"), kWindowGroupAttrMoveTogether, outer },
+        { nullptr, kWindowGroupAttrLayerTogether, inner },
+        { KYSTR("Outer"), kWindowGroupAttrLayerTogether, outer },
+        { nullptr, kWindowGroupAttrHideOnCollapse, nullptr },
+        { nullptr, 0, nullptr },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(_FindContainingWindowGroup(Window('A'), c.name, c.attributes), c.found)
+            << "attributes " << c.attributes << (c.name != nullptr ? " with a name" : "");
+    }
+    EXPECT_EQ(_FindContainingWindowGroup(nullptr, nullptr, kWindowGroupAttrMoveTogether), nullptr);
+}
+
 TEST_F(WindowGroupTest, LayerTogetherWindowsMoveAsABlock)
 {
     Open("ABCD");
