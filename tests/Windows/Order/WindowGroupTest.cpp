@@ -205,6 +205,21 @@ TEST_F(WindowGroupTest, AContainingGroupIsTheTopOfAChainWithTheAttributesOrTheNa
     EXPECT_EQ(_FindContainingWindowGroup(nullptr, nullptr, kWindowGroupAttrMoveTogether), nullptr);
 }
 
+TEST_F(WindowGroupTest, AGroupIsSentBehindOnlyASiblingOfTheSameOwnerAndStaysBehindTheOneItFollows)
+{
+    Open("A");
+    const WindowGroupRef back = MakeGroup(0), front = MakeGroup(0);
+    ASSERT_EQ(GetWindowGroupSibling(back, false), front);
+    EXPECT_EQ(SendWindowGroupBehind(back, front), noErr);
+    EXPECT_EQ(GetWindowGroupSibling(back, false), front);
+
+    ASSERT_EQ(SetWindowGroupOwner(front, Window('A')), noErr);
+    EXPECT_EQ(SendWindowGroupBehind(back, front), paramErr);
+    EXPECT_EQ(SendWindowGroupBehind(back, nullptr), windowGroupInvalidErr);
+    EXPECT_EQ(GetWindowGroupSibling(back, false), front);
+    SetWindowGroupOwner(front, nullptr);
+}
+
 TEST_F(WindowGroupTest, LayerTogetherWindowsMoveAsABlock)
 {
     Open("ABCD");
