@@ -459,6 +459,34 @@ TEST_P(IndicatorTest, ScrollBarTellsAccessibilityItsValueAsAFraction)
     EXPECT_EQ(KyArrayGetCount(KyCast<KyArrayRef>(children.Get())), 5);
 }
 
+// The value is worked out in single precision, the precision in which it is read: a value read and written back is
+// the value again, where double precision would fall short of it and cut it to the one below.
+TEST_P(IndicatorTest, AnAccessibleFractionIsTurnedIntoAValueInSinglePrecision)
+{
+    ControlRef slider = nullptr;
+    const Rect below { 60, 60, 75, 260 };
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &kVertical, 0, 0, 100, 10, false, nullptr, &fControl), noErr);
+    ASSERT_EQ(CreateSliderControl(fWindow, &below, 0, 0, 100, 0, 0, true, nullptr, &slider), noErr);
+    const struct {
+        SInt32 maximum;
+        float fraction;
+        SInt32 value;
+    } cases[] = { { 100, 0.01f, 1 }, { 100, 0.29f, 29 }, { 1000, 0.005f, 5 }, { 101, 0.5f, 50 } };
+    for (const ControlRef control : { fControl, slider }) {
+        for (const auto& c : cases) {
+            SetControl32BitMaximum(control, c.maximum);
+            EXPECT_EQ(SetValue(control, MakeNumber(c.fraction)), noErr);
+            EXPECT_EQ(GetControl32BitValue(control), c.value) << c.fraction << " of " << c.maximum;
+        }
+        SetControl32BitMaximum(control, 100);
+        SetControl32BitValue(control, 1);
+        const Ref<KyTypeRef> read = Attribute(control, KYSTR("AXValue"));
+        SetControl32BitValue(control, 0);
+        EXPECT_EQ(SetValue(control, read), noErr);
+        EXPECT_EQ(GetControl32BitValue(control), 1) << "read back";
+    }
+}
+
 TEST_P(IndicatorTest, AccessibleValueThatIsNoNumberChangesNothing)
 {
     ASSERT_EQ(CreateSliderControl(fWindow, &kHorizontal, 7, 0, 100, 0, 0, true, nullptr, &fControl), noErr);

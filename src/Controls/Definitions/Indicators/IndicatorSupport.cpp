@@ -23,10 +23,14 @@ ValueOrError ValueForAccessibleFraction(const PxView& inView, EventRef inEvent)
     if (!fraction || std::isnan(*fraction))
         return { 0, kAXErrorIllegalArgument };
 
-    // In double precision no range of 32-bit values overflows, and the clamp keeps the conversion defined.
+    // The fraction is given in single precision, and the part of the range is worked out in it too: in double
+    // precision a fraction read from the view would fall just short of its value and be cut to the one below. The
+    // range is taken in double precision, where no difference of 32-bit values overflows; past either end the value
+    // is clamped, so holding the fraction to them first changes nothing and keeps the conversions defined.
     const double minimum = inView.GetMinimum();
     const double maximum = inView.GetMaximum();
-    const double value = minimum + std::trunc(static_cast<float>(maximum - minimum) * *fraction);
+    const auto part = static_cast<float>(maximum - minimum) * static_cast<float>(std::clamp(*fraction, 0.0, 1.0));
+    const double value = minimum + std::trunc(double { part });
     return { static_cast<SInt32>(std::clamp(value, std::min(minimum, maximum), std::max(minimum, maximum))), noErr };
 }
 
