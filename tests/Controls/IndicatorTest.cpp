@@ -352,6 +352,30 @@ TEST_P(IndicatorTest, AWholeControlIsMovedByHowFarItsOutlineWasDraggedUnlessItLe
     }
 }
 
+TEST_P(IndicatorTest, AControlWhoseDefinitionDragsItSelfIsNotDraggedAgain)
+{
+    constexpr Rect kEverywhere { -1000, -1000, 1000, 1000 };
+    constexpr Point kPressed { 27, 100 };
+    ASSERT_EQ(CreatePlacardControl(fWindow, &kHorizontal, &fControl), noErr);
+    Settle();
+    std::vector<PxRefCon> offered;
+    On(fControl, kEventControlArbitraryMessage, [&](EventRef inEvent) {
+        if (GetParamOrZero<ControlDefProcMessage>(inEvent, kEventParamControlMessage) != kControlMsgDrag)
+            return OSStatus { eventNotHandledErr };
+        offered.push_back(GetParamOrZero<PxRefCon>(inEvent, kEventParamControlParam));
+        return ::SetParam(inEvent, kEventParamControlResult, PxRefCon { 1 });
+    });
+    fDesk.Press(At(kPressed.h, kPressed.v))
+        .Then([&] { DragControl(fControl, kPressed, &kEverywhere, &kEverywhere, noConstraint); })
+        .MoveTo(At(kPressed.h + 30, kPressed.v + 20))
+        .Release()
+        .Run();
+    EXPECT_EQ(offered, std::vector<PxRefCon> { 0 }) << "the whole control is offered";
+    Rect bounds {};
+    GetControlBounds(fControl, &bounds);
+    EXPECT_EQ(std::tuple(bounds.top, bounds.left), std::tuple(kHorizontal.top, kHorizontal.left));
+}
+
 TEST_P(IndicatorTest, LiveScrollBarCallsItsProcedureAsTheThumbMoves)
 {
     std::vector<SInt32> seen;
