@@ -376,6 +376,28 @@ TEST_P(IndicatorTest, AControlWhoseDefinitionDragsItSelfIsNotDraggedAgain)
     EXPECT_EQ(std::tuple(bounds.top, bounds.left), std::tuple(kHorizontal.top, kHorizontal.left));
 }
 
+// A control whose action is its own leaves the tracking of a part to its classic definition: the part is hilited while
+// the definition is told to track it, and is the answer.
+TEST_P(IndicatorTest, APartTrackedByTheControlsOwnActionIsLeftToItsDefinitionWhileHilited)
+{
+    ASSERT_EQ(CreatePushButtonControl(fWindow, &kHorizontal, KYSTR("Go"), &fControl), noErr);
+    SetControlAction(fControl, kControlOwnAction);
+    Settle();
+    std::vector<std::pair<PxRefCon, ControlPartCode>> told;
+    On(fControl, kEventControlArbitraryMessage, [&](EventRef inEvent) {
+        if (GetParamOrZero<ControlDefProcMessage>(inEvent, kEventParamControlMessage) == kControlMsgAutoTrack)
+            told.emplace_back(GetParamOrZero<PxRefCon>(inEvent, kEventParamControlParam), GetControlHilite(fControl));
+        return OSStatus { eventNotHandledErr };
+    });
+    const Point inside =
+        GetParam() ? Point { 7, 20 } : Point { SInt16(kHorizontal.top + 7), SInt16(kHorizontal.left + 20) };
+    // The definition tracks without the mouse, so no press is needed.
+    const ControlPartCode part = TrackControl(fControl, inside, kControlOwnAction);
+    EXPECT_EQ(part, kViewPartButton);
+    EXPECT_EQ(told, (std::vector<std::pair<PxRefCon, ControlPartCode>> { { kViewPartButton, kViewPartButton } }));
+    EXPECT_EQ(GetControlHilite(fControl), kControlNoPart);
+}
+
 TEST_P(IndicatorTest, LiveScrollBarCallsItsProcedureAsTheThumbMoves)
 {
     std::vector<SInt32> seen;
