@@ -4,8 +4,10 @@
 #include "Events/Routing/RoutingInternal.h"
 #include "Events/WindowHandlers/WindowEventHandler.h"
 #include "Events/WindowHandlers/WindowHandlerSteps.h"
+#include "Support/Ref.h"
 #include "Support/Report.h"
 
+#include <Platform/KySet.h>
 #include <Platform/VirtualKeys.h>
 #include <Plexa/ControlTypes.h>
 #include <Plexa/Controls.h>
@@ -14,6 +16,7 @@
 #include <Plexa/KeyboardEvents.h>
 #include <Plexa/MouseTracking.h>
 #include <Plexa/Private/ViewsPrivate.h>
+#include <Plexa/Private/WindowTransitionsPrivate.h>
 #include <Plexa/TextInputEvents.h>
 #include <Plexa/Types.h>
 #include <Plexa/UserFocus.h>
@@ -26,6 +29,7 @@
 #include <Plexa/Windows.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -44,30 +48,92 @@ OSStatus PressButton(ControlRef inButton, UInt32 inModifiers)
     return noErr;
 }
 
-/// Sorts clockwise from the top left, or anticlockwise from the top right.
-std::pair<int, int> PlaceOfDrawer(WindowRef inDrawer, bool inForward)
+/// The place of a drawer's edge in the order: the top first, then round the window one way or the other.
+SInt32 GetEdgeValue(OptionBits inEdge, bool inForward)
 {
-    Rect bounds {};
-    GetWindowBounds(inDrawer, kWindowStructureRgn, &bounds);
-    const int sign = inForward ? 1 : -1;
-    switch (GetDrawerCurrentEdge(inDrawer)) {
-    case kWindowEdgeTop: return { 1, sign * bounds.left };
-    case kWindowEdgeRight: return { inForward ? 2 : 4, sign * bounds.top };
-    case kWindowEdgeBottom: return { 3, -sign * bounds.left };
-    default: return { inForward ? 4 : 2, -sign * bounds.top };
+    switch (inEdge) {
+    case kWindowEdgeTop: return 1;
+    case kWindowEdgeRight: return inForward ? 2 : 4;
+    case kWindowEdgeBottom: return 3;
+    default: return inForward ? 4 : 2;
     }
 }
 
-std::vector<WindowRef> OpenDrawersInOrder(WindowRef inParent, bool inForward)
+bool IsOpenOrOpening(WindowRef inDrawer)
 {
-    std::vector<WindowRef> drawers;
-    for (WindowRef window = GetWindowList(); window != nullptr; window = GetNextWindow(window)) {
-        if (ClassOfWindow(window) == kDrawerWindowClass && GetDrawerParent(window) == inParent
-            && GetDrawerState(window) < kWindowDrawerClosing)
-            drawers.push_back(window);
+    return GetDrawerState(inDrawer) < kWindowDrawerClosing;
+}
+
+/// Closed drawers first; the open ones clockwise from the top left, or with the Boolean at inRefcon false,
+/// anticlockwise from the top right.
+SInt32 CompareDrawers(const void* inRefcon, const void* inObject1, const void* inObject2)
+{
+    const bool forward = *static_cast<const Boolean*>(inRefcon);
+    const auto first = static_cast<WindowRef>(const_cast<void*>(inObject1));
+    const auto second = static_cast<WindowRef>(const_cast<void*>(inObject2));
+    const bool firstOpen = IsOpenOrOpening(first), secondOpen = IsOpenOrOpening(second);
+    if (!firstOpen || !secondOpen)
+        return SInt32 { firstOpen } - SInt32 { secondOpen };
+    const OptionBits edge = GetDrawerCurrentEdge(first);
+    const SInt32 firstKey = GetEdgeValue(edge, forward),
+                 secondKey = GetEdgeValue(GetDrawerCurrentEdge(second), forward);
+    if (firstKey != secondKey)
+        return firstKey - secondKey;
+
+    Rect firstBounds {}, secondBounds {};
+    GetWindowBounds(first, kWindowStructureRgn, &firstBounds);
+    GetWindowBounds(second, kWindowStructureRgn, &secondBounds);
+    SInt32 order = 0;
+    switch (edge) {
+    case kWindowEdgeTop: order = firstBounds.left - secondBounds.left; break;
+    case kWindowEdgeRight: order = firstBounds.top - secondBounds.top; break;
+    case kWindowEdgeBottom: order = secondBounds.left - firstBounds.left; break;
+    default:
+        PX_CHECK(edge == kWindowEdgeLeft);
+        order = secondBounds.top - firstBounds.top;
+        break;
     }
-    std::ranges::sort(drawers, {}, [=](WindowRef inDrawer) { return PlaceOfDrawer(inDrawer, inForward); });
+    return forward ? order : -order;
+}
+
+/// The drawers of a window in the order of the focus, the closed ones first; none when they cannot be copied.
+std::vector<WindowRef> SortedDrawers(WindowRef inParent, bool inForward)
+{
+    KySetRef copied = nullptr;
+    if (PX_VERIFY(_CopyWindowDrawers(inParent, &copied)) != noErr || copied == nullptr)
+        return {};
+    const auto set = Adopted(copied);
+    std::vector<const void*> values(static_cast<size_t>(KySetGetCount(set)));
+    KySetGetValues(set, values.data());
+    std::vector<WindowRef> drawers;
+    for (const void* value : values)
+        drawers.push_back(static_cast<WindowRef>(const_cast<void*>(value)));
+    const Boolean forward = inForward;
+    if (drawers.size() > 1)
+        std::ranges::sort(drawers,
+            [&](WindowRef inFirst, WindowRef inSecond) { return CompareDrawers(&forward, inFirst, inSecond) < 0; });
     return drawers;
+}
+
+/// The open drawer after the focused one, or the first when the parent or no drawer has the focus.
+WindowRef NextDrawerForFocus(const std::vector<WindowRef>& inDrawers, WindowRef inParent, WindowRef inFocus)
+{
+    WindowRef first = nullptr;
+    bool seen = false;
+    for (const WindowRef drawer : inDrawers) {
+        if (!IsOpenOrOpening(drawer))
+            continue;
+        if (first == nullptr) {
+            first = drawer;
+            if (inFocus == inParent)
+                return first;
+        }
+        if (seen)
+            return drawer;
+        if (drawer == inFocus)
+            seen = true;
+    }
+    return first;
 }
 
 }
@@ -153,13 +219,9 @@ void HandleFocusOnDrawer(WindowRef inWindow, EventRef inEvent)
         focus != nullptr && ClassOfWindow(focus) == kDrawerWindowClass ? GetDrawerParent(focus) : inWindow;
     if (!PX_CHECK(parent != NULL) || PxWindowIsDocumentModalTarget(parent, nullptr))
         return;
-    const std::vector<WindowRef> drawers = OpenDrawersInOrder(parent, !(ModifiersOf(inEvent) & shiftKey));
-    if (drawers.empty())
+    const WindowRef next = NextDrawerForFocus(SortedDrawers(parent, !(ModifiersOf(inEvent) & shiftKey)), parent, focus);
+    if (next == nullptr)
         return;
-
-    auto next = std::ranges::find(drawers, focus);
-    if (next == drawers.end() || ++next == drawers.end())
-        next = drawers.begin();
-    SetUserFocusWindow(*next);
-    SendWindowFocusContent(*next, inEvent);
+    SetUserFocusWindow(next);
+    SendWindowFocusContent(next, inEvent);
 }

@@ -15,6 +15,36 @@ protected:
         EXPECT_EQ(SetDrawerParent(drawer, inParent), noErr);
         return drawer;
     }
+
+    WindowRef OpenDrawerOn(WindowRef inParent, OptionBits inEdge, float inLeading = 0, float inTrailing = 0)
+    {
+        const WindowRef drawer = MakeDrawer(inParent);
+        SetDrawerOffsets(drawer, inLeading, inTrailing);
+        EXPECT_EQ(OpenDrawer(drawer, inEdge, false), noErr);
+        return drawer;
+    }
+
+    /// Asks the parent to move the focus to its next drawer, backwards with shift, and answers the focus window.
+    static WindowRef FocusAfterDrawerRequest(WindowRef inParent, UInt32 inModifiers)
+    {
+        EventRef event = nullptr;
+        CreateEvent(nullptr, kEventClassWindow, kEventWindowFocusDrawer, 0, kEventAttributeNone, &event);
+        SetEventParameter(event, kEventParamDirectObject, typeWindowRef, sizeof inParent, &inParent);
+        SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof inModifiers, &inModifiers);
+        SendEventToEventTarget(event, GetWindowEventTarget(inParent));
+        ReleaseEvent(event);
+        return GetUserFocusWindow();
+    }
+
+    /// The focus after each of some requests, starting from the parent.
+    static std::vector<WindowRef> FocusAfterDrawerRequests(WindowRef inParent, UInt32 inModifiers, int inCount)
+    {
+        SetUserFocusWindow(inParent);
+        std::vector<WindowRef> focus;
+        for (int request = 0; request < inCount; ++request)
+            focus.push_back(FocusAfterDrawerRequest(inParent, inModifiers));
+        return focus;
+    }
 };
 
 TEST_F(WindowAnimationTest, EffectsTakeTheirTimeBetweenTheTwoEvents)
@@ -528,45 +558,48 @@ TEST_F(WindowAnimationTest, ADrawerWhoseOpeningIsRefusedStaysClosedAndItsOffsets
 TEST_F(WindowAnimationTest, TheDrawerFocusGoesRoundTheOpenDrawersClockwiseOrBack)
 {
     const WindowRef parent = Open(kStandard, { 250, 250, 500, 650 });
-    const auto drawerOn = [&](OptionBits inEdge, float inLeading = 0, float inTrailing = 0) {
-        const WindowRef drawer = MakeDrawer(parent);
-        SetDrawerOffsets(drawer, inLeading, inTrailing);
-        EXPECT_EQ(OpenDrawer(drawer, inEdge, false), noErr);
-        return drawer;
-    };
-    const auto focusAfterRequest = [&](UInt32 inModifiers) {
-        EventRef event = nullptr;
-        CreateEvent(nullptr, kEventClassWindow, kEventWindowFocusDrawer, 0, kEventAttributeNone, &event);
-        SetEventParameter(event, kEventParamDirectObject, typeWindowRef, sizeof parent, &parent);
-        SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof inModifiers, &inModifiers);
-        SendEventToEventTarget(event, GetWindowEventTarget(parent));
-        ReleaseEvent(event);
-        return GetUserFocusWindow();
-    };
-    const auto fourRequests = [&](UInt32 inModifiers) {
-        SetUserFocusWindow(parent);
-        std::vector<WindowRef> focus;
-        for (int request = 0; request < 4; ++request)
-            focus.push_back(focusAfterRequest(inModifiers));
-        return focus;
-    };
-
     MakeDrawer(parent);
-    EXPECT_EQ(fourRequests(0), std::vector<WindowRef>(4, parent)) << "a closed drawer never takes the focus";
-    const WindowRef left = drawerOn(kWindowEdgeLeft), top = drawerOn(kWindowEdgeTop),
-                    right = drawerOn(kWindowEdgeRight);
-    EXPECT_EQ(fourRequests(0), (std::vector { top, right, left, top }));
-    EXPECT_EQ(fourRequests(shiftKey), (std::vector { top, left, right, top }));
+    EXPECT_EQ(FocusAfterDrawerRequests(parent, 0, 4), std::vector<WindowRef>(4, parent))
+        << "a closed drawer never takes the focus";
+    const WindowRef left = OpenDrawerOn(parent, kWindowEdgeLeft), top = OpenDrawerOn(parent, kWindowEdgeTop),
+                    right = OpenDrawerOn(parent, kWindowEdgeRight);
+    EXPECT_EQ(FocusAfterDrawerRequests(parent, 0, 4), (std::vector { top, right, left, top }));
+    EXPECT_EQ(FocusAfterDrawerRequests(parent, shiftKey, 4), (std::vector { top, left, right, top }));
 
     CloseDrawer(top, false);
     CloseDrawer(left, false);
-    const WindowRef bottomLeft = drawerOn(kWindowEdgeBottom, 0, 200);
-    const WindowRef bottomRight = drawerOn(kWindowEdgeBottom, 200, 0);
-    EXPECT_EQ(fourRequests(0), (std::vector { right, bottomRight, bottomLeft, right }));
+    const WindowRef bottomLeft = OpenDrawerOn(parent, kWindowEdgeBottom, 0, 200);
+    const WindowRef bottomRight = OpenDrawerOn(parent, kWindowEdgeBottom, 200, 0);
+    EXPECT_EQ(FocusAfterDrawerRequests(parent, 0, 4), (std::vector { right, bottomRight, bottomLeft, right }));
 
     ShowSheetWindow(MakeSheet(), parent);
     SetUserFocusWindow(parent);
-    EXPECT_EQ(focusAfterRequest(0), parent) << "nothing moves while a sheet is attached";
+    EXPECT_EQ(FocusAfterDrawerRequest(parent, 0), parent) << "nothing moves while a sheet is attached";
+}
+
+TEST_F(WindowAnimationTest, DrawersOnOneEdgeTakeTheFocusAlongItClockwiseOrBack)
+{
+    // The first drawer lies at the edge's start (its top or its left), the second at its end.
+    const struct {
+        OptionBits edge;
+        float offset;
+        bool firstLeadsClockwise;
+    } cases[] = {
+        { kWindowEdgeTop, 200, true },
+        { kWindowEdgeRight, 125, true },
+        { kWindowEdgeBottom, 200, false },
+        { kWindowEdgeLeft, 125, false },
+    };
+    for (const auto& c : cases) {
+        const WindowRef parent = Open(kStandard, { 250, 250, 500, 650 });
+        const WindowRef atStart = OpenDrawerOn(parent, c.edge, 0, c.offset);
+        const WindowRef atEnd = OpenDrawerOn(parent, c.edge, c.offset, 0);
+        const auto clockwise =
+            c.firstLeadsClockwise ? std::vector { atStart, atEnd, atStart } : std::vector { atEnd, atStart, atEnd };
+        const std::vector anticlockwise { clockwise[1], clockwise[0], clockwise[1] };
+        EXPECT_EQ(FocusAfterDrawerRequests(parent, 0, 3), clockwise) << c.edge;
+        EXPECT_EQ(FocusAfterDrawerRequests(parent, shiftKey, 3), anticlockwise) << c.edge;
+    }
 }
 
 TEST_F(WindowAnimationTest, AParentZoomedWithAnOpenDrawerLeavesTheDrawerRoomOnTheScreen)
