@@ -1,5 +1,7 @@
 // Dragging a window by its title bar, of which a little always stays on the screen.
 
+#include "Windows/Tracking/DragTracker.h"
+
 #include "Events/EventDispatcher.h"
 #include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
@@ -8,7 +10,6 @@
 #include "Windows/Geometry/WindowRects.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Source/WindowWatch.h"
-#include "Windows/Tracking/WindowTracker.h"
 
 #include <Platform/Displays.h>
 #include <Platform/KyString.h>
@@ -46,39 +47,38 @@ void NarrowToClick(SInt16& ioStart, SInt16& ioEnd, SInt32 inClick)
     ioEnd = static_cast<SInt16>(std::max(end, start + 1));
 }
 
-class TDragTracker : public TWindowTracker {
-public:
-    TDragTracker(WindowData* inWindow, Point inStart, const Rect* inLimit)
-        : TWindowTracker(inWindow, inStart,
-            { kEventWindowDragStarted, kEventWindowDragCompleted, KYSTR("AXWindowMoved"), kWindowBoundsChangeUserDrag,
-                kTrackMouseLocationOptionDontConsumeMouseUp, false },
-            inLimit)
-    {
-        fGrip = TitleAreaOf(fWindow);
-        if (EmptyRect(&fGrip))
-            return;
-        if (RectWidth(fGrip) > RectHeight(fGrip))
-            NarrowToClick(fGrip.left, fGrip.right, inStart.h);
-        else
-            NarrowToClick(fGrip.top, fGrip.bottom, inStart.v);
-    }
-
-private:
-    Point PinMouse(Point inMouse) override
-    {
-        const bool overMenuBar =
-            GetWindowLevelFromWindow(fWindowObject) > DwWindowLevelForKey(kDwMainMenuWindowLevelKey);
-        return overMenuBar ? inMouse : TWindowTracker::PinMouse(inMouse);
-    }
-
-    Rect BoundsForOffset(Point inOffset) const override { return MovedBy(fBounds.original, inOffset.h, inOffset.v); }
-};
-
 const Rect* CheckForScreenBitsBounds(const Rect* inLimit)
 {
     return inLimit == nullptr || ShouldIgnoreDragWindowBoundsRect() || IsLimitWholeScreen(*inLimit) ? nullptr : inLimit;
 }
 
+}
+
+TDragTracker::TDragTracker(WindowData* inWindow, Point inStart, const Rect* inLimit)
+    : TWindowTracker(inWindow, inStart,
+        { kEventWindowDragStarted, kEventWindowDragCompleted, KYSTR("AXWindowMoved"), kWindowBoundsChangeUserDrag,
+            kTrackMouseLocationOptionDontConsumeMouseUp, false },
+        inLimit)
+{
+    CalcWindowDragSound(false);
+    fGrip = TitleAreaOf(fWindow);
+    if (EmptyRect(&fGrip))
+        return;
+    if (RectWidth(fGrip) > RectHeight(fGrip))
+        NarrowToClick(fGrip.left, fGrip.right, inStart.h);
+    else
+        NarrowToClick(fGrip.top, fGrip.bottom, inStart.v);
+}
+
+Point TDragTracker::PinMouse(Point inMouse)
+{
+    const bool overMenuBar = GetWindowLevelFromWindow(fWindowObject) > DwWindowLevelForKey(kDwMainMenuWindowLevelKey);
+    return overMenuBar ? inMouse : TWindowTracker::PinMouse(inMouse);
+}
+
+Rect TDragTracker::BoundsForOffset(Point inOffset) const
+{
+    return MovedBy(fBounds.original, inOffset.h, inOffset.v);
 }
 
 void DragWindow(WindowRef inWindow, Point inStart, const Rect* inLimit)

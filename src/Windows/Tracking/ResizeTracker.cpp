@@ -119,6 +119,7 @@ TResizeTracker::TResizeTracker(
 {
     fGrip = GripOf(fWindow);
     fLiveTracking = inWindow->HasAttribute(kWindowLiveResizeAttribute);
+    CalcWindowDragSound(true);
 }
 
 Rect TResizeTracker::BoundsForOffset(Point inOffset) const

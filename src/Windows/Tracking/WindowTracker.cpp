@@ -36,6 +36,14 @@ constexpr SInt32 kDefaultDragLockTimeout = 10;
 constexpr SInt32 kLeastWheelStep = 5;
 constexpr UInt32 kDoubleClick = 2;
 
+constexpr ThemeDragSoundKind kDialogMoveSound = 'dmov';
+constexpr ThemeDragSoundKind kUtilityMoveSound = 'umov';
+constexpr ThemeDragSoundKind kWindowMoveSound = 'wmov';
+constexpr ThemeDragSoundKind kUtilityGrowSound = 'ugro';
+constexpr ThemeDragSoundKind kWindowGrowSound = 'wgro';
+constexpr ThemeDragSoundKind kUtilityBoundarySound = 'udbd';
+constexpr ThemeDragSoundKind kWindowBoundarySound = 'wdbd';
+
 }
 
 /// What ended one wait for the mouse.
@@ -74,6 +82,20 @@ TWindowTracker::~TWindowTracker()
 {
     if (fOldEventMask)
         DwSSetBackgroundEventMask(GetDwSConnectionID(), *fOldEventMask);
+}
+
+void TWindowTracker::CalcWindowDragSound(bool inGrow)
+{
+    WindowClass windowClass = 0;
+    if (GetWindowClass(fWindow, &windowClass) != noErr)
+        return;
+    const bool isDialog = windowClass >= kAlertWindowClass && windowClass <= kMovableModalWindowClass;
+    const bool isUtility = windowClass == kFloatingWindowClass || windowClass == kUtilityWindowClass;
+    fThemeSounds.dragBoundary = isUtility ? kUtilityBoundarySound : kWindowBoundarySound;
+    if (inGrow)
+        fThemeSounds.dragWindow = windowClass == kFloatingWindowClass ? kUtilityGrowSound : kWindowGrowSound;
+    else
+        fThemeSounds.dragWindow = isDialog ? kDialogMoveSound : isUtility ? kUtilityMoveSound : kWindowMoveSound;
 }
 
 void TWindowTracker::AllowDragLockIfWanted()

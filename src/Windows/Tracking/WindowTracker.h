@@ -6,6 +6,7 @@
 
 #include <Platform/DwSEventRecord.h>
 #include <Plexa/MouseTracking.h>
+#include <Plexa/ThemeVariants.h>
 
 #include <optional>
 
@@ -22,6 +23,13 @@ public:
     bool LiveTracking() const { return fLiveTracking; }
     void SetNoFinalBoundsChange() { fNoFinalBoundsChange = true; }
     Rect GetCurrentBounds() const { return fBounds.current; }
+
+    /// The sounds that belong to this tracking; the tracker chooses them, and plays none.
+    struct ThemeSounds {
+        ThemeDragSoundKind dragBoundary = 0;
+        ThemeDragSoundKind dragWindow = 0;
+    };
+    ThemeSounds GetThemeSounds() const { return fThemeSounds; }
 
 protected:
     /// What sets a drag and a resize apart.
@@ -44,6 +52,8 @@ protected:
     virtual Rect BoundsForOffset(Point inOffset) const = 0;
 
     OSStatus CalculateLimitRegion();
+    /// Chooses the sounds by the window's class, those of a resize when inGrow is set.
+    void CalcWindowDragSound(bool inGrow);
 
     /// Returns whether the window or its outline has changed.
     bool FollowMouse(Point inMouse);
@@ -86,4 +96,5 @@ private:
     bool fAllowSticky = false;
     bool fShowsOutline = false;
     std::optional<DwSEventMask> fOldEventMask;
+    ThemeSounds fThemeSounds;
 };

@@ -2,6 +2,9 @@
 
 #include "GeometryFixture.h"
 
+#include "Windows/Tracking/DragTracker.h"
+#include "Windows/Tracking/ResizeTracker.h"
+
 #include <new>
 
 class WindowTrackingTest : public GeometryFixture {
@@ -22,6 +25,34 @@ TEST_F(WindowTrackingTest, DraggingFollowsTheMouseAndStopsAtTheScreensEdge)
     fDesk.Press(nearEnd).MoveTo(At(0, 0)).Release().Run();
     EXPECT_EQ(Bounds(window).right, Screen().left + 7);
     EXPECT_EQ(Bounds(window).top, Screen().top);
+}
+
+TEST_F(WindowTrackingTest, ATrackerChoosesTheSoundsOfItsWindowsClass)
+{
+    const struct {
+        WindowClass windowClass;
+        bool grow;
+        ThemeDragSoundKind window;
+        ThemeDragSoundKind boundary;
+    } cases[] = {
+        { kAlertWindowClass, false, 'dmov', 'wdbd' },
+        { kMovableModalWindowClass, false, 'dmov', 'wdbd' },
+        { kFloatingWindowClass, false, 'umov', 'udbd' },
+        { kUtilityWindowClass, false, 'umov', 'udbd' },
+        { kDocumentWindowClass, false, 'wmov', 'wdbd' },
+        { kFloatingWindowClass, true, 'ugro', 'udbd' },
+        { kUtilityWindowClass, true, 'wgro', 'udbd' },
+        { kMovableModalWindowClass, true, 'wgro', 'wdbd' },
+        { kDocumentWindowClass, true, 'wgro', 'wdbd' },
+    };
+    for (const auto& c : cases) {
+        WindowData* const window = GetWindowData(Make(kWindowCompositingAttribute, kContent, c.windowClass));
+        ASSERT_NE(window, nullptr) << c.windowClass;
+        const TWindowTracker::ThemeSounds sounds = c.grow ? TResizeTracker(window, kGrowBox, nullptr).GetThemeSounds()
+                                                          : TDragTracker(window, kTitle, nullptr).GetThemeSounds();
+        EXPECT_EQ(sounds.dragWindow, c.window) << c.windowClass << (c.grow ? " resized" : " dragged");
+        EXPECT_EQ(sounds.dragBoundary, c.boundary) << c.windowClass << (c.grow ? " resized" : " dragged");
+    }
 }
 
 TEST_F(WindowTrackingTest, EscapePutsADraggedWindowBack)
