@@ -71,8 +71,8 @@ Ref<KyStringRef> DescribeValue(OSType inType, UInt32 inSize, const void* inData)
         return Adopted(address != 0 ? KyStringCreateCopy(nullptr, ValueAt<KyStringRef>(inData, inSize)) : nullptr);
     case typeBoolean: return Retained(ValueAt<Boolean>(inData, inSize) ? KYSTR("true") : KYSTR("false"));
     case typeChar: return MakeString({ static_cast<const char*>(inData), inSize }, GetApplicationTextEncoding());
-    case typeUInt8: return FormatString(KYSTR("%ud"), ValueAt<UInt8>(inData, inSize));
-    case typeUInt16: return FormatString(KYSTR("%ud"), ValueAt<UInt16>(inData, inSize));
+    case typeUInt8: return FormatString(KYSTR("%u"), ValueAt<UInt8>(inData, inSize));
+    case typeUInt16: return FormatString(KYSTR("%u"), ValueAt<UInt16>(inData, inSize));
     case typeSInt16: return FormatString(KYSTR("%d"), ValueAt<SInt16>(inData, inSize));
     case typeUInt32: return FormatString(KYSTR("0x%08X"), ValueAt<UInt32>(inData, inSize));
     case typeIconRef: return FormatString(KYSTR("IconRef %08lX"), address);

@@ -136,6 +136,32 @@ TEST(TypeRegistryTest, KnowsTheLibrarysTypesAndGuardsAClients)
     EXPECT_EQ(_PxTypeUnregister(1, types + 2, &own), noErr);
 }
 
+TEST(TypeRegistryTest, DescribesEachPlainValueAsItsNumberAlone)
+{
+    const UInt8 byte = 5;
+    const UInt16 unsignedShort = 65535;
+    const SInt16 signedShort = -5;
+    const UInt32 magnitude = 0xABCD;
+    const Boolean no = false;
+    const struct {
+        OSType type;
+        UInt32 size;
+        const void* value;
+        const char* description;
+    } cases[] = {
+        { typeUInt8, sizeof(byte), &byte, "5" },
+        { typeUInt16, sizeof(unsignedShort), &unsignedShort, "65535" },
+        { typeSInt16, sizeof(signedShort), &signedShort, "-5" },
+        { typeUInt32, sizeof(magnitude), &magnitude, "0x0000ABCD" },
+        { typeBoolean, sizeof(no), &no, "false" },
+        { typeChar, 3, "abc", "abc" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ToStdString(Adopted(_PxTypeCopyDescription(c.type, c.size, c.value))), c.description)
+            << c.description;
+    EXPECT_EQ(_PxTypeCopyDescription('zzzz', sizeof(byte), &byte), nullptr);
+}
+
 TEST(DebugLogTest, IndentsEachLineOnce)
 {
     testing::internal::CaptureStdout();
