@@ -711,6 +711,39 @@ TEST_F(MenuModelTest, BulkDataWithANullCollectionGivesTheItemNoProperties)
     EXPECT_EQ(data.properties, nullptr);
 }
 
+TEST_F(MenuModelTest, BulkPropertiesReplaceTheSameKeyAddTheRestAndPassOverALockedOne)
+{
+    const MenuRef menu = Make("a");
+    SetMenuItemProperty(menu, 1, 'test', 'same', 3, "old");
+    SetMenuItemProperty(menu, 1, 'test', 'lock', 4, "kept");
+    Collection stored = nullptr;
+    ASSERT_EQ(_GetMenuItemPropertyCollection(GetMenuData(menu), 1, false, &stored), noErr);
+    ASSERT_EQ(SetCollectionItemInfo(stored, 'test', 'lock', kCollectionLockMask, kCollectionLockMask), noErr);
+
+    const Owned<Collection, DisposeCollection> given(NewCollection());
+    AddCollectionItem(given.Get(), 'test', 'same', 3, "new");
+    AddCollectionItem(given.Get(), 'test', 'lock', 4, "lost");
+    AddCollectionItem(given.Get(), 'test', 'more', 4, "more");
+    SetCollectionItemInfo(given.Get(), 'test', 'more', kCollectionUserAttributes, 0x12);
+    MenuItemDataRec data {};
+    data.whichData = kMenuItemDataProperties;
+    data.properties = given.Get();
+    EXPECT_EQ(SetMenuItemData(menu, 1, false, &data), noErr);
+
+    const auto property = [&](OSType inTag) {
+        char bytes[8] = {};
+        ByteCount size = 0;
+        GetMenuItemProperty(menu, 1, 'test', inTag, sizeof bytes, &size, bytes);
+        return std::string(bytes, size);
+    };
+    EXPECT_EQ(property('same'), "new");
+    EXPECT_EQ(property('lock'), "kept");
+    EXPECT_EQ(property('more'), "more");
+    SInt32 attributes = 0;
+    ASSERT_EQ(GetCollectionItemInfo(stored, 'test', 'more', nullptr, nullptr, &attributes), noErr);
+    EXPECT_EQ(attributes & kCollectionUserAttributes, 0x12);
+}
+
 TEST_F(MenuModelTest, FontMenuListsFamiliesAfterTheOwnItems)
 {
     for (const OptionBits options : { 0u, OptionBits { kHierarchicalFontMenuOption } }) {
