@@ -4,6 +4,7 @@
 #include "Foundation/FailingAllocations.h"
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/MenuExtensions.h"
+#include "Menus/Source/MenuSharedUtils.h"
 #include "Menus/Source/Model/FontMenuRecord.h"
 #include "Support/Archives.h"
 #include "Support/FreshProcess.h"
@@ -742,6 +743,81 @@ TEST_F(MenuModelTest, BulkPropertiesReplaceTheSameKeyAddTheRestAndPassOverALocke
     SInt32 attributes = 0;
     ASSERT_EQ(GetCollectionItemInfo(stored, 'test', 'more', nullptr, nullptr, &attributes), noErr);
     EXPECT_EQ(attributes & kCollectionUserAttributes, 0x12);
+}
+
+TEST_F(MenuModelTest, ItemModifiersAndEventModifiersConvertBothWays)
+{
+    const struct {
+        UInt32 event;
+        UInt8 item;
+    } toItem[] = {
+        { cmdKey, kMenuNoModifiers },
+        { 0, kMenuNoCommandModifier },
+        { cmdKey | shiftKey | controlKey, kMenuShiftModifier | kMenuControlModifier },
+        { optionKey | alphaLock | btnState, kMenuNoCommandModifier | kMenuOptionModifier },
+    };
+    for (const auto& c : toItem)
+        EXPECT_EQ(EventModsToItemMods(c.event), c.item) << std::hex << c.event;
+
+    const struct {
+        UInt8 item;
+        EventModifiers event;
+        UInt32 count;
+    } toEvent[] = {
+        { kMenuNoCommandModifier | kMenuShiftModifier, shiftKey, 1 },
+        { kMenuNoModifiers, cmdKey, 0 },
+        { kMenuShiftModifier | kMenuOptionModifier | kMenuControlModifier, cmdKey | shiftKey | optionKey | controlKey,
+            3 },
+    };
+    for (const auto& c : toEvent) {
+        UInt32 count = 99;
+        EXPECT_EQ(ItemModsToEventMods(c.item, &count), c.event) << int(c.item);
+        EXPECT_EQ(count, c.count) << int(c.item);
+    }
+}
+
+TEST_F(MenuModelTest, AMenusContextSaysWhatKindOfMenuItIsAndWhoTracksIt)
+{
+    const MenuRef menu = Make("a");
+    const struct {
+        Boolean fromPopUp;
+        MenuRef menu;
+        SInt8 type;
+        UInt32 context;
+    } cases[] = {
+        { false, nullptr, kThemeMenuTypePullDown, 0x00010001 },
+        { true, nullptr, kThemeMenuTypePullDown, 0x00020000 },
+        { false, menu, kThemeMenuTypePullDown, 0x00010100 },
+        { true, menu, kThemeMenuTypePopUp, 0x00020200 },
+        { false, menu, kThemeMenuTypeHierarchical, 0x00010400 },
+    };
+    for (const auto& c : cases) {
+        GetMenuData(menu)->SetMenuType(c.type);
+        EXPECT_EQ(GetMenuContext(c.fromPopUp, c.menu), c.context) << std::hex << c.context;
+    }
+    EXPECT_EQ(GetMenuContext(false, reinterpret_cast<MenuRef>(0x1234)), 0u);
+}
+
+TEST_F(MenuModelTest, ALinkedIndexResolvesToItsMenuAndBack)
+{
+    const MenuRef first = Make("a;b;c"), second = Make("d;e;f;g");
+    SetNextMenu(first, second);
+    MenuData* menu = GetMenuData(first);
+    MenuItemIndex item = 5;
+    ASSERT_TRUE(ResolveLinkedMenuItem(&menu, &item));
+    EXPECT_EQ(menu, GetMenuData(second));
+    EXPECT_EQ(item, 2);
+    UnresolveLinkedMenuItem(&menu, &item);
+    EXPECT_EQ(menu, GetMenuData(first));
+    EXPECT_EQ(item, 5);
+
+    item = 8;
+    EXPECT_FALSE(ResolveLinkedMenuItem(&menu, &item));
+    EXPECT_EQ(menu, GetMenuData(first));
+    EXPECT_EQ(item, 8);
+    item = 0;
+    ASSERT_TRUE(ResolveLinkedMenuItem(&menu, &item));
+    EXPECT_EQ(menu, GetMenuData(first));
 }
 
 TEST_F(MenuModelTest, FontMenuListsFamiliesAfterTheOwnItems)
