@@ -1,6 +1,7 @@
 // What composited views draw, when, and in which order.
 #include "Controls/ViewTest.h"
 #include "Support/Bitmap.h"
+#include "Support/ReportLog.h"
 #include "ToolboxUtils/Drawing/IconReference.h"
 
 #include <map>
@@ -318,4 +319,38 @@ TEST_F(ViewCompositingTest, PartialRedrawsEqualAFullOne)
         Settle();
         ASSERT_TRUE(partial == Desk::Pixels(kContent)) << "round " << round;
     }
+}
+TEST_F(ViewCompositingTest, ASizeChangeInvalidatesTheWholeViewUnlessAHandlerDecidesWhat)
+{
+    const PxViewRef plain = Make(fRoot), decided = Make(fRoot, Box(200, 0, 100, 100));
+    PxRect original {}, current {};
+    On(decided, kEventControlInvalidateForSizeChange, [&](EventRef inEvent) {
+        original = GetParamOrZero<PxRect>(inEvent, kEventParamOriginalBounds);
+        current = GetParamOrZero<PxRect>(inEvent, kEventParamCurrentBounds);
+        return noErr;
+    });
+    Settle();
+    const PxRect wider = Box(0, 0, 150, 100), taller = Box(200, 0, 100, 120);
+    PxViewSetFrame(plain, &wider);
+    PxViewSetFrame(decided, &taller);
+    EXPECT_TRUE(PxViewGetNeedsDisplay(plain));
+    EXPECT_FALSE(PxViewGetNeedsDisplay(decided));
+    EXPECT_TRUE(DwRectEqualToRect(original, Box(0, 0, 100, 100)));
+    EXPECT_TRUE(DwRectEqualToRect(current, Box(0, 0, 100, 120)));
+}
+
+TEST_F(ViewCompositingTest, AWatchedViewIsReportedOnceEachTimeItBecomesInvalid)
+{
+    const PxViewRef watched = Make(fRoot), other = Make(fRoot);
+    Settle();
+    _PxViewWatchInvalidation(watched);
+    const ReportLog reports;
+    PxViewSetNeedsDisplay(other, true);
+    PxViewSetNeedsDisplay(watched, true);
+    const PxRect part = Box(0, 0, 10, 10);
+    PxViewSetNeedsDisplayInRect(watched, &part, true);
+    Settle();
+    PxViewSetNeedsDisplayInRect(watched, &part, true);
+    _PxViewWatchInvalidation(nullptr);
+    EXPECT_EQ(std::ranges::count(reports.Reports(), std::string("invalidating!"), &ReportLog::Report::message), 2);
 }
