@@ -508,3 +508,20 @@ TEST_F(RoutingTest, ShownBackgroundUtilityWindowsAskForMovesModifiersAndTheWheel
     DisposeWindow(first);
     EXPECT_EQ(GetCurrentEventMask(), before) << "a window that goes is hidden first";
 }
+
+TEST_F(RoutingTest, AContentClickInAPortWindowIsAskedForAsAContentClickAndAContextualOneAsAMenu)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft);
+    std::vector<UInt32> kinds;
+    for (const UInt32 kind :
+        { kEventWindowClickContentRgn, kEventWindowContextualMenuSelect, kEventWindowHandleContentClick })
+        Watch(GetWindowEventTarget(window), { kEventClassWindow, kind },
+            [&](EventRef inEvent) { kinds.push_back(GetEventKind(inEvent)); });
+    fDesk.Click(kInLeft).Run();
+    EXPECT_EQ(kinds, (std::vector<UInt32> { kEventWindowClickContentRgn, kEventWindowHandleContentClick }));
+    kinds.clear();
+    fDesk.Click(kInLeft, Desk::kRight).Run();
+    EXPECT_EQ(kinds,
+        (std::vector<UInt32> {
+            kEventWindowClickContentRgn, kEventWindowContextualMenuSelect, kEventWindowHandleContentClick }));
+}
