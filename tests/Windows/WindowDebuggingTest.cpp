@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -72,6 +73,38 @@ TEST(WindowDebuggingTest, AListGrowsByCommasAndStopsAtTheEndOfItsBuffer)
         AddToList(list.data(), word.c_str());
     EXPECT_EQ(std::string(list.data()).size(), size_t { kWindowDebugStringSize - 1 });
     EXPECT_EQ(list.back(), kGuard);
+}
+
+TEST(WindowDebuggingTest, AWindowIsDumpedPropertyByPropertyAndAMessageIsPrintedAsItStands)
+{
+    const Rect bounds { 50, 50, 150, 250 };
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCloseBoxAttribute, &bounds, &window), noErr);
+    SetWindowTitleWithKyString(window, KYSTR("Dumped"));
+    testing::internal::CaptureStdout();
+    DebugWindowMessage(window, "100% done %d");
+    DebugPrintWindow(window);
+    DebugPrintWindow(nullptr);
+    const std::string out = testing::internal::GetCapturedStdout();
+    DisposeWindow(window);
+
+    EXPECT_EQ(out.find("WINDOW MANAGER: Window \"Dumped\": 100% done %d\n"), 0u) << out;
+    size_t at = out.find("Window 0x");
+    ASSERT_NE(at, std::string::npos) << out;
+    for (const char* name : { "Title", "Class", "Group", "Scope", "Attributes", "Features", "Visible", "Collapsed",
+             "Latent visibility", "Highlighted", "Structure region", "Update region", "Content region",
+             "Visible region", "Global bounds", "Backing type", "View-based", "Frame Metrics", "Title width",
+             "Next window", "PicHandle", "RefCon", "Keyboard focus", "Toolbar", "Owned groups", "PxObject" }) {
+        const size_t next = out.find(name, at + 1);
+        EXPECT_NE(next, std::string::npos) << name << " after " << out.substr(at, 40);
+        at = next != std::string::npos ? next : at;
+    }
+    EXPECT_NE(out.find(": Dumped\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(": Document\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(": Close Box"), std::string::npos) << out;
+    EXPECT_NE(out.find(": #28, #50, #150, #250 (#200w x #122h)\n"), std::string::npos)
+        << "the frame around the content";
+    EXPECT_EQ(out.substr(out.size() - std::strlen("Invalid window reference\n")), "Invalid window reference\n");
 }
 
 }
