@@ -205,6 +205,53 @@ TEST(ThemeVariantsTest, ListFindsVariantsByIndexAndByName)
     DisposePtr(reinterpret_cast<Ptr>(list));
 }
 
+TEST(AppearanceSettingsTest, EachStyleTakesOnlyItsOwnValuesAndARefusedOneChangesNothing)
+{
+    struct Setting {
+        const char* name;
+        std::function<OSStatus(UInt16)> set;
+        std::function<UInt16()> get;
+        UInt16 last;
+    };
+    const Setting settings[] = {
+        { "thumb", SetThemeScrollBarThumbStyleInternal,
+            [] {
+                ThemeScrollBarThumbStyle style = 0;
+                EXPECT_EQ(GetThemeScrollBarThumbStyle(&style), noErr);
+                return style;
+            },
+            kThemeScrollBarThumbProportional },
+        { "arrows", SetThemeScrollBarArrowStyleInternal,
+            [] {
+                ThemeScrollBarArrowStyle style = 0;
+                EXPECT_EQ(GetThemeScrollBarArrowStyle(&style), noErr);
+                return style;
+            },
+            kThemeScrollBarArrowsDoubleMin },
+        { "check box", SetThemeCheckBoxStyleInternal,
+            [] {
+                ThemeCheckBoxStyle style = 0;
+                EXPECT_EQ(GetThemeCheckBoxStyle(&style), noErr);
+                return style;
+            },
+            kThemeCheckBoxCheckMark },
+    };
+    for (const Setting& s : settings) {
+        const UInt16 before = s.get();
+        const ScopeExit restore([&] { s.set(before); });
+        for (UInt16 style = 0; style <= s.last; ++style) {
+            EXPECT_EQ(s.set(style), noErr) << s.name << " " << style;
+            EXPECT_EQ(s.get(), style) << s.name;
+        }
+        EXPECT_EQ(s.set(s.last + 1), paramErr) << s.name;
+        EXPECT_EQ(s.get(), s.last) << s.name << " kept its setting";
+    }
+    // The public setters change nothing.
+    EXPECT_EQ(SetThemeScrollBarArrowStyle(kThemeScrollBarArrowsSingle, false), unimpErr);
+    EXPECT_EQ(SetThemeScrollBarThumbStyle(kThemeScrollBarThumbFixed, false), unimpErr);
+    EXPECT_EQ(SetThemeCheckBoxStyle(kThemeCheckBoxCross, false), unimpErr);
+}
+
 TEST(ThemeCursorsTest, EveryCursorSetsAndOnlyAnimationsAnimate)
 {
     for (ThemeCursor cursor = 0; cursor <= kThemePoofCursor; ++cursor) {
