@@ -521,6 +521,46 @@ TEST_F(WindowAnimationTest, ASheetRidesOnItsParentWhenTheParentIsDraggedAndBlock
     fDesk.Wait(1).Run();
 }
 
+TEST_F(WindowAnimationTest, ReturnTypedInADrawerPressesTheParentsDefaultButtonWhenTheParentHandlesItsOwnEvents)
+{
+    constexpr MenuCommand kPressed = 'prsd';
+    for (const bool standard : { true, false }) {
+        const WindowRef parent = Open(standard ? kStandard : kStandard & ~kWindowStandardHandlerAttribute);
+        const WindowRef drawer = MakeDrawer(parent);
+        ASSERT_EQ(OpenDrawer(drawer, kWindowEdgeRight, false), noErr);
+        const Rect place { 20, 20, 40, 100 };
+        ControlRef button = nullptr;
+        ASSERT_EQ(CreatePushButtonControl(parent, &place, KYSTR("OK"), &button), noErr);
+        SetControlCommandID(button, kPressed);
+        SetWindowDefaultButton(parent, button);
+        int presses = 0;
+        const EventTypeSpec command { kEventClassCommand, kEventCommandProcess };
+        const auto count = [](EventHandlerCallRef, EventRef inEvent, void* inPresses) {
+            PxCommand sent {};
+            GetEventParameter(inEvent, kEventParamDirectObject, typePxCommand, nullptr, sizeof(sent), nullptr, &sent);
+            *static_cast<int*>(inPresses) += sent.commandID == kPressed;
+            return OSStatus { noErr };
+        };
+        EventHandlerRef counter = nullptr;
+        InstallEventHandler(GetApplicationEventTarget(), count, 1, &command, &presses, &counter);
+
+        EventRef key = nullptr, text = nullptr;
+        ASSERT_EQ(CreateEvent(nullptr, kEventClassKeyboard, kEventRawKeyDown, GetCurrentEventTime(),
+                      kEventAttributeUserEvent, &key),
+            noErr);
+        const char character = kReturnCharCode;
+        SetEventParameter(key, kEventParamKeyKivCharCodes, typeChar, 1, &character);
+        ASSERT_EQ(CreateTextInputEvent(kEventTextInputUnicodeForKeyEvent, GetCurrentEventTime(), &text), noErr);
+        SetTextInputEventKeyboardEvent(text, key);
+        SendEventToEventTarget(text, GetWindowEventTarget(drawer));
+        fDesk.Run();
+        ReleaseEvent(text);
+        ReleaseEvent(key);
+        RemoveEventHandler(counter);
+        EXPECT_EQ(presses, standard ? 1 : 0) << (standard ? "a parent with" : "a parent without") << " the handler";
+    }
+}
+
 TEST_F(WindowAnimationTest, ADrawerWhoseOpeningIsRefusedStaysClosedAndItsOffsetsPlaceItAlongTheSide)
 {
     const WindowRef parent = Open(), drawer = MakeDrawer(parent);
