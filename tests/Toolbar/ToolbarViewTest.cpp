@@ -25,6 +25,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -1033,6 +1034,87 @@ TEST_F(ToolbarViewTest, TheContextualMenuChoosesTheDisplayModeAndRemovesTheItemU
     const PxRect print = view->GetSubViewAtIndex(0)->GetFrame();
     choose({ DwRectGetMidX(print), DwRectGetMidY(print) }, 0);
     EXPECT_EQ(IdentifiersOf(fToolbar), (std::vector<std::string> { "orvel.plexa.toolbar.fonts" }));
+}
+
+TEST_F(ToolbarViewTest, TheContextualMenuIsPreparedForTheItemTheModeTheSizeAndCustomising)
+{
+    PxToolbarView* const view = ShowToolbar({ "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts" });
+    /// How the menu's items look while it is on screen.
+    struct Looks {
+        std::map<MenuCommand, bool> shown, enabled, checked;
+    };
+    const MenuCommand kCommands[] = { 'rmvi', 'ictx', 'icon', 'text', 'dszs', 'smic', 'cfgs',
+        kPxCommandCustomizeToolbar };
+    // Shows the menu over a point and leaves it without choosing.
+    const auto show = [&](PxPoint inWhere) {
+        Looks looks;
+        fDesk.Wait(0.3).Then([&] {
+            MenuTrackingData tracking {};
+            ASSERT_EQ(GetMenuTrackingData(nullptr, &tracking), noErr) << "no menu is shown";
+            for (const MenuCommand command : kCommands) {
+                MenuItemIndex item = 0;
+                EXPECT_EQ(GetIndMenuItemWithCommandID(tracking.menu, command, 1, nullptr, &item), noErr);
+                MenuItemAttributes attributes = 0;
+                GetMenuItemAttributes(tracking.menu, item, &attributes);
+                CharParameter mark = 0;
+                GetItemMark(tracking.menu, item, &mark);
+                looks.shown[command] = (attributes & kMenuItemAttrHidden) == 0;
+                looks.enabled[command] = IsMenuItemEnabled(tracking.menu, item);
+                looks.checked[command] = mark != 0;
+            }
+        });
+        fDesk.Key(kVirtualKeyEscape);
+        fDesk.Run([&] { EXPECT_TRUE(view->ContextualMenuClickSelf(inWhere)); });
+        return looks;
+    };
+    const auto modeMarks = [](Looks& inLooks) {
+        return std::array { inLooks.checked['ictx'], inLooks.checked['icon'], inLooks.checked['text'] };
+    };
+
+    PxView* const print = view->GetSubViewAtIndex(0);
+    PxToolbarItemChangeAttributes(PxToolbarView::GetItemForSubView(print), kPxToolbarItemAttrNotRemovable, 0);
+    PxToolbarSetDisplayMode(fToolbar, kPxToolbarDisplayModeLabelOnly);
+    PxToolbarSetDisplaySize(fToolbar, kPxToolbarDisplaySizeSmall);
+    fDesk.Run();
+    Looks looks = show({ DwRectGetMidX(print->GetFrame()), DwRectGetMidY(print->GetFrame()) });
+    EXPECT_TRUE(looks.shown['rmvi']);
+    EXPECT_FALSE(looks.enabled['rmvi']) << "the item may not be removed";
+    EXPECT_EQ(modeMarks(looks), (std::array { false, false, true }));
+    EXPECT_TRUE(looks.checked['smic']);
+    EXPECT_TRUE(looks.enabled[kPxCommandCustomizeToolbar]);
+
+    PxToolbarSetDisplayMode(fToolbar, kPxToolbarDisplayModeIconOnly);
+    PxToolbarSetDisplaySize(fToolbar, kPxToolbarDisplaySizeNormal);
+    AnswerIdentifiers(fToolbar, kPxToolbarEventAllowedIdentifiers, { "orvel.plexa.toolbar.print" });
+    SendCommand(fWindow, kPxCommandCustomizeToolbar);
+    fDesk.Wait(1).Run();
+    const WindowRef sheet = GetFrontWindowOfClass(kSheetWindowClass, true);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(view->IsConfiguring());
+    looks = show({ DwRectGetMaxX(view->GetBounds()) - 20, 10 });
+    CloseSheet(sheet);
+    EXPECT_FALSE(looks.shown['rmvi']) << "nothing lies under the mouse";
+    EXPECT_EQ(modeMarks(looks), (std::array { false, true, false }));
+    EXPECT_FALSE(looks.checked['smic']);
+    EXPECT_FALSE(looks.enabled[kPxCommandCustomizeToolbar]) << "customising already";
+    for (const MenuCommand command : kCommands) {
+        if (command != 'rmvi') {
+            EXPECT_TRUE(looks.shown[command]) << command;
+        }
+    }
+}
+
+TEST_F(ToolbarViewTest, AToolbarThatCannotBeCustomisedTakesTheContextualClickAndShowsNoMenu)
+{
+    PxToolbarView* const view = ShowToolbar({ "orvel.plexa.toolbar.print" }, 0);
+    bool menuShown = false;
+    fDesk.Wait(0.3).Then([&] {
+        MenuTrackingData tracking {};
+        menuShown = GetMenuTrackingData(nullptr, &tracking) == noErr;
+    });
+    fDesk.Key(kVirtualKeyEscape);
+    fDesk.Run([&] { EXPECT_TRUE(view->ContextualMenuClickSelf({ 10, 10 })); });
+    EXPECT_FALSE(menuShown);
 }
 
 TEST_F(ToolbarViewTest, EscapeSendsTheFocusFromTheToolbarBackIntoTheContent)
