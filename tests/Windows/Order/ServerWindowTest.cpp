@@ -348,6 +348,18 @@ TEST_F(ServerWindowTest, AServerWindowIsMadeAsItsWindowsClassAndAttributesSay)
     }
 }
 
+TEST_F(ServerWindowTest, AWindowWithoutAreaHasAServerWindowOfOnePixelWhereItLies)
+{
+    constexpr Rect kNowhere { 30, 40, 30, 40 };
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kNonRetainedWindowClass, kWindowNoAttributes, &kNowhere, &window), noErr);
+    DwRect bounds {};
+    ASSERT_EQ(DwSGetWindowBounds(GetDwSConnectionID(), GetNativeWindowFromWindowRef(window), &bounds), noErr);
+    EXPECT_TRUE(DwRectEqualToRect(bounds, DwRectMake(40, 30, 1, 1)))
+        << bounds.origin.x << "," << bounds.origin.y << " " << bounds.size.width << "x" << bounds.size.height;
+    DisposeWindow(window);
+}
+
 TEST_F(ServerWindowTest, MakingAdoptingOrReleasingAServerWindowWithoutAWindowIsReportedAndDoesNothing)
 {
     constexpr DwSWindowID kSomeServerWindow = 1;
