@@ -210,6 +210,27 @@ TEST_F(DefinitionTest, ABoxIsPressedWhileTheMouseIsOverItAndChosenWhereItIsRelea
     EXPECT_FALSE(TrackBox(window, inside, inGoAway));
 }
 
+TEST_F(DefinitionTest, TheTitleBarBoxesLightUpTogetherWhileTheMouseIsNearThemButNotBehindAModalWindow)
+{
+    const WindowRef window = Show(kDocumentWindowClass, kWindowStandardDocumentAttributes, KYSTR("Boxes"));
+    const Rect zoom = Bounds(window, kWindowZoomBoxRgn);
+    const Point close = Middle(window, kWindowCloseBoxRgn), away = Middle(window, kWindowContentRgn);
+    fDesk.MoveTo(away).Run();
+    const auto resting = Desk::Pixels(zoom);
+    fDesk.MoveTo(close).Run();
+    EXPECT_NE(Desk::Pixels(zoom), resting) << "the zoom box lights with the close box";
+    fDesk.MoveTo(away).Run();
+    EXPECT_EQ(Desk::Pixels(zoom), resting);
+
+    const WindowRef modal = Show(kMovableModalWindowClass, kWindowNoAttributes, nullptr, { 450, 600, 550, 800 });
+    ASSERT_EQ(BeginAppModalStateForWindow(modal), noErr);
+    fDesk.MoveTo(away).Run();
+    const auto behind = Desk::Pixels(zoom);
+    fDesk.MoveTo(close).Run();
+    EXPECT_EQ(Desk::Pixels(zoom), behind) << "no rollover behind an application-modal window";
+    EndAppModalStateForWindow(modal);
+}
+
 }
 
 namespace {
