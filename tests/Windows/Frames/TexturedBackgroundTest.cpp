@@ -1,11 +1,15 @@
 // The metal and plastic backgrounds of windows.
 
+#include "Appearance/AppearanceCore/ThemeImages.h"
 #include "Support/Bitmap.h"
+#include "Support/Ref.h"
 
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/Private.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +38,47 @@ TEST(TexturedBackgroundTest, OnlyMetalAndPlasticFillTheRectangle)
     EXPECT_EQ(Draw(kThemeBackgroundMetal), Drawn::kArea);
     EXPECT_EQ(Draw(kThemeBackgroundPlastic), Drawn::kArea);
     EXPECT_EQ(Draw(kThemeBackgroundWindowHeader), Drawn::kNothing);
+}
+
+/// The plastic gradient as its two images make it: the small one up to the tallest height, the tall one over it from
+/// the smallest, as opaque as the height is near the tallest.
+std::vector<UInt32> PlasticOfImages(float inHeight, ThemeDrawState inState)
+{
+    constexpr float kSmallest = 22, kTallest = 80;
+    const Bitmap bitmap(40, 120);
+    Ref<DwImageRef> small, tall;
+    EXPECT_EQ(_ThemeImageCreate(kThemeImagePlasticBackground, kThemeImageSizeSmall, inState, small.Out()), noErr);
+    EXPECT_EQ(_ThemeImageCreate(kThemeImagePlasticBackground, kThemeImageSizeNormal, inState, tall.Out()), noErr);
+    const PxRect area { { 5, 10 }, { 30, inHeight } };
+    if (inHeight < kTallest)
+        DwContextDrawImage(bitmap, area, small);
+    if (inHeight > kSmallest) {
+        DwContextSaveGState(bitmap);
+        DwContextSetAlpha(bitmap, std::min(inHeight / kTallest, 1.0f));
+        DwContextDrawImage(bitmap, area, tall);
+        DwContextRestoreGState(bitmap);
+    }
+    return bitmap.Pixels();
+}
+
+TEST(TexturedBackgroundTest, PlasticBlendsItsTallImageOverItsSmallOneByTheHeight)
+{
+    const struct {
+        float height;
+        ThemeDrawState state;
+    } cases[] = { { 20, kThemeStateActive }, { 22, kThemeStateActive }, { 50, kThemeStateActive },
+        { 50, kThemeStatePressedDown }, { 79, kThemeStateActive }, { 80, kThemeStateActive },
+        { 100, kThemeStateInactive } };
+    for (const auto& c : cases) {
+        const Bitmap bitmap(40, 120);
+        const PxRect area { { 5, 10 }, { 30, c.height } };
+        const PxThemeBackgroundDrawInfo info { 0, c.state, kThemeBackgroundPlastic };
+        // Inverted, the context is used as it is, as the images here are drawn.
+        ASSERT_EQ(PxThemeDrawBackground(&area, &info, bitmap, kPxThemeOrientationInverted), noErr);
+        EXPECT_EQ(
+            bitmap.Pixels(), PlasticOfImages(c.height, c.state == kThemeStatePressedDown ? c.state : kThemeStateActive))
+            << c.height << " " << c.state;
+    }
 }
 
 TEST(TexturedBackgroundTest, TheTextureIsDrawnOnlyWhenTheCallbackDeclines)
