@@ -4,6 +4,7 @@
 #include "Support/Bitmap.h"
 #include "Support/ByteStream.h"
 #include "Support/FreshProcess.h"
+#include "Support/KyValues.h"
 #include "Support/PortFixture.h"
 #include "Support/ReportLog.h"
 #include "Support/SystemResources.h"
@@ -1671,6 +1672,56 @@ TEST_P(ButtonTest, MultiValueBevelMenuTogglesTheMarksOfItsChoices)
     EXPECT_EQ(choose(2), "2-+-");
     EXPECT_EQ(choose(3), "3-++");
     EXPECT_EQ(choose(2), "2--+");
+}
+
+TEST_P(ButtonTest, SingleValueBevelMenuMarksItsItemOnlyWhileOpenAndNamesTheButtonItsParent)
+{
+    constexpr MenuID kID = 210;
+    const MenuRef menu = MakeLetters(kID, "ABCDE");
+    ASSERT_EQ(CreateBevelButtonControl(
+                  fWindow, &fBounds, KYSTR("Pen"), 0, kControlBehaviorPushbutton, nullptr, 0, 0, 0, &fControl),
+        noErr);
+    SetViewData(fControl, kControlBevelButtonOwnedMenuRefTag, menu);
+    SetBevelButtonMenuValue(fControl, 3);
+    Settle();
+    const auto button = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(fControl), 0));
+    const auto menuElement =
+        Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(menu), 0));
+    const auto marks = [&] {
+        std::string marked;
+        for (MenuItemIndex item = 1; item <= CountMenuItems(menu); ++item) {
+            SInt16 mark = 0;
+            GetItemMark(menu, item, &mark);
+            marked += mark != 0 ? '+' : '-';
+        }
+        return marked;
+    };
+    std::string whileOpen;
+    Ref<KyTypeRef> parent, children;
+    fDesk.Press(OnRow(0)).Wait(0.2).Then([&] {
+        whileOpen = marks();
+        AXUIElementCopyAttributeValue(menuElement, KYSTR("AXParent"), parent.Out());
+        AXUIElementCopyAttributeValue(button, KYSTR("AXChildren"), children.Out());
+    });
+    MoveToItem(fDesk, menu, 5);
+    fDesk.Wait(0.2).Release().Wait(0.3).Run();
+
+    EXPECT_EQ(whileOpen, "--+--");
+    EXPECT_TRUE(KyEqual(parent, button)) << "the open menu's parent is the button";
+    ASSERT_NE(children.Get(), nullptr);
+    EXPECT_EQ(KyArrayGetCount(KyCast<KyArrayRef>(children)), 1);
+    EXPECT_TRUE(KyEqual(KyArrayGetValueAtIndex(KyCast<KyArrayRef>(children), 0), menuElement));
+    EXPECT_EQ(marks(), "-----");
+    SInt16 value = 0;
+    GetBevelButtonMenuValue(fControl, &value);
+    EXPECT_EQ(value, 5);
+    MenuID last = 0;
+    GetControlData(fControl, kControlNoPart, kControlBevelButtonLastMenuTag, sizeof(last), &last, nullptr);
+    EXPECT_EQ(last, kID);
+    Ref<KyTypeRef> closed;
+    AXUIElementCopyAttributeValue(button, KYSTR("AXChildren"), closed.Out());
+    EXPECT_TRUE(closed == nullptr || KyArrayGetCount(KyCast<KyArrayRef>(closed)) == 0) << "no menu once it closed";
+    DisposeControl(fControl);
 }
 
 TEST_P(ButtonTest, OnlyASingleValueBevelMenuStartsAtItsFirstItem)
