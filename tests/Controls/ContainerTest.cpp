@@ -476,6 +476,31 @@ TEST_P(ContainerTest, TabGroupShowsItsChoiceAndItsDisabledTabs)
     EXPECT_EQ(ToStdString(KyCast<KyStringRef>(title)), "One");
 }
 
+TEST_P(ContainerTest, TabGroupFindsEvenADisabledTabAtAPointAndFocusesATabOnRequest)
+{
+    const ControlRef tabs = MakeTabs({ KYSTR("One"), KYSTR("Two"), KYSTR("Three") });
+    SetTabEnabled(tabs, 3, false);
+    Settle();
+    const auto application = Adopted(AXUIElementCreateApplication());
+    const auto elementAt = [&](DwPoint inWhere) {
+        Ref<AXUIElementRef> found;
+        EXPECT_EQ(AXUIElementCopyElementAtPosition(application, inWhere.x, inWhere.y, found.Out()), noErr);
+        return found;
+    };
+    for (const ControlPartCode tab : { 1, 3 })
+        EXPECT_TRUE(KyEqual(elementAt(CenterOf(TabArea(tabs, tab))), Element(tabs, UInt64(tab)))) << tab;
+    const PxRect first = TabArea(tabs, 1);
+    const DwPoint belowTheTabs { DwRectGetMidX(first), DwRectGetMaxY(first) + 20 };
+    EXPECT_TRUE(KyEqual(elementAt(belowTheTabs), Element(tabs, 0xFFFFFFFF))) << "below the tabs lies the pane";
+
+    EXPECT_EQ(AXUIElementSetAttributeValue(Element(tabs, 2), KYSTR("AXFocused"), kKyBooleanTrue), noErr);
+    EXPECT_EQ(FocusPartOf(tabs), 2);
+    EXPECT_EQ(
+        AXUIElementSetAttributeValue(Element(tabs, 1), KYSTR("AXFocused"), kKyBooleanFalse), kAXErrorIllegalArgument);
+    EXPECT_EQ(FocusPartOf(tabs), 2);
+    EXPECT_TRUE(KyEqual(Attribute(Element(tabs, 2), KYSTR("AXFocused")), kKyBooleanTrue));
+}
+
 TEST_P(ContainerTest, GroupTitleIsAnElementOfItsOwn)
 {
     const Rect bounds { 20, 20, 150, 220 };
