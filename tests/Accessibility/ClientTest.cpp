@@ -175,6 +175,37 @@ TEST_F(ClientTest, ApplicationListsTheMenuBarAndThenItsWindowsFromTheFront)
     DisposeWindow(hidden);
 }
 
+TEST_F(ClientTest, HidingTheApplicationKeepsItsWindowsAmongItsChildren)
+{
+    const auto application = Adopted(AXUIElementCreateApplication());
+    const auto window = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(fWindow), 0));
+    const auto read = [&](KyStringRef inName) {
+        Ref<KyTypeRef> value;
+        EXPECT_EQ(AXUIElementCopyAttributeValue(application, inName, value.Out()), noErr);
+        return value;
+    };
+    const auto lists = [&](KyStringRef inName) {
+        const auto array = read(inName);
+        const auto values = ValuesOfArray(KyCast<KyArrayRef>(array.Get()));
+        return std::ranges::any_of(values, [&](KyTypeRef inValue) { return KyEqual(inValue, window); });
+    };
+    Boolean settable = false;
+    ASSERT_EQ(AXUIElementIsAttributeSettable(application, KYSTR("AXHidden"), &settable), noErr);
+    EXPECT_TRUE(settable);
+
+    ASSERT_EQ(AXUIElementSetAttributeValue(application, KYSTR("AXHidden"), kKyBooleanTrue), noErr);
+    fDesk.Run();
+    EXPECT_FALSE(IsWindowVisible(fWindow));
+    EXPECT_TRUE(KyEqual(read(KYSTR("AXHidden")), kKyBooleanTrue));
+    EXPECT_TRUE(lists(KYSTR("AXChildren"))) << "hidden only because the application is";
+    EXPECT_TRUE(lists(KYSTR("AXWindows")));
+
+    ASSERT_EQ(AXUIElementSetAttributeValue(application, KYSTR("AXHidden"), kKyBooleanFalse), noErr);
+    fDesk.Run();
+    EXPECT_TRUE(IsWindowVisible(fWindow));
+    EXPECT_TRUE(KyEqual(read(KYSTR("AXHidden")), kKyBooleanFalse));
+}
+
 TEST_F(ClientTest, PressActsLaterAndAViewInASheetBelongsToTheParentWindow)
 {
     const Rect sheetBounds { 0, 0, 100, 200 }, buttonBounds { 20, 20, 40, 100 };
