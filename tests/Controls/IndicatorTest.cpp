@@ -1081,6 +1081,29 @@ TEST_P(IndicatorTest, ChasingArrowsSpinOnlyWhileTheyShow)
     EXPECT_EQ(best.right - best.left, 18);
 }
 
+TEST_P(IndicatorTest, ChasingArrowsToldToAnimateAgainSpinAgainAtOnce)
+{
+    const Rect bounds { 20, 20, 36, 36 };
+    ASSERT_EQ(CreateChasingArrowsControl(fWindow, &bounds, &fControl), noErr);
+    DrawControls(fWindow);
+    Settle();
+    auto* const draws = CountDraws(fControl);
+    ASSERT_EQ(SetViewData(fControl, kControlChasingArrowsAnimatingTag, Boolean { false }), noErr);
+    fDesk.Wait(0.2).Run();
+    *draws = 0;
+    fDesk.Wait(0.3).Run();
+    EXPECT_EQ(*draws, 0);
+    EXPECT_FALSE(Data<Boolean>(fControl, kControlChasingArrowsAnimatingTag));
+
+    ASSERT_EQ(SetViewData(fControl, kControlChasingArrowsAnimatingTag, Boolean { true }), noErr);
+    std::set<std::vector<UInt32>> looks;
+    for (int step = 0; step < 6; ++step)
+        fDesk.Wait(1.0 / 24).Then([&] { looks.insert(Look(fControl)); });
+    fDesk.Run();
+    EXPECT_GT(*draws, 3);
+    EXPECT_GT(looks.size(), 3u);
+}
+
 TEST_P(IndicatorTest, EveryIndicatorDraws)
 {
     std::vector<ControlRef> made(7);

@@ -125,6 +125,10 @@ void PxChasingArrows::SetAnimating(bool inAnimate)
         return;
     ListenToUserSession(inAnimate);
     SyncAnimationTimer(true);
+    // Stopping forgot the drawing that starts the timer; without a fresh one the arrows would stand still until
+    // something else redrew them.
+    if (inAnimate && fAnimationTimer == nullptr)
+        RedrawView(*this);
 }
 
 bool PxChasingArrows::GetOptimalSizeSelf(PxSize* outSize, float* outBaseline)
