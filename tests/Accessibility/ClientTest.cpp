@@ -104,6 +104,40 @@ TEST_F(ClientTest, ARangeOfAllTheValuesIsTheArrayItself)
     RemoveEventHandler(handler);
 }
 
+TEST_F(ClientTest, ALegacyPointOrPlainTextAnswerReachesTheClientAsAPointOrAString)
+{
+    const EventTypeSpec type { kEventClassAccessibility, kEventAccessibleGetNamedAttribute };
+    const auto answer = [](EventHandlerCallRef, EventRef inEvent, void*) -> OSStatus {
+        KyStringRef name = nullptr;
+        GetEventParameter(
+            inEvent, kEventParamAccessibleAttributeName, typeKyStringRef, nullptr, sizeof(name), nullptr, &name);
+        static constexpr Point kCorner { 7, 9 };
+        static constexpr char kLabel[] = { 'T', 'i', 'd', 'e' };
+        if (name != nullptr && KyEqual(name, KYSTR("AXCorner")))
+            return SetEventParameter(
+                inEvent, kEventParamAccessibleAttributeValue, typeSkPoint, sizeof(kCorner), &kCorner);
+        if (name != nullptr && KyEqual(name, KYSTR("AXLabel")))
+            return SetEventParameter(inEvent, kEventParamAccessibleAttributeValue, typeChar, sizeof(kLabel), kLabel);
+        return eventNotHandledErr;
+    };
+    EventHandlerRef handler = nullptr;
+    InstallEventHandler(PxObjectGetEventTarget(Object(fPane)), answer, 1, &type, nullptr, &handler);
+
+    Ref<KyTypeRef> value;
+    ASSERT_EQ(AXUIElementCopyAttributeValue(Element(fPane), KYSTR("AXCorner"), value.Out()), noErr);
+    ASSERT_EQ(KyGetTypeID(value), AXValueGetTypeID());
+    const auto point = static_cast<AXValueRef>(value.Get());
+    EXPECT_EQ(AXValueGetType(point), kAXValueDwPointType);
+    DwPoint corner {};
+    ASSERT_TRUE(AXValueGetValue(point, kAXValueDwPointType, &corner));
+    EXPECT_EQ(corner.x, 9);
+    EXPECT_EQ(corner.y, 7);
+
+    ASSERT_EQ(AXUIElementCopyAttributeValue(Element(fPane), KYSTR("AXLabel"), value.Out()), noErr);
+    EXPECT_EQ(ToStdString(KyCast<KyStringRef>(value)), "Tide");
+    RemoveEventHandler(handler);
+}
+
 TEST_F(ClientTest, RangesBatchesAndStaleElementsGiveTheClientsErrors)
 {
     for (int i = 0; i < 5; ++i)
