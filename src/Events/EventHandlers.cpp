@@ -552,8 +552,10 @@ PX_CATCH(false)
 
 bool IsAnySendObserved()
 {
-    return IsEventSendingObserved() || IsEventTraceEnabled() || IsBreakOnHandledSet()
-        || AreEventStatisticsOn<StatisticGroup::Sending>() || AreEventStatisticsOn<StatisticGroup::SetWhileSending>()
+    // The statistics are switched by the environment alone, so they are asked once.
+    static const bool sCounted = AreEventStatisticsOn<StatisticGroup::Sending>()
+        || AreEventStatisticsOn<StatisticGroup::SetWhileSending>()
         || AreEventStatisticsOn<StatisticGroup::ReadAfterSending>()
         || AreEventStatisticsOn<StatisticGroup::UnreadAfterSending>();
+    return IsEventSendingObserved() || IsEventTraceEnabled() || IsBreakOnHandledSet() || sCounted;
 }

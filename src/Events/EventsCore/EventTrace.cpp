@@ -22,7 +22,7 @@ enum TraceFlag : UInt32 {
     kTraceAll = 1 << 0,
     kTraceListed = 1 << 1,
     kTraceQueues = 1 << 2,
-    kEnvironmentUnread = 1 << 3,
+    kEnvironmentUnread = kEventTraceEnvironmentUnread,
 };
 
 constexpr int kIndentWidth = 4;
@@ -30,7 +30,6 @@ constexpr size_t kLongestLine = 1023;
 constexpr size_t kLongestDescription = 99;
 constexpr size_t kLongestName = 255;
 
-constinit std::atomic<UInt32> sEventTraceFlags = kEnvironmentUnread;
 constinit std::atomic<int> sEventTraceIndent = 0;
 constinit std::atomic<UInt32> sTracedEventFunctions = 0;
 constinit std::mutex sTracedEventsLock;
@@ -45,18 +44,9 @@ std::set<IndexKey>& TracedEvents()
 void SetTraceFlag(UInt32 inFlag, bool inOn)
 {
     if (inOn)
-        sEventTraceFlags |= inFlag;
+        gEventTraceFlags |= inFlag;
     else
-        sEventTraceFlags &= ~inFlag;
-}
-
-UInt32 TraceFlags()
-{
-    if (sEventTraceFlags.load(std::memory_order_relaxed) & kEnvironmentUnread) [[unlikely]] {
-        const char* setting = std::getenv("EventDebug");
-        _SetEventTraceEnabled(setting != nullptr && std::strtol(setting, nullptr, 10) != 0);
-    }
-    return sEventTraceFlags.load(std::memory_order_relaxed);
+        gEventTraceFlags &= ~inFlag;
 }
 
 std::optional<std::string> DescriptionText(EventRef inEvent, bool inShowAll)
@@ -67,6 +57,17 @@ std::optional<std::string> DescriptionText(EventRef inEvent, bool inShowAll)
     return ToStdString(description, kKyStringEncodingRoman).substr(0, kLongestDescription);
 }
 
+}
+
+constinit std::atomic<UInt32> gEventTraceFlags = kEnvironmentUnread;
+
+UInt32 EventTraceFlags()
+{
+    if (gEventTraceFlags.load(std::memory_order_relaxed) & kEnvironmentUnread) [[unlikely]] {
+        const char* setting = std::getenv("EventDebug");
+        _SetEventTraceEnabled(setting != nullptr && std::strtol(setting, nullptr, 10) != 0);
+    }
+    return gEventTraceFlags.load(std::memory_order_relaxed);
 }
 
 void SetEventTraceEnabled(bool inEnabled)
@@ -89,7 +90,7 @@ PX_CATCH()
 
 Boolean _IsQueueTraceEnabled()
 try {
-    return (TraceFlags() & (kTraceAll | kTraceQueues)) != 0;
+    return (EventTraceFlags() & (kTraceAll | kTraceQueues)) != 0;
 }
 PX_CATCH(false)
 
@@ -157,23 +158,13 @@ UInt32 _GetTracedEventFunctions()
 
 void PrintEventFunctionTrace(const char*, bool) { }
 
-bool IsEventTraceEnabled()
-{
-    return TraceFlags() != 0;
-}
-
 bool IsSpecificEventBeingTraced(OSType inClass, UInt32 inKind)
 {
-    const UInt32 flags = TraceFlags();
+    const UInt32 flags = EventTraceFlags();
     if ((flags & (kTraceAll | kTraceListed)) != kTraceListed)
         return (flags & kTraceAll) != 0;
     const std::lock_guard lock(sTracedEventsLock);
     return TracedEvents().contains(MakeKey({ inClass, inKind }));
-}
-
-bool IsEventBeingTraced(EventRef inEvent)
-{
-    return IsEventTraceEnabled() && IsSpecificEventBeingTraced(GetEventClass(inEvent), GetEventKind(inEvent));
 }
 
 void IncrementEventTraceIndent()
@@ -220,7 +211,7 @@ void PrintEventTraceEvent(const char* inMessage, EventRef inEvent, bool inShowAl
 
 void PrintEventTraceQueue(const char* inMessage, EventQueueRef inQueue, EventRef inEvent, bool inShowAll)
 {
-    if ((TraceFlags() & kTraceQueues) == 0 && !IsEventBeingTraced(inEvent))
+    if ((EventTraceFlags() & kTraceQueues) == 0 && !IsEventBeingTraced(inEvent))
         return;
     if (const auto description = DescriptionText(inEvent, inShowAll)) {
         PrintEventTrace("%s Queue: %p, Event: %s", inMessage, static_cast<void*>(inQueue), description->c_str());
