@@ -237,7 +237,7 @@ OSStatus SendEventToEventTargetInternal(
 
     // A handler may drop the last reference to a borrowed event. The target is looked up after the observers have been
     // told, since one of them may let it go.
-    const Ref<EventRef> event = Retained(inEvent);
+    const HeldEvent event(inEvent);
     _NotifyEventLoopObservers(kEventLoopObserveEventSending, event);
     PX_REQUIRE_AS(FindEventTarget(inTarget) != nullptr, "IsEventTargetValid( inTarget )",
         "SendEventToEventTarget_InvalidTargetPassed", paramErr);

@@ -173,14 +173,18 @@ try {
     // The only owner races with nobody, and needs no locked instruction.
     if (owners > 1 && inEvent->owners.fetch_sub(1, std::memory_order_acq_rel) > 1)
         return;
-    inEvent->owners.store(0, std::memory_order_relaxed);
-
-    RecordUnreadEvent(*inEvent);
-    CleanEventParams(*inEvent);
-    if (inEvent->allocator != nullptr || !sPool.Offer(inEvent))
-        FreeEvent(inEvent);
+    DisposeOfReleasedEvent(*inEvent);
 }
 PX_CATCH()
+
+void DisposeOfReleasedEvent(EventPriv& ioEvent)
+{
+    ioEvent.owners.store(0, std::memory_order_relaxed);
+    RecordUnreadEvent(ioEvent);
+    CleanEventParams(ioEvent);
+    if (ioEvent.allocator != nullptr || !sPool.Offer(&ioEvent))
+        FreeEvent(&ioEvent);
+}
 
 UInt32 GetEventRetainCount(EventRef inEvent)
 try {

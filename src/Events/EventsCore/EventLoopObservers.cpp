@@ -1,6 +1,7 @@
 // The procedures that are told when the main loop runs, and when events are posted, taken and sent on its thread.
 
 #include "Events/EventsCore/EventLoopInternal.h"
+#include "Events/EventsCore/EventPriv.h"
 #include "Events/EventsCore/EventThread.h"
 #include "Support/CallGuard.h"
 #include "Support/Report.h"
@@ -124,7 +125,7 @@ try {
     // installed meanwhile is newer than all it visits, and one that is removed is in no list published afterwards.
     // The walk borrows the thread's copy of the list, which only a change of generation can replace: after a call
     // that saw one, it looks at the old list no more.
-    const Ref<EventRef> event = Retained(inEvent);
+    const HeldEvent event(inEvent);
     const SeenList* seen = &CurrentObservers();
     UInt64 generation = seen->generation;
     for (size_t index = seen->list->size(); index > 0;) {

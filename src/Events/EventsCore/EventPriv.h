@@ -71,6 +71,41 @@ struct OpaqueEventRef : QueueLink {
 
 using EventPriv = OpaqueEventRef;
 
+/// What ReleaseEvent does once the last owner has let go: the parameters are released and the record recycled or freed.
+void DisposeOfReleasedEvent(EventPriv& ioEvent);
+
+/// A reference that the toolbox takes for as long as a send or a notification lasts, to an event that may be null. It
+/// is Ref<EventRef> without the public calls' checks, since these come with every event.
+class HeldEvent {
+public:
+    explicit HeldEvent(EventRef inEvent)
+        : fEvent(inEvent)
+    {
+        if (fEvent != nullptr)
+            fEvent->owners.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    HeldEvent(const HeldEvent&) = delete;
+
+    // As in ReleaseEvent, the only owner races with nobody; a count that is wrong is left to it to report.
+    ~HeldEvent()
+    {
+        if (fEvent == nullptr)
+            return;
+        const UInt32 owners = fEvent->owners.load(std::memory_order_acquire);
+        if (owners <= 1)
+            ReleaseEvent(fEvent);
+        else if (fEvent->owners.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            DisposeOfReleasedEvent(*fEvent);
+    }
+
+    operator EventRef() const { return fEvent; }
+    EventRef operator->() const { return fEvent; }
+
+private:
+    const EventRef fEvent;
+};
+
 /// Releases every parameter and keeps their room.
 void CleanEventParams(EventPriv& ioEvent);
 /// Adds a parameter after the others. One that finds no room is disposed of before the std::bad_alloc goes on.
