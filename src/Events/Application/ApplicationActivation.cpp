@@ -138,9 +138,11 @@ UInt32 IndexInList(WindowRef inWindow)
 void PxApplication::EventObserver(EventLoopObserverTime, EventRef inEvent, void* inApplication)
 {
     UpdateCurrentEventState(inEvent);
-    const bool activated = IsEvent(inEvent, kEventClassApplication, kEventAppActivated);
-    if ((!activated && !IsEvent(inEvent, kEventClassApplication, kEventAppDeactivated))
-        || inEvent == sIgnoreDequeuedEvent)
+    if (GetEventClass(inEvent) != kEventClassApplication)
+        return;
+    const UInt32 kind = GetEventKind(inEvent);
+    const bool activated = kind == kEventAppActivated;
+    if ((!activated && kind != kEventAppDeactivated) || inEvent == sIgnoreDequeuedEvent)
         return;
 
     auto& self = *static_cast<PxApplication*>(inApplication);

@@ -7,6 +7,25 @@
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+/// As memcpy, without a call for the sizes that nearly every parameter has: values are stored and read on every send.
+void CopyValue(void* outTo, const void* inFrom, size_t inSize)
+{
+    switch (inSize) {
+    case sizeof(UInt8): std::memcpy(outTo, inFrom, sizeof(UInt8)); break;
+    case sizeof(UInt16): std::memcpy(outTo, inFrom, sizeof(UInt16)); break;
+    case sizeof(UInt32): std::memcpy(outTo, inFrom, sizeof(UInt32)); break;
+    case sizeof(UInt64): std::memcpy(outTo, inFrom, sizeof(UInt64)); break;
+    default: std::memcpy(outTo, inFrom, inSize);
+    }
+}
+
+}
+
 EventParam EventParam::Make(EventParamName inName, EventParamType inType, UInt32 inSize, const void* inData)
 {
     EventParam parameter { inName, inType, inSize, Content::Bytes, {} };
@@ -16,7 +35,7 @@ EventParam EventParam::Make(EventParamName inName, EventParamType inType, UInt32
         return parameter;
     }
 
-    std::memcpy(parameter.bytes, inData, inSize);
+    CopyValue(parameter.bytes, inData, inSize);
     if (inSize != sizeof(KyTypeRef) || parameter.object == nullptr)
         return parameter;
     if (inType == typeEventRef) {
@@ -154,7 +173,9 @@ try {
     const ParameterOutput output { outActualType, outActualSize, inBufferSize, ioBuffer };
     if (inDesiredType != value.type && inDesiredType != typeWildCard)
         return ConvertParameter(value, inDesiredType, output);
-    output.Write(value);
+    output.Describe(value.type, value.size);
+    if (ioBuffer != nullptr)
+        CopyValue(ioBuffer, value.data, std::min(value.size, inBufferSize));
     return noErr;
 }
 PX_CATCH(memFullErr)

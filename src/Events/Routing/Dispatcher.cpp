@@ -250,7 +250,10 @@ void DispatchEventsWhile(const bool& inRunning)
 
 OSStatus UpdateCurrentEventState(EventRef inEvent)
 {
-    if (GetEventAttributes(inEvent) & kEventAttributeStateTaken)
+    // Every event taken comes by here, and only some of the mouse's and the keyboard's change the state.
+    const OSType eventClass = GetEventClass(inEvent);
+    if ((eventClass != kEventClassMouse && eventClass != kEventClassKeyboard)
+        || (GetEventAttributes(inEvent) & kEventAttributeStateTaken) != 0)
         return noErr;
 
     const bool isDown = IsEvent(inEvent, kEventClassMouse, kEventMouseDown);
