@@ -166,6 +166,9 @@ void PxView::ClearNeedsDisplayInSubtree()
 {
     fInvalidRgn.Clear();
     SetNeedsDisplay(false);
+    // Each view that is linked or unlinked comes by here, and most have nothing inside them to clear.
+    if (fInvalidSubViews == 0)
+        return;
     for (PxView* const subview : SubviewsNeedingDisplay())
         subview->ClearNeedsDisplayInSubtree();
 }
