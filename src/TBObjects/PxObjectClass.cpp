@@ -41,7 +41,8 @@ struct LastFound {
     UInt32 generation = 0;
 };
 
-thread_local LastFound tLastFound;
+// Its few bytes fit the reserve that the C library keeps for libraries opened late, so a look needs no lookup call.
+thread_local __attribute__((tls_model("initial-exec"))) LastFound tLastFound;
 
 bool IsConstant(KyStringRef inText)
 {
