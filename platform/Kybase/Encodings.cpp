@@ -206,6 +206,11 @@ bool DecodeUTF8(std::span<const UInt8> inBytes, std::u16string& outText)
     // Most texts begin with ASCII, or are all ASCII, whose bytes are their units.
     const auto ascii = std::ranges::find_if(inBytes, [](UInt8 inByte) { return inByte >= kASCIILimit; });
     const auto asciiCount = static_cast<size_t>(ascii - inBytes.begin());
+    // A title or a name is mostly that: its units are made in one go, in room of their size.
+    if (asciiCount == inBytes.size() && outText.empty()) {
+        outText = std::u16string(inBytes.begin(), inBytes.end());
+        return true;
+    }
     const size_t start = outText.size();
     outText.reserve(start + inBytes.size());
     outText.resize(start + asciiCount);
