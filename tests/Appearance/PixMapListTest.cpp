@@ -1,4 +1,4 @@
-// Pixel-map lists made by hand, the images that are made of them, and their tiling.
+// Pixel-map lists made by hand, the images that are made of them, their tiling, and the placing of theme images.
 #include "Appearance/AppearanceCore/PixMapDrawing.h"
 #include "Appearance/AppearanceCore/Theme.h"
 #include "Appearance/AppearanceCore/ThemeImages.h"
@@ -295,4 +295,47 @@ TEST(PixMapTilingTest, TilesAndCrossFadesCoverTheWholeDestination)
     }
 }
 
+}
+
+TEST(ThemeImageDrawingTest, ACentredImageLeansLeftAndUpAndAClipOfNoSizeIsTheImagesOwn)
+{
+    constexpr ThemeImageID kImage = kThemeImageWindowCloseBox;
+    DwSize size {};
+    ASSERT_EQ(_ThemeImageGetSize(kImage, kThemeImageSizeSmall, kThemeStateActive, &size), noErr);
+    // Five more points each way, so that the centred image is two and a half from each edge.
+    const int width = static_cast<int>(size.width) + 5, height = static_cast<int>(size.height) + 5;
+    const DwRect all { { 0, 0 }, { static_cast<float>(width), static_cast<float>(height) } };
+    Bitmap expected(width, height), centred(width, height), clipped(width, height);
+    DwContextDrawImage(expected, { { 2, 3 }, size }, ThemeImage(kImage, kThemeImageSizeSmall, kThemeStateActive));
+    const DwSize noSize {};
+    for (const auto& [bitmap, clip] :
+        { std::pair { &centred, static_cast<const DwSize*>(nullptr) }, { &clipped, &noSize } })
+        ASSERT_EQ(_ThemeImageDraw(kImage, kThemeImageSizeSmall, kThemeStateActive, 0, kImageCentered, kImageCentered,
+                      all, clip, false, *bitmap),
+            noErr);
+    EXPECT_EQ(centred.Pixels(), expected.Pixels());
+    EXPECT_EQ(clipped.Pixels(), expected.Pixels());
+}
+
+TEST(ThemeImageDrawingTest, ANinePieceDrawingFillsItsCentreOnlyWhenAsked)
+{
+    constexpr ThemeImageID kWhite = kThemeImageWhiteFill;
+    const Draw9PieceInfo pieces { kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite,
+        { 3, 4, 5, 6 }, 0, 0 };
+    const DwRect bounds { { 0, 0 }, { 30, 30 } };
+    for (const bool fillsCentre : { false, true }) {
+        Bitmap bitmap(30, 30);
+        ASSERT_EQ(
+            _ThemeImageDraw9Piece(pieces, kThemeImageSizeNormal, kThemeStateActive, bounds, fillsCentre, false, bitmap),
+            noErr);
+        // Edges: top 3, left 4, bottom 5 and right 6 points, in a drawing space whose y grows upwards.
+        const struct {
+            int x, y;
+            bool painted;
+        } spots[] = { { 1, 1, true }, { 28, 28, true }, { 15, 4, true }, { 15, 27, true }, { 3, 15, true },
+            { 24, 15, true }, { 15, 15, fillsCentre }, { 4, 5, fillsCentre }, { 23, 26, fillsCentre } };
+        for (const auto& spot : spots)
+            EXPECT_EQ(bitmap.At(spot.x, spot.y) != 0, spot.painted)
+                << spot.x << "," << spot.y << (fillsCentre ? " with the centre" : "");
+    }
 }
