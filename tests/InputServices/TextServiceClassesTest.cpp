@@ -14,7 +14,9 @@
 
 #include <Platform/KyPreferences.h>
 #include <Platform/Scripts.h>
+#include <Plexa/Application.h>
 #include <Plexa/EventLoop.h>
+#include <Plexa/EventTargets.h>
 #include <Plexa/Events.h>
 #include <Plexa/InputSources.h>
 #include <Plexa/KeyScripts.h>
@@ -239,6 +241,33 @@ TEST_F(TextServiceClassesTest, SelectingMakesTheInputMethodCurrentAndDeselecting
     EXPECT_EQ(GetEventParameter(event, 'tdco', 'magn', nullptr, sizeof(id), nullptr, &id), noErr);
     EXPECT_EQ(id, 1u);
     ReleaseEvent(event);
+}
+
+TEST(TextServiceDeselectionTest, APaletteIsDeselectedOnlyWhenTheLoopDeliversTheDeferredDeselection)
+{
+    if (RanInFreshProcess())
+        return;
+    const Component palette =
+        RegisterFakeInputMethod("Palette", kCharacterPaletteInputMethodClass, smRoman, "orvel.test.palette");
+    GetTextServiceClasses();
+    _InitInputServices();
+    ASSERT_EQ(EnableTextService(palette), noErr);
+    ASSERT_EQ(SelectTextService(palette), noErr);
+    ASSERT_TRUE(IsTextServiceSelected(palette));
+    EXPECT_EQ(DeselectTextService(palette), noErr);
+    EXPECT_TRUE(IsTextServiceSelected(palette)) << "not before the event loop delivers it";
+
+    EventRef event = nullptr;
+    const EventTypeSpec deselected { 'text', 13 };
+    ASSERT_EQ(ReceiveNextEvent(1, &deselected, kEventDurationNoWait, true, &event), noErr);
+    OSType tsClass = 0;
+    EXPECT_EQ(GetEventParameter(event, 'tdcc', typeType, nullptr, sizeof(tsClass), nullptr, &tsClass), noErr);
+    EXPECT_EQ(tsClass, kCharacterPaletteInputMethodClass);
+    EXPECT_EQ(SendEventToEventTarget(event, GetApplicationEventTarget()), noErr);
+    ReleaseEvent(event);
+    EXPECT_FALSE(IsTextServiceSelected(palette));
+    EXPECT_EQ(ReceiveNextEvent(1, &deselected, kEventDurationNoWait, true, &event), eventLoopTimedOutErr)
+        << "the handler's own deselection is not deferred again";
 }
 
 TEST_F(TextServiceClassesTest, TheFirstJapaneseInputMethodEnabledKeepsTheRomanOnesEnabled)
