@@ -1,6 +1,7 @@
 // Elements of this library's objects, and the records that clients hand back for them.
 
 #include "Accessibility/Elements.h"
+#include "Events/Application/PxApplication.h"
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/ReportLog.h"
@@ -36,6 +37,66 @@ protected:
 
     ControlRef fPane = nullptr;
 };
+
+TEST_F(ElementsTest, AnElementNamesAnObjectAndASecondIdentifierOnlyBesideAFirst)
+{
+    const struct {
+        PxObjectRef object;
+        UInt64 identifier, additional;
+        const char* report;
+    } cases[] = {
+        { Object(), 5, 0, nullptr },
+        { Object(), 5, 7, nullptr },
+        { Object(), 0, 0, nullptr },
+        { Object(), 0, 5, "Plexa: inIdentifier != 0 || inAdditionalIdentifier == 0" },
+        { nullptr, 5, 7, "Plexa: inPxObject != NULL" },
+    };
+    for (const auto& c : cases) {
+        const ReportLog log;
+        const auto element =
+            Adopted(AXUIElementCreateWithPxObjectAndTwoIdentifiers(c.object, c.identifier, c.additional));
+        const auto label = std::to_string(c.identifier) + "," + std::to_string(c.additional);
+        if (c.report != nullptr) {
+            EXPECT_EQ(element, nullptr) << label;
+            ASSERT_EQ(log.Reports().size(), 1u) << label;
+            EXPECT_EQ(log.Reports()[0].text, c.report) << label;
+            EXPECT_EQ(log.Reports()[0].label, "BadParam") << label;
+            continue;
+        }
+        ASSERT_NE(element, nullptr) << label;
+        UInt64 identifier = kUnwritten, additional = kUnwritten;
+        AXUIElementGetIdentifier(element, &identifier);
+        AXUIElementGetAdditionalIdentifier(element, &additional);
+        EXPECT_EQ(AXUIElementGetPxObject(element), c.object) << label;
+        EXPECT_EQ(identifier, c.identifier) << label;
+        EXPECT_EQ(additional, c.additional) << label;
+    }
+}
+
+TEST_F(ElementsTest, TheApplicationsElementStandsForTheApplicationWhateverItsData)
+{
+    const PxObjectRef application = PxApplication::GetApplication();
+    const auto made = Adopted(AXUIElementCreateApplication());
+    UInt64 identifier = kUnwritten, additional = kUnwritten;
+    AXUIElementGetIdentifier(made, &identifier);
+    AXUIElementGetAdditionalIdentifier(made, &additional);
+    EXPECT_EQ(AXUIElementGetPxObject(made), application);
+    EXPECT_EQ(identifier, 0u);
+    EXPECT_EQ(additional, 0u);
+
+    // What a client sends with the application's tag is never read, not even when there is nothing.
+    for (const Ref<KyDataRef>& data : { Ref<KyDataRef>(), DataOf({ Object(), 5, 7 }), MakeData("x", 1) }) {
+        Ref<AXUIElementRef> element;
+        ASSERT_EQ(CreateElementFromData(data, kAXApplicationElementType, element.Out()), noErr);
+        EXPECT_EQ(AXUIElementGetPxObject(element), application);
+        AXUIElementGetIdentifier(element, &identifier);
+        EXPECT_EQ(identifier, 0u);
+    }
+
+    auto unwritten = reinterpret_cast<AXUIElementRef>(kUnwritten);
+    EXPECT_EQ(CreateElementFromData(DataOf({ Object(), 5, 7 }), 'othr', &unwritten), kAXErrorInvalidUIElement);
+    EXPECT_EQ(unwritten, reinterpret_cast<AXUIElementRef>(kUnwritten));
+}
 
 TEST_F(ElementsTest, UnpackingARecordNeedsEveryArgumentAWholeRecordAndAnObject)
 {
