@@ -5,9 +5,14 @@
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
+#include "Support/TestFolder.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
 #include <Platform/KyString.h>
+#include <Platform/Scripts.h>
+
+#include <cstdlib>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +84,43 @@ TEST(InputServicesPasteboardTest, CollectionsArePublishedAtTheirExactSizeAndGrow
     ASSERT_TRUE(CreatePasteboardTextServiceCollectionIterator(kPBEnabledInputMethods, &iterator));
     EXPECT_FALSE(GetNextPasteboardTextServiceCollection(iterator, nullptr, nullptr, nullptr, nullptr));
     DisposePasteboardTextServiceCollectionIterator(iterator);
+}
+
+TEST(InputServicesPasteboardTest, WithoutThePasteboardServiceTheInstalledCollectionIsKeptInTheProcess)
+{
+    if (RanInFreshProcess())
+        return;
+    // A session folder that cannot be made leaves the process without the pasteboard service.
+    const std::string noSession = TestFolder() + "/no-session";
+    std::ofstream(noSession) << "not a folder";
+    setenv("XDG_RUNTIME_DIR", noSession.c_str(), true);
+    ASSERT_EQ(GetIMPasteboardRef(kPBInstalledTextServiceComponent), nullptr);
+    EXPECT_FALSE(IsPasteboardUnavailable());
+
+    AddPasteboardTextServiceComponentInfo(kPBInstalledTextServiceComponent, nullptr, 1, 'inpm', smJapanese, kName);
+    SetPasteboardTextServiceCollection(kPBInstalledTextServiceComponent);
+    EXPECT_TRUE(IsPasteboardUnavailable());
+    for (int pass = 0; pass < 2; ++pass) {
+        PasteboardTextServiceCollectionIteratorRef iterator = nullptr;
+        ASSERT_TRUE(CreatePasteboardTextServiceCollectionIterator(kPBInstalledTextServiceComponent, &iterator));
+        UInt32 id = 0;
+        TextServiceClass tsClass = 0;
+        ScriptCode script = 0;
+        Str255 name {};
+        ASSERT_TRUE(GetNextPasteboardTextServiceCollection(iterator, &id, &tsClass, &script, name)) << pass;
+        EXPECT_EQ(id, 1u);
+        EXPECT_EQ(tsClass, 'inpm');
+        EXPECT_EQ(script, smJapanese);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "Kanji");
+        EXPECT_FALSE(GetNextPasteboardTextServiceCollection(iterator, nullptr, nullptr, nullptr, nullptr));
+        DisposePasteboardTextServiceCollectionIterator(iterator);
+    }
+
+    // Only the installed collection stays: the enabled ones are not published, and so are not found.
+    AddPasteboardTextServiceComponentInfo(kPBEnabledInputMethods, nullptr, 0, 'inpm', 0, kName);
+    SetPasteboardTextServiceCollection(kPBEnabledInputMethods);
+    PasteboardTextServiceCollectionIteratorRef iterator = nullptr;
+    EXPECT_FALSE(CreatePasteboardTextServiceCollectionIterator(kPBEnabledInputMethods, &iterator));
 }
 
 TEST(InputServicesPasteboardTest, APeersCapacityIsRecomputedAndPartialElementsAreIgnored)
