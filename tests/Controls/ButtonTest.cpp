@@ -1724,6 +1724,42 @@ TEST_P(ButtonTest, SingleValueBevelMenuMarksItsItemOnlyWhileOpenAndNamesTheButto
     DisposeControl(fControl);
 }
 
+TEST_P(ButtonTest, BevelMenuOfAButtonInAHighWindowOpensAboveThatWindowWhileItIsTracked)
+{
+    const MenuRef menu = MakeLetters(211, "AB");
+    WindowGroupRef high = nullptr;
+    ASSERT_EQ(CreateWindowGroup(0, &high), noErr);
+    SetWindowGroupLevel(high, DwWindowLevelForKey(kDwPopUpMenuWindowLevelKey) + 10);
+    const WindowGroupRef usualGroup = GetWindowGroup(fWindow);
+    SetWindowGroup(fWindow, high);
+    ASSERT_EQ(CreateBevelButtonControl(
+                  fWindow, &fBounds, KYSTR("Pen"), 0, kControlBehaviorPushbutton, nullptr, 0, 0, 0, &fControl),
+        noErr);
+    SetViewData(fControl, kControlBevelButtonOwnedMenuRefTag, menu);
+    Settle();
+    const SInt32 usual = _GetMenuWindowLevel(menu);
+    SInt32 whileOpen = 0;
+    bool isOpen = false;
+    MenuTrackingData open {};
+    fDesk.Press(OnRow(0))
+        .Wait(0.2)
+        .Then([&] {
+            isOpen = GetMenuTrackingData(menu, &open) == noErr;
+            whileOpen = _GetMenuWindowLevel(menu);
+        })
+        .Wait(0.4)
+        .Release()
+        .Wait(0.3)
+        .Run();
+    EXPECT_TRUE(isOpen);
+    EXPECT_EQ(whileOpen, _GetWindowLevel(fWindow) + 1);
+    EXPECT_NE(whileOpen, usual);
+    EXPECT_EQ(_GetMenuWindowLevel(menu), usual);
+    DisposeControl(fControl);
+    SetWindowGroup(fWindow, usualGroup);
+    ReleaseWindowGroup(high);
+}
+
 TEST_P(ButtonTest, OnlyASingleValueBevelMenuStartsAtItsFirstItem)
 {
     constexpr MenuID kListed = 209;
