@@ -258,6 +258,41 @@ TEST_F(DragObjectTest, RawImagesMustDescribeTheirPixels)
     EXPECT_EQ(SetDragImageWithRGBA32(drag, nullptr, Point { 0, 0 }, 0), paramErr);
 }
 
+TEST_F(DragObjectTest, APixelMapImageIsMaskedByItsBoundsAndAnImageAlreadyHeldIsKeptOnce)
+{
+    const DragRef drag = MakeDrag();
+    const Rect bounds { 0, 0, 8, 8 };
+    GWorldPtr image = nullptr, shallow = nullptr;
+    ASSERT_EQ(NewGWorld(&image, 32, &bounds, nullptr, nullptr, 0), noErr);
+    ASSERT_EQ(NewGWorld(&shallow, 16, &bounds, nullptr, nullptr, 0), noErr);
+    const PixMapHandle pixels = GetGWorldPixMap(image);
+    EXPECT_EQ(SetDragImageWithAlpha(drag, pixels, GetGWorldPixMap(shallow), Point { 0, 0 }, 0), paramErr);
+    EXPECT_EQ(SetDragImageWithAlpha(drag, pixels, nullptr, Point { 0, 0 }, 0), paramErr);
+    EXPECT_EQ(SetDragTrashIcon(drag, nullptr), paramErr);
+
+    ASSERT_EQ(SetDragImage(drag, pixels, nullptr, Point { 3, 2 }, 0), noErr);
+    DragInfo* info = nullptr;
+    ASSERT_TRUE(GetDragInfo(drag, &info));
+    ASSERT_NE(info->dragImage, nullptr);
+    ASSERT_NE(info->dragImageRgn, nullptr);
+    EXPECT_TRUE(info->dragImageRgnOurs);
+    Rect mask {};
+    GetRegionBounds(info->dragImageRgn, &mask);
+    EXPECT_TRUE(EqualRect(&mask, &bounds));
+    EXPECT_EQ(info->dragImagePt.x, 2);
+    EXPECT_EQ(info->dragImagePt.y, 3);
+
+    const DwImageRef held = info->dragImage;
+    const KyIndex references = KyGetRetainCount(held);
+    const PxPoint offset { 1, 1 };
+    ASSERT_EQ(SetDragImageWithDwImage(drag, held, &offset, 0), noErr);
+    EXPECT_EQ(info->dragImage, held);
+    EXPECT_EQ(KyGetRetainCount(held), references);
+    EXPECT_EQ(info->dragImageRgn, nullptr);
+    DisposeGWorld(shallow);
+    DisposeGWorld(image);
+}
+
 TEST_F(DragObjectTest, TheImageFollowsTheMouseInAWindowAboveAll)
 {
     constexpr int kSide = 16;
