@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/wait.h>
+#include <thread>
 
 namespace {
 
@@ -22,6 +25,9 @@ constexpr Rect kEmptyLine { 119, 74, 139, 660 };
 constexpr DwPoint kBelowTheText { 300, 450 };
 constexpr Rect kContentMiddle { 340, 370, 341, 371 };
 constexpr UInt32 kWhite = 0xFFFFFFFF;
+/// Longer than two blinks of the caret, and how often a picture is taken in that time.
+constexpr auto kBlinksAndMore = std::chrono::milliseconds(2500);
+constexpr auto kLookInterval = std::chrono::milliseconds(40);
 
 /// xdotool types a letter that no key has by binding a spare key code to it for about a quarter of the delay between
 /// keys, and a program types the letter only if its X reader asks what the code means before the code is unbound: a
@@ -88,6 +94,26 @@ protected:
         Do("type --delay " + std::to_string(kSpareKeyDelay) + " '" + inLetters + "'");
     }
 
+    /// Every picture of an area seen over two blinks of the caret: the caret on and off, and any picture taken while
+    /// the program was still drawing, which a busy machine makes likelier.
+    std::vector<std::vector<UInt32>> Looks(const Rect& inArea) const
+    {
+        std::vector<std::vector<UInt32>> looks;
+        for (const auto start = std::chrono::steady_clock::now();
+             std::chrono::steady_clock::now() - start < kBlinksAndMore; std::this_thread::sleep_for(kLookInterval)) {
+            std::vector<UInt32> look = fX.Pixels(inArea);
+            if (std::ranges::find(looks, look) == looks.end())
+                looks.push_back(std::move(look));
+        }
+        return looks;
+    }
+
+    /// The area comes to look as it did in one of the pictures.
+    bool ShowsOneOf(const Rect& inArea, const std::vector<std::vector<UInt32>>& inLooks) const
+    {
+        return XServer::Eventually([&] { return std::ranges::find(inLooks, fX.Pixels(inArea)) != inLooks.end(); });
+    }
+
     /// Puts the caret at the end of the text, where typing left it.
     void ClickBelowTheText() const { Do("mousemove " + XServer::At(kBelowTheText) + " click 1"); }
 
@@ -119,7 +145,7 @@ TEST_F(XEditorTest, ATypedSentenceIsSavedAndOpensAgainUnchanged)
     Do("key ctrl+s");
     EXPECT_TRUE(XServer::Eventually([&] { return Contents(path) == kSentence; })) << Contents(path);
     ClickBelowTheText();
-    const std::vector<UInt32> typed = fX.Pixels(kFirstLine);
+    const std::vector<std::vector<UInt32>> typed = Looks(kFirstLine);
 
     // Closing the last window quits; the file is opened again in a new editor's blank window.
     Do("key ctrl+w");
@@ -134,7 +160,7 @@ TEST_F(XEditorTest, ATypedSentenceIsSavedAndOpensAgainUnchanged)
     // Once the sheet that asked for the path has gone.
     Do("sleep 1");
     ClickBelowTheText();
-    EXPECT_TRUE(fX.Shows(kFirstLine, typed)) << "the opened file does not show what was typed";
+    EXPECT_TRUE(ShowsOneOf(kFirstLine, typed)) << "the opened file does not show what was typed";
     EXPECT_EQ(Contents(path), kSentence);
 
     Quit(again);
