@@ -2,6 +2,7 @@
 // size, or open the customisation sheet.
 
 #include "Controls/Source/ViewClassSupport.h"
+#include "Support/Numeric.h"
 #include "Toolbar/PxToolbar.h"
 #include "Toolbar/PxToolbarView.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
@@ -114,8 +115,7 @@ bool PxToolbarView::ContextualMenuClickSelf(const PxPoint& inPoint)
     if (CountMenuItems(menu) == 0)
         return true;
     fCurrentlyDisplayedContextualMenu = menu;
-    const SInt32 chosen = PopUpMenuSelect(
-        menu, static_cast<SInt16>(global.y), static_cast<SInt16>(static_cast<SInt16>(global.x) + kMenuOffset), 1);
+    const SInt32 chosen = PopUpMenuSelect(menu, ToCoordinate(global.y), ToCoordinate(global.x + kMenuOffset), 1);
     fCurrentlyDisplayedContextualMenu = nullptr;
     const auto item = static_cast<MenuItemIndex>(chosen & kItemNumberMask);
     MenuCommand command = 0;
