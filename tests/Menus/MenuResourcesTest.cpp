@@ -332,6 +332,40 @@ TEST_F(MenuResourcesTest, ClassicSearchesFindTheLastRecordOfAnIdInTheirOwnSectio
     EXPECT_EQ(offset, 0u);
 }
 
+TEST_F(MenuResourcesTest, TheFirstSystemMenuOfAClassicListIsTheFirstOfTheTrailingOnes)
+{
+    constexpr MenuID kSystem = -20000, kOtherSystem = -17000;
+    constexpr size_t kRecord = sizeof(MenuRec);
+    const struct {
+        std::vector<MenuID> ids;
+        size_t first;
+        bool reported;
+    } cases[] = {
+        { {}, 0, false },
+        { { 1, 2 }, 0, false },
+        { { kSystem, 1 }, 0, false },
+        { { 1, kSystem, 2 }, 0, false },
+        { { kSystem, kOtherSystem }, kRecord, false },
+        { { 1, kSystem, 2, kHelpMenuID, kSystem }, 4 * kRecord, false },
+        { { 1, kSystem, kHelpMenuID }, 2 * kRecord, true },
+    };
+    for (const auto& c : cases) {
+        // A classic list of the bar's section and an empty hierarchical one.
+        Owned<Handle, DisposeHandle> list(NewHandleClear(static_cast<Size>((c.ids.size() + 2) * kRecord)));
+        ASSERT_NE(list.Get(), nullptr);
+        const auto lastMenu = static_cast<UInt16>(c.ids.size() * kRecord);
+        std::memcpy(*list.Get(), &lastMenu, sizeof(lastMenu));
+        for (size_t index = 0; index < c.ids.size(); ++index) {
+            const MenuRef menu = Make("a", c.ids[index]);
+            std::memcpy(*list.Get() + (index + 1) * kRecord + offsetof(MenuRec, menuH), &menu, sizeof(menu));
+        }
+        const ReportLog reports;
+        EXPECT_EQ(FindMBarFirstSystemMenuIndex(list.Get()), c.first) << c.ids.size();
+        EXPECT_EQ(!reports.Reports().empty(), c.reported) << c.ids.size();
+    }
+    EXPECT_EQ(FindMBarFirstSystemMenuIndex(nullptr), 0u);
+}
+
 TEST_F(MenuResourcesTest, TitleThatOnlyLooksLikeAnIconIsText)
 {
     const std::string title = "\x01\x12\x34\x56\x78";

@@ -20,6 +20,10 @@ MenuData* GetMenuHandleFromHierMenuList(MenuData* inMenuList, MenuID inMenuID);
 MenuRef GetMenuHandleFromMBar(Handle inMenuList, MenuID inMenuID, size_t* outOffset);
 MenuRef GetMenuHandleFromHierMBar(Handle inMenuList, MenuID inMenuID, size_t* outOffset);
 
+/// The offset of the first of the system menus that end a classic menu list's bar section: the first record's when
+/// all are, 0 when the list is empty or its last menu is no system menu.
+size_t FindMBarFirstSystemMenuIndex(Handle inMenuList);
+
 /// The menus of a list's hierarchical section as they are now.
 std::vector<Ref<MenuData>> CopyHierMenus(MenuData* inMenuList);
 

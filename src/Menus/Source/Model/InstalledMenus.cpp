@@ -57,6 +57,14 @@ MenuRef FindInSection(Handle inList, size_t inSection, size_t inLastOffset, Menu
     return nullptr;
 }
 
+/// The ID of the menu in a record of the bar's section; 0, which is no system ID, for a record that names no menu.
+MenuID RecordMenuID(Handle inList, size_t inOffset)
+{
+    const MenuRef menu = RecordAt<MenuRec>(inList, inOffset).menuH;
+    const MenuData* data = menu != nullptr ? GetMenuData(menu) : nullptr;
+    return data != nullptr ? data->GetID() : 0;
+}
+
 BarMenus ReadBar(Handle inList)
 {
     BarMenus menus;
@@ -156,6 +164,23 @@ MenuRef GetMenuHandleFromMBar(Handle inMenuList, MenuID inMenuID, size_t* outOff
     if (inMenuList == nullptr)
         return nullptr;
     return FindInSection(inMenuList, 0, RecordAt<MenuListHeader>(inMenuList, 0).lastMenu, inMenuID, outOffset);
+}
+
+size_t FindMBarFirstSystemMenuIndex(Handle inMenuList)
+{
+    if (inMenuList == nullptr)
+        return 0;
+    const size_t lastMenu = RecordAt<MenuListHeader>(inMenuList, 0).lastMenu;
+    size_t offset = lastMenu - lastMenu % kSlotSize;
+    while (offset >= kSlotSize && IsASystemMenu(RecordMenuID(inMenuList, offset)))
+        offset -= kSlotSize;
+    const size_t first = offset + kSlotSize;
+    if (first > lastMenu)
+        return 0;
+    // The Help menu leads the system menus at the right of the bar.
+    for (size_t later = first + kSlotSize; later <= lastMenu; later += kSlotSize)
+        PX_CHECK(RecordMenuID(inMenuList, later) != kHelpMenuID);
+    return first;
 }
 
 MenuRef GetMenuHandleFromHierMBar(Handle inMenuList, MenuID inMenuID, size_t* outOffset)
