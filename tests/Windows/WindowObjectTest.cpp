@@ -10,6 +10,7 @@
 #include "Support/TestFolder.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 #include "WindowObjectFixture.h"
+#include "Windows/Menu/WindowMenu.h"
 #include "Windows/Source/ClassicWindows.h"
 #include "Windows/Source/WindowClasses.h"
 #include "Windows/Source/WindowSystemProperties.h"
@@ -707,6 +708,46 @@ TEST_F(WindowObjectTest, ANewStandardWindowMenuListsTheWindowsThatAnotherListedB
     constexpr const char* kListOfAnotherMenu[] { "Plexa: !sLiveMenuValid" };
     log.ExpectOnly(kListOfAnotherMenu);
     EXPECT_EQ(log.Reports().size(), 1u);
+}
+
+TEST_F(WindowObjectTest, TheMasterListOfWindowsIsKeptUntilAWindowEntersLeavesOrIsRetitled)
+{
+    const auto masterWindows = [] {
+        MenuRef master = nullptr;
+        EXPECT_EQ(GetWindowMenuMasterList(&master), noErr);
+        std::vector<WindowRef> windows;
+        for (MenuItemIndex item = 1; item <= CountMenuItems(master); ++item) {
+            MenuCommand command = 0;
+            GetMenuItemCommandID(master, item, &command);
+            EXPECT_EQ(command, kPxCommandSelectWindow);
+            windows.push_back(GetWindowFromWindowMenu(master, item));
+        }
+        return std::pair { master, windows };
+    };
+    const WindowRef first = Shown();
+    const WindowRef second = Shown();
+    const auto [master, listed] = masterWindows();
+    ASSERT_NE(master, nullptr);
+    EXPECT_EQ(listed, (std::vector<WindowRef> { first, second }));
+
+    // Nothing changed: the same list, as it was left.
+    SetMenuItemTextWithKyString(master, 1, KYSTR("Kept"));
+    EXPECT_EQ(masterWindows().first, master);
+    const auto itemText = [&](MenuItemIndex inItem) {
+        KyStringRef text = nullptr;
+        CopyMenuItemTextAsKyString(master, inItem, &text);
+        return Adopted(text);
+    };
+    EXPECT_TRUE(KyEqual(itemText(1), KYSTR("Kept")));
+
+    SetWindowAlternateTitle(second, KYSTR("Chapter Two"));
+    EXPECT_EQ(masterWindows().second, (std::vector<WindowRef> { first, second }));
+    EXPECT_FALSE(KyEqual(itemText(1), KYSTR("Kept")));
+    EXPECT_TRUE(KyEqual(itemText(2), KYSTR("Chapter Two")));
+    HideWindow(first);
+    EXPECT_EQ(masterWindows().second, (std::vector<WindowRef> { second }));
+    ShowWindow(first);
+    EXPECT_EQ(masterWindows().second, (std::vector<WindowRef> { second, first }));
 }
 
 TEST_F(WindowObjectTest, MinimisedWindowCanBeHiddenWhileTheApplicationIs)

@@ -42,6 +42,8 @@ constexpr EventTypeSpec kHotKeyEvents[] = {
 };
 
 UInt32 sWindowMenuOrder = 0;
+MenuRef windMenu = nullptr; ///< The master list of window items; made on first use and kept for the process.
+bool sMasterValid = false;
 MenuRef sLiveWindowMenu = nullptr; ///< Retained by the cache.
 bool sLiveMenuValid = false;
 bool sLiveMenuNeedsHandler = false; ///< The cached menu may still lack the handler that keeps its list.
@@ -86,10 +88,34 @@ MenuItemIndex DeleteWindowItems(MenuRef ioMenu, MenuItemIndex inSeparator, MenuI
     return last;
 }
 
+void SetWindowForItem(MenuRef ioMenu, MenuItemIndex inItem, WindowRef inWindow)
+{
+    SetMenuItemSystemProperty(ioMenu, inItem, kItemWindowTag, sizeof(inWindow), &inWindow);
+}
+
+void RebuildWindowMenuMasterList()
+{
+    DeleteMenuItems(windMenu, 1, CountMenuItems(windMenu));
+    for (const WindowData* data : WindowsInMenuOrder()) {
+        MenuItemIndex item = 0;
+        AppendMenuItemTextWithKyString(
+            windMenu, GetTitleForQuaylo(data), kMenuItemAttrIgnoreMeta, kPxCommandSelectWindow, &item);
+        SetWindowForItem(windMenu, item, data->GetWindowRef());
+    }
+}
+
+void InvalidateMasterList()
+{
+    sMasterValid = false;
+}
+
 void UpdateWindowList(MenuRef inLiveMenu)
 {
     PX_CHECK(!sLiveMenuValid);
     sLiveMenuValid = true;
+    MenuRef master = nullptr;
+    if (GetWindowMenuMasterList(&master) != noErr)
+        return;
     const FoundItem separator(inLiveMenu, kPxCommandWindowListSeparator);
     PX_REQUIRE_AS(separator.menu != nullptr,
         "GetIndMenuItemWithCommandID( inLiveMenu, kPxCommandWindowListSeparator, 1, NULL, &sepIndex ) == 0 ", nullptr);
@@ -103,15 +129,11 @@ void UpdateWindowList(MenuRef inLiveMenu)
         ChangeMenuItemAttributes(menu, separator.index, kMenuItemAttrHidden, 0);
     }
 
-    const std::vector<const WindowData*> windows = WindowsInMenuOrder();
-    for (const WindowData* data : windows) {
-        const WindowRef window = data->GetWindowRef();
-        InsertMenuItemTextWithKyString(
-            menu, GetTitleForQuaylo(data), after++, kMenuItemAttrIgnoreMeta, kPxCommandSelectWindow);
-        SetMenuItemSystemProperty(menu, after, kItemWindowTag, sizeof(window), &window);
-    }
-    if (!windows.empty())
-        ChangeMenuItemAttributes(menu, separator.index, 0, kMenuItemAttrHidden);
+    const ItemCount windows = CountMenuItems(master);
+    if (windows == 0)
+        return;
+    CopyMenuItems(master, 1, windows, menu, after);
+    ChangeMenuItemAttributes(menu, separator.index, 0, kMenuItemAttrHidden);
 }
 
 void SetRotateKey(const FoundItem& inItem, bool inEnabled, UInt16 inKeyCode, UInt8 inModifiers)
@@ -326,6 +348,7 @@ OSStatus AddWindowToWindowMenu(WindowData* inWindow)
     if (!inWindow->IsInWindowMenu()) {
         inWindow->SetInWindowMenu(true);
         inWindow->SetWindowMenuOrder(sWindowMenuOrder++);
+        InvalidateMasterList();
         InvalidateLiveMenu();
     }
     return noErr;
@@ -335,6 +358,7 @@ OSStatus RemoveWindowFromWindowMenu(WindowData* inWindow)
 {
     if (inWindow->IsInWindowMenu()) {
         inWindow->SetInWindowMenu(false);
+        InvalidateMasterList();
         InvalidateLiveMenu();
     }
     return noErr;
@@ -342,19 +366,43 @@ OSStatus RemoveWindowFromWindowMenu(WindowData* inWindow)
 
 void UpdateWindowTitleInWindowMenu(WindowData* inWindow)
 {
-    if (inWindow->IsInWindowMenu())
+    if (inWindow->IsInWindowMenu()) {
+        InvalidateMasterList();
         InvalidateLiveMenu();
+    }
+}
+
+OSStatus GetWindowMenuMasterList(MenuRef* outMenu)
+{
+    if (windMenu == nullptr && CreateNewMenu(0, 0, &windMenu) != noErr) {
+        windMenu = nullptr;
+        return memFullErr;
+    }
+    if (!sMasterValid) {
+        RebuildWindowMenuMasterList();
+        sMasterValid = true;
+    }
+    *outMenu = windMenu;
+    return noErr;
 }
 
 KyArrayRef CreateWindowMenuForQuaylo()
 {
+    MenuRef master = nullptr;
+    if (GetWindowMenuMasterList(&master) != noErr)
+        return nullptr;
     const WindowRef front = GetFrontWindowOfClass(kDocumentWindowClass, true);
     Ref<KyMutableArrayRef> entries = MakeMutableArray();
-    for (const WindowData* data : WindowsInMenuOrder()) {
-        const Ref<KyMutableDictionaryRef> entry = MakeTileMenuEntry(GetTitleForQuaylo(data), data->GetPlatformWindow());
+    for (MenuItemIndex item = 1; item <= CountMenuItems(master); ++item) {
+        const WindowRef window = GetWindowFromWindowMenu(master, item);
+        const WindowData* data = GetWindowDataQuietly(window);
+        KyStringRef name = nullptr;
+        if (data == nullptr || CopyMenuItemTextAsKyString(master, item, &name) != noErr)
+            continue;
+        const Ref<KyMutableDictionaryRef> entry = MakeTileMenuEntry(Adopted(name), data->GetPlatformWindow());
         KyDictionarySetValue(entry, KYSTR("tag"), MakeNumber(static_cast<SInt32>(kQuayloWindowEntryTag)));
         KyDictionarySetValue(entry, KYSTR("system-icon"), MakeNumber(kGenericWindowIcon));
-        if (data->GetWindowRef() == front)
+        if (window == front)
             KyDictionarySetValue(entry, KYSTR("mark"), MakeNumber(kFrontWindowMark));
         KyArrayAppendValue(entries, entry);
     }

@@ -14,6 +14,10 @@ OSStatus AddWindowToWindowMenu(WindowData* inWindow);
 OSStatus RemoveWindowFromWindowMenu(WindowData* inWindow);
 void UpdateWindowTitleInWindowMenu(WindowData* inWindow);
 
+/// The plain menu, never shown, of one item for each listed window in the order they entered the list; the Window
+/// menu and the launcher tile copy it. Borrowed; rebuilt here when the windows changed since.
+OSStatus GetWindowMenuMasterList(MenuRef* outMenu);
+
 /// The tag of a tile menu's entries that stand for windows.
 constexpr OSType kQuayloWindowEntryTag = 'wind';
 
