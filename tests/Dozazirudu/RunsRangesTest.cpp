@@ -134,6 +134,42 @@ TEST_F(RulersFixture, DeletingATerminatorMergesTheNextParagraphIntoTheFirstsRule
     EXPECT_EQ(JustAt(8), kJustCenter);
 }
 
+TEST_F(RulersFixture, ALineSeparatorLeftBeforeAParagraphKeepsItInThePreviousOne)
+{
+    // A line separator breaks a line inside its paragraph; a paragraph separator ends the paragraph.
+    const struct {
+        std::u16string text;
+        SInt32 ranges;
+        char secondJust;
+    } cases[] = {
+        { u"one\u2028\ntwo", 1, kJustCenter },
+        { u"one\u2029\ntwo", 2, kJustRight },
+    };
+    for (const auto& c : cases) {
+        SetText(c.text, { kJustCenter, kJustRight });
+        ASSERT_EQ(fRulers.CountRanges(), 2);
+        // The LF goes and leaves the second paragraph's ruler right after the separator.
+        fChars.RemoveElements(4, 1);
+        fRulers.ReplaceRange(4, 1, 0, nullptr, false);
+        fRulers.ValidateRulerRange(3, 1);
+        EXPECT_EQ(fRulers.CountRanges(), c.ranges) << c.ranges;
+        EXPECT_EQ(JustAt(5), c.secondJust) << c.ranges;
+    }
+
+    // A change after a line separator widens to its whole paragraph, and one that ends the text leaves no empty
+    // paragraph after it.
+    SetText(u"one\u2028two\rsix", { kJustCenter, kJustRight });
+    for (const TCharOffset givenEnd : { TCharOffset(4, true), TCharOffset(6, false) }) {
+        TCharOffset start(5, false), end = givenEnd;
+        fRulers.CharRangeToParagRange(&start, &end);
+        EXPECT_EQ(start, TCharOffset(0, false));
+        EXPECT_EQ(end, TCharOffset(8, true));
+    }
+    SetText(u"one\u2028", { kJustCenter });
+    EXPECT_EQ(fRulers.GetPendingRuler(4, 0), nullptr);
+    EXPECT_EQ(JustAt(4), kJustCenter);
+}
+
 TEST_F(RulersFixture, RangesWidenToWholeParagraphs)
 {
     SetText(u"one\rtwo\rsix", { kJustLeft, kJustRight, kJustCenter });

@@ -184,7 +184,9 @@ bool CRulersRanges::EndsParagraph(SInt32 inOffset) const
     const UniChar character = *Chars(inOffset);
     if (character == kCarriageReturnChar)
         return inOffset + 1 >= CountChars() || *Chars(inOffset + 1) != kLineFeedChar;
-    return IsLineTerminatorChar(character);
+    // A line separator breaks the line inside its paragraph, as rich text's line break does: a ruler may not start
+    // after one, or the paragraph searches and a saved file would see one paragraph where the table holds two.
+    return character != kLineSeparatorChar && IsLineTerminatorChar(character);
 }
 
 CRulerObject* CRulersRanges::GetPendingRuler(SInt32 inOffset, SInt32 inLength)
@@ -297,7 +299,8 @@ void CRulersRanges::CharRangeToParagRange(TCharOffset* ioStart, TCharOffset* ioE
         ioStart->offset -= GetParagStartOffset(Chars(ioStart->offset), ioStart->offset);
     const SInt32 end = ioEnd->offset;
     if (end > 0 && end <= count) {
-        const bool keep = ioEnd->trailEdge && !EndsParagraph(end - 1);
+        // An end right after a line separator goes on to its paragraph's end, as one after a paragraph's does.
+        const bool keep = ioEnd->trailEdge && !EndsParagraph(end - 1) && *Chars(end - 1) != kLineSeparatorChar;
         if (!keep)
             ioEnd->offset = end - 1 + GetParagEndOffset(Chars(end - 1), count - (end - 1));
     }
