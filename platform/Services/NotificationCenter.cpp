@@ -132,16 +132,22 @@ public:
             std::erase_if(*deliveries, [&](const Delivery& inDelivery) { return ends(inDelivery.observation); });
     }
 
-    void Receive(ByteSpan inMessage)
+    /// Whether the message is for some observer and every one that it is for will hear it. Throws where memory is
+    /// too short to schedule it.
+    bool Receive(ByteSpan inMessage)
     {
         const auto notification = Unflatten(inMessage);
         if (!notification)
-            return;
+            return false;
         const std::lock_guard guard(fLock);
+        bool matched = false, heard = true;
         for (const auto& observation : fObservations) {
-            if (Matches(observation->name, notification->name) && Matches(observation->object, notification->object))
-                Schedule({ observation, *notification });
+            if (Matches(observation->name, notification->name) && Matches(observation->object, notification->object)) {
+                matched = true;
+                heard = Schedule({ observation, *notification }) && heard;
+            }
         }
+        return matched && heard;
     }
 
     void SetSuspended(bool inSuspended)
@@ -155,14 +161,15 @@ public:
     }
 
 private:
-    void Schedule(Delivery inDelivery)
+    /// Whether the delivery is due or held, rather than dropped.
+    bool Schedule(Delivery inDelivery)
     {
         const KyNotificationSuspensionBehavior behavior = inDelivery.observation->behavior;
         if (!fIsSuspended || inDelivery.notification.isUrgent
             || behavior == kKyNotificationSuspensionBehaviorDeliverImmediately) {
             fDue.push_back(std::move(inDelivery));
             Signal();
-            return;
+            return true;
         }
         if (behavior == kKyNotificationSuspensionBehaviorCoalesce) {
             std::erase_if(fHeld, [&](const Delivery& inHeld) {
@@ -171,8 +178,10 @@ private:
                     && Kybase::View(inHeld.notification.object) == Kybase::View(inDelivery.notification.object);
             });
         }
-        if (behavior != kKyNotificationSuspensionBehaviorDrop)
-            fHeld.push_back(std::move(inDelivery));
+        if (behavior == kKyNotificationSuspensionBehaviorDrop)
+            return false;
+        fHeld.push_back(std::move(inDelivery));
+        return true;
     }
 
     void Signal()
@@ -232,18 +241,19 @@ try {
 }
 PX_CATCH()
 
-void KyNotificationCenterPostNotification(KyNotificationCenterRef inCenter, KyStringRef inName, const void* inObject,
+Boolean KyNotificationCenterPostNotification(KyNotificationCenterRef inCenter, KyStringRef inName, const void* inObject,
     KyDictionaryRef inUserInfo, Boolean inDeliverImmediately)
 try {
     if (inCenter == nullptr || inName == nullptr)
-        return;
-    if (const auto message =
-            Flatten({ Retained(inName), CopyOfString(inObject), Retained(inUserInfo), inDeliverImmediately != 0 })) {
-        SendMailToOthers(MailKind::Notification, *message);
-        inCenter->Receive(*message);
-    }
+        return false;
+    const auto message =
+        Flatten({ Retained(inName), CopyOfString(inObject), Retained(inUserInfo), inDeliverImmediately != 0 });
+    if (!message)
+        return false;
+    SendMailToOthers(MailKind::Notification, *message);
+    return inCenter->Receive(*message);
 }
-PX_CATCH()
+PX_CATCH(false)
 
 void KyNotificationCenterSetSuspended(KyNotificationCenterRef inCenter, Boolean inSuspended)
 try {

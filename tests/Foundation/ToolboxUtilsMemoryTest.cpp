@@ -132,6 +132,25 @@ TEST(ListenerMemoryTest, ABroadcastThatCannotCopyTheListenersReportsItAndCallsNo
     EXPECT_EQ(UnregisterToolboxListener(CountHearing, kToolboxMessageKeyboardUIModeChanged), noErr);
 }
 
+TEST(ListenerMemoryTest, ABroadcastWhosePostMemoryCutsShortLeavesTheNextPostOfAnotherProcessHeard)
+{
+    const KyStringRef name = KYSTR("orvel.KeyboardUIModeDidChange");
+    ASSERT_EQ(RegisterToolboxListener(CountHearing, kToolboxMessageKeyboardUIModeChanged, nullptr), noErr);
+    for (std::size_t allowed = 0; allowed <= kMostAllowed; ++allowed) {
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            BroadcastToolboxMessage(kToolboxMessageKeyboardUIModeChanged, nullptr);
+            refused = failing.Refused();
+        }
+        RunPendingWork();
+        EXPECT_EQ(HeardFromAnotherProcess(name), 1) << "after " << allowed;
+        if (!refused)
+            break;
+    }
+    EXPECT_EQ(UnregisterToolboxListener(CountHearing, kToolboxMessageKeyboardUIModeChanged), noErr);
+}
+
 TEST(ListenerMemoryTest, ABroadcastThatMemoryCutsShortPostsItsEventDataOrAnswersMemFullErr)
 {
     const KyStringRef name = KYSTR("OrvelScreenShotFormatChanged");

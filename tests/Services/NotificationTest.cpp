@@ -18,10 +18,11 @@ Ref<KyDictionaryRef> DictionaryWith(KyTypeRef inKey, KyTypeRef inValue)
         nullptr, &inKey, &inValue, 1, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
 }
 
-void Post(SInt32 inNumber, KyStringRef inObject = nullptr, bool inIsUrgent = false)
+/// Whether this process's own observers will hear it.
+bool Post(SInt32 inNumber, KyStringRef inObject = nullptr, bool inIsUrgent = false)
 {
     const auto info = DictionaryWith(KYSTR("number"), Adopted(KyNumberCreate(nullptr, kKyNumberSInt32Type, &inNumber)));
-    KyNotificationCenterPostNotification(Center(), KYSTR("news"), inObject, info, inIsUrgent);
+    return KyNotificationCenterPostNotification(Center(), KYSTR("news"), inObject, info, inIsUrgent);
 }
 
 void RunWhatIsDue()
@@ -53,8 +54,8 @@ TEST(NotificationTest, APostComesBackOnceAndLaterToThoseWhoStillWantIt)
     Listener any;
     Listener choosy(kKyNotificationSuspensionBehaviorCoalesce, KYSTR("weather"));
     Listener leaver;
-    Post(1);
-    Post(2, KYSTR("weather"));
+    EXPECT_TRUE(Post(1));
+    EXPECT_TRUE(Post(2, KYSTR("weather")));
     KyNotificationCenterRemoveObserver(Center(), &leaver, KYSTR("news"), nullptr);
     EXPECT_TRUE(any.heard.empty());
     RunWhatIsDue();
@@ -69,9 +70,9 @@ TEST(NotificationTest, SuspensionDropsCoalescesOrHolds)
     Listener coalescer;
     Listener holder(kKyNotificationSuspensionBehaviorHold);
     KyNotificationCenterSetSuspended(Center(), true);
-    Post(1);
-    Post(2);
-    Post(3, nullptr, true);
+    EXPECT_FALSE(Post(1)) << "the dropper never hears it";
+    EXPECT_FALSE(Post(2));
+    EXPECT_TRUE(Post(3, nullptr, true));
     RunWhatIsDue();
     EXPECT_EQ(holder.heard, (std::vector { 3 }));
     KyNotificationCenterSetSuspended(Center(), false);
@@ -79,6 +80,17 @@ TEST(NotificationTest, SuspensionDropsCoalescesOrHolds)
     EXPECT_EQ(dropper.heard, (std::vector { 3 }));
     EXPECT_EQ(coalescer.heard, (std::vector { 3, 2 }));
     EXPECT_EQ(holder.heard, (std::vector { 3, 1, 2 }));
+}
+
+TEST(NotificationTest, APostThatNoObserverHereWantsIsNotHeardHere)
+{
+    EXPECT_FALSE(Post(1));
+    Listener choosy(kKyNotificationSuspensionBehaviorCoalesce, KYSTR("weather"));
+    EXPECT_FALSE(Post(2));
+    EXPECT_TRUE(Post(3, KYSTR("weather")));
+    EXPECT_FALSE(KyNotificationCenterPostNotification(nullptr, KYSTR("news"), nullptr, nullptr, false));
+    RunWhatIsDue();
+    EXPECT_EQ(choosy.heard, (std::vector { 3 }));
 }
 
 TEST(NotificationTest, ABusyProcessMissesNoneOfABurstFromAnother)

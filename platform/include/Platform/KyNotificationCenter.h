@@ -35,8 +35,9 @@ PLEXA_EXPORT void KyNotificationCenterRemoveObserver(
     KyNotificationCenterRef inCenter, const void* inObserver, KyStringRef inName, const void* inObject);
 
 /// Posts without waiting; observers hear of it later, once each. The user information is a property list or null.
-/// inDeliverImmediately overrides suspension.
-PLEXA_EXPORT void KyNotificationCenterPostNotification(KyNotificationCenterRef inCenter, KyStringRef inName,
+/// inDeliverImmediately overrides suspension. Answers whether this process's own observers of it will hear it: not
+/// when there are none, when suspension drops it for one of them, nor when memory is too short to post it.
+PLEXA_EXPORT Boolean KyNotificationCenterPostNotification(KyNotificationCenterRef inCenter, KyStringRef inName,
     const void* inObject, KyDictionaryRef inUserInfo, Boolean inDeliverImmediately);
 
 /// Suspends delivery, or resumes it with what was held back.

@@ -231,9 +231,10 @@ OSStatus BroadcastToOthers(ToolboxMessage inMessage, void* inEventData)
     const KyStringRef name = NotificationName(*mapping);
     PX_REQUIRE(name != nullptr, "BroadcastToOthers_NoNotificationName", memFullErr);
 
-    if (HasListeners(inMessage))
+    // Only a post that comes back is waited for: one that memory cut short would swallow another process's.
+    if (KyNotificationCenterPostNotification(KyNotificationCenterGetDistributedCenter(), name, nullptr, userInfo, true)
+        && HasListeners(inMessage))
         ++EchoesToIgnore(*mapping);
-    KyNotificationCenterPostNotification(KyNotificationCenterGetDistributedCenter(), name, nullptr, userInfo, true);
     return noErr;
 }
 
