@@ -19,6 +19,20 @@
 
 namespace {
 
+/// Whether a key press is a symbolic hot key, which one, and whether it is in force.
+std::tuple<bool, DwSSymbolicHotKey, bool> RecogniseKey(UInt32 inKeyCode, UInt32 inModifiers)
+{
+    EventRef key = nullptr;
+    CreateEvent(nullptr, kEventClassKeyboard, kEventRawKeyDown, 0, kEventAttributeNone, &key);
+    SetParam(key, kEventParamKeyCode, inKeyCode);
+    SetParam(key, kEventParamKeyModifiers, inModifiers);
+    DwSSymbolicHotKey hotKey = 0;
+    Boolean enabled = false;
+    const bool isHotKey = _IsSymbolicHotKeyEvent(key, &hotKey, &enabled);
+    ReleaseEvent(key);
+    return std::tuple { isHotKey, hotKey, enabled != 0 };
+}
+
 TEST_F(RoutingTest, ShiftWithTheRotateKeyRotatesTheOtherWay)
 {
     const WindowRef window = Open(kDocumentWindowClass, kLeft, kWindowStandardDocumentAttributes);
@@ -40,17 +54,7 @@ TEST_F(RoutingTest, AFocusKeyIsKnownButOutOfForceWhileTheServerHoldsTheSymbolicH
     int nextDocument = 0;
     Watch(GetApplicationEventTarget(), { kEventClassApplication, kEventAppFocusNextDocumentWindow },
         [&](EventRef) { ++nextDocument; });
-    const auto press = [](UInt32 inModifiers) {
-        EventRef key = nullptr;
-        CreateEvent(nullptr, kEventClassKeyboard, kEventRawKeyDown, 0, kEventAttributeNone, &key);
-        SetParam(key, kEventParamKeyCode, UInt32 { kVirtualKeyF4 });
-        SetParam(key, kEventParamKeyModifiers, inModifiers);
-        DwSSymbolicHotKey hotKey = 0;
-        Boolean enabled = false;
-        const bool isHotKey = _IsSymbolicHotKeyEvent(key, &hotKey, &enabled);
-        ReleaseEvent(key);
-        return std::tuple { isHotKey, hotKey, enabled != 0 };
-    };
+    const auto press = [](UInt32 inModifiers) { return RecogniseKey(kVirtualKeyF4, inModifiers); };
 
     EXPECT_EQ(press(controlKey), std::tuple(true, DwSSymbolicHotKey { kDwSHotKeyFocusNextDocument }, true));
     EXPECT_EQ(press(controlKey | shiftKey), std::tuple(true, DwSSymbolicHotKey { kDwSHotKeyFocusNextDocument }, true));
@@ -61,6 +65,48 @@ TEST_F(RoutingTest, AFocusKeyIsKnownButOutOfForceWhileTheServerHoldsTheSymbolicH
     EXPECT_EQ(press(controlKey), std::tuple(true, DwSSymbolicHotKey { kDwSHotKeyFocusNextDocument }, false));
     fDesk.Key(kVirtualKeyF4, kDwSFlagControl).Run();
     EXPECT_EQ(nextDocument, 0);
+}
+
+TEST_F(RoutingTest, AChangedFocusKeyIsAnnouncedToTheApplicationAndRecognisedAtOnce)
+{
+    using Notice = std::tuple<UInt32, DwSSymbolicHotKey, UInt32, UInt32>;
+    constexpr DwSSymbolicHotKey kUnknownHotKey = 40;
+    constexpr UInt32 kNewModifiers = controlKey | optionKey;
+    std::vector<Notice> notices;
+    for (const UInt32 kind : { kEventSymbolicHotKeyChanged, kEventSymbolicHotKeyDisabled, kEventSymbolicHotKeyEnabled })
+        Watch(GetApplicationEventTarget(), { kEventClassKeyboard, kind }, [&](EventRef inEvent) {
+            notices.emplace_back(GetEventKind(inEvent),
+                GetParamOrZero<DwSSymbolicHotKey>(inEvent, kEventParamSymbolicHotKey),
+                GetParamOrZero<UInt32>(inEvent, kEventParamKeyCode),
+                GetParamOrZero<UInt32>(inEvent, kEventParamKeyModifiers));
+        });
+    const ScopeExit restore([] {
+        DwSSetSymbolicHotKeyValue(kDwSHotKeyFocusNextDocument, kDwSNoHotKeyCharacter, kVirtualKeyF4, kDwSFlagControl);
+        DwSSetSymbolicHotKeyEnabled(kDwSHotKeyFocusNextDocument, true);
+    });
+    // The first key loads the keys and starts listening to the window server.
+    ASSERT_EQ(RecogniseKey(kVirtualKeyF4, controlKey),
+        std::tuple(true, DwSSymbolicHotKey { kDwSHotKeyFocusNextDocument }, true));
+
+    ASSERT_EQ(DwSSetSymbolicHotKeyValue(
+                  kDwSHotKeyFocusNextDocument, kDwSNoHotKeyCharacter, kVirtualKeyF9, kDwSFlagControl | kDwSFlagOption),
+        kDwSErrorSuccess);
+    EXPECT_EQ(RecogniseKey(kVirtualKeyF9, kNewModifiers),
+        std::tuple(true, DwSSymbolicHotKey { kDwSHotKeyFocusNextDocument }, true));
+    EXPECT_EQ(std::get<0>(RecogniseKey(kVirtualKeyF4, controlKey)), false);
+
+    ASSERT_EQ(DwSSetSymbolicHotKeyEnabled(kDwSHotKeyFocusNextDocument, false), kDwSErrorSuccess);
+    EXPECT_EQ(RecogniseKey(kVirtualKeyF9, kNewModifiers),
+        std::tuple(true, DwSSymbolicHotKey { kDwSHotKeyFocusNextDocument }, false));
+    // A hot key that the application does not use is not announced.
+    ASSERT_EQ(DwSSetSymbolicHotKeyValue(kUnknownHotKey, kDwSNoHotKeyCharacter, kVirtualKeyF10, kDwSFlagControl),
+        kDwSErrorSuccess);
+
+    const std::vector<Notice> expected {
+        { kEventSymbolicHotKeyChanged, kDwSHotKeyFocusNextDocument, kVirtualKeyF9, kNewModifiers },
+        { kEventSymbolicHotKeyDisabled, kDwSHotKeyFocusNextDocument, kVirtualKeyF9, kNewModifiers },
+    };
+    EXPECT_EQ(notices, expected);
 }
 
 TEST(HotKeyCopyTest, TheCopiedHotKeysKeepTheirWholeKeyCodes)
