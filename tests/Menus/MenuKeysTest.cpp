@@ -2,6 +2,7 @@
 
 #include "Foundation/FailingAllocations.h"
 #include "MenuFixture.h"
+#include "Menus/Source/Keys/KeySearch.h"
 #include "Menus/Source/MenuData.h"
 #include "Support/Desk.h"
 #include "Support/ReportLog.h"
@@ -534,4 +535,45 @@ TEST_F(MenuKeysTest, OnlyAPressThatTypesOneCharacterChoosesAnItem)
     const ReportLog log;
     EXPECT_EQ(PressTyping("b", u"b", cmdKey, kEventRawKeyUp), 0);
     EXPECT_TRUE(log.HasLabel("exception_IsMenuKeyEvent_InvalidEventKind"));
+}
+
+// A search starts from an empty record and keeps its own rules; a record that breaks them is reported, and the search
+// goes on.
+TEST_F(MenuKeysTest, ASearchRecordThatBreaksTheSearchsRulesIsReported)
+{
+    const MenuRef menu = Install("Bee/B", kLeft);
+    const std::vector<std::string> none;
+    const struct {
+        MenuKeyMatch vkeyMatch;
+        MenuKeyMatch charMatch;
+        UInt32 menuDepth;
+        std::vector<std::string> reported;
+    } cases[] = {
+        { {}, {}, 0, none },
+        { { menu, 1 }, {}, 0, { "Plexa: data->outVkeyMatch.data == NULL" } },
+        { {}, { menu, 0 }, 1,
+            { "Plexa: data->outCharMatch.data == NULL", "Plexa: data->menuDepth == 0",
+                "Plexa: data->outCharMatch.data == NULL || data->useKeyCode", "Plexa: data->outCharMatch.item != 0" } },
+    };
+    SetMenuKeyCacheEnabled(false);
+    for (const auto& c : cases) {
+        CheckMenuData data;
+        data.eventMods = cmdKey;
+        data.eventChar = 'z';
+        data.outVkeyMatch = c.vkeyMatch;
+        data.outCharMatch = c.charMatch;
+        data.menuDepth = c.menuDepth;
+        const ReportLog log;
+        const bool found = CheckMenusForKeyEvent(nullptr, data);
+        std::vector<std::string> texts;
+        for (const auto& report : log.Reports())
+            if (std::ranges::find(texts, report.text) == texts.end())
+                texts.push_back(report.text);
+        std::ranges::sort(texts);
+        auto expected = c.reported;
+        std::ranges::sort(expected);
+        EXPECT_EQ(texts, expected);
+        EXPECT_EQ(found, c.vkeyMatch || c.charMatch) << "a match that the record held is still its answer";
+    }
+    SetMenuKeyCacheEnabled(true);
 }

@@ -239,10 +239,23 @@ bool CheckInstalledSubmenus(CheckMenuData& ioData)
         return false;
     const auto saved = std::pair(ioData.outVkeyMatch, ioData.outCharMatch);
     ioData.initialContext = kMenuContextKeyMatching | kMenuContextPopUp;
+    // The bar's menus answer a key match at once, and a character match waits only for a key match below it.
+    PX_CHECK_AS(ioData.menuDepth == 0, "data->menuDepth == 0");
+    PX_CHECK_AS(!ioData.outVkeyMatch, "data->outVkeyMatch.data == NULL");
+    PX_CHECK_AS(!ioData.outCharMatch || ioData.useKeyCode, "data->outCharMatch.data == NULL || data->useKeyCode");
     ForEachInstalledHMenuDo(CheckEachHMenuForKeyEvent, &ioData);
     if (ioData.DontCheckSubmenus())
         std::tie(ioData.outVkeyMatch, ioData.outCharMatch) = saved;
     return static_cast<bool>(ioData.outVkeyMatch);
+}
+
+/// A character match that no key match overrode is the answer.
+bool HasCharMatch(const CheckMenuData& inData)
+{
+    if (!inData.outCharMatch)
+        return false;
+    PX_CHECK_AS(inData.outCharMatch.item != 0, "data->outCharMatch.item != 0");
+    return true;
 }
 
 }
@@ -251,12 +264,12 @@ bool SearchMenusForKeyEvent(MenuData* inRoot, CheckMenuData& ioData)
 {
     if (!IsAppRootMenu(inRoot)) {
         ioData.initialContext = kMenuContextKeyMatching | kMenuContextPopUp;
-        return Check1MenuForKeyEvent(inRoot, ioData) || ioData.outCharMatch;
+        return Check1MenuForKeyEvent(inRoot, ioData) || HasCharMatch(ioData);
     }
     if (!ioData.SimpleCheck())
         MarkHMenus(kInstalledMarks);
     const bool found = CheckBarMenus(inRoot, ioData) || CheckInstalledSubmenus(ioData);
     if (!ioData.SimpleCheck())
         UnmarkHMenus(kInstalledMarks);
-    return found || ioData.outCharMatch;
+    return found || HasCharMatch(ioData);
 }

@@ -66,6 +66,10 @@ bool EnableMenu(
 /// Walks the menus, without asking the cache. A null root is the whole bar.
 bool SearchMenusForKeyEvent(MenuData* inRoot, CheckMenuData& ioData);
 
+/// Every key-equivalent search: prepares the record, asks the cache, then walks the menus. True when an item
+/// matched; the record, whose matches must start empty, then holds it.
+bool CheckMenusForKeyEvent(MenuData* inRoot, CheckMenuData& ioData);
+
 // The cache.
 enum KeyCacheResults {
     kMenuKeyCacheInvalid,

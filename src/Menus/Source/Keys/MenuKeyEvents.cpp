@@ -56,8 +56,12 @@ void PrepareSearch(CheckMenuData& ioData)
     ioData.charWithoutShift = TranslateKey(ioData.eventKey, ioData.eventMods & ~shiftKey, encoding);
 }
 
+}
+
 bool CheckMenusForKeyEvent(MenuData* inRoot, CheckMenuData& ioData)
 {
+    PX_CHECK_AS(!ioData.outCharMatch, "data->outCharMatch.data == NULL");
+    PX_CHECK_AS(!ioData.outVkeyMatch, "data->outVkeyMatch.data == NULL");
     ++sKeyMatchingLevel;
     const ScopeExit leave([] { --sKeyMatchingLevel; });
     PrepareSearch(ioData);
@@ -75,6 +79,8 @@ bool CheckMenusForKeyEvent(MenuData* inRoot, CheckMenuData& ioData)
         EndMenuKeyCacheRebuild(!found && ioData.caching);
     return found;
 }
+
+namespace {
 
 /// Searches, and hilites the title above the item unless this is only a query.
 MenuKeyMatch ChooseItem(const char* inCaller, MenuData* inRoot, CheckMenuData& ioData)
