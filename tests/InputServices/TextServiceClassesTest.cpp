@@ -288,6 +288,23 @@ TEST_F(TextServiceClassesTest, TheFirstJapaneseInputMethodEnabledKeepsTheRomanOn
     EXPECT_TRUE(IsTextServiceEnabled(fKana));
 }
 
+// A text service without a bundle has no input source to turn on: the call still succeeds, as the input source
+// layer's own call back into it does, but nothing is recorded and nothing is announced.
+TEST_F(TextServiceClassesTest, AServiceWithoutAnInputSourceStaysAsItWasAndNothingIsAnnounced)
+{
+    if (!RegisterAlone())
+        return;
+    static int sAnnounced = 0;
+    RegisterSystemToolboxListener(
+        [](ToolboxMessage, void*, void*) { ++sAnnounced; }, kToolboxMessageKeyboardMenuPreferencesChanged, nullptr);
+    const ReportLog log;
+    ASSERT_FALSE(IsTextServiceEnabled(fPalette));
+    EXPECT_EQ(EnableTextService(fPalette), noErr);
+    EXPECT_FALSE(IsTextServiceEnabled(fPalette));
+    EXPECT_EQ(Adopted(ReadEnabledInputMethodsOfClass(kCharacterPaletteInputMethodClass)), nullptr);
+    EXPECT_EQ(sAnnounced, 0);
+}
+
 TEST_F(TextServiceClassesTest, AScriptHasKeyboardInputWhileOneOfItsInputMethodsIsEnabled)
 {
     if (!RegisterAlone())
