@@ -1014,6 +1014,8 @@ TEST_P(IndicatorTest, ProgressBarsAnimateOnlyWhileTheyCanShowIt)
     }),
         5);
     EXPECT_EQ(countDraws([&] { SetViewData(fControl, kControlProgressBarAnimatingTag, Boolean { false }); }), 0);
+    // Told to animate again, it moves at once, though nothing else draws it.
+    EXPECT_GT(countDraws([&] { SetViewData(fControl, kControlProgressBarAnimatingTag, Boolean { true }); }), 5);
 }
 
 TEST_P(IndicatorTest, RelevanceBarNeverAnimatesAndRefusesIndeterminate)

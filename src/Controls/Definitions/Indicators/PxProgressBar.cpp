@@ -186,6 +186,10 @@ void PxProgressBar::SetAnimating(bool inAnimate)
         return;
     SyncAnimationTimer(true);
     ListenToUserSession(inAnimate);
+    // Stopping forgot the drawing that starts the timer; without a fresh one the bar would stand still until
+    // something else redrew it.
+    if (inAnimate && !IsAnimating())
+        RedrawView(*this);
 }
 
 PxThemeTrackDrawInfo PxProgressBar::SetupTrackInfo() const
