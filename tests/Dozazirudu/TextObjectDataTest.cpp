@@ -21,10 +21,12 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <Plexa/Application.h>
+#include <Plexa/InputState.h>
 #include <Plexa/MenuEvents.h>
 #include <Plexa/TextDocumentKeys.h>
 #include <Plexa/WindowGeometry.h>
@@ -596,8 +598,8 @@ TEST(TextObjectInAPortOfItsOwn, ADrawErasesWhatTheTextDoesNotCover)
 
 namespace {
 
-/// A shown window that the mouse resizes.
-struct GrowFixture : ::testing::Test {
+/// A shown window that a text object fills, and the desk that drives them.
+struct ShownWindowFixture : ::testing::Test {
     void SetUp() override
     {
         const Rect bounds { 100, 100, 300, 400 };
@@ -619,7 +621,7 @@ struct GrowFixture : ::testing::Test {
 
 }
 
-TEST_F(GrowFixture, AWindowGrownSmallStopsAtTheLeastSizeAndTheFrameFollows)
+TEST_F(ShownWindowFixture, AWindowGrownSmallStopsAtTheLeastSizeAndTheFrameFollows)
 {
     Rect content {};
     GetWindowBounds(fWindow, kWindowContentRgn, &content);
@@ -634,6 +636,41 @@ TEST_F(GrowFixture, AWindowGrownSmallStopsAtTheLeastSizeAndTheFrameFollows)
     Rect view {};
     RUVGetViewRect(fObject, &view);
     EXPECT_EQ(view.right - view.left, 64);
+}
+
+TEST_F(ShownWindowFixture, AFocusedObjectBoundAgainToItsWindowOrItsWindowsPortKeepsBlinking)
+{
+    RUVFocus(fObject, true);
+    fDesk.Run();
+    Rect content {};
+    GetWindowBounds(fWindow, kWindowContentRgn, &content);
+    constexpr SInt16 kCaretArea = 16;
+    const Rect caret { content.top, content.left, SInt16(content.top + kCaretArea), SInt16(content.left + kCaretArea) };
+    constexpr double kTicksPerSecond = 60;
+    const double blink = GetCaretTime() / kTicksPerSecond;
+    const struct {
+        const char* destination;
+        std::function<OSStatus()> bind;
+    } bindings[] = {
+        { "the window's port", [&] { return RUVAttachObjectToWindow(fObject, GetWindowPort(fWindow), false); } },
+        { "the window", [&] { return RUVAttachObjectToWindowRef(fObject, fWindow); } },
+        { "the window, through the call for ports",
+            [&] { return RUVAttachObjectToWindow(fObject, reinterpret_cast<GrafPtr>(fWindow), true); } },
+    };
+    for (const auto& binding : bindings) {
+        SCOPED_TRACE(binding.destination);
+        ASSERT_EQ(binding.bind(), noErr);
+        fDesk.Run();
+        // A timer that fires just before the caret's time is up leaves it for the next: it shows within two times.
+        constexpr int kLooks = 6;
+        const std::vector<UInt32> before = Desk::Pixels(caret);
+        bool blinked = false;
+        for (int look = 0; look < kLooks && !blinked; ++look) {
+            fDesk.Wait(blink / 2).Run();
+            blinked = Desk::Pixels(caret) != before;
+        }
+        EXPECT_TRUE(blinked) << "the caret did not blink";
+    }
 }
 
 TEST(TextObjectInAWindowThatChangesSize, TheFrameFollowsTheGrowBoxAndTheZoomBoxAndTypedTextIsShown)

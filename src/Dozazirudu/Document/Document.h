@@ -598,7 +598,9 @@ private:
     /// Every paragraph flush with the side the default line direction starts from.
     void SetWholeTextJustification();
     void TrackClick(const EventRecord& inEvent);
-    OSStatus BindToDocumentPort(WindowRef inOldWindow, Boolean inIntoWindow, Boolean inUnbinding);
+    /// Gives the engine the document port of the destination just stored, a window or a port, and sets up drawing,
+    /// scroll bars and the caret there; a null destination takes all of it away.
+    OSStatus BindToDocumentPort(WindowRef inOldWindow, const void* inDestination, Boolean inIntoWindow);
     /// The seven default groups, all on one target.
     static KyDictionaryRef MakeDefaultHandlerDictionary(EventTargetRef inTarget);
 };

@@ -263,7 +263,7 @@ OSStatus OpaqueRUVObject::AttachObjectToWindow(GrafPtr iWindow, Boolean isActual
             fGWorldWindow = iWindow;
         }
     }
-    PX_PROPAGATE(BindToDocumentPort(oldWindow, isActualWindow, iWindow == nullptr));
+    PX_PROPAGATE(BindToDocumentPort(oldWindow, iWindow, isActualWindow));
     if (iWindow != nullptr)
         InstallHandlersOnDocumentWindow(oldWindow);
     return noErr;
@@ -276,7 +276,7 @@ OSStatus OpaqueRUVObject::AttachObjectToWindowRef(WindowRef iWindowRef, Boolean 
         const OSStatus stopped =
             changeHandler ? PX_VERIFY_AS(fDozazirudu->StopTalvinEventHandler(), "status == 0 ") : OSStatus { noErr };
         fWindow = nullptr;
-        PX_PROPAGATE(BindToDocumentPort(oldWindow, true, true));
+        PX_PROPAGATE(BindToDocumentPort(oldWindow, nullptr, true));
         return stopped;
     }
     if (oldWindow != nullptr && oldWindow != iWindowRef) {
@@ -287,7 +287,7 @@ OSStatus OpaqueRUVObject::AttachObjectToWindowRef(WindowRef iWindowRef, Boolean 
         StopAndDetachMovies(oldWindow);
     }
     fWindow = iWindowRef;
-    PX_PROPAGATE(BindToDocumentPort(oldWindow, true, false));
+    PX_PROPAGATE(BindToDocumentPort(oldWindow, iWindowRef, true));
     return changeHandler ? InstallHandlersOnDocumentWindow(oldWindow) : OSStatus { noErr };
 }
 
@@ -300,9 +300,9 @@ OSStatus OpaqueRUVObject::InstallHandlersOnDocumentWindow(WindowRef inOldWindow)
     return PX_VERIFY_AS(InstallTalvinEventHandler(window, inOldWindow), "status == 0 ");
 }
 
-OSStatus OpaqueRUVObject::BindToDocumentPort(WindowRef inOldWindow, Boolean inIntoWindow, Boolean inUnbinding)
+OSStatus OpaqueRUVObject::BindToDocumentPort(WindowRef inOldWindow, const void* inDestination, Boolean inIntoWindow)
 {
-    if (inUnbinding) {
+    if (inDestination == nullptr) {
         FreeDragClient();
         RemoveIdleProcedure();
         RemoveIdleMenuHandler();
@@ -328,7 +328,9 @@ OSStatus OpaqueRUVObject::BindToDocumentPort(WindowRef inOldWindow, Boolean inIn
         AdjustControls(true, true);
         DrawEachControl();
     }
-    if (fActiv && inOldWindow != GetDocumentWindowRef())
+    // The old window was left as it is compared with the destination as given, a window's own port included: the
+    // caret's timer goes with that comparison, or a focused object bound to its window's port would stop blinking.
+    if (fActiv && inOldWindow != inDestination)
         InstallIdleProcedure();
     InitDragging(fSupportDragAndDrop);
     return noErr;
