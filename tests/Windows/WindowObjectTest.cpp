@@ -916,6 +916,81 @@ TEST_F(WindowObjectTest, ANewHotKeyForCyclingReachesTheLatestWindowMenu)
     DwSSetSymbolicHotKeyValue(kDwSHotKeyRotateWindows, character, keyCode, modifiers);
 }
 
+TEST_F(WindowObjectTest, TheRotateItemsTakeTheNextWindowKeyAndLoseItWhileItIsOff)
+{
+    Ref<MenuRef> menu;
+    EXPECT_EQ(CreateStandardWindowMenu(kWindowMenuIncludeRotate << 1, menu.Out()), paramErr);
+    EXPECT_EQ(menu, nullptr);
+    ASSERT_EQ(CreateStandardWindowMenu(kWindowMenuIncludeRotate, menu.Out()), noErr);
+    struct Item {
+        UInt16 virtualKey = 0;
+        UInt16 character = 0;
+        UInt8 modifiers = 0;
+        MenuItemAttributes attributes = 0;
+    };
+    const auto itemOf = [&](MenuCommand inCommand) {
+        MenuRef owner = nullptr;
+        MenuItemIndex index = 0;
+        EXPECT_EQ(GetIndMenuItemWithCommandID(menu, inCommand, 1, &owner, &index), noErr);
+        Item item;
+        GetMenuItemCommandKey(owner, index, true, &item.virtualKey);
+        GetMenuItemCommandKey(owner, index, false, &item.character);
+        GetMenuItemModifiers(owner, index, &item.modifiers);
+        GetMenuItemAttributes(owner, index, &item.attributes);
+        return item;
+    };
+    UInt16 character = 0, keyCode = 0;
+    DwSEventFlags flags = 0;
+    DwSGetSymbolicHotKeyValue(kDwSHotKeyRotateWindows, &character, &keyCode, &flags);
+    const Item forward = itemOf(kPxCommandRotateWindowsForward);
+    const Item backward = itemOf(kPxCommandRotateWindowsBackward);
+    EXPECT_EQ(forward.virtualKey, keyCode);
+    EXPECT_EQ(forward.attributes & (kMenuItemAttrHidden | kMenuItemAttrUseVirtualKey), kMenuItemAttrUseVirtualKey);
+    EXPECT_EQ(backward.virtualKey, keyCode);
+    EXPECT_EQ(backward.modifiers, forward.modifiers | kMenuShiftModifier);
+    const MenuItemAttributes hiddenButMatched = kMenuItemAttrHidden | kMenuItemAttrIncludeInCmdKeyMatching;
+    EXPECT_EQ(backward.attributes & hiddenButMatched, hiddenButMatched);
+
+    // Switched off, the key leaves both items; the forward one still shows.
+    ASSERT_EQ(DwSSetSymbolicHotKeyEnabled(kDwSHotKeyRotateWindows, false), 0);
+    fDesk.Run();
+    const Item forwardOff = itemOf(kPxCommandRotateWindowsForward);
+    const Item backwardOff = itemOf(kPxCommandRotateWindowsBackward);
+    DwSSetSymbolicHotKeyEnabled(kDwSHotKeyRotateWindows, true);
+    fDesk.Run();
+    for (const Item& item : { forwardOff, backwardOff }) {
+        EXPECT_EQ(item.character, 0);
+        EXPECT_EQ(item.attributes & kMenuItemAttrUseVirtualKey, 0u);
+    }
+    EXPECT_EQ(forwardOff.modifiers, 0);
+    EXPECT_EQ(forwardOff.attributes & kMenuItemAttrHidden, 0u);
+    EXPECT_EQ(backwardOff.attributes & hiddenButMatched, hiddenButMatched);
+    EXPECT_EQ(itemOf(kPxCommandRotateWindowsForward).virtualKey, keyCode);
+}
+
+TEST_F(WindowObjectTest, TheStandardWindowMenuClassMakesAMenuWithTheOptionsOfItsEvent)
+{
+    Ref<PxObjectRef> object;
+    ASSERT_EQ(PxObjectCreate(KYSTR("orvel.Plexa.Windows.StdWindowMenu"), nullptr, object.Out()), noErr);
+    EventRef construct = nullptr;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassToolboxObject, kEventToolboxObjectConstruct, 0, 0, &construct), noErr);
+    const Owned<EventRef, ReleaseEvent> event(construct);
+    const OptionBits options = kWindowMenuIncludeRotate;
+    SetEventParameter(event, kEventParamOptionBits, typeUInt32, sizeof(options), &options);
+    ASSERT_EQ(SendEventToEventTarget(event, PxObjectGetEventTarget(object)), noErr);
+    void* instance = nullptr;
+    ASSERT_EQ(GetEventParameter(
+                  event, kEventParamToolboxObjectInstance, typeVoidPtr, nullptr, sizeof(instance), nullptr, &instance),
+        noErr);
+    const Ref<MenuRef> menu = Adopted(static_cast<MenuRef>(instance));
+    ASSERT_TRUE(IsValidMenu(menu));
+    MenuItemIndex item = 0;
+    ASSERT_EQ(GetIndMenuItemWithCommandID(menu, kPxCommandRotateWindowsForward, 1, nullptr, &item), noErr);
+    MenuItemAttributes attributes = 0;
+    GetMenuItemAttributes(menu, item, &attributes);
+    EXPECT_EQ(attributes & kMenuItemAttrHidden, 0u) << "the options of the event reach the menu";
+}
+
 TEST_F(WindowObjectTest, AccessibilityClientsReadMoveMinimiseAndPressTheWindow)
 {
     const WindowRef window = Make(kDocumentWindowClass,
