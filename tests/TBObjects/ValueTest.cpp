@@ -5,6 +5,8 @@
 #include "TBObjects/PxDebugLog.h"
 #include "TBObjects/Shape.h"
 
+#include <Plexa/Events.h>
+#include <Plexa/Menus.h>
 #include <Plexa/Private/Private.h>
 
 #include <gtest/gtest.h>
@@ -160,6 +162,40 @@ TEST(TypeRegistryTest, DescribesEachPlainValueAsItsNumberAlone)
         EXPECT_EQ(ToStdString(Adopted(_PxTypeCopyDescription(c.type, c.size, c.value))), c.description)
             << c.description;
     EXPECT_EQ(_PxTypeCopyDescription('zzzz', sizeof(byte), &byte), nullptr);
+}
+
+TEST(TypeRegistryTest, CountsEventsAndObjectsAndCopiesThemOnlyShallowly)
+{
+    EventRef event = nullptr;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0, 0, &event), noErr);
+    const Owned<EventRef, ReleaseEvent> ownedEvent(event);
+    EXPECT_EQ(_PxTypeRetain(typeEventRef, sizeof(event), &event), noErr);
+    EXPECT_EQ(GetEventRetainCount(event), 2u);
+    EXPECT_EQ(_PxTypeRelease(typeEventRef, sizeof(event), &event), noErr);
+    EXPECT_EQ(GetEventRetainCount(event), 1u);
+    const std::string description = ToStdString(Adopted(_PxTypeCopyDescription(typeEventRef, sizeof(event), &event)));
+    EXPECT_EQ(description.rfind("EventRef ", 0), 0u) << description;
+
+    constexpr MenuID kMenuID = 300;
+    Ref<MenuRef> menu;
+    ASSERT_EQ(CreateNewMenu(kMenuID, 0, menu.Out()), noErr);
+    MenuRef copy = menu;
+    EXPECT_EQ(_PxTypeCreateCopy(typeMenuRef, sizeof(copy), &copy), noErr);
+    EXPECT_EQ(GetMenuRetainCount(menu), 2u);
+    EXPECT_EQ(_PxTypeRelease(typeMenuRef, sizeof(copy), &copy), noErr);
+    EXPECT_EQ(GetMenuRetainCount(menu), 1u);
+    EXPECT_NE(Adopted(_PxTypeCopyDescription(typeMenuRef, sizeof(copy), &copy)), nullptr);
+
+    // A deep copy of a reference is refused and leaves it as it was.
+    const KyStringRef string = KYSTR("kept");
+    KyStringRef deep = string;
+    const KyIndex retains = KyGetRetainCount(string);
+    EXPECT_EQ(_PxTypeCreateDeepCopy(typeKyStringRef, sizeof(deep), &deep), memFullErr);
+    EXPECT_EQ(deep, string);
+    EXPECT_EQ(KyGetRetainCount(string), retains);
+    const UInt8 byte = 1;
+    EXPECT_EQ(_PxTypeCreateDeepCopy(typeUInt8, sizeof(byte), const_cast<UInt8*>(&byte)), noErr);
+    EXPECT_EQ(_PxTypeRetain(typeEventRef, 0, &event), paramErr);
 }
 
 TEST(DebugLogTest, IndentsEachLineOnce)
