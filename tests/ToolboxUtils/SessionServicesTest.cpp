@@ -168,6 +168,30 @@ TEST(ListenerTest, EachHearsABroadcastOnceAndSystemListenersFirst)
     EXPECT_EQ(sLog, "sasasa");
 }
 
+TEST(ListenerTest, AWindowServerMessageIsHeardHereAndPostedNowhere)
+{
+    static int sHeard = 0;
+    static std::vector<std::string> sPosts;
+    sHeard = 0;
+    sPosts.clear();
+    const auto listener = [](ToolboxMessage, void*, void*) { ++sHeard; };
+    const auto observer = [](KyNotificationCenterRef, void*, KyStringRef inName, const void*, KyDictionaryRef) {
+        sPosts.push_back(ToStdString(inName));
+    };
+    RunPendingWork();
+    const KyNotificationCenterRef center = KyNotificationCenterGetDistributedCenter();
+    int token = 0;
+    ASSERT_TRUE(KyNotificationCenterAddObserver(
+        center, &token, observer, nullptr, nullptr, kKyNotificationSuspensionBehaviorDeliverImmediately));
+    ASSERT_EQ(RegisterToolboxListener(listener, kToolboxMessageMenuBarHidden, nullptr), noErr);
+    EXPECT_EQ(BroadcastToolboxMessage(kToolboxMessageMenuBarHidden, nullptr), noErr);
+    RunPendingWork();
+    EXPECT_EQ(sHeard, 1);
+    EXPECT_EQ(sPosts, std::vector<std::string> {});
+    EXPECT_EQ(UnregisterToolboxListener(listener, kToolboxMessageMenuBarHidden), noErr);
+    KyNotificationCenterRemoveObserver(center, &token, nullptr, nullptr);
+}
+
 TEST(ListenerTest, AnotherProcesssEventDataArrivesUntilTheLastListenerGoes)
 {
     static std::vector<intptr_t> sData;
