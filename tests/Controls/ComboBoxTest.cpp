@@ -663,6 +663,41 @@ TEST_P(ComboBoxTest, AccessibilitySeesTheButtonAndTheOpenList)
     EXPECT_FALSE(PxComboBoxIsListVisible(empty));
 }
 
+TEST_P(ComboBoxTest, TheOpenListLeadsUpThroughItsGroupToTheBox)
+{
+    const PxViewRef comboBox = Make(Strings({ "one", "two" }));
+    ASSERT_EQ(PxComboBoxSetListVisible(comboBox, true), noErr);
+    Settle();
+    const auto objectOf = [](AXUIElementRef inElement, const char* inAttribute) -> std::pair<PxObjectRef, UInt64> {
+        Ref<KyTypeRef> value;
+        EXPECT_EQ(AXUIElementCopyAttributeValue(inElement, MakeString(inAttribute), value.Out()), noErr) << inAttribute;
+        const auto element = static_cast<AXUIElementRef>(value.Get());
+        if (element == nullptr || KyGetTypeID(element) != AXUIElementGetTypeID())
+            return {};
+        UInt64 identifier = 0;
+        AXUIElementGetIdentifier(element, &identifier);
+        return { AXUIElementGetPxObject(element), identifier };
+    };
+    const auto list = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(
+        reinterpret_cast<PxObjectRef>(Box(comboBox).GetDisclosureListWindow()), 0));
+    const auto [groupObject, groupIdentifier] = objectOf(list, "AXParent");
+    ASSERT_NE(groupObject, nullptr);
+    EXPECT_EQ(groupIdentifier, 0u);
+    const auto group = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(groupObject, 0));
+    Ref<KyTypeRef> role;
+    EXPECT_EQ(AXUIElementCopyAttributeValue(group, KYSTR("AXRole"), role.Out()), noErr);
+    EXPECT_TRUE(KyEqual(role, KYSTR("AXGroup")));
+    EXPECT_EQ(objectOf(group, "AXParent"), std::make_pair(reinterpret_cast<PxObjectRef>(comboBox), UInt64 { 0 }));
+
+    Ref<KyTypeRef> contents;
+    ASSERT_EQ(AXUIElementCopyAttributeValue(group, KYSTR("AXContents"), contents.Out()), noErr);
+    const auto array = KyCast<KyArrayRef>(contents.Get());
+    ASSERT_NE(array, nullptr);
+    ASSERT_EQ(KyArrayGetCount(array), 1);
+    const auto browser = static_cast<AXUIElementRef>(const_cast<void*>(KyArrayGetValueAtIndex(array, 0)));
+    EXPECT_EQ(AXUIElementGetPxObject(browser), reinterpret_cast<PxObjectRef>(Box(comboBox).GetDataBrowserView()));
+}
+
 TEST_P(ComboBoxTest, ItsTextElementReadsAndSetsWhatIsTypedAndSpeaksForTheBox)
 {
     const PxViewRef comboBox = Make(Strings({ "one", "two" }));
