@@ -669,6 +669,29 @@ TEST_F(WindowObjectTest, WindowMenuListsWindowsAfterTheApplicationsOwnItems)
     EXPECT_EQ(listed(), (std::vector<WindowRef> { nullptr, nullptr, second, nullptr }));
 }
 
+TEST_F(WindowObjectTest, AWindowMenuPopulatedForAKeyOrCommandSearchKeepsItsListOfWindows)
+{
+    Ref<MenuRef> menu;
+    ASSERT_EQ(CreateStandardWindowMenu(0, menu.Out()), noErr);
+    const WindowRef window = Shown();
+    const auto populate = [&](UInt32 inContext) {
+        EventRef event = nullptr;
+        CreateEvent(nullptr, kEventClassMenu, kEventMenuPopulate, 0, 0, &event);
+        SetEventParameter(event, kEventParamMenuContext, typeUInt32, sizeof(inContext), &inContext);
+        SendEventToEventTarget(event, GetMenuEventTarget(menu));
+        ReleaseEvent(event);
+        return CountMenuItemsWithCommandID(menu, kPxCommandSelectWindow);
+    };
+    EXPECT_EQ(populate(kMenuContextKeyMatching | kMenuContextMenuBar), 0u);
+    EXPECT_GT(CountMenuItems(menu), 0) << "the fixed items are made all the same";
+    EXPECT_EQ(populate(kMenuContextCommandIDSearch), 0u);
+    EXPECT_EQ(populate(kMenuContextMenuBarTracking), 1u);
+    bool listed = false;
+    for (MenuItemIndex item = 1; item <= CountMenuItems(menu); ++item)
+        listed |= GetWindowFromWindowMenu(menu, item) == window;
+    EXPECT_TRUE(listed);
+}
+
 TEST_F(WindowObjectTest, AWindowMenuOfTheBarListsWindowsWhileAHeldStandardOneHasLostItsSeparator)
 {
     const ReportLog log;
