@@ -194,6 +194,64 @@ TEST_F(RoutingTest, TrackingLoopLeavesTheMouseUpQueuedOnlyWhenAsked)
     }
 }
 
+TEST_F(RoutingTest, TrackingLoopEndsOnTheWheelOnlyWhenAskedTo)
+{
+    for (const OptionBits options :
+        std::initializer_list<OptionBits> { kTrackMouseLocationOptionIncludeScrollWheel, 0 }) {
+        fDesk.MoveTo(kInLeft).Run();
+        fDesk.Scroll(1).Key(kVirtualKeyEscape);
+        MouseTrackingResult result = 0;
+        fDesk.Run([&] {
+            Point where {};
+            TrackMouseLocationWithOptions(
+                kTrackMouseGlobalPort, options, kEventDurationForever, &where, nullptr, &result);
+        });
+        EXPECT_EQ(result, options != 0 ? kMouseTrackingScrollWheel : kMouseTrackingUserCancelled) << options;
+    }
+}
+
+TEST_F(RoutingTest, RegionLoopAnswersAtOnceWhenTheMouseIsNotWhereTheCallerThinks)
+{
+    fDesk.MoveTo(kInLeft).Run();
+    const OwnedRegion around;
+    SetRectRgn(around, kInLeft.h - 10, kInLeft.v - 10, kInLeft.h + 10, kInLeft.v + 10);
+    const OwnedRegion elsewhere;
+    SetRectRgn(elsewhere, kInRight.h - 10, kInRight.v - 10, kInRight.h + 10, kInRight.v + 10);
+    const struct {
+        RgnHandle region;
+        Boolean wasInside;
+        MouseTrackingResult result;
+    } cases[] = { { around, false, kMouseTrackingMouseEntered }, { elsewhere, true, kMouseTrackingMouseExited } };
+    for (const auto& c : cases) {
+        Boolean wasInside = c.wasInside;
+        MouseTrackingResult result = 0;
+        // Nothing is scripted: a loop that waited would find nothing to come.
+        EXPECT_EQ(TrackMouseRegion(kTrackMouseGlobalPort, c.region, &wasInside, &result), noErr);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(wasInside, !c.wasInside);
+    }
+}
+
+TEST(TrackingParametersTest, StickyTrackingAndTheScrollDelayFollowTheirFigures)
+{
+    EventTime time = 0;
+    PxSize distance {};
+    EXPECT_EQ(PxMouseTrackingGetParameters(kMouseParamsSticky, &time, &distance), noErr);
+    EXPECT_DOUBLE_EQ(time, 1.0 / 3.0);
+    EXPECT_EQ(distance.width, 6);
+    EXPECT_EQ(distance.height, 6);
+    time = 9;
+    EXPECT_EQ(PxMouseTrackingGetParameters('none', &time, nullptr), paramErr);
+    EXPECT_EQ(time, 9) << "an unknown selector leaves the outputs alone";
+
+    constexpr EventTime kStart = 100;
+    const struct {
+        EventTime elapsed, delay;
+    } delays[] = { { 0.1, 1.0 / 3.0 }, { 0.2 - 1.0 / 15.0, 0.2 }, { 0.2 + 1.0 / 3.0, 0.1 }, { 1.0, 0 }, { 5, 0 } };
+    for (const auto& d : delays)
+        EXPECT_NEAR(CalculateDecayedScrollDelay(kStart, kStart + d.elapsed), d.delay, 1e-9) << d.elapsed;
+}
+
 TEST_F(RoutingTest, ACancelInTheQueueTakesTheInputBeforeItAndLeavesTheRest)
 {
     fDesk.Run();
