@@ -877,6 +877,54 @@ TEST(PerformanceMenuTest, OnlyANonZeroNumberOrNumericTextAsksForTheBundle)
     KyPreferencesSetAppValue(KYSTR("PerformanceMenu"), nullptr, kKyPreferencesCurrentApplication);
 }
 
+TEST_F(MenuBarTest, DebugPrintersListTheBarAMenuWithItsItemsAndOneItem)
+{
+    const MenuRef file = Install(128, "File");
+    SetMenuItemCommandID(file, 1, 'open');
+    SetItemCmd(file, 1, 'O');
+    SetItemMark(file, 2, 0x12);
+    SetItemStyle(file, 2, kFaceBold | kFaceItalic);
+    DisableMenuItem(file, 2);
+    ChangeMenuItemAttributes(file, 2, kMenuItemAttrHidden, 0);
+    const MenuRef submenu = Make("Deep", 9);
+    SetMenuTitleWithKyString(submenu, KYSTR("Deeper"));
+    InsertMenu(submenu, kInsertHierarchicalMenu);
+    const auto printed = [](const char* inFormat, auto... inArguments) {
+        char line[256];
+        std::snprintf(line, sizeof(line), inFormat, inArguments...);
+        return std::string(line);
+    };
+    const auto address = [](MenuRef inMenu) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(inMenu)); };
+
+    testing::internal::CaptureStderr();
+    DebugPrintMenuList();
+    const std::string bar = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(bar.find("Index  MenuRef\t   ID\tTitle\n-----  ----------  ------  -----\n"), 0u) << bar;
+    EXPECT_NE(bar.find(printed("  0x%08lX     128  File\n", address(file))), std::string::npos) << bar;
+    EXPECT_NE(
+        bar.find(printed("<hierarchical menus>\n\t   0x%08lX       9  Deeper\n", address(submenu))), std::string::npos)
+        << bar;
+
+    testing::internal::CaptureStdout();
+    DebugPrintMenu(file);
+    const std::string dump = testing::internal::GetCapturedStdout();
+    for (const std::string& line :
+        { printed("MenuRef:\t  0x%08lX\n", address(file)), std::string("Item Icon  Cmd Key   Mark   CmdID E V Text\n"),
+            std::string("---- ---- -------- -------- ----- - - ----\n"),
+            std::string("0001 0000 0x4F 'O' 0x00 ' '  open Y Y One\n"),
+            std::string("0002 0000 0x00 ' ' 0x12 '\x12'       N N Two\n") })
+        EXPECT_NE(dump.find(line), std::string::npos) << line << " in\n" << dump;
+
+    testing::internal::CaptureStderr();
+    DebugPrintMenuItem(file, 2);
+    const std::string item = testing::internal::GetCapturedStderr();
+    for (const std::string& line : { printed("Menu: 0x%.8lX Item: 2 Info:\n", address(file)),
+             std::string(" Text:\t\t\tTwo\n Mark:\t\t\t\x12 (0x12)\n Cmd Key:\t\t <none>\n Icon:\t\t\t<none>\n"),
+             std::string(" Style:\t\t   Bold Italic \n Command ID:\t  0 (0x00000000)\n"),
+             std::string(" Enabled?:\t\tNo\n") })
+        EXPECT_NE(item.find(line), std::string::npos) << line << " in\n" << item;
+}
+
 }
 
 // The standard items of the application menu give up a key that one of the application's own menus also uses.
