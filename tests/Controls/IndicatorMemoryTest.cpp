@@ -1,9 +1,11 @@
 // Progress bars and chasing arrows that draw a frame of their animation in a window that does not composite while
 // memory runs short: a frame that cannot save the window's clip reports it and draws nothing, and every frame leaves
 // the clip as it found it. A scroll bar's thumb dragged, live or as a ghost, that memory has no room for stays where it
-// was, and so does a whole control dragged that memory has no room to outline.
+// was, and so does a whole control dragged that memory has no room to outline. A bar whose live tracking memory has
+// no room for is made without it.
 #include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
+#include "Support/Ref.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Plexa/Plexa.h>
@@ -76,6 +78,46 @@ TEST_F(IndicatorMemoryTest, AFrameThatCannotSaveTheClipSaysSoAndLeavesTheClipAsI
         EXPECT_TRUE(reported) << name;
         DisposeControl(indicator);
     }
+}
+
+// A bar made for no window takes its live tracking as the fifth parameter of its construct event, the first that a
+// new event has to find room for: memory that refuses it costs the bar its live tracking, not its making.
+TEST_F(IndicatorMemoryTest, ABarWhoseLiveTrackingFindsNoRoomIsMadeWithoutIt)
+{
+    // Records that the events of earlier calls gave back for reuse keep the room that they grew; with all of them
+    // taken, the bar's construct event is a new one.
+    constexpr int kMoreThanAreKeptForReuse = 32;
+    const auto takeRecycledEvents = [] {
+        std::vector<Ref<EventRef>> taken(kMoreThanAreKeptForReuse);
+        for (auto& event : taken)
+            CreateEvent(nullptr, kEventClassControl, kEventControlDraw, 0, kEventAttributeNone, event.Out());
+        return taken;
+    };
+    FailingAllocations::LoadTheUnwinder();
+    const Rect bounds { 0, 0, 15, 100 };
+    bool madeWithoutLiveTracking = false;
+    SweepFailingAllocations(
+        "a scroll bar", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            const auto taken = takeRecycledEvents();
+            ControlRef bar = nullptr;
+            const OSStatus status = ioRun.During(
+                [&] { return CreateScrollBarControl(nullptr, &bounds, 0, 0, 100, 20, true, nullptr, &bar); });
+            if (status != noErr) {
+                EXPECT_EQ(status, memFullErr) << ioRun.Allowed() << " allowed";
+                EXPECT_EQ(bar, nullptr) << ioRun.Allowed() << " allowed";
+                return false;
+            }
+            UInt32 features = 0;
+            GetControlFeatures(bar, &features);
+            const bool isLive = (features & kControlSupportsLiveFeedback) != 0;
+            madeWithoutLiveTracking = madeWithoutLiveTracking || !isLive;
+            EXPECT_TRUE(isLive || ioRun.Refused()) << ioRun.Allowed() << " allowed";
+            DisposeControl(bar);
+            return madeWithoutLiveTracking || !ioRun.Refused();
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_TRUE(madeWithoutLiveTracking);
 }
 
 TEST_F(IndicatorMemoryTest, ADragWithoutRoomForItsRegionsSaysWhichAndLeavesTheValue)

@@ -32,6 +32,15 @@ public:
         return *this;
     }
 
+    /// A parameter that the class can do without: a failure to store it is reported, and the build goes on.
+    template<typename... Parameter>
+    ControlBuilder& WithIfStored(EventParamName inName, const Parameter&... inParameter)
+    {
+        if (fStatus == noErr)
+            PX_VERIFY(SetParam(fEvent, inName, inParameter...), fParameterLabel);
+        return *this;
+    }
+
     /// A record whose type code is its name. Null adds nothing.
     template<typename Record>
     ControlBuilder& WithRecord(EventParamName inName, const Record* inRecord)

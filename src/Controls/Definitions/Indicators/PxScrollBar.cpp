@@ -636,7 +636,7 @@ try {
                      .With(kEventParamControlMinimum, typeSInt32, inMinimum)
                      .With(kEventParamControlMaximum, typeSInt32, inMaximum)
                      .With(kEventParamControlValue, typeSInt32, inValue)
-                     .With(kEventParamControlScrollBarLiveTracking, inLiveTracking)
+                     .WithIfStored(kEventParamControlScrollBarLiveTracking, inLiveTracking)
                      .Create(PxScrollBar::GetClassID(), &control,
                          [inViewSize](ControlRef inBar) { SetControlViewSize(inBar, inViewSize); }));
     if (inLiveTracking)
