@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <tuple>
 
 using WindowObjectTest = WindowObjectFixture;
@@ -1108,6 +1109,46 @@ TEST_F(WindowObjectTest, AShownWindowAppearsAtOnceAndAlreadyDrawn)
     HiliteWindow(window, false);
     fDesk.Run();
     EXPECT_EQ(appeared, look());
+}
+
+// A composited window draws its views itself on its way to the screen, and sends no paint event for it; one whose
+// content was drawn beforehand draws nothing and has every view taken as drawn.
+TEST_F(WindowObjectTest, AShownCompositedWindowRendersItsViewsUnlessItsContentWasPrerendered)
+{
+    const Rect paneBounds { 10, 10, 60, 110 };
+    for (const bool prerendered : { false, true }) {
+        SCOPED_TRACE(prerendered ? "prerendered" : "not prerendered");
+        const WindowRef window =
+            Make(kDocumentWindowClass, kWindowStandardDocumentAttributes | kWindowCompositingAttribute);
+        ControlRef pane = nullptr;
+        ASSERT_EQ(CreateUserPaneControl(window, &paneBounds, 0, &pane), noErr);
+        int draws = 0;
+        const EventTypeSpec drawType { kEventClassControl, kEventControlDraw };
+        InstallEventHandler(
+            GetControlEventTarget(pane),
+            [](EventHandlerCallRef, EventRef, void* ioDraws) {
+                ++*static_cast<int*>(ioDraws);
+                return OSStatus { noErr };
+            },
+            1, &drawType, &draws, nullptr);
+        int paints = 0;
+        On(window, kEventWindowPaint, [&] { ++paints; });
+        std::optional<int> drawsWhenShown;
+        bool paneNeededDisplay = true;
+        On(window, kEventWindowShown, [&] {
+            drawsWhenShown = draws;
+            paneNeededDisplay = PxViewGetNeedsDisplay(pane);
+        });
+        if (prerendered) {
+            ASSERT_EQ(_SetWindowPrerendered(window, true), noErr);
+        }
+
+        ShowWindow(window);
+        EXPECT_EQ(drawsWhenShown, prerendered ? 0 : 1);
+        EXPECT_FALSE(paneNeededDisplay);
+        EXPECT_EQ(paints, 0);
+        DisposeWindow(window);
+    }
 }
 
 TEST_F(WindowObjectTest, AccessibilityHearsOfMovesResizesAndMinimisingAndOfAUsersDragOnlyAtItsEnd)
