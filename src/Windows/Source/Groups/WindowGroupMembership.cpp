@@ -101,7 +101,7 @@ std::optional<WindowData*> FindJoiningPlace(WindowData* inWindow, const WindowGr
             return FindOwnedGroupPlace(data, inWindow);
     }
 
-    const UInt32 index = RootIndexOf(inWindow);
+    const UInt32 index = GetWindowRootIndex(inWindow->GetWindowRef());
     const WindowGroupRange range = GetWindowGroupRange(inData);
     if (index < range.firstWindowIndex && inWindow != range.firstBehindWindow)
         return range.firstBehindWindow;
