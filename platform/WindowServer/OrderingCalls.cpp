@@ -221,6 +221,12 @@ try {
 }
 PX_CATCH(kDwSErrorFailure)
 
+DwSError DwSGetFrontWindow(DwSConnectionID inConnection, DwSWindowID* outWindow)
+try {
+    return WithServer(inConnection, [&](Server& inServer) { return Answer(outWindow, inServer.windows.front); });
+}
+PX_CATCH(kDwSErrorFailure)
+
 DwSError DwSSetMouseFocusWindow(DwSConnectionID inConnection, DwSWindowID inWindow)
 try {
     return SetRole(inConnection, inWindow, &WindowList::focus);

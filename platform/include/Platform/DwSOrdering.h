@@ -54,6 +54,7 @@ PLEXA_EXPORT DwSError DwSFindWindowAndOwner(DwSConnectionID inConnection, DwSWin
 
 /// The window that stands for the process; 0 for none. Its title becomes that of the host's window.
 PLEXA_EXPORT DwSError DwSSetFrontWindow(DwSConnectionID inConnection, DwSWindowID inWindow);
+PLEXA_EXPORT DwSError DwSGetFrontWindow(DwSConnectionID inConnection, DwSWindowID* outWindow);
 /// The window that mouse-moved and key records are addressed to.
 PLEXA_EXPORT DwSError DwSSetMouseFocusWindow(DwSConnectionID inConnection, DwSWindowID inWindow);
 /// Asks the process, with a kDwSKitSelectWindow record, to select the next or the previous document window.

@@ -448,6 +448,46 @@ TEST_F(ServerWindowTest, PointFindsTheFrontWindowAndNumberItsOwner)
     EXPECT_EQ(found, Window('B'));
 }
 
+// The server's front window stands for the process: the frontmost window on the screen whose activation reaches every
+// window, or, when none does, the rearmost window on the screen.
+TEST_F(ServerWindowTest, TheBestFrontWindowIsTheFirstThatActivatesAllOrElseTheLastOnTheScreen)
+{
+    Open("ABC");
+    fDesk.Run();
+    const struct {
+        const char* partlyActivated;
+        const char* hidden;
+        const char* front;
+    } cases[] = {
+        { "", "", "A" },
+        { "A", "", "B" },
+        { "AB", "", "C" },
+        { "ABC", "", "C" },
+        { "ABC", "C", "B" },
+        { "A", "B", "C" },
+        { "", "A", "B" },
+    };
+    for (const auto& c : cases) {
+        const std::string partly = c.partlyActivated, hidden = c.hidden;
+        for (const char letter : std::string("ABC")) {
+            ShowWindow(Window(letter));
+            ASSERT_EQ(SetWindowActivationScope(Window(letter),
+                          partly.find(letter) != std::string::npos ? kWindowActivationScopeIndependent
+                                                                   : kWindowActivationScopeAll),
+                noErr);
+        }
+        for (const char letter : hidden)
+            HideWindow(Window(letter));
+        ASSERT_EQ(ListedWhere(IsWindowVisible).size(), 3 - hidden.size());
+
+        _SetBestFrontPlatformWindow();
+        DwSWindowID front = kDwSNullWindowID;
+        ASSERT_EQ(DwSGetFrontWindow(GetDwSConnectionID(), &front), kDwSErrorSuccess);
+        EXPECT_EQ(LetterOf(GetWindowRefFromNativeWindow(front)), c.front)
+            << "partly activated " << partly << ", hidden " << hidden;
+    }
+}
+
 TEST_F(ServerWindowTest, AReorderedRunPlacesEveryWindowPastARiseInLevel)
 {
     constexpr SInt32 kRaised = 7;
