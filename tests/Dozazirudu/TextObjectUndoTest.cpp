@@ -640,26 +640,33 @@ TEST_F(UndoFixture, AnInlineSessionThatConfirmsNothingLeavesNoCommand)
     EXPECT_FALSE(RUVCanUndo(fObject, nullptr));
 }
 
-TEST_F(UndoFixture, AKeyTypedWhileAnInputMethodComposesTypesNothingAndTheCompositionUndoesOnItsOwn)
+TEST_F(UndoFixture, AKeyTypedWhileAnInputMethodComposesTypesNothingAndLeavesTheTypingBeforeItUndoable)
 {
-    ASSERT_EQ(Set(u"ab"), noErr);
-    RUVEmptyUndoStack(fObject);
-    RUVSetSelection(fObject, kRUVEndOffset, kRUVEndOffset);
-    Type("c");
-    auto* engine = static_cast<CUnicodeDozazirudu*>(fObject->fDozazirudu);
-    const std::u16string composing = u"q";
-    ASSERT_EQ(
-        engine->UpdateActiveInputEvent(reinterpret_cast<const UniChar*>(composing.data()), 1, 0, nullptr, nullptr),
-        noErr);
-    // The key is the input method's: the engine types nothing, and the typing run it joined is dropped, since the
-    // composition's own command is its undo.
-    Type("x");
-    EXPECT_EQ(Text(), u"abcq");
-    EXPECT_TRUE(engine->IsInlineInputActive());
-    engine->FixActiveInputArea();
-    RUVUndo(fObject);
-    EXPECT_EQ(Text(), u"abc");
-    EXPECT_FALSE(RUVCanUndo(fObject, nullptr));
+    const struct {
+        std::string_view typedBefore;
+        std::initializer_list<const char16_t*> undoSteps;
+    } cases[] = {
+        { "", { u"ab" } },
+        { "c", { u"abc", u"ab" } },
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Set(u"ab", 0, kRUVEndOffset), noErr);
+        RUVEmptyUndoStack(fObject);
+        RUVSetSelection(fObject, kRUVEndOffset, kRUVEndOffset);
+        Type(c.typedBefore);
+        auto* engine = static_cast<CUnicodeDozazirudu*>(fObject->fDozazirudu);
+        const std::u16string composing = u"q";
+        ASSERT_EQ(
+            engine->UpdateActiveInputEvent(reinterpret_cast<const UniChar*>(composing.data()), 1, 0, nullptr, nullptr),
+            noErr);
+        // The key is the input method's: the engine types nothing, and the composition undoes on its own.
+        Type("x");
+        EXPECT_TRUE(engine->IsInlineInputActive());
+        engine->FixActiveInputArea();
+        EXPECT_EQ(Text(), u"ab" + std::u16string(c.typedBefore.begin(), c.typedBefore.end()) + u"q");
+        ExpectSteps(true, c.undoSteps);
+        EXPECT_FALSE(RUVCanUndo(fObject, nullptr)) << "typed before: " << c.typedBefore;
+    }
 }
 
 TEST_F(UndoFixture, APasteThatTheFilterClaimsLeavesTheTextAndTheUndoListAsTheyWere)

@@ -164,12 +164,14 @@ Boolean CTSMDozaziruduKeyCommand::AcceptKey(const TKeyDownParams& inKeyParams)
 Boolean CTSMDozaziruduKeyCommand::AddKey(const EventRecord& inEvent, TKeyDownParams* ioKeyParams)
 {
     if ((ioKeyParams->flags & kKeyDownInlineInput) != 0) {
-        // The session's own undo record is the inline replace command: this one is dropped.
         PX_CHECK_AS(fTSMDozazirudu != nullptr, "fTSMDozazirudu");
         ObscureCursor();
         if (fTSMDozazirudu != nullptr)
             fTSMDozazirudu->IsTSMEvent(&inEvent);
-        fPleaseKillMe = true;
+        // The session's own undo record is the inline replace command, so a run begun for this key alone is
+        // dropped. A run that already holds typing is kept whole: the key adds nothing to it, and what was typed
+        // before the composition must stay undoable.
+        fPleaseKillMe = fFirstKey;
         return false;
     }
     if (fTSMDozazirudu == nullptr)
