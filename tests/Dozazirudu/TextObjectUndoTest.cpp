@@ -598,6 +598,28 @@ TEST_F(UndoFixture, WhileInlineInputIsOpenUndoIsOfferedUnderTheUndoLastKeyInBoth
     EXPECT_EQ(KyStringCompare(name, KYSTR("kRUVUndoLastActionKey"), 0), kKyCompareEqualTo);
 }
 
+TEST_F(UndoFixture, UndoIsOfferedForOpenInlineInputOnlyWhereAnUndoWouldConfirmIt)
+{
+    ASSERT_EQ(Set(u"ab"), noErr);
+    RUVEmptyUndoStack(fObject);
+    auto* engine = static_cast<CUnicodeDozazirudu*>(fObject->fDozazirudu);
+    const std::u16string composing = u"q";
+    ASSERT_EQ(
+        engine->UpdateActiveInputEvent(reinterpret_cast<const UniChar*>(composing.data()), 1, 0, nullptr, nullptr),
+        noErr);
+    // An object that does not use the text services leaves the area open on undo, so there is nothing to offer.
+    fObject->fROZOObjectIsTSM = false;
+    EXPECT_FALSE(RUVCanUndo(fObject, nullptr));
+    RUVUndo(fObject);
+    EXPECT_TRUE(engine->IsInlineInputActive());
+    // One that does confirms the area first, and the undo takes the confirmed text back.
+    fObject->fROZOObjectIsTSM = true;
+    ASSERT_TRUE(RUVCanUndo(fObject, nullptr));
+    RUVUndo(fObject);
+    EXPECT_FALSE(engine->IsInlineInputActive());
+    EXPECT_EQ(Text(), u"ab");
+}
+
 TEST_F(UndoFixture, ConfirmedInlineInputIsOneCommandThatUndoesToTheReplacedSelection)
 {
     ASSERT_EQ(Set(u"a-b"), noErr);

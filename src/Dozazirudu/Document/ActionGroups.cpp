@@ -49,12 +49,7 @@ void OpaqueRUVObject::StartGroupingAction(Boolean inOpen, Boolean inFirst, KyStr
 ItemCount OpaqueRUVObject::ChangeCount() const
 {
     const UInt32 count = fChangeCount.GetCount();
-    if (count == 0 && fROZOObjectIsTSM) {
-        const auto* engine = dynamic_cast<const CTSMDozazirudu*>(fDozazirudu);
-        if (engine != nullptr && engine->IsInlineInputActive())
-            return 1;
-    }
-    return count;
+    return count == 0 && HasOpenInlineInput() ? 1 : count;
 }
 
 UInt32 OpaqueRUVObject::GetCountHelper(SInt16 inKind) const

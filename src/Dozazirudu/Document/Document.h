@@ -241,6 +241,11 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     void CloseLastCommand();
     void BeginNewInlineSession();
     void EmptyUndoStack();
+    /// Whether the object uses the text services and inline input is open in its engine: an undo or a redo then
+    /// confirms it first, so undo is offered and the object counts as changed.
+    Boolean HasOpenInlineInput() const;
+    /// Confirms open inline input as a command of its own, for an undo or a redo to start from; whether it did.
+    Boolean FixInlineInput();
     void Undo(Boolean inUndo);
     Boolean CanUndo(Boolean inUndo, UInt32* outActionKey) const;
     Boolean CanUndo(Boolean inUndo, KyStringRef* outActionKey) const;
@@ -571,7 +576,6 @@ private:
     void FreeCommand(CDozaziruduEditCommand* inCommand);
     OSStatus InitCommand(CDozaziruduEditCommand* inCommand, SInt16 inCommandId, const AttrObjModifier* inModifier,
         TKeyDownParams* inKeyParams, TReplaceParams* inReplaceParams, Boolean* outNoMemory);
-    Boolean FixInlineInput();
     /// The command whose action an undo or a redo names.
     const CDozaziruduEditCommand* KeyTarget(Boolean inUndo) const;
     /// Whether the undo or redo can be made, and the command whose action names it: none where the key keeps the

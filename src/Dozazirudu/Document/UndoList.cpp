@@ -440,12 +440,17 @@ OSStatus OpaqueRUVObject::NewCommand(CDozaziruduEditCommand* inCommand)
 
 // Undo and redo.
 
+Boolean OpaqueRUVObject::HasOpenInlineInput() const
+{
+    const auto* engine = dynamic_cast<const CTSMDozazirudu*>(fDozazirudu);
+    return fROZOObjectIsTSM && engine != nullptr && engine->IsInlineInputActive();
+}
+
 Boolean OpaqueRUVObject::FixInlineInput()
 {
-    auto* engine = dynamic_cast<CTSMDozazirudu*>(fDozazirudu);
-    if (!fROZOObjectIsTSM || engine == nullptr || !engine->IsInlineInputActive())
+    if (!HasOpenInlineInput())
         return false;
-    engine->FixActiveInputArea();
+    static_cast<CTSMDozazirudu*>(fDozazirudu)->FixActiveInputArea();
     return true;
 }
 
@@ -482,8 +487,7 @@ Boolean OpaqueRUVObject::CanUndoStep(Boolean inUndo, const CDozaziruduEditComman
         *outKeyCommand = KeyTarget(false);
         return true;
     }
-    if (const auto* engine = dynamic_cast<const CTSMDozazirudu*>(fDozazirudu);
-        engine != nullptr && engine->IsInlineInputActive())
+    if (HasOpenInlineInput())
         return true;
     if (fGAState || last == nullptr || !last->CanUndo()
         || (last->GetCommandState() != kCommandDone && last->fPreviousCmd == nullptr))
@@ -659,6 +663,9 @@ const CDozaziruduEditCommand* StepTarget(RUVObject inObject, Boolean inUndo)
 void UndoOrRedo(RUVObject inObject, Boolean inUndo, const char* inLabel)
 {
     PX_REQUIRE_AS(IsValid(inObject) && inObject->UserCanModify(), "iRUVObject != NULL", inLabel);
+    // Open inline input is confirmed before the step is chosen, as the query offers it: an undo then takes the
+    // confirmed text back, also where the list held nothing before.
+    inObject->FixInlineInput();
     const CDozaziruduEditCommand* target = StepTarget(inObject, inUndo);
     if (target == nullptr)
         return;
