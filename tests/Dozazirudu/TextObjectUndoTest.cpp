@@ -577,6 +577,34 @@ TEST_F(UndoFixture, TheStringFormNamesTheActionAndItsFailures)
     EXPECT_EQ(KyStringCompare(key, KYSTR("kRUVClearAction"), 0), kKyCompareEqualTo);
 }
 
+TEST_F(UndoFixture, TheStringFormsKeysAreBorrowedFromTheProcessAndOutliveTheObjectThatNamedThem)
+{
+    ASSERT_EQ(Set(u"abc"), noErr);
+    RUVSetSelection(fObject, 0, 1);
+    ASSERT_EQ(RUVClear(fObject), noErr);
+    // No object owns a key: it reads the same once the object that named it has gone, whether its client let go
+    // of a reference of its own before or after that, and the next object names its action with the very same
+    // string.
+    KyStringRef borrowed = nullptr;
+    ASSERT_TRUE(RUVCanUndoAction(fObject, &borrowed));
+    ASSERT_NE(borrowed, nullptr);
+    KyRetain(borrowed);
+    KyRelease(borrowed);
+    KyRetain(borrowed);
+    RUVDeleteObject(fObject);
+    fObject = nullptr;
+    EXPECT_EQ(KyStringCompare(borrowed, KYSTR("kRUVClearAction"), 0), kKyCompareEqualTo);
+    KyRelease(borrowed);
+    MakeObject();
+    ASSERT_EQ(Set(u"abc"), noErr);
+    RUVSetSelection(fObject, 0, 1);
+    ASSERT_EQ(RUVClear(fObject), noErr);
+    KyStringRef named = nullptr;
+    ASSERT_TRUE(RUVCanUndoAction(fObject, &named));
+    EXPECT_EQ(named, borrowed);
+    EXPECT_EQ(KyStringCompare(named, KYSTR("kRUVClearAction"), 0), kKyCompareEqualTo);
+}
+
 TEST_F(UndoFixture, WhileInlineInputIsOpenUndoIsOfferedUnderTheUndoLastKeyInBothForms)
 {
     ASSERT_EQ(Set(u"abc"), noErr);
