@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -353,6 +354,48 @@ TEST_F(InputFixture, TheFontOfARunIsRepliedWithItsSizeAndRangeAsAsked)
     NewEvent past(kEventClassTSMDocumentAccess, kTSMDocAccessGetFont);
     past.With('tdsi', typeKyIndex, KyIndex { 1000 }).With('tdca', typeUInt32, UInt32 { 0 });
     EXPECT_EQ(Send(past), noErr);
+}
+
+TEST_F(InputFixture, APositionWhoseLineAscentCannotBeRepliedStillRepliesItsRunaFont)
+{
+    ASSERT_EQ(Set(u"some text"), noErr);
+    // The offset is counted from the selection's start.
+    RUVSetSelection(fObject, 0, 0);
+    constexpr EventParamName kRunaFontReply = 'trfm';
+    // Each event has a record of its own, as one from the pool of records would not: a reused record keeps the
+    // room that its parameters once took.
+    using OwnedEvent = std::unique_ptr<std::remove_pointer_t<EventRef>, decltype(&ReleaseEvent)>;
+    const auto ask = [](OSType inFillersBelow) {
+        EventRef event = nullptr;
+        EXPECT_EQ(
+            CreateEvent(kKyAllocatorMalloc, kEventClassTextInput, kEventTextInputOffsetToPos, 0, 0, &event), noErr);
+        OwnedEvent owned(event, &ReleaseEvent);
+        SetParam(event, kEventParamTextInputSendTextOffset, typeLongInteger, SInt32 { 4 });
+        for (OSType name = 'fil0'; name < inFillersBelow; ++name)
+            SetParam(event, name, typeLongInteger, SInt32 { 0 });
+        return owned;
+    };
+    const OwnedEvent whole = ask('fil0');
+    ASSERT_EQ(Send(whole.get()), noErr);
+    ASSERT_TRUE(HasParam(whole.get(), kRunaFontReply));
+    int ascentsLost = 0;
+    // Parameters that the event already carries move the reply that has to grow its list: for one of these counts
+    // it is the line ascent's.
+    for (OSType filler = 'fil0'; filler < 'fil8'; ++filler) {
+        SweepFailingAllocations(
+            "the position of an offset", 300,
+            [&](FailingRun& ioRun) {
+                const OwnedEvent event = ask(filler);
+                ioRun.During([&] { return Send(event.get()); });
+                if (HasParam(event.get(), kEventParamTextInputReplyLineHeight)
+                    && !HasParam(event.get(), kEventParamTextInputReplyLineAscent)) {
+                    ++ascentsLost;
+                    EXPECT_TRUE(HasParam(event.get(), kRunaFontReply)) << "after " << ioRun.Allowed() << " allocations";
+                }
+            },
+            FailingAllocations::Failures::kOne);
+    }
+    EXPECT_GT(ascentsLost, 0);
 }
 
 TEST_F(InputFixture, AnObjectDeletedWithInlineInputOpenConfirmsItQuietly)

@@ -395,11 +395,10 @@ OSStatus CTalvinEventHandler::HandleOffsetToPos(EventRef inEvent)
     }
     PX_TRY_AS(SetParam(inEvent, kEventParamTextInputReplyLineHeight, typeSInt16, lineHeight), "status == noErr",
         "HandleOffsetToPos_SetEventParameter_kEventParamTextInputReplyLineHeight");
-    OSStatus status =
-        PX_VERIFY_AS(SetParam(inEvent, kEventParamTextInputReplyLineAscent, typeSInt16, lineAscent), "status == noErr");
-    if (status == noErr)
-        status = ReplyRunaFont(inEvent, fdocObject, ToCharacters(byteOffset));
-    return status;
+    // An ascent that cannot be replied is only reported: the font is replied after it all the same, and its reply
+    // is the answer.
+    PX_VERIFY_AS(SetParam(inEvent, kEventParamTextInputReplyLineAscent, typeSInt16, lineAscent), "status == noErr");
+    return ReplyRunaFont(inEvent, fdocObject, ToCharacters(byteOffset));
 }
 
 OSStatus CTalvinEventHandler::HandleGetText(EventRef inEvent)
