@@ -100,6 +100,13 @@ TEST(RunsRangesTest, ParagraphLimitsStopAtTheirTerminators)
     const std::u16string pair = u"ab\r\ncd";
     EXPECT_EQ(GetParagEndOffset(pair.data(), 6), 4);
     EXPECT_EQ(GetParagEndOffset(pair.data(), 3), 3) << "nothing is read past the length";
+
+    // A paragraph separator ends its paragraph as a CR does; a line separator breaks a line inside one.
+    const std::u16string separated = u"ab\u2029cd\u2028ef";
+    EXPECT_EQ(GetParagEndOffset(separated.data(), 8), 3);
+    EXPECT_EQ(GetParagEndOffset(separated.data() + 3, 5), 5);
+    EXPECT_EQ(GetParagStartOffset(separated.data() + 7, 7), 4);
+    EXPECT_EQ(GetParagStartOffset(separated.data() + 3, 3), 0);
 }
 
 TEST_F(RulersFixture, EmptyTextAndTheEmptyLastParagraphHaveThePendingRuler)
@@ -168,6 +175,29 @@ TEST_F(RulersFixture, ALineSeparatorLeftBeforeAParagraphKeepsItInThePreviousOne)
     SetText(u"one\u2028", { kJustCenter });
     EXPECT_EQ(fRulers.GetPendingRuler(4, 0), nullptr);
     EXPECT_EQ(JustAt(4), kJustCenter);
+}
+
+TEST_F(RulersFixture, AChangeInAParagraphThatASeparatorEndsWidensToItAlone)
+{
+    SetText(u"one\u2029two\u2029six", { kJustLeft, kJustRight, kJustCenter });
+    ASSERT_EQ(fRulers.CountRanges(), 3);
+    const struct {
+        TCharOffset start, end;
+        TCharOffset paragStart, paragEnd;
+    } cases[] = {
+        { { 5, false }, { 5, false }, { 4, false }, { 8, true } },
+        { { 1, false }, { 2, false }, { 0, false }, { 4, true } },
+        { { 9, false }, { 11, true }, { 8, false }, { 11, true } },
+    };
+    for (const auto& c : cases) {
+        TCharOffset start = c.start, end = c.end;
+        fRulers.CharRangeToParagRange(&start, &end);
+        EXPECT_EQ(start, c.paragStart) << c.start.offset;
+        EXPECT_EQ(end, c.paragEnd) << c.start.offset;
+    }
+    // Joining two paragraphs leaves the one after them its own ruler, to be formatted no further than its end.
+    CAttrObject* replacement = nullptr;
+    EXPECT_EQ(fRulers.GetReplaceExtraChars(2, 5, &replacement), 3);
 }
 
 TEST_F(RulersFixture, RangesWidenToWholeParagraphs)

@@ -252,6 +252,12 @@ constexpr bool IsLineTerminatorChar(UniChar inChar)
     return inChar == kCarriageReturnChar || inChar == kLineFeedChar || inChar == kLineSeparatorChar
         || inChar == kParagraphSeparatorChar;
 }
+/// Whether the character alone ends a paragraph: every line terminator but the line separator, which breaks a line
+/// inside its paragraph as rich text's line break does.
+constexpr bool IsParagraphTerminatorChar(UniChar inChar)
+{
+    return inChar != kLineSeparatorChar && IsLineTerminatorChar(inChar);
+}
 /// The index of the first character that alone ends a line, or the length where none does.
 SInt32 FindLineTerminator(const UniChar* inChars, SInt32 inLength);
 /// The index of the first control character of at most 32767 characters, and that character; -1 without one.

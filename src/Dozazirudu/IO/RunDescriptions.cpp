@@ -102,7 +102,7 @@ SInt32 RulerEndAt(const CObjectsRanges* inRulers, SInt32 inOffset, SInt32 inLimi
 
 bool EndsParagraph(UniChar inUnit)
 {
-    return inUnit == kLineFeedChar || inUnit == kCarriageReturnChar || inUnit == kParagraphSeparatorChar;
+    return IsParagraphTerminatorChar(inUnit);
 }
 
 /// A stretch of whole paragraphs that share one alignment.

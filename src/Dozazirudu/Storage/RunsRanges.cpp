@@ -16,24 +16,30 @@ constexpr SInt16 kLargeSizeHint = 2;
 
 }
 
+// The searches find the paragraphs that the ruler table holds, so that a format given to one paragraph does not run
+// on into the next: rich text and the files of other systems end their paragraphs with line feeds or paragraph
+// separators as well as with CRs.
+
 SInt32 GetParagStartOffset(const void* charsPtr, SInt32 lenBefore)
 {
+    const auto* chars = static_cast<const UniChar*>(charsPtr);
     const SInt32 length = std::min(lenBefore, kMaxParagraphSearch);
-    const SInt32 distance = SearchUniCharBack(kCarriageReturnChar, static_cast<const UniChar*>(charsPtr), length);
-    return distance < 0 ? lenBefore : distance - 1;
+    for (SInt32 distance = 1; distance <= length; ++distance) {
+        if (IsParagraphTerminatorChar(chars[-distance]))
+            return distance - 1;
+    }
+    return lenBefore;
 }
 
 SInt32 GetParagEndOffset(const void* charsPtr, SInt32 lenAfter)
 {
-    // A paragraph ends where the next one starts: after a CR, an LF or the pair of them. Rich text and the files of
-    // other systems end their paragraphs with line feeds, and a format given to one must not run on past it.
     const auto* chars = static_cast<const UniChar*>(charsPtr);
     const SInt32 length = std::min(lenAfter, kMaxParagraphSearch);
     for (SInt32 index = 0; index < length; ++index) {
-        if (chars[index] == kLineFeedChar)
-            return index + 1;
         if (chars[index] == kCarriageReturnChar)
             return index + 1 < lenAfter && chars[index + 1] == kLineFeedChar ? index + 2 : index + 1;
+        if (IsParagraphTerminatorChar(chars[index]))
+            return index + 1;
     }
     return lenAfter;
 }
@@ -184,9 +190,9 @@ bool CRulersRanges::EndsParagraph(SInt32 inOffset) const
     const UniChar character = *Chars(inOffset);
     if (character == kCarriageReturnChar)
         return inOffset + 1 >= CountChars() || *Chars(inOffset + 1) != kLineFeedChar;
-    // A line separator breaks the line inside its paragraph, as rich text's line break does: a ruler may not start
-    // after one, or the paragraph searches and a saved file would see one paragraph where the table holds two.
-    return character != kLineSeparatorChar && IsLineTerminatorChar(character);
+    // A ruler may not start after a line separator, or the paragraph searches and a saved file would see one
+    // paragraph where the table holds two.
+    return IsParagraphTerminatorChar(character);
 }
 
 CRulerObject* CRulersRanges::GetPendingRuler(SInt32 inOffset, SInt32 inLength)

@@ -16,11 +16,11 @@ struct TLineHeightInfo {
 /// Paragraph searches look no further than this either way.
 constexpr SInt32 kMaxParagraphSearch = 32767;
 
-/// How many characters before the pointer the paragraph starts: back to just after the nearest CR or LF, or the
-/// whole length given.
+/// How many characters before the pointer the paragraph starts: back to just after the nearest CR, LF or paragraph
+/// separator, or the whole length given.
 SInt32 GetParagStartOffset(const void* charsPtr, SInt32 lenBefore);
-/// How many characters from the pointer through the end of the paragraph: through the first CR, LF or CR LF pair, or
-/// the whole length.
+/// How many characters from the pointer through the end of the paragraph: through the first CR, LF, CR LF pair or
+/// paragraph separator, or the whole length.
 SInt32 GetParagEndOffset(const void* charsPtr, SInt32 lenAfter);
 
 class CRunsRanges : public CObjectsRanges {
