@@ -519,6 +519,32 @@ TEST(ThemeElementsTest, ClassicTabsCallTheirTitleAndPanesFollowTheirKind)
     EXPECT_TRUE(DwRectIsNull(Difference(pane(2, kPxThemeTabPaneAdornmentNormal))));
 }
 
+TEST(ThemeElementsTest, AClassicTabWithoutMemoryForItsTitleRegionAnswersMemFullErr)
+{
+    const Picture picture;
+    const PxRect bounds { { 20, 20 }, { 80, 24 } };
+    const PxThemeTabDrawInfo info { 0, kThemeTabFront, kThemeTabNorth, 0, 0, kPxThemeTabKindNormal,
+        kPxThemeTabPositionOnly };
+    // The first drawing opens the theme, whose allocations would end the sweep before the tab's.
+    PxRect warm {};
+    ASSERT_EQ(PxThemeDrawTab(&bounds, &info, picture, kDown, &warm), noErr);
+    bool regionFailed = false;
+    SweepFailingAllocations(
+        "a classic tab", 400,
+        [&](FailingRun& inRun) {
+            PxRect label {};
+            const OSStatus status =
+                inRun.During([&] { return PxThemeDrawTab(&bounds, &info, picture, kDown, &label); });
+            EXPECT_NE(status, paramErr) << inRun.Allowed();
+            if (inRun.LastLabel() == nullptr || std::string_view(inRun.LastLabel()) != "cantAllocateTitleRegion")
+                return;
+            regionFailed = true;
+            EXPECT_EQ(status, memFullErr) << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_TRUE(regionFailed);
+}
+
 TEST(ThemeElementsTest, ArrowsPickTheirImageAndFrameByTheirRequest)
 {
     const auto chasing = [](UInt32 inVersion, PxThemeChasingArrowsKind inKind, UInt32 inIndex, float inWidth) {

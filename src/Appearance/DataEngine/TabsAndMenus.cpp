@@ -173,6 +173,7 @@ OSStatus DrawTab(const DwRect& inRect, const PxThemeTabDrawInfo& inInfo, const T
         return noErr;
 
     const OwnedRegion title;
+    PX_REQUIRE(title != NULL, "cantAllocateTitleRegion", memFullErr);
     PX_TRY(LayoutEngine::RegionLayout(request, kLayoutRegionContent, true, title), "regionLayoutError");
     if (inTitleProc && !EmptyRgn(title))
         DrawTabTitle(BoundsOf(title), inInfo, inTitleProc, inTitleData, inContext);
