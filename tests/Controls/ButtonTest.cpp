@@ -773,6 +773,25 @@ TEST_P(ButtonTest, PictureViewArchiveKeepsItsSettingsButNotAPictureHandedToIt)
     KillPicture(picture);
 }
 
+TEST_P(ButtonTest, OnlyAPictureViewThatTracksClicksOffersItsFocusToAccessibility)
+{
+    for (const bool dontTrack : { true, false }) {
+        ControlRef picture = nullptr;
+        ASSERT_EQ(CreatePictureControl(fWindow, &fBounds, nullptr, dontTrack, &picture), noErr);
+        Settle();
+        const auto element =
+            Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(picture), 0));
+        Ref<KyArrayRef> names;
+        ASSERT_EQ(AXUIElementCopyAttributeNames(element, names.Out()), noErr);
+        const bool offered = KyArrayContainsValue(names, WholeRange(names), KYSTR("AXFocused"));
+        Boolean settable = false;
+        AXUIElementIsAttributeSettable(element, KYSTR("AXFocused"), &settable);
+        EXPECT_EQ(offered, !dontTrack) << "don't track " << dontTrack;
+        EXPECT_EQ(bool(settable), !dontTrack) << "don't track " << dontTrack;
+        DisposeControl(picture);
+    }
+}
+
 TEST_P(ButtonTest, PopupGroupBoxFrameLiesBelowTheTitle)
 {
     const Rect area { 20, 20, 160, 220 };

@@ -14,12 +14,13 @@ public:
         : PxImageButton(inRef, kControlKindPicture, kViewPartPicture)
     {
         ChangeAutoInvalidateFlags(kOnHilite | kOnValue, 0);
+        SetAccessibilityFocusPart(kControlNoPart);
     }
     static KyStringRef GetClassID() { return RegisteredClassID<PxPictureView, PxView>(KYSTR("orvel.PxPictureView")); }
 
     OSStatus Initialize(EventRef inEvent) override
     {
-        SetDontTrack(GetParam<bool>(inEvent, kEventParamControlDontTrack));
+        SetTracking(GetParam<bool>(inEvent, kEventParamControlDontTrack));
         PX_TRY(PxView::Initialize(inEvent), "CantInitPxView");
         if (const auto spec = GetContentParam(inEvent, kEventParamControlButtonContent);
             spec && FormOf(*spec) == ContentForm::kPicture)
@@ -29,7 +30,7 @@ public:
     OSStatus InitializeFromArchive(EventRef inEvent, PxArchiveRef inArchive) override
     {
         ArchiveReader reader(inArchive);
-        SetDontTrack(reader.Find(kDontTrackKey));
+        SetTracking(reader.Find(kDontTrackKey));
         PX_TRY(PxView::InitializeFromArchive(inEvent, inArchive), "PxPictureView_CantInitializePxView");
         if (const auto resourceID = reader.Find(kIDKey))
             SetPicture({ kControlContentPictRes, { .resID = *resourceID } });
@@ -99,6 +100,13 @@ private:
         ArchiveKey<bool> { "PxDontTrack", PX_KEY_LABELS("PxPictureView", "DontTrack") };
     static constexpr auto kQualityKey =
         ArchiveKey<SInt16> { "PxInterpolation", PX_KEY_LABELS("PxPictureView", "InterpolationQuality") };
+
+    /// Unlike the icon view, a picture that is not clicked takes no part in the focus, not even an accessible one.
+    void SetTracking(std::optional<bool> inDontTrack)
+    {
+        SetDontTrack(inDontTrack);
+        SetAccessibilityFocusPart(fDontTrack ? kControlNoPart : kViewPartPicture);
+    }
 
     void SetPicture(const ControlButtonContentInfo& inSpec)
     {
