@@ -139,6 +139,17 @@ OSStatus GetEventParameterAsPropertyList(
     return *outValue != nullptr ? OSStatus(noErr) : eventParameterNotFoundErr;
 }
 
+/// A new string of the same characters, every one of them, which no byte encoding would keep.
+Ref<KyStringRef> CopyOfCharacters(KyStringRef inString)
+{
+    const KyIndex length = KyStringGetLength(inString);
+    if (const UniChar* direct = KyStringGetCharactersPtr(inString); direct != nullptr || length == 0)
+        return Adopted(KyStringCreateWithCharacters(nullptr, direct, length));
+    std::vector<UniChar> units(static_cast<size_t>(length));
+    KyStringGetCharacters(inString, WholeRange(inString), units.data());
+    return Adopted(KyStringCreateWithCharacters(nullptr, units.data(), length));
+}
+
 /// The element itself or, if that is ignored, its nearest ancestor that is not; null when there is none.
 AXUIElementRef CopyNearestShown(AXUIElementRef inElement)
 {
@@ -264,7 +275,7 @@ OSStatus Accessible::GetNamedActionDescription(KyStringRef inName, KyStringRef* 
 OSStatus Accessible::PerformNamedAction(KyStringRef inName) const
 {
     // A copy of its own, so that the handler never holds on to the caller's string.
-    const auto name = MakeString(ToStdString(inName));
+    const auto name = CopyOfCharacters(inName);
     PX_REQUIRE(name != nullptr, "CantCreateActionCopy", OSStatus(kybaseUnknownErr));
     NewEvent event = CreateAccessibilityEvent(kEventAccessiblePerformNamedAction);
     event.With(kEventParamAccessibleActionName, name).With(kEventParamAccessibleEventQueued, false);

@@ -268,6 +268,34 @@ TEST_F(ClientTest, PressActsLaterAndAViewInASheetBelongsToTheParentWindow)
     DisposeWindow(sheet);
 }
 
+TEST_F(ClientTest, AnActionHandlerIsGivenACopyOfTheNameWithEveryCharacter)
+{
+    // A lone surrogate has no form in any byte encoding: only a copy of the characters keeps it.
+    static constexpr UniChar kName[] = { 'A', 'X', 0xD800, 'Z' };
+    const auto name = Adopted(KyStringCreateWithCharacters(nullptr, kName, std::size(kName)));
+    struct Heard {
+        KyStringRef asked;
+        bool same = false;
+        bool copied = false;
+    } heard { name };
+    const EventTypeSpec type { kEventClassAccessibility, kEventAccessiblePerformNamedAction };
+    const auto perform = [](EventHandlerCallRef, EventRef inEvent, void* ioHeard) -> OSStatus {
+        auto& heard = *static_cast<Heard*>(ioHeard);
+        KyStringRef given = nullptr;
+        GetEventParameter(
+            inEvent, kEventParamAccessibleActionName, typeKyStringRef, nullptr, sizeof(given), nullptr, &given);
+        heard.same = given != nullptr && KyEqual(given, heard.asked);
+        heard.copied = given != heard.asked;
+        return noErr;
+    };
+    EventHandlerRef handler = nullptr;
+    InstallEventHandler(PxObjectGetEventTarget(Object(fPane)), perform, 1, &type, &heard, &handler);
+    EXPECT_EQ(AXUIElementPerformAction(Element(fPane), name), noErr);
+    EXPECT_TRUE(heard.same);
+    EXPECT_TRUE(heard.copied);
+    RemoveEventHandler(handler);
+}
+
 TEST_F(ClientTest, ObserversOfAWindowHearOfItsNewSheetOrDrawerAndAreGivenIt)
 {
     using Heard = std::vector<std::pair<std::string, Ref<AXUIElementRef>>>;
