@@ -443,6 +443,49 @@ TEST_F(ScrapFixture, UnicodeStylesWithoutADefaultRunAreLetGoAndLeaveTheRunsChunk
     }
 }
 
+namespace {
+
+/// A run of which only so many more can be made: the rest are refused, as memory would refuse them.
+class ScarceRun : public PlainUnicodeRun {
+public:
+    static ScarceRun* Make(int inMore)
+    {
+        auto* run = new ScarceRun;
+        run->IUnicodeTextRun(nullptr);
+        run->SetDefaults(0, nullptr);
+        run->fMore = inMore;
+        return run;
+    }
+    CAttrObject* CreateNew() const override { return fMore-- > 0 ? PlainUnicodeRun::Make() : nullptr; }
+
+private:
+    mutable int fMore = 0;
+};
+
+}
+
+TEST_F(ScrapFixture, ClassicStylesThatNotEveryRunCanBeMadeForLeaveTheRunsChunkAsWritten)
+{
+    const std::string text = "one two six";
+    std::vector<ScrpSTElement> entries(3, DefaultStyleEntry());
+    entries[1].scrpStartChar = 4;
+    entries[2].scrpStartChar = 8;
+    gRegisteredRuns.Free();
+    gRegisteredRuns.Add(ScarceRun::Make(1));
+    const ScopeExit registering([] {
+        gRegisteredRuns.Free();
+        gRegisteredRuns.Add(PlainUnicodeRun::Make());
+    });
+    fScrap.Empty();
+    fScrap.SetLocal(true);
+    ASSERT_EQ(fScrap.PutText(text.data(), static_cast<SInt32>(text.size()), kIOClassicTextType), noErr);
+    EXPECT_EQ(fScrap.PutRunsFromTEStyles(entries, static_cast<SInt32>(text.size())), memFullErr);
+    // The header counts the one range written: the suite finds the runs it holds, to let them go, by that count.
+    TDataHeader header {};
+    ASSERT_EQ(fScrap.SearchIOSuiteType(kIORunsType, &header, true), noErr);
+    EXPECT_EQ(header.dataSize, kLocalObjectRangeSize);
+}
+
 TEST_F(ScrapFixture, AnEmbeddedObjectGivesTheUnicodeStylesItsOwnLayoutStyle)
 {
     const UniChar chars[] = { 'a', kObjectReplacementChar };

@@ -360,14 +360,20 @@ OSStatus CDozaziruduIOSuite::PutRunsFromTEStyles(const std::vector<ScrpSTElement
         if (entry.scrpSize == 0)
             entry.scrpSize = static_cast<SInt16>(GetScriptVariable(script, smScriptAppFondSize));
         CRunObject* run = TEScrapStyleToTextObject(entry, nullptr);
-        if (run == nullptr)
-            return memFullErr;
+        if (run == nullptr) {
+            result = memFullErr;
+            break;
+        }
         if (auto* unicode = dynamic_cast<CUnicodeTextRun*>(run))
             unicode->MapSkAttributesToRunoAttributes(nullptr);
-        result = PutObjectRange(run, end - start);
+        // A range that could not be written is not counted, and its run is not the suite's to let go.
+        if ((result = PutObjectRange(run, end - start)) != noErr) {
+            run->Free();
+            break;
+        }
         written += kLocalObjectRangeSize;
     }
-    // The header announced every entry in use; it gives what was written.
+    // The header announced every entry in use; it gives what was written, the runs that the suite holds.
     const SInt32 position = fStream->GetPosition();
     fStream->SetPosition(headerPosition + 4);
     fStream->WriteLong(written);
