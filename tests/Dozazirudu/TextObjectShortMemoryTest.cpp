@@ -1,12 +1,16 @@
 // Text objects whose edits and drawing run out of memory: each call answers a status, gives the port back as it was
 // and leaves text that can be read, with its styles and paragraphs.
 
+#include "Dozazirudu/IO/Scrap.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/FreshProcess.h"
+#include "Support/Ref.h"
 #include "TextObjectFixture.h"
 
 #include <Plexa/Windows.h>
 
+#include <Platform/KyData.h>
+#include <Platform/Pasteboard.h>
 #include <Platform/SketchaPorts.h>
 
 #include <algorithm>
@@ -16,6 +20,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -141,4 +146,136 @@ TEST_F(ShortMemoryFixture, OtherTextThatCannotBeTakenForLackOfMemoryIsNoCancel)
                 EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed();
         },
         FailingAllocations::Failures::kOne);
+}
+
+namespace {
+
+using Flavors = std::vector<std::pair<OSType, std::vector<UInt8>>>;
+
+/// What the clipboard's first item holds in these flavours; a promised flavour is made as it is read.
+Flavors ClipboardFlavors(std::initializer_list<OSType> inFlavors)
+{
+    Ref<PasteboardRef> clipboard;
+    EXPECT_EQ(PasteboardCreate(kPasteboardClipboard, clipboard.Out()), noErr);
+    PasteboardSynchronize(clipboard);
+    PasteboardItemID item = nullptr;
+    EXPECT_EQ(PasteboardGetItemIdentifier(clipboard, 1, &item), noErr);
+    Flavors flavors;
+    for (const OSType flavor : inFlavors) {
+        const auto identifier = Adopted(MapTypeToFileTypeString(flavor));
+        Ref<KyDataRef> data;
+        EXPECT_EQ(PasteboardCopyItemFlavorData(clipboard, item, identifier, data.Out()), noErr);
+        if (data != nullptr)
+            flavors.emplace_back(
+                flavor, std::vector<UInt8>(KyDataGetBytePtr(data), KyDataGetBytePtr(data) + KyDataGetLength(data)));
+    }
+    return flavors;
+}
+
+/// Another application's copy in these flavours.
+void OfferOnClipboard(const Flavors& inFlavors)
+{
+    Ref<PasteboardRef> clipboard;
+    ASSERT_EQ(PasteboardCreate(kPasteboardClipboard, clipboard.Out()), noErr);
+    ASSERT_EQ(PasteboardClear(clipboard), noErr);
+    for (const auto& [flavor, bytes] : inFlavors) {
+        const auto identifier = Adopted(MapTypeToFileTypeString(flavor));
+        const auto data = Adopted(KyDataCreate(nullptr, bytes.data(), static_cast<KyIndex>(bytes.size())));
+        ASSERT_EQ(
+            PasteboardPutItemFlavor(clipboard, reinterpret_cast<PasteboardItemID>(1), identifier, data, 0), noErr);
+    }
+}
+
+constexpr std::u16string_view kStyledWords = u"bold text";
+
+/// Asks the clipboard for its Unicode styles, which a copy promised, and lets them go; what memory refused is not
+/// this reader's to judge.
+void ReadUnicodeStyles()
+{
+    PasteboardRef clipboard = nullptr;
+    if (PasteboardCreate(kPasteboardClipboard, &clipboard) != noErr)
+        return;
+    PasteboardItemID item = nullptr;
+    KyDataRef data = nullptr;
+    const auto identifier = Adopted(MapTypeToFileTypeString('ustl'));
+    PasteboardSynchronize(clipboard);
+    if (identifier != nullptr && PasteboardGetItemIdentifier(clipboard, 1, &item) == noErr
+        && PasteboardCopyItemFlavorData(clipboard, item, identifier, &data) == noErr)
+        KyRelease(data);
+    KyRelease(clipboard);
+}
+
+}
+
+TEST_F(ShortMemoryFixture, AStyledPasteThatMemoryRunsShortForAnswersMemFullAndKeepsTheText)
+{
+    // Two runs, copied here and offered back as another application's Unicode or classic flavours.
+    ASSERT_EQ(Set(kStyledWords), noErr);
+    RUVTypeAttributes size {};
+    size.tag = kRUVSizeAttribute;
+    size.size = sizeof(UInt32);
+    size.data.dataValue = 24U << 16;
+    ASSERT_EQ(RUVSetTypeAttributes(fObject, 1, &size, 0, 4), noErr);
+    RUVSelectAll(fObject);
+    ASSERT_EQ(RUVCopy(fObject), noErr);
+    const struct {
+        const char* name;
+        Flavors flavors;
+        const char* bufferReport;
+    } cases[] = {
+        { "Unicode", ClipboardFlavors({ 'utxt', 'ustl' }), "Plexa: runInfo != NULL" },
+        { "classic", ClipboardFlavors({ 'TEXT', 'styl' }), nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.flavors.size(), 2U);
+        OfferOnClipboard(c.flavors);
+        // As the Edit menu would, before the paste.
+        ASSERT_TRUE(RUVIsScrapPastable());
+        bool bufferReported = false;
+        SweepFailingAllocations(
+            c.name, kMostAllocations,
+            [&](FailingRun& inRun) {
+                ASSERT_EQ(Set(u"before"), noErr);
+                RUVSelectAll(fObject);
+                inRun.Watch(c.bufferReport);
+                const OSStatus status = inRun.During([&] { return RUVPaste(fObject); });
+                bufferReported = bufferReported || inRun.WatchedWasReported();
+                EXPECT_EQ(CDozazirudu::GetLocalScrap()->GetClientDocumentObject(), nullptr)
+                    << "after " << inRun.Allowed();
+                // Whatever memory refused, the text is the one there was or the one on offer, never a stand-in.
+                const std::u16string text = Text();
+                EXPECT_TRUE(text == u"before" || text == kStyledWords) << "after " << inRun.Allowed();
+                if (status != noErr) {
+                    EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed();
+                } else {
+                    EXPECT_EQ(text, kStyledWords) << "after " << inRun.Allowed();
+                }
+            },
+            FailingAllocations::Failures::kOne);
+        // The buffers of the styles are asked for as the Unicode styles say, and a refusal is named.
+        if (c.bufferReport != nullptr) {
+            EXPECT_TRUE(bufferReported);
+        }
+    }
+}
+
+TEST_F(ShortMemoryFixture, UnicodeStylesAskedForWhenMemoryRunsShortNameTheBufferThatCouldNotBeHad)
+{
+    ASSERT_EQ(Set(kStyledWords), noErr);
+    RUVSelectAll(fObject);
+    for (const char* report : { "Plexa: styleRunInfo != NULL", "Plexa: styles != NULL", "Plexa: buffer != NULL" }) {
+        SCOPED_TRACE(report);
+        bool reported = false;
+        SweepFailingAllocations(
+            report, kMostAllocations,
+            [&](FailingRun& inRun) {
+                ASSERT_EQ(RUVCopy(fObject), noErr);
+                inRun.Watch(report);
+                inRun.During(ReadUnicodeStyles);
+                reported = reported || inRun.WatchedWasReported();
+            },
+            FailingAllocations::Failures::kOne);
+        EXPECT_TRUE(reported);
+    }
 }

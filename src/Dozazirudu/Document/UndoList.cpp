@@ -615,10 +615,14 @@ try {
         OSStatus { kRUVErrReadOnlyText });
     CDozaziruduScrap* scrap = CDozazirudu::GetLocalScrap();
     PX_REQUIRE(scrap != nullptr, "ruvPaste_convertFromPublic", OSStatus { memFullErr });
-    scrap->SetClientDocumentObject(iRUVObject);
-    UInt8 flags = 0;
-    const OSStatus converted = scrap->ConvertFromPublicScrap(&flags);
-    scrap->SetClientDocumentObject(nullptr);
+    OSStatus converted = noErr;
+    {
+        // The shared suite names the object only while it reads for it, however the reading ends.
+        scrap->SetClientDocumentObject(iRUVObject);
+        const ScopeExit forgetting([scrap] { scrap->SetClientDocumentObject(nullptr); });
+        UInt8 flags = 0;
+        converted = scrap->ConvertFromPublicScrap(&flags);
+    }
     PX_TRY_AS(converted, "status == 0 ", "ruvPaste_convertFromPublic");
     PX_TRY_AS(iRUVObject->NewCommand(kPasteAction, nullptr, nullptr, nullptr), "status == 0 ", "ruvPaste_paste");
     iRUVObject->UpdateTFP();

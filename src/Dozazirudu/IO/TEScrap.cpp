@@ -16,43 +16,90 @@
 #include <Platform/Runa.h>
 
 #include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+#include <span>
+#include <vector>
 
 namespace {
 
 constexpr UniChar kByteOrderMark = 0xFEFF;
 
-/// The runs' styles, one for each run, made for the flattening and released with this.
+/// The runs' records and styles, one style for each run, made for the flattening and released with this.
 class CRunStyles {
 public:
-    explicit CRunStyles(const CObjectsRanges& inRuns)
+    CRunStyles() = default;
+    CRunStyles(const CRunStyles&) = delete;
+    ~CRunStyles()
     {
-        // Room for every run first: a style once retained is held, and released with the others.
-        fStyles.reserve(static_cast<size_t>(inRuns.CountRanges()));
-        fRuns.reserve(static_cast<size_t>(inRuns.CountRanges()));
-        for (SInt32 index = 0; index < inRuns.CountRanges(); ++index) {
-            RunaStyle style = LayoutStyleOf(inRuns.RangeIndexToObject(index));
+        for (ItemCount index = 0; fStyles != nullptr && index < fCount; ++index)
+            if (fStyles[index] != nullptr)
+                RunaDisposeStyle(fStyles[index]);
+    }
+
+    /// A record and a style for every run; memFullErr, reported, when the records, the styles or one style cannot
+    /// be had.
+    OSStatus IRunStyles(const CObjectsRanges& inRuns)
+    {
+        const auto count = static_cast<ItemCount>(inRuns.CountRanges());
+        fRuns.reset(new (std::nothrow) RunaStyleRunInfo[count]);
+        PX_REQUIRE_AS(fRuns != nullptr, "styleRunInfo != NULL", "NO_MEMORY_FOR_RUNINFO_ARRAY", OSStatus(memFullErr));
+        // Cleared, so that the styles taken so far are released and the others passed over.
+        fStyles.reset(new (std::nothrow) RunaStyle[count]());
+        PX_REQUIRE_AS(fStyles != nullptr, "styles != NULL", "NO_MEMORY_FOR_STYLE_ARRAY", OSStatus(memFullErr));
+        fCount = count;
+        for (ItemCount index = 0; index < count; ++index) {
+            const auto range = static_cast<SInt32>(index);
+            RunaStyle style = LayoutStyleOf(inRuns.RangeIndexToObject(range));
             if (style != nullptr)
                 RunaRetainStyle(style);
             else if (RunaCreateStyle(&style) != noErr)
                 style = nullptr;
-            fStyles.push_back(style);
-            fRuns.push_back({ static_cast<UniCharCount>(inRuns.GetRangeLen(index)), static_cast<ItemCount>(index) });
+            PX_REQUIRE_AS(style != nullptr, "styles != NULL", "NO_MEMORY_FOR_STYLE_ARRAY", OSStatus(memFullErr));
+            fStyles[index] = style;
+            fRuns[index] = { static_cast<UniCharCount>(inRuns.GetRangeLen(range)), index };
         }
+        return noErr;
     }
-    ~CRunStyles()
-    {
-        for (RunaStyle style : fStyles)
-            if (style != nullptr)
-                RunaDisposeStyle(style);
-    }
-    bool Complete() const { return std::ranges::find(fStyles, nullptr) == fStyles.end(); }
-    const std::vector<RunaStyleRunInfo>& Runs() const { return fRuns; }
-    const std::vector<RunaStyle>& Styles() const { return fStyles; }
+    ItemCount Count() const { return fCount; }
+    const RunaStyleRunInfo* Runs() const { return fRuns.get(); }
+    const RunaStyle* Styles() const { return fStyles.get(); }
 
 private:
-    std::vector<RunaStyleRunInfo> fRuns;
-    std::vector<RunaStyle> fStyles;
+    std::unique_ptr<RunaStyleRunInfo[]> fRuns;
+    std::unique_ptr<RunaStyle[]> fStyles;
+    ItemCount fCount = 0;
 };
+
+/// The entries of a classic style scrap from the clipboard; none when memory is short.
+std::optional<std::vector<ScrpSTElement>> StyleEntriesOf(KyDataRef inStyles)
+try {
+    return ParseStyleScrap(KyDataGetBytePtr(inStyles), static_cast<SInt32>(KyDataGetLength(inStyles)));
+} catch (const std::bad_alloc&) {
+    return std::nullopt;
+}
+
+/// The Unicode text of a clipboard flavour as the suite stores it, without a leading mark; none when memory is short.
+/// 'utxt' holds UTF-16 in this machine's order; the external form is big-endian unless its mark says otherwise.
+std::optional<std::vector<UInt8>> StoredClipboardText(KyDataRef inData, bool inExternal)
+try {
+    std::vector<UniChar> text(static_cast<size_t>(KyDataGetLength(inData)) / sizeof(UniChar));
+    if (!text.empty())
+        std::memcpy(text.data(), KyDataGetBytePtr(inData), text.size() * sizeof(UniChar));
+    if (inExternal && !text.empty() && text[0] != kByteOrderMark)
+        text = NativeUnicode(KyDataGetBytePtr(inData), static_cast<SInt32>(text.size()));
+    const UniChar* units = text.data();
+    auto count = static_cast<SInt32>(text.size());
+    // One leading mark is no character.
+    if (count > 0 && units[0] == kByteOrderMark) {
+        ++units;
+        --count;
+    }
+    return StoredUnicode(units, count);
+} catch (const std::bad_alloc&) {
+    return std::nullopt;
+}
 
 /// The classic style entries of runs whose ends are bytes of the converted text. A run of a script that the
 /// classic encoding cannot carry gave the text no bytes: it is reported and takes no entry, so that the runs after
@@ -73,6 +120,14 @@ std::vector<ScrpSTElement> ClassicStyleEntries(const CObjectsRanges& inRuns)
         entries.push_back(entry);
     }
     return entries;
+}
+
+/// The classic style scrap of runs, as the clipboard carries it; none when memory is short.
+std::optional<std::vector<UInt8>> StoredStyleScrapOf(const CObjectsRanges& inRuns)
+try {
+    return StoreStyleScrap(ClassicStyleEntries(inRuns));
+} catch (const std::bad_alloc&) {
+    return std::nullopt;
 }
 
 }
@@ -102,8 +157,9 @@ OSStatus CDozaziruduTEScrap::ExportAllText_new(OSType inFlavor, UInt8* /*outFlag
         if (status == noErr && (all || inFlavor == kScrapTextFlavor))
             status = PutPublicScrapData(kScrapTextFlavor, text.data(), static_cast<SInt32>(text.size()));
         if (status == noErr && (all || inFlavor == kScrapStyleFlavor) && copy->CountRanges() <= kMaxStyleEntries) {
-            const std::vector<UInt8> stored = StoreStyleScrap(ClassicStyleEntries(*copy));
-            status = PutPublicScrapData(kScrapStyleFlavor, stored.data(), static_cast<SInt32>(stored.size()));
+            const std::optional<std::vector<UInt8>> stored = StoredStyleScrapOf(*copy);
+            status = stored ? PutPublicScrapData(kScrapStyleFlavor, stored->data(), static_cast<SInt32>(stored->size()))
+                            : OSStatus(memFullErr);
         }
     }
     if (status == noErr && (all || inFlavor == kScrapUnicodeFlavor))
@@ -121,17 +177,18 @@ OSStatus CDozaziruduTEScrap::ConvertTextRunsToRunaiStyle()
     if (runs == nullptr)
         return noErr;
     const ScopeExit disposing([runs] { DisposeContainer(runs); });
-    const CRunStyles styles(*runs);
-    PX_REQUIRE_AS(styles.Complete(), "styles != NULL", "NO_MEMORY_FOR_STYLE_ARRAY", OSStatus(memFullErr));
+    CRunStyles styles;
+    PX_PROPAGATE(styles.IRunStyles(*runs));
     ByteCount size = 0;
-    PX_TRY_AS(RunaFlattenStyleRunsToStream(kRunaFlattenedStyleRunsFormat, 0, styles.Runs().size(), styles.Runs().data(),
-                  styles.Styles().size(), styles.Styles().data(), 0, nullptr, &size),
+    PX_TRY_AS(RunaFlattenStyleRunsToStream(kRunaFlattenedStyleRunsFormat, 0, styles.Count(), styles.Runs(),
+                  styles.Count(), styles.Styles(), 0, nullptr, &size),
         "err == 0 ", "FIRST_CALL_TO_RunaFlattenStyleRunsToStream_FAILED");
-    std::vector<UInt8> buffer(size);
-    PX_TRY_AS(RunaFlattenStyleRunsToStream(kRunaFlattenedStyleRunsFormat, 0, styles.Runs().size(), styles.Runs().data(),
-                  styles.Styles().size(), styles.Styles().data(), size, buffer.data(), &size),
+    const std::unique_ptr<UInt8[]> buffer(new (std::nothrow) UInt8[size]);
+    PX_REQUIRE_AS(buffer != nullptr, "buffer != NULL", "NO_MEMORY_FOR_STREAM", OSStatus(memFullErr));
+    PX_TRY_AS(RunaFlattenStyleRunsToStream(kRunaFlattenedStyleRunsFormat, 0, styles.Count(), styles.Runs(),
+                  styles.Count(), styles.Styles(), size, buffer.get(), &size),
         "err == 0 ", "SECOND_CALL_TO_RunaFlattenStyleRunsToStream_FAILED");
-    return PutPublicScrapData(kScrapUnicodeStyleFlavor, buffer.data(), static_cast<SInt32>(size));
+    return PutPublicScrapData(kScrapUnicodeStyleFlavor, buffer.get(), static_cast<SInt32>(size));
 }
 
 OSStatus CDozaziruduTEScrap::ConvertToPublicScrap(UInt8* outFlags)
@@ -219,25 +276,20 @@ OSStatus CDozaziruduTEScrap::UnicodeConvertFromPublicScrap(UInt8* outFlags)
     const bool external = data == nullptr;
     if (external)
         data = Adopted(GetPublicScrapKyDataRef(kScrapExternalUnicodeFlavor));
-    if (data == nullptr)
+    if (data == nullptr) {
+        // Unicode text on offer that could not be read is not absent: the classic conversion would take it for an
+        // object of its own.
+        PX_REQUIRE_AS(IsPublicScrapDataAvail(kScrapUnicodeFlavor) != noErr
+                && IsPublicScrapDataAvail(kScrapExternalUnicodeFlavor) != noErr,
+            "err == 0 ", "EXIT", OSStatus(memFullErr));
         return UsualSkConvertFromPublicScrap(outFlags);
-    // 'utxt' holds UTF-16 in this machine's order; the external form is big-endian unless its mark says otherwise.
-    // One leading mark is no character.
-    std::vector<UniChar> text(static_cast<size_t>(KyDataGetLength(data.Get())) / sizeof(UniChar));
-    if (!text.empty())
-        std::memcpy(text.data(), KyDataGetBytePtr(data.Get()), text.size() * sizeof(UniChar));
-    if (external && !text.empty() && text[0] != kByteOrderMark)
-        text = NativeUnicode(KyDataGetBytePtr(data.Get()), static_cast<SInt32>(text.size()));
-    const UniChar* units = text.data();
-    auto count = static_cast<SInt32>(text.size());
-    if (count > 0 && units[0] == kByteOrderMark) {
-        ++units;
-        --count;
     }
+    // The suite is emptied only once the text is ready to take its place.
+    const std::optional<std::vector<UInt8>> stored = StoredClipboardText(data.Get(), external);
+    PX_REQUIRE_AS(stored.has_value(), "err == 0 ", "EXIT", OSStatus(memFullErr));
     *outFlags = kIOFlagText;
     Empty();
-    const std::vector<UInt8> stored = StoredUnicode(units, count);
-    PX_TRY_AS(PutText(stored.data(), static_cast<SInt32>(stored.size()), kIOUnicodeTextType), "err == 0 ", "EXIT");
+    PX_TRY_AS(PutText(stored->data(), static_cast<SInt32>(stored->size()), kIOUnicodeTextType), "err == 0 ", "EXIT");
     SetLocal(true);
     OSStatus status = noErr;
     if (const auto styles = Adopted(GetPublicScrapKyDataRef(kScrapUnicodeStyleFlavor)); styles != nullptr) {
@@ -261,30 +313,37 @@ OSStatus CDozaziruduTEScrap::PutRunsFromUSTLStyle(KyDataRef inData)
     // The counts come from outside: no more runs or styles than the bytes can describe.
     PX_REQUIRE_AS(
         runCount <= size && styleCount <= size, "runInfo != NULL", "No_Memory_RunInfo_Array", OSStatus(memFullErr));
-    std::vector<RunaStyleRunInfo> runs(runCount);
-    std::vector<RunaStyle> styles(styleCount);
+    const ItemCount runRoom = runCount;
+    const ItemCount styleRoom = styleCount;
+    const std::unique_ptr<RunaStyleRunInfo[]> runs(new (std::nothrow) RunaStyleRunInfo[runRoom]());
+    PX_REQUIRE_AS(runs != nullptr, "runInfo != NULL", "No_Memory_RunInfo_Array", OSStatus(memFullErr));
+    // Cleared, so that only the styles that the data gave are released.
+    const std::unique_ptr<RunaStyle[]> styles(new (std::nothrow) RunaStyle[styleRoom]());
+    PX_REQUIRE_AS(styles != nullptr, "styles != NULL", "No_Memory_For_Style_Array", OSStatus(memFullErr));
     // The styles that the data gave are released on every way out, a failure's too.
     const ScopeExit releasing([&] {
-        for (RunaStyle style : styles)
-            if (style != nullptr)
-                RunaDisposeStyle(style);
+        for (ItemCount index = 0; index < styleRoom; ++index)
+            if (styles[index] != nullptr)
+                RunaDisposeStyle(styles[index]);
     });
-    OSStatus status = RunaUnflattenStyleRunsFromStream(kRunaFlattenedStyleRunsFormat, 0, size, bytes, runCount,
-        styleCount, runs.data(), styles.data(), &runCount, &styleCount);
+    OSStatus status = RunaUnflattenStyleRunsFromStream(kRunaFlattenedStyleRunsFormat, 0, size, bytes, runRoom,
+        styleRoom, runs.get(), styles.get(), &runCount, &styleCount);
     PX_CHECK_AS(status == noErr, "err == 0 ", "Second_call_to_RunaUnflattenStyleRunsFromStream_failed");
     TDataHeader text {};
     SInt64 textLength = 0;
     if (status == noErr && SearchIOSuiteType(kIOUnicodeTextType, &text, true) == noErr)
         textLength = text.dataSize / 2;
+    const std::span<const RunaStyleRunInfo> records(runs.get(), runRoom);
     SInt64 total = 0;
-    for (const RunaStyleRunInfo& run : runs)
+    for (const RunaStyleRunInfo& run : records)
         total += run.runLength;
     // Runs that do not cover the text are not taken: the text is pasted with the default style.
-    if (status == noErr && total == textLength && !runs.empty()
-        && (status = NewIOSuiteType(kIORunsType, static_cast<SInt32>(runs.size()) * kLocalObjectRangeSize)) == noErr) {
+    if (status == noErr && total == textLength && !records.empty()
+        && (status = NewIOSuiteType(kIORunsType, static_cast<SInt32>(records.size()) * kLocalObjectRangeSize))
+            == noErr) {
         const SInt32 headerPosition = DataEnd() - kDataHeaderSize;
         SInt32 written = 0;
-        for (const RunaStyleRunInfo& info : runs) {
+        for (const RunaStyleRunInfo& info : records) {
             CAttrObject* object = GetDefaultObject(kIORunsType);
             if (object == nullptr) {
                 PX_REPORT("run != NULL", "GetDefaultObject_Returned_NULL_Object", memFullErr);
@@ -293,7 +352,7 @@ OSStatus CDozaziruduTEScrap::PutRunsFromUSTLStyle(KyDataRef inData)
             }
             object->SetDefaults(0, nullptr);
             if (auto* run = dynamic_cast<CUnicodeTextRun*>(object);
-                run != nullptr && info.styleObjectIndex < styles.size()) {
+                run != nullptr && info.styleObjectIndex < styleRoom) {
                 TAttrValueBuffer buffer {};
                 SetAttrBufferValue(buffer.data(), styles[info.styleObjectIndex]);
                 run->SetAttributeValue(kAttrRunaStyle, buffer.data());
@@ -317,6 +376,9 @@ OSStatus CDozaziruduTEScrap::PutRunsFromUSTLStyle(KyDataRef inData)
 OSStatus CDozaziruduTEScrap::UsualSkConvertFromPublicScrap(UInt8* outFlags)
 {
     OSStatus status = CDozaziruduScrap::ConvertFromPublicScrap(outFlags);
+    // Classic text on offer that could not be read is not absent either.
+    PX_REQUIRE_AS(status == noErr || IsPublicScrapDataAvail(kScrapTextFlavor) != noErr, "err == noErr", "EXIT",
+        OSStatus(memFullErr));
     if (status != noErr || *outFlags != kIOFlagText)
         return status;
     SetLocal(true);
@@ -326,9 +388,8 @@ OSStatus CDozaziruduTEScrap::UsualSkConvertFromPublicScrap(UInt8* outFlags)
     const auto styles = Adopted(GetPublicScrapKyDataRef(kScrapStyleFlavor));
     if (styles == nullptr)
         return noErr;
-    status = PutRunsFromTEStyles(
-        ParseStyleScrap(KyDataGetBytePtr(styles.Get()), static_cast<SInt32>(KyDataGetLength(styles.Get()))),
-        text.dataSize);
+    const std::optional<std::vector<ScrpSTElement>> entries = StyleEntriesOf(styles.Get());
+    status = entries ? PutRunsFromTEStyles(*entries, text.dataSize) : OSStatus(memFullErr);
     if (status == noErr) {
         *outFlags |= kIOFlagRuns;
         return noErr;
