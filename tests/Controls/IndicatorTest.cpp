@@ -5,6 +5,7 @@
 #include "Appearance/Settings/AppearanceRuntime.h"
 #include "InputTest.h"
 #include "Support/KyValues.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
@@ -1018,6 +1019,36 @@ TEST_P(IndicatorTest, ProgressBarsAnimateOnlyWhileTheyCanShowIt)
     EXPECT_GT(countDraws([&] { SetViewData(fControl, kControlProgressBarAnimatingTag, Boolean { true }); }), 5);
 }
 
+TEST_P(IndicatorTest, APortBasedBarThatChangesItsKindIsToBeDrawnAgain)
+{
+    if (GetParam())
+        GTEST_SKIP() << "a composited bar is reshaped and drawn in the next pass";
+    const Rect bar { 20, 20, 36, 220 };
+    ASSERT_EQ(CreateProgressBarControl(fWindow, &bar, 50, 0, 100, true, &fControl), noErr);
+    DrawControls(fWindow);
+    Settle();
+    const OwnedRegion before;
+    ASSERT_EQ(GetWindowRegion(fWindow, kWindowUpdateRgn, before), noErr);
+    ASSERT_TRUE(EmptyRgn(before));
+    ASSERT_EQ(SetViewData(fControl, kControlProgressBarIndeterminateTag, Boolean { true }), noErr);
+    ASSERT_EQ(GetWindowRegion(fWindow, kWindowUpdateRgn, before), noErr);
+    EXPECT_TRUE(EmptyRgn(before)) << "the kind it has already";
+
+    SetViewData(fControl, kControlProgressBarIndeterminateTag, Boolean { false });
+    const OwnedRegion after;
+    ASSERT_EQ(GetWindowRegion(fWindow, kWindowUpdateRgn, after), noErr);
+    Rect content {};
+    GetWindowBounds(fWindow, kWindowContentRgn, &content);
+    Rect global = bar;
+    OffsetRect(&global, content.left, content.top);
+    Rect invalid {};
+    GetRegionBounds(after, &invalid);
+    EXPECT_FALSE(EmptyRgn(after));
+    Rect within {};
+    EXPECT_TRUE(SectRect(&invalid, &global, &within) && EqualRect(&within, &invalid))
+        << "only the bar's track is to be drawn again";
+}
+
 TEST_P(IndicatorTest, RelevanceBarNeverAnimatesAndRefusesIndeterminate)
 {
     const Rect bar { 20, 20, 60, 30 };
@@ -1104,6 +1135,34 @@ TEST_P(IndicatorTest, ChasingArrowsToldToAnimateAgainSpinAgainAtOnce)
     fDesk.Run();
     EXPECT_GT(*draws, 3);
     EXPECT_GT(looks.size(), 3u);
+}
+
+TEST_P(IndicatorTest, AnimatingIndicatorsStandStillWhileTheUserSessionIsAway)
+{
+    const Rect barBounds { 20, 20, 36, 220 }, arrowsBounds { 50, 20, 66, 36 };
+    ControlRef bar = nullptr, arrows = nullptr;
+    ASSERT_EQ(CreateProgressBarControl(fWindow, &barBounds, 50, 0, 100, true, &bar), noErr);
+    ASSERT_EQ(CreateChasingArrowsControl(fWindow, &arrowsBounds, &arrows), noErr);
+    int* const draws[] = { CountDraws(bar), CountDraws(arrows) };
+    DrawControls(fWindow);
+    const auto drawsAfter = [&](const char* inSessionNotice) {
+        if (inSessionNotice != nullptr)
+            KyNotificationCenterPostNotification(
+                KyNotificationCenterGetDistributedCenter(), MakeString(inSessionNotice), nullptr, nullptr, true);
+        fDesk.Wait(0.2).Run();
+        for (int* count : draws)
+            *count = 0;
+        fDesk.Wait(0.5).Run();
+        return std::pair(*draws[0], *draws[1]);
+    };
+    const auto [barMoving, arrowsMoving] = drawsAfter(nullptr);
+    EXPECT_GT(barMoving, 5);
+    EXPECT_GT(arrowsMoving, 5);
+    EXPECT_EQ(drawsAfter("orvel.sessionDidMoveOffConsole"), std::pair(0, 0));
+    // Back on the console, both are drawn again at once and move on.
+    const auto [barBack, arrowsBack] = drawsAfter("orvel.sessionDidMoveOnConsole");
+    EXPECT_GT(barBack, 5);
+    EXPECT_GT(arrowsBack, 5);
 }
 
 TEST_P(IndicatorTest, EveryIndicatorDraws)
