@@ -2,6 +2,7 @@
 #include "Controls/Source/PxViewInternal.h"
 #include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
+#include "Support/ReportLog.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "Windows/Source/WindowPaint.h"
 #include "Windows/Source/WindowSystemProperties.h"
@@ -271,4 +272,37 @@ TEST_F(ViewFocusTest, FullKeyboardAccessTakesTabThroughEveryKindOfControl)
     EXPECT_EQ(Focus(), nullptr);
 }
 
+}
+
+// An object that names a view as its accessibility parent is among the view's extra children; an empty place among
+// them is reported and passed over, by the hit test as by the search for the child that holds the focus.
+TEST_F(ViewFocusTest, AnEmptyExtraAccessibleChildIsReportedAndPassedOver)
+{
+    const PxViewRef parent = Make(fRoot, Box(0, 0, 100, 100));
+    const PxViewRef holder = Make(fRoot, Box(100, 0, 100, 100));
+    const PxViewRef extra = Focusable(Make(holder, Box(10, 10, 20, 20)));
+    PxView* const view = PxView::FindPxView(parent);
+    view->AddExtraAccessibleChild(nullptr);
+    const auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(parent), 0));
+    ASSERT_EQ(PxObjectOverrideAccessibilityContainment(reinterpret_cast<PxObjectRef>(extra), element, nullptr, nullptr),
+        noErr);
+    ASSERT_EQ(view->GetExtraAccessibleChildren().size(), 2u);
+    ASSERT_EQ(SetKeyboardFocus(fWindow, extra, kControlFocusNextPart), noErr);
+
+    const auto reportsOfEmptyChildren = [](const ReportLog& inLog) {
+        return std::ranges::count(inLog.Reports(), std::string("Plexa: object != NULL"), &ReportLog::Report::text);
+    };
+    {
+        const ReportLog reports;
+        EXPECT_EQ(view->FindSubPaneHitCore({ 115, 15 }, true), PxView::FindPxView(extra));
+        EXPECT_EQ(reportsOfEmptyChildren(reports), 1);
+    }
+    {
+        const ReportLog reports;
+        Ref<AXUIElementRef> focused;
+        EXPECT_EQ(view->GetAccessibleChildAtFocusSelf(0, focused.Out()), noErr);
+        EXPECT_EQ(AXUIElementGetPxObject(focused), reinterpret_cast<PxObjectRef>(extra));
+        EXPECT_EQ(reportsOfEmptyChildren(reports), 1);
+    }
+    view->RemoveExtraAccessibleChild(nullptr);
 }

@@ -123,6 +123,8 @@ PxView* FindChildHoldingFocus(const PxView& inView)
             return subview;
     }
     for (PxObject* const object : inView.GetExtraAccessibleChildren()) {
+        if (!PX_CHECK_AS(object != nullptr, "object != NULL"))
+            continue;
         PxView* const child = dynamic_cast<PxView*>(object);
         if (child != nullptr && child->IsVisible() && child->SubtreeContainsKeyboardFocus(true))
             return child;

@@ -31,6 +31,8 @@ bool ShowsAt(const PxView& inView, const PxPoint& inPointInFrameSpace)
 PxView* FindExtraChildHit(const PxView& inView, const PxPoint& inPoint)
 {
     for (PxObject* const object : inView.GetExtraAccessibleChildren()) {
+        if (!PX_CHECK_AS(object != nullptr, "object != NULL"))
+            continue;
         PxView* const child = dynamic_cast<PxView*>(object);
         if (child == nullptr || child->GetParent() == nullptr)
             continue;
