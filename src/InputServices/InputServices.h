@@ -57,8 +57,11 @@ Ref<KyArrayRef> CreateComponentEntry(Component inComponent, const ComponentEntry
 Boolean ComponentNameFromString(KyStringRef inName, Str255 outName);
 /// Case- and diacritics-sensitive.
 Boolean ComponentNamesEqual(ConstStringPtr inA, ConstStringPtr inB);
-/// A component's description, flags and name; the status of the component manager.
-OSStatus ReadComponentDescriptionAndName(Component inComponent, ComponentDescription* outDescription, Str255 outName);
+/// A component's description, flags and name; the status of the component manager, or memFullErr when no handle for
+/// the name can be made, which is reported. Given a label, the call reports with it both that and a failed read, once
+/// each; without one, the handle is reported with a label of its own and a failed read is left to the caller.
+OSStatus ReadComponentDescriptionAndName(
+    Component inComponent, ComponentDescription* outDescription, Str255 outName, const char* inFailureLabel = nullptr);
 /// The script in a text service's flags.
 ScriptCode ScriptOfComponentFlags(UInt32 inFlags);
 

@@ -55,12 +55,16 @@ Boolean ComponentNamesEqual(ConstStringPtr inA, ConstStringPtr inB)
     return EqualString(inA, inB, true, true);
 }
 
-OSStatus ReadComponentDescriptionAndName(Component inComponent, ComponentDescription* outDescription, Str255 outName)
+OSStatus ReadComponentDescriptionAndName(
+    Component inComponent, ComponentDescription* outDescription, Str255 outName, const char* inFailureLabel)
 {
     outName[0] = 0;
     const Handle name = NewHandle(0);
-    PX_REQUIRE_AS(name != nullptr, "name != NULL", "ReadComponentDescriptionAndName_Err", OSStatus { memFullErr });
+    PX_REQUIRE_AS(name != nullptr, "name != NULL",
+        inFailureLabel != nullptr ? inFailureLabel : "ReadComponentDescriptionAndName_Err", OSStatus { memFullErr });
     const OSStatus status = GetComponentInfo(inComponent, outDescription, name, nullptr, nullptr);
+    if (inFailureLabel != nullptr)
+        PX_VERIFY_AS(status, "status == 0 ", inFailureLabel);
     if (status == noErr && GetHandleSize(name) > 0) {
         const auto* bytes = reinterpret_cast<const UInt8*>(*name);
         const size_t length = std::min<size_t>(bytes[0], size_t(GetHandleSize(name)) - 1);

@@ -239,8 +239,7 @@ OSStatus SelectOrDeselect(Component inComponent, Boolean inSelect, const char* i
 {
     ComponentDescription description {};
     Str255 name;
-    if (PX_VERIFY_AS(ReadComponentDescriptionAndName(inComponent, &description, name), "status == 0 ", inLabel)
-        != noErr)
+    if (ReadComponentDescriptionAndName(inComponent, &description, name, inLabel) != noErr)
         return kNoSelectionErr;
     const TextServiceClass tsClass = description.componentSubType;
     if (!IsTextServiceClassEnabled(tsClass, nullptr))

@@ -243,6 +243,43 @@ TEST_F(TextServiceClassesTest, SelectingMakesTheInputMethodCurrentAndDeselecting
     ReleaseEvent(event);
 }
 
+// A component that cannot be read is reported once, under the label of the call that asked, and selects nothing.
+TEST_F(TextServiceClassesTest, AComponentThatCannotBeReadIsReportedOnceUnderTheCallsOwnLabel)
+{
+    if (!RegisterAlone())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    constexpr std::size_t kMostAllocations = 50;
+    int unregistered = 0;
+    const Component unknown = reinterpret_cast<Component>(&unregistered);
+    const struct {
+        OSStatus (*call)(Component);
+        const char* label;
+    } calls[] = { { SelectTextService, "SelectTextService_Err" }, { DeselectTextService, "DeselectTextService_Err" } };
+    for (const auto& c : calls) {
+        bool nameRefused = false;
+        for (std::size_t allowed = 0; allowed < kMostAllocations && !nameRefused; ++allowed) {
+            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            const ReportLog reports;
+            const OSStatus status = c.call(fRoman);
+            const auto& log = reports.Reports();
+            const auto named = std::ranges::find(log, std::string("Plexa: name != NULL"), &ReportLog::Report::text);
+            nameRefused = named != log.end();
+            if (!nameRefused)
+                continue;
+            EXPECT_EQ(status, -43) << c.label;
+            EXPECT_EQ(named->label, c.label);
+            EXPECT_EQ(std::ranges::count(log, std::string(c.label), &ReportLog::Report::label), 1) << c.label;
+        }
+        EXPECT_TRUE(nameRefused) << c.label;
+        const ReportLog reports;
+        EXPECT_EQ(c.call(unknown), -43) << c.label;
+        ASSERT_EQ(reports.Reports().size(), 1u) << c.label;
+        EXPECT_EQ(reports.Reports()[0].label, c.label);
+        EXPECT_EQ(reports.Reports()[0].text, "Plexa: status == 0 ") << c.label;
+    }
+}
+
 TEST(TextServiceDeselectionTest, APaletteIsDeselectedOnlyWhenTheLoopDeliversTheDeferredDeselection)
 {
     if (RanInFreshProcess())
