@@ -202,6 +202,11 @@ OSStatus AssembleInputSourceCache(
     header.inputSourceDataBlockOffset = header.inputSourceTableOffset + static_cast<UInt32>(sections[1]->size());
     header.resourceBlockOffset = header.inputSourceDataBlockOffset + static_cast<UInt32>(sections[2]->size());
     std::memcpy(block, &header, sizeof(header));
+    // A section that never had room is left out; the offsets above still place it, empty.
+    PX_CHECK_AS(ioInit.kbLayoutTable.allocated, "init.kbLayoutTableBlockPtr != NULL");
+    PX_CHECK_AS(ioInit.inputSourceTable.allocated, "init.inputSourceTableBlockPtr != NULL");
+    PX_CHECK_AS(ioInit.inputSourceData.allocated, "init.inputSourceDataBlockPtr != NULL");
+    PX_CHECK_AS(ioInit.resourceData.allocated, "init.resourceDataBlockPtr != NULL");
     size_t at = sizeof(header);
     for (const auto* section : sections) {
         if (!section->empty())

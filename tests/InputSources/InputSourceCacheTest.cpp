@@ -553,6 +553,54 @@ TEST(InputSourceCacheTest, ABlockIsReadOnlyWhenEveryPartOfItFits)
     EXPECT_FALSE(IsValidInputSourceCache(ByteSpan(good).first(31)));
 }
 
+// A build with layouts only has no string block, and one with input methods only neither a layout table nor a
+// resource block: each section that never had room is reported, and takes no room in the block.
+TEST(InputSourceCacheTest, ASectionThatNeverHadRoomIsReportedAndTakesNoneInTheBlock)
+{
+    const struct {
+        bool layout;
+        bool inputMethod;
+        std::vector<std::string> reported;
+    } cases[] = {
+        { true, false, { "Plexa: init.inputSourceDataBlockPtr != NULL" } },
+        { false, true, { "Plexa: init.kbLayoutTableBlockPtr != NULL", "Plexa: init.resourceDataBlockPtr != NULL" } },
+        { true, true, {} },
+    };
+    for (const auto& c : cases) {
+        KeyboardLayoutInitData init;
+        if (c.layout) {
+            KeyboardLayoutRawDataInfo raw;
+            raw.kchr = Layout();
+            raw.name = Adopted(KyStringCreateWithCString(nullptr, "Five", kKyStringEncodingUTF8));
+            ASSERT_TRUE(AddKeyboardLayoutDataInfo(init, raw));
+        }
+        AddInputSourceArrayDataToCache(init, nullptr);
+        if (c.inputMethod) {
+            InputSourceRawDataInfo method;
+            method.kind = kInputSourceCacheKeyboardInputMethod;
+            method.bundleID = Adopted(KyStringCreateWithCString(nullptr, "orvel.test.method", kKyStringEncodingUTF8));
+            ASSERT_TRUE(AddInputSourceDataInfo(init, method));
+        }
+        const ReportLog reports;
+        IntlFCCachedData data {};
+        ASSERT_EQ(AssembleInputSourceCache(init, nullptr, &data), noErr);
+        std::vector<std::string> texts;
+        for (const auto& report : reports.Reports())
+            texts.push_back(report.text);
+        EXPECT_EQ(texts, c.reported) << c.layout << c.inputMethod;
+
+        InputSourceDataCacheHeader header {};
+        std::memcpy(&header, data.data, sizeof(header));
+        EXPECT_EQ(header.kbLayoutTableCount, c.layout ? 1 : 0);
+        EXPECT_EQ(header.inputSourceTableCount, (c.layout ? 1 : 0) + (c.inputMethod ? 1 : 0));
+        EXPECT_EQ(
+            header.inputSourceTableOffset - header.kbLayoutTableOffset, c.layout ? sizeof(KeyboardLayoutDataInfo) : 0u);
+        EXPECT_EQ(header.resourceBlockOffset == header.inputSourceDataBlockOffset, !c.inputMethod);
+        EXPECT_EQ(data.size == header.resourceBlockOffset, !c.layout);
+        std::free(const_cast<void*>(data.data));
+    }
+}
+
 TEST(InputSourceCacheTest, ABlockOfAnotherVersionIsDeletedAndBuiltAgainWithinTheSameOpening)
 {
     // The input-source table, the layout folders and the preferences are the process's own.
