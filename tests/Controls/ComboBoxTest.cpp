@@ -748,6 +748,31 @@ TEST_P(ComboBoxTest, ItsTextElementReadsAndSetsWhatIsTypedAndSpeaksForTheBox)
     EXPECT_EQ(SelectionOf(comboBox), std::make_pair(0, 3));
 }
 
+// What can be set on the text element is answered by the box for whatever it knows of itself, and by the text for
+// the rest: the box's frame and window cannot be set, its list and focus can.
+TEST_P(ComboBoxTest, ItsTextElementAnswersWhatCanBeSetAsTheBoxAndElseAsTheText)
+{
+    Make(Strings({ "one", "two" }));
+    Settle();
+    const DwPoint inText = At(30, 31);
+    Ref<AXUIElementRef> text;
+    ASSERT_EQ(AXUIElementCopyElementAtPosition(Adopted(AXUIElementCreateApplication()), inText.x, inText.y, text.Out()),
+        noErr);
+    const struct {
+        const char* name;
+        bool settable;
+    } cases[] = { { "AXExpanded", true }, { "AXFocused", true }, { "AXPosition", false }, { "AXSize", false },
+        { "AXEnabled", false }, { "AXWindow", false }, { "AXTopLevelUIElement", false }, { "AXHelp", false } };
+    for (const auto& c : cases) {
+        Boolean settable = !c.settable;
+        EXPECT_EQ(AXUIElementIsAttributeSettable(text, MakeString(c.name), &settable), noErr) << c.name;
+        EXPECT_EQ(settable != 0, c.settable) << c.name;
+    }
+    Boolean settable = false;
+    EXPECT_EQ(AXUIElementIsAttributeSettable(text, KYSTR("AXSelectedTextRange"), &settable), noErr)
+        << "the text answers for its own";
+}
+
 TEST_P(ComboBoxTest, AnAccessibilityRequestItCannotReadGoesOnToTheOlderHandlers)
 {
     const PxViewRef comboBox = Make(Strings({ "one", "two" }));

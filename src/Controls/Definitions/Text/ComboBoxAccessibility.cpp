@@ -454,9 +454,8 @@ OSStatus PxComboBox::HandleTextFieldEvent(EventHandlerCallRef inCallRef, EventRe
         return status;
     }
     case kEventAccessibleIsNamedAttributeSettable: {
-        // Only the combo box's own settable attributes are answered here; the text's own handler knows the rest.
-        if (identifier != kComboBoxIdentifier
-            || (attribute != kAXAttributeFocused && attribute != kAXAttributeExpanded))
+        // The box answers for the field whatever it knows of itself; the text's own handler knows the rest.
+        if (identifier != kComboBoxIdentifier)
             return eventNotHandledErr;
         Boolean settable = false;
         PX_PROPAGATE(IsNamedAccessibleAttributeSettableSelf(kComboBoxIdentifier, name, attribute, &settable));
