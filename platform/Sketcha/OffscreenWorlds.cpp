@@ -73,6 +73,13 @@ OSStatus GivePixels(Port& ioWorld, const WorldRequest& inRequest)
     return noErr;
 }
 
+/// The offscreen world whose pixels the map describes, if any.
+Port* WorldOwning(PixMapHandle inPixMap)
+{
+    Port* const port = Port::Owning(AsBitMap(inPixMap));
+    return port != nullptr && port->kind == Port::Kind::Offscreen ? port : nullptr;
+}
+
 SkErr CreateWorld(GWorldPtr* outWorld, const WorldRequest& inRequest, GDHandle inDevice, GWorldFlags inFlags)
 {
     if (outWorld == nullptr)
@@ -137,9 +144,27 @@ PX_CATCH(false)
 
 void UnlockPixels(PixMapHandle) { }
 
+void AllowPurgePixels(PixMapHandle inPixMap)
+try {
+    if (Port* const world = WorldOwning(inPixMap))
+        world->pixelsPurgeable = true;
+}
+PX_CATCH()
+
+void NoPurgePixels(PixMapHandle inPixMap)
+try {
+    if (Port* const world = WorldOwning(inPixMap))
+        world->pixelsPurgeable = false;
+}
+PX_CATCH()
+
 GWorldFlags GetPixelsState(PixMapHandle inPixMap)
 try {
-    return LockPixels(inPixMap) ? GWorldFlags { pixelsLocked } : 0;
+    if (!LockPixels(inPixMap))
+        return 0;
+    const Port* const world = WorldOwning(inPixMap);
+    return world != nullptr && world->pixelsPurgeable ? GWorldFlags { pixelsLocked | pixelsPurgeable }
+                                                      : GWorldFlags { pixelsLocked };
 }
 PX_CATCH(GWorldFlags {})
 

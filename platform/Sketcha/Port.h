@@ -129,6 +129,7 @@ struct OpaqueGrafPtr {
     /// How many of the window's pixels its owner draws to each of the port's units.
     float windowPixelsPerUnit = 1;
     int lockCount = 0;
+    bool pixelsPurgeable = false; ///< Of an offscreen world: only a mark, since pixels are never purged.
     struct CQDProcs* grafProcs = nullptr;
 
     std::vector<UInt8> shallowPixels;

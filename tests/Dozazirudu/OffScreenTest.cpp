@@ -99,3 +99,22 @@ TEST_F(OffScreenFixture, AStartThatComesAgainLetsGoOfTheWorldMadeBefore)
     Use(20, 10);
     EXPECT_EQ(fBuffer.GetWidth(), 20) << "the next request makes a world again";
 }
+
+TEST_F(OffScreenFixture, ItsPixelsMayBePurgedOnlyBetweenUses)
+{
+    ASSERT_TRUE(fBuffer.BeginOffScreen({ 0, 0, 30, 40 }));
+    CGrafPtr world = nullptr;
+    GDHandle device = nullptr;
+    GetGWorld(&world, &device);
+    const PixMapHandle pixels = GetGWorldPixMap(world);
+    EXPECT_EQ(GetPixelsState(pixels) & pixelsPurgeable, 0u);
+    fBuffer.EndOffScreen(true);
+    EXPECT_NE(GetPixelsState(pixels) & pixelsPurgeable, 0u);
+
+    // The next use that fits takes the same world back, marked to stay.
+    ASSERT_TRUE(fBuffer.BeginOffScreen({ 0, 0, 20, 30 }));
+    GetGWorld(&world, &device);
+    EXPECT_EQ(GetGWorldPixMap(world), pixels);
+    EXPECT_EQ(GetPixelsState(pixels) & pixelsPurgeable, 0u);
+    fBuffer.EndOffScreen(false);
+}

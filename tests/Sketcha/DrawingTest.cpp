@@ -167,6 +167,26 @@ TEST(WorldTest, RefusesBadRequestsAndKeepsPixelsWhenUpdated)
     EXPECT_TRUE(Same(BoundsOf(port), larger));
 }
 
+TEST(WorldTest, AWorldKeepsAndAnswersItsPurgeMarkButKeepsItsPixels)
+{
+    const World world;
+    PaintWith(redColor, kSquare);
+    const PixMapHandle pixels = GetGWorldPixMap(world.port);
+    const Ptr base = GetPixBaseAddr(pixels);
+    EXPECT_EQ(GetPixelsState(pixels), GWorldFlags { pixelsLocked });
+    AllowPurgePixels(pixels);
+    EXPECT_EQ(GetPixelsState(pixels), GWorldFlags { pixelsLocked | pixelsPurgeable });
+    NoPurgePixels(pixels);
+    EXPECT_EQ(GetPixelsState(pixels), GWorldFlags { pixelsLocked });
+    EXPECT_EQ(GetPixBaseAddr(pixels), base);
+    EXPECT_EQ(ColorAt(5, 5), kRed);
+
+    // A pixel map of the caller's own describes pixels that are not the system's to purge.
+    const Owned<PixMapHandle, DisposePixMap> own(NewPixMap());
+    AllowPurgePixels(own);
+    EXPECT_EQ(GetPixelsState(own) & pixelsPurgeable, 0u);
+}
+
 TEST(PictureTest, PlaysBackWhatWasDrawnAndSurvivesBeingCutShort)
 {
     const auto draw = [] {

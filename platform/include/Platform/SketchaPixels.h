@@ -27,6 +27,11 @@ PLEXA_EXPORT SInt16 GetPixDepth(PixMapHandle inPixMap);
 /// Pixels never move and are never purged, so locking only says whether there are any.
 PLEXA_EXPORT Boolean LockPixels(PixMapHandle inPixMap);
 PLEXA_EXPORT void UnlockPixels(PixMapHandle inPixMap);
+/// Mark the pixels of an offscreen world as ones that may be purged between uses, or as ones that may not. The mark
+/// is kept and answered by GetPixelsState, but memory never purges them, so they are still there when marked back.
+/// A pixel map that no world owns keeps no mark.
+PLEXA_EXPORT void AllowPurgePixels(PixMapHandle inPixMap);
+PLEXA_EXPORT void NoPurgePixels(PixMapHandle inPixMap);
 
 typedef UInt32 GWorldFlags;
 enum PX_TYPED(GWorldFlags) {
@@ -34,12 +39,14 @@ enum PX_TYPED(GWorldFlags) {
     noNewDevice = 1 << 1,
     useTempMem = 1 << 2,
     keepLocal = 1 << 3,
-    pixelsLocked = 1 << 7, ///< In GetPixelsState: the pixels stay where they are.
+    pixelsPurgeable = 1 << 6, ///< In GetPixelsState: the pixels are marked as ones that may be purged.
+    pixelsLocked = 1 << 7,    ///< In GetPixelsState: the pixels stay where they are.
     reallocPix = 1 << 20,
     gwFlagErr = 1u << 31,
 };
 
-/// pixelsLocked for a pixel map that has pixels, since they never move; 0 for one without.
+/// pixelsLocked for a pixel map that has pixels, since they never move, with pixelsPurgeable while they are marked
+/// so; 0 for one without.
 PLEXA_EXPORT GWorldFlags GetPixelsState(PixMapHandle inPixMap);
 
 /// A port with zeroed pixels of its own, of depth 1, 2, 4, 8, 16 or 32. Depth 0 means the screen's: the bounds are

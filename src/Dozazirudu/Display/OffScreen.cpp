@@ -87,6 +87,7 @@ bool COffScreen::UpdateOffScrWorld(SInt16 inWidth, SInt16 inHeight)
         return true;
     if (GetPixBaseAddr(fOffScrPixMap) == nullptr)
         return NewOffScrWorld(inWidth, inHeight);
+    NoPurgePixels(fOffScrPixMap);
     LockPixels(fOffScrPixMap);
     fOffScreenLocked = true;
     return true;
@@ -142,8 +143,8 @@ void COffScreen::PurgeOffScreen()
     if (fOffScrWorld == nullptr)
         return;
     fOffScreenLocked = false;
-    // Pixels are never purged here: unlocked, they wait for the next use as they are.
     UnlockPixels(fOffScrPixMap);
+    AllowPurgePixels(fOffScrPixMap);
 }
 
 void COffScreen::Free()
