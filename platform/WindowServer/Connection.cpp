@@ -63,14 +63,20 @@ void Connection::EnableUpdateMessages(bool inEnable)
 {
     fWantsUpdates = inEnable;
     // A client that starts to wait for an update gets the next refresh, whether or not anything changes for it.
-    AnnounceUpdate();
+    OweUpdate();
 }
 
-void Connection::AnnounceUpdate()
+void Connection::OweUpdate()
 {
-    if (!fWantsUpdates || fUpdatePort == 0 || fHasAnnouncedUpdate)
+    if (fWantsUpdates && fUpdatePort != 0 && !fHasAnnouncedUpdate)
+        fOwesUpdate = true;
+}
+
+void Connection::AnnounceUpdate(double inNextRefresh)
+{
+    if (!std::exchange(fOwesUpdate, false) || !fWantsUpdates || fUpdatePort == 0 || fHasAnnouncedUpdate)
         return;
-    const UpdateMessage message { this, Now() + 1.0 / Screen::kRefreshRate };
+    const UpdateMessage message { this, inNextRefresh };
     fHasAnnouncedUpdate = KernelPortSend(fUpdatePort, &message, sizeof message);
 }
 

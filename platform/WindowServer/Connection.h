@@ -24,8 +24,11 @@ public:
 
     void SetUpdatePort(KernelPort inPort) { fUpdatePort = inPort; }
     void EnableUpdateMessages(bool inEnable);
-    /// Sends at most one message until that is acknowledged.
-    void AnnounceUpdate();
+    /// Notes that the display is about to be updated: the client is told once the update has been shown.
+    void OweUpdate();
+    bool OwesUpdate() const { return fOwesUpdate; }
+    /// Tells of the update that is owed, if any. At most one message is sent until that is acknowledged.
+    void AnnounceUpdate(double inNextRefresh);
     void AcknowledgeUpdate() { fHasAnnouncedUpdate = false; }
 
     DwSEventMask backgroundMask = 0;
@@ -43,6 +46,7 @@ private:
     KernelPort fUpdatePort = 0;
     bool fWantsUpdates = false;
     bool fHasAnnouncedUpdate = false;
+    bool fOwesUpdate = false;
 };
 
 /// What AnnounceUpdate sends.

@@ -77,18 +77,21 @@ PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSSetDeferredUpdateNotificationPort(DwSConnectionID inConnection, KernelPort inPort, UInt32)
 try {
-    return WithConnection(inConnection, [&](Server&, Connection& ioConnection) {
+    return WithConnection(inConnection, [&](Server& ioServer, Connection& ioConnection) {
         ioConnection.SetUpdatePort(inPort);
         ioConnection.AcknowledgeUpdate();
         ioConnection.EnableUpdateMessages(true);
+        ioServer.ScheduleRefresh();
     });
 }
 PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSEnableDeferredUpdateNotifications(DwSConnectionID inConnection, Boolean inEnable)
 try {
-    return WithConnection(
-        inConnection, [&](Server&, Connection& ioConnection) { ioConnection.EnableUpdateMessages(inEnable); });
+    return WithConnection(inConnection, [&](Server& ioServer, Connection& ioConnection) {
+        ioConnection.EnableUpdateMessages(inEnable);
+        ioServer.ScheduleRefresh();
+    });
 }
 PX_CATCH(kDwSErrorFailure)
 

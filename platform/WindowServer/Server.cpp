@@ -5,13 +5,23 @@
 #include "Support/ScopeGuard.h"
 
 #include <Platform/Clock.h>
+#include <Platform/KyDate.h>
+#include <Platform/KyRunLoop.h>
 #include <Platform/KyString.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace WindowServer {
 
 namespace {
+
+/// The display shows what changed at its next refresh.
+constexpr double kRefreshInterval = 1.0 / Screen::kRefreshRate;
+
+/// An interval that keeps a timer valid without letting it fire again by itself.
+constexpr KyTimeInterval kNoRepeat = std::numeric_limits<float>::max();
 
 Server& TheServer()
 {
@@ -81,8 +91,42 @@ void Server::ConnectToHost()
 void Server::ScreenChanged()
 {
     for (auto& [id, connection] : connections)
-        connection.AnnounceUpdate();
+        connection.OweUpdate();
+    ScheduleRefresh();
     RefreshHost();
+}
+
+void Server::ScheduleRefresh()
+{
+    if (fRefreshIsDue
+        || std::ranges::none_of(connections, [](const auto& inEntry) { return inEntry.second.OwesUpdate(); }))
+        return;
+    const KyAbsoluteTime refresh = KyAbsoluteTimeGetCurrent() + kRefreshInterval;
+    if (fRefreshTimer) {
+        KyRunLoopTimerSetNextFireDate(fRefreshTimer, refresh);
+    } else {
+        fRefreshTimer = Adopted(KyRunLoopTimerCreate(nullptr, refresh, kNoRepeat, 0, 0, Refresh, nullptr));
+        if (fRefreshTimer)
+            KyRunLoopAddTimer(KyRunLoopGetMain(), fRefreshTimer, kKyRunLoopCommonModes);
+    }
+    // Without a timer the display is taken to have shown the update at once.
+    fRefreshIsDue = fRefreshTimer != nullptr;
+    if (!fRefreshIsDue)
+        AnnounceUpdates();
+}
+
+void Server::Refresh(KyRunLoopTimerRef, void*)
+{
+    const LockedServer server;
+    server->fRefreshIsDue = false;
+    server->AnnounceUpdates();
+}
+
+void Server::AnnounceUpdates()
+{
+    const double nextRefresh = Now() + kRefreshInterval;
+    for (auto& [id, connection] : connections)
+        connection.AnnounceUpdate(nextRefresh);
 }
 
 void Server::RefreshHost() const

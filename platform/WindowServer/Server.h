@@ -50,6 +50,8 @@ public:
     bool ResizeDisplay(int inWidth, int inHeight);
     /// Has the main run loop call a function, without the lock.
     void RunOnMainLoop(std::function<void()> inTask);
+    /// Has the clients that are owed an update hear of it at the next refresh of the display, once it has been shown.
+    void ScheduleRefresh();
 
     std::recursive_mutex mutex;
     Screen screen;
@@ -71,10 +73,14 @@ public:
 private:
     void ScreenChanged();
     static void RunTasks(void*);
+    static void Refresh(KyRunLoopTimerRef, void*);
+    void AnnounceUpdates();
 
     bool fHasTriedHost = false;
     std::vector<std::function<void()>> fTasks;
     Ref<KyRunLoopSourceRef> fTaskSource;
+    Ref<KyRunLoopTimerRef> fRefreshTimer;
+    bool fRefreshIsDue = false;
 };
 
 /// The server, locked for as long as this lives: `LockedServer()->screen.Hold()`.

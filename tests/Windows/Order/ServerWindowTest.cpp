@@ -135,6 +135,34 @@ TEST_F(ServerWindowTest, ARequiredFlushGoesRoundTheRateLimitOncePerDisplayUpdate
 
 // The environment is read once per process: the held screen is seen here, and the unheld one in a process that starts
 // with the setting.
+// The display tells of an update once it has shown it, at its next refresh: a required flush made before that keeps to
+// the rate limit, and one made after it, still inside the interval, goes round the limit again.
+TEST_F(ServerWindowTest, TheDisplaysUpdateCompletesAtItsNextRefreshNotAtOnce)
+{
+    constexpr double kRefresh = 1.0 / 60;
+    const Rect box { 10, 10, 20, 20 };
+    const CGrafPtr port = [&] {
+        Open("A");
+        return GetWindowPort(Window('A'));
+    }();
+    const auto drawAndPass = [&](bool inRequired) {
+        SkAddRectToDirtyRegion(port, &box);
+        if (inRequired)
+            RunCurrentEventLoopInMode(0.001, KYSTR("orvel.plexa.windows.flushmode"), 0);
+        else
+            RunOnePass(0.001);
+        return !SkIsPortBufferDirty(port);
+    };
+    fDesk.Wait(1).Run();
+    ASSERT_TRUE(drawAndPass(false));
+    const double firstFlush = SimulatedClockPeek();
+    EXPECT_TRUE(drawAndPass(true)) << "the first required pass goes round the limit";
+    EXPECT_FALSE(drawAndPass(true)) << "a second one before the refresh waits for the interval";
+    RunOnePass(kRefresh);
+    ASSERT_LT(SimulatedClockPeek(), firstFlush + 1.0 / 31) << "the interval has not yet passed";
+    EXPECT_TRUE(drawAndPass(true)) << "after the refresh a required pass goes round the limit again";
+}
+
 TEST_F(ServerWindowTest, ScreenUpdatesAreHeldUnlessTheEnvironmentTurnsHoldingOff)
 {
     constexpr const char* kSetting = "PlexkitDisableUpdates";
