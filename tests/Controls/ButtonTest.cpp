@@ -553,6 +553,64 @@ TEST_P(ButtonTest, ARoundButtonWhoseBackgroundTheThemeCannotFindDrawsNothing)
     EXPECT_FALSE(log.HasLabel("CantDrawButton")) << "no body is drawn";
 }
 
+TEST_P(ButtonTest, RoundButtonMeasuresAndDrawsByItsSizeAndItsHelpState)
+{
+    const auto metric = [](ThemeMetric inMetric) {
+        SInt32 value = 0;
+        GetThemeMetric(inMetric, &value);
+        return static_cast<float>(value);
+    };
+    const auto optimalSide = [&] {
+        PxRect bounds {};
+        float baseline = 0;
+        EXPECT_EQ(PxViewGetOptimalBounds(fControl, &bounds, &baseline), noErr);
+        EXPECT_EQ(bounds.size.width, bounds.size.height);
+        return bounds.size.width;
+    };
+    const auto look = [&] {
+        PxViewSetNeedsDisplay(fControl, true);
+        DrawControls(fWindow);
+        Settle();
+        return LookOfRow(0);
+    };
+
+    // A size that is neither normal nor large is kept as given, and measured and drawn as the normal one.
+    ASSERT_EQ(CreateRoundButtonControl(fWindow, &fBounds, 1, nullptr, &fControl), noErr);
+    ControlRoundButtonSize size = 0;
+    EXPECT_EQ(GetViewData(fControl, kControlSizeTag, &size), noErr);
+    EXPECT_EQ(size, 1);
+    EXPECT_EQ(optimalSide(), metric(kThemeMetricRoundButtonSize));
+    const auto normal = look();
+    EXPECT_EQ(SetViewData(fControl, kControlSizeTag, ControlRoundButtonSize { 1 }), kDataNotSupportedErr);
+    EXPECT_EQ(SetViewData(fControl, kControlSizeTag, ControlRoundButtonSize { kControlSizeLarge }), noErr);
+    EXPECT_EQ(optimalSide(), metric(kThemeMetricLargeRoundButtonSize));
+    EXPECT_NE(look(), normal);
+    EXPECT_EQ(SetViewData(fControl, kControlSizeTag, ControlRoundButtonSize { kControlSizeNormal }), noErr);
+
+    ControlKind kind {};
+    Size actual = 0;
+    EXPECT_EQ(GetControlData(fControl, kControlNoPart, kControlKindTag, sizeof(kind), &kind, &actual), noErr);
+    EXPECT_EQ(actual, Size { sizeof(kind) });
+    EXPECT_EQ(kind.signature, kControlKindSignatureOrvel);
+    EXPECT_EQ(kind.kind, kControlKindRoundButton);
+
+    // The help icon makes the help button, whose look is the theme's alone: the icon itself is not drawn.
+    ASSERT_EQ(SetViewData(fControl, kControlRoundButtonIsHelpTag, Boolean { true }), noErr);
+    EXPECT_EQ(optimalSide(), metric(kThemeMetricSmallRoundButtonSize));
+    const auto help = look();
+    EXPECT_NE(help, normal);
+    ASSERT_EQ(SetViewData(fControl, kControlRoundButtonIsHelpTag, Boolean { false }), noErr);
+    const Ref<IconRef> helpIcon = SystemIcon(kHelpIcon);
+    ASSERT_NE(helpIcon.Get(), nullptr);
+    ASSERT_EQ(SetViewData(fControl, kControlContentTag,
+                  ControlButtonContentInfo { kControlContentIconRef, { .iconRef = helpIcon.Get() } }),
+        noErr);
+    Boolean isHelp = false;
+    EXPECT_EQ(GetViewData(fControl, kControlRoundButtonIsHelpTag, &isHelp), noErr);
+    EXPECT_TRUE(isHelp);
+    EXPECT_EQ(look(), help);
+}
+
 TEST_P(ButtonTest, ContentGivenBackIsKept)
 {
     Ref<DwImageRef> image = MakeImage();
