@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <vector>
 
 TEST(EventRecordTest, ReferencesAreRetainedByAnEventAndItsCopy)
 {
@@ -288,32 +289,37 @@ TEST(EventRecordTest, ANewEventTakesTheRecordOfTheLowestSlotThatHoldsOne)
         ReleaseEvent(each);
 }
 
-TEST(EventRecordTest, TenReleasedRecordsWaitForTheNextEventsAndAnEleventhIsFreed)
+TEST(EventRecordTest, RecordsReleasedBeyondThePoolLeaveTheirRoomForLaterEventsUpToABound)
 {
     if (!FailingAllocations::FailsTheCAllocator())
         GTEST_SKIP() << "records come from the C allocator, which fails only without a sanitiser";
     constexpr size_t kPooled = 10;
+    // Far more than a burst of queued events needs, so that not all of their room can be kept.
+    constexpr size_t kBurst = 5000;
     const auto create = [](EventRef* outEvent) {
         return CreateEvent(nullptr, 'test', 1, 0, kEventAttributeNone, outEvent);
     };
-    std::array<EventRef, kPooled + 1> released {};
+    std::vector<EventRef> released(kBurst);
     for (EventRef& each : released)
         ASSERT_EQ(create(&each), noErr);
     for (EventRef each : released)
         ReleaseEvent(each);
 
-    std::array<EventRef, kPooled + 1> again {};
-    std::array<OSStatus, kPooled + 1> results {};
+    std::vector<EventRef> again;
+    again.reserve(kBurst + 1);
+    OSStatus last = noErr;
     {
         const FailingAllocations noMemory;
-        for (size_t index = 0; index <= kPooled; ++index)
-            results[index] = create(&again[index]);
+        while (again.size() < kBurst && (last = create(&again.emplace_back())) == noErr) { }
     }
-    for (size_t index = 0; index < kPooled; ++index)
-        EXPECT_EQ(results[index], noErr) << "event " << index << " takes a waiting record";
-    EXPECT_EQ(results[kPooled], memFullErr) << "the eleventh record was kept";
+    EXPECT_EQ(last, memFullErr) << "the room of every record was kept";
+    again.pop_back();
+    ASSERT_GT(again.size(), kPooled) << "the room of a record released beyond the pool was not kept";
+    // The pool hands out what its slots hold first, in the order in which they were filled.
+    EXPECT_TRUE(std::equal(again.begin(), again.begin() + kPooled, released.begin()));
     for (EventRef each : again) {
-        if (each != nullptr)
-            ReleaseEvent(each);
+        EXPECT_EQ(GetEventRetainCount(each), 1U);
+        EXPECT_EQ(GetEventQueue(each, nullptr), false);
+        ReleaseEvent(each);
     }
 }

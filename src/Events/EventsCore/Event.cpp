@@ -2,6 +2,7 @@
 
 #include "Events/EventsCore/EventPriv.h"
 #include "Events/EventsCore/EventStatistics.h"
+#include "Support/BriefLock.h"
 #include "Support/CacheLine.h"
 #include "Support/CallGuard.h"
 #include "Support/Numeric.h"
@@ -11,7 +12,9 @@
 
 #include <array>
 #include <bit>
+#include <memory>
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -24,6 +27,8 @@ constexpr double kMicrosecondsPerSecond = 1e6;
 /// Cleaned records of the default allocator, so that a steady stream of input allocates nothing. Each of its ten
 /// slots holds a record or none; a record is taken from the lowest slot that holds one and given back to the lowest
 /// that is free. Where one event is out at a time, as in a steady stream, the record taken is the one released last.
+/// A record released while every slot is full is taken apart and freed, but its room waits here for a record made
+/// while no slot holds one: a burst of queued events then costs the C allocator nothing when it comes again.
 class EventPool {
 public:
     EventPriv* Take()
@@ -53,21 +58,64 @@ public:
         return true;
     }
 
+    /// The room of a record that was taken apart, for a new one; null when none waits.
+    void* TakeRoom()
+    {
+        if (fRooms.load(std::memory_order_relaxed) == nullptr)
+            return nullptr;
+        const std::lock_guard lock(fLock);
+        Room* const room = fRooms.load(std::memory_order_relaxed);
+        if (room == nullptr)
+            return nullptr;
+        fRooms.store(room->next, std::memory_order_relaxed);
+        --fRoomCount;
+        std::destroy_at(room);
+        return room;
+    }
+
+    /// Keeps the room of a record that was taken apart; false when enough room waits, and this is to be freed.
+    bool KeepRoom(void* inRoom)
+    {
+        const std::lock_guard lock(fLock);
+        if (fRoomCount == kMostRooms)
+            return false;
+        fRooms.store(new (inRoom) Room { fRooms.load(std::memory_order_relaxed) }, std::memory_order_relaxed);
+        ++fRoomCount;
+        return true;
+    }
+
 private:
     static constexpr int kCapacity = 10;
     static constexpr UInt32 kAllOccupied = (UInt32 { 1 } << kCapacity) - 1;
+    /// Enough for a burst of some hundreds of queued events, at a few hundred bytes each.
+    static constexpr UInt32 kMostRooms = 512;
+
+    /// What a kept room holds: the next one.
+    struct Room {
+        Room* next;
+    };
+    static_assert(sizeof(Room) <= sizeof(EventPriv) && alignof(Room) <= alignof(EventPriv));
 
     static constexpr UInt32 SlotBit(int inSlot) { return UInt32 { 1 } << inSlot; }
 
     // The poster takes what the receiver gave back: the lock lies apart from the slots, which a look without it
     // reads first.
-    alignas(kCacheLineSize) std::mutex fLock;
+    alignas(kCacheLineSize) BriefLock fLock;
     /// Bit n is set while slot n holds a record.
     alignas(kCacheLineSize) std::atomic<UInt32> fOccupied = 0;
     std::array<EventPriv*, kCapacity> fRecords {};
+    /// The last room kept, which a look without the lock reads first.
+    std::atomic<Room*> fRooms = nullptr;
+    UInt32 fRoomCount = 0;
 };
 
 constinit EventPool sPool;
+
+void* RoomForEvent(KyAllocatorRef inAllocator)
+{
+    void* room = inAllocator == nullptr ? sPool.TakeRoom() : nullptr;
+    return room != nullptr ? room : KyAllocatorAllocate(inAllocator, sizeof(EventPriv), 0);
+}
 
 /// A record with one owner, no parameters and no platform record; null when the allocator has no memory.
 EventPriv* AllocateEvent(KyAllocatorRef inAllocator)
@@ -76,7 +124,7 @@ EventPriv* AllocateEvent(KyAllocatorRef inAllocator)
     if (event != nullptr) {
         event->owners.store(1, std::memory_order_relaxed);
         event->busyCount = 0;
-    } else if (void* memory = KyAllocatorAllocate(inAllocator, sizeof(EventPriv), 0)) {
+    } else if (void* memory = RoomForEvent(inAllocator)) {
         event = new (memory) EventPriv;
         event->allocator = Retained(inAllocator);
     } else {
@@ -90,6 +138,8 @@ void FreeEvent(EventPriv* inEvent)
 {
     const Ref<KyAllocatorRef> allocator = std::move(inEvent->allocator);
     std::destroy_at(inEvent);
+    if (allocator == nullptr && sPool.KeepRoom(inEvent))
+        return;
     KyAllocatorDeallocate(allocator, inEvent);
 }
 
