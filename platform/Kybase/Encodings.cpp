@@ -389,6 +389,21 @@ std::optional<std::u16string> Decode(std::span<const UInt8> inBytes, KyStringEnc
     }
 }
 
+bool AreOwnCodePoints(std::span<const UInt8> inBytes, KyStringEncoding inEncoding)
+{
+    const auto isASCII = [&] {
+        return std::ranges::all_of(inBytes, [](UInt8 inByte) { return inByte < kASCIILimit; });
+    };
+    switch (inEncoding) {
+    case kKyStringEncodingISOLatin1: return true;
+    // The byte-order mark that may begin an external representation of UTF-8 is not ASCII.
+    case kKyStringEncodingUTF8:
+    case kKyStringEncodingASCII:
+    case kKyStringEncodingRoman: return isASCII();
+    default: return false;
+    }
+}
+
 bool EncodeCharacter(char32_t inCharacter, KyStringEncoding inEncoding, std::string& ioBytes)
 {
     switch (inEncoding) {

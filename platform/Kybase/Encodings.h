@@ -16,6 +16,10 @@ bool IsEncodingAvailable(KyStringEncoding inEncoding);
 std::optional<std::u16string> Decode(
     std::span<const UInt8> inBytes, KyStringEncoding inEncoding, bool inIsExternal = false);
 
+/// Whether every byte stands for the character of its own value, as ASCII text does in most encodings: then the bytes
+/// widened are the text's units, as Decode would give them, external representation or not.
+bool AreOwnCodePoints(std::span<const UInt8> inBytes, KyStringEncoding inEncoding);
+
 /// Appends the bytes of one character; false when the encoding has none for it.
 bool EncodeCharacter(char32_t inCharacter, KyStringEncoding inEncoding, std::string& ioBytes);
 

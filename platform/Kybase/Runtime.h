@@ -10,6 +10,8 @@
 #include <Platform/KyBase.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -80,6 +82,24 @@ T* New(Arguments&&... inArguments)
     if (storage == nullptr)
         throw std::bad_alloc();
     T* object = new (storage.get()) T(std::forward<Arguments>(inArguments)...);
+    storage.release();
+    static_cast<KyRuntimeBase&>(*object) = { &kClassOf<T>, 1, 0 };
+    return object;
+}
+
+/// A new object with one reference, as New makes, whose block goes on for inRoom bytes more that are the object's own:
+/// the constructor is given their address first. They are aligned as the object is, and freed with it.
+template<typename T, typename... Arguments>
+T* NewWithRoom(size_t inRoom, Arguments&&... inArguments)
+{
+    static_assert(alignof(T) <= alignof(std::max_align_t));
+    if (inRoom > PTRDIFF_MAX - sizeof(T))
+        throw std::bad_alloc();
+    std::unique_ptr<void, decltype(&std::free)> storage(std::malloc(sizeof(T) + inRoom), &std::free);
+    if (storage == nullptr)
+        throw std::bad_alloc();
+    void* const room = static_cast<std::byte*>(storage.get()) + sizeof(T);
+    T* object = new (storage.get()) T(room, std::forward<Arguments>(inArguments)...);
     storage.release();
     static_cast<KyRuntimeBase&>(*object) = { &kClassOf<T>, 1, 0 };
     return object;

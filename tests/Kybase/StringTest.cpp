@@ -73,6 +73,43 @@ TEST(StringTest, EveryRomanAndWesternByteRoundTrips)
         "“café” €");
 }
 
+TEST(StringTest, BytesThatStandForTheirOwnValuesReadAsAnyOtherText)
+{
+    const struct {
+        std::string_view bytes;
+        KyStringEncoding encoding;
+        std::u16string_view units;
+    } cases[] = {
+        { "Button 12", kKyStringEncodingUTF8, u"Button 12" },
+        { "Button 12", kKyStringEncodingASCII, u"Button 12" },
+        { "Button 12", kKyStringEncodingRoman, u"Button 12" },
+        { "\xE9t\xE9", kKyStringEncodingISOLatin1, u"\u00E9t\u00E9" },
+        { "\x8Et\x8E", kKyStringEncodingRoman, u"\u00E9t\u00E9" },
+        { "", kKyStringEncodingUTF8, u"" },
+    };
+    for (const auto& c : cases) {
+        const auto* bytes = reinterpret_cast<const UInt8*>(c.bytes.data());
+        const auto made = Adopted(KyStringCreateWithBytes(nullptr, bytes, c.bytes.size(), c.encoding, false));
+        const auto* units = reinterpret_cast<const UniChar*>(c.units.data());
+        const auto expected = Adopted(KyStringCreateWithCharacters(nullptr, units, c.units.size()));
+        ASSERT_NE(made, nullptr) << c.bytes;
+        EXPECT_EQ(KyStringGetLength(made), static_cast<KyIndex>(c.units.size())) << c.bytes;
+        EXPECT_TRUE(KyEqual(made, expected)) << c.bytes;
+        EXPECT_EQ(KyHash(made), KyHash(expected)) << c.bytes;
+        ASSERT_NE(KyStringGetCharactersPtr(made), nullptr) << c.bytes;
+        EXPECT_EQ(
+            std::u16string_view(reinterpret_cast<const char16_t*>(KyStringGetCharactersPtr(made)), c.units.size()),
+            c.units);
+
+        // A copy of a changing string keeps the text as it was.
+        const auto changing = Adopted(KyStringCreateMutableCopy(nullptr, 0, made));
+        const auto copy = Adopted(KyStringCreateCopy(nullptr, changing));
+        KyStringAppend(changing, KYSTR("!"));
+        EXPECT_TRUE(KyEqual(copy, made)) << c.bytes;
+        EXPECT_EQ(KyStringGetLength(changing), KyStringGetLength(made) + 1) << c.bytes;
+    }
+}
+
 TEST(StringTest, DecodesEachEncodingAndRefusesMalformedBytes)
 {
     const struct {

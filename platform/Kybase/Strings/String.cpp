@@ -1,6 +1,7 @@
 // Making strings and reading their characters.
 
 #include "Kybase/Strings/String.h"
+#include "Kybase/Encodings.h"
 #include "Kybase/Objects.h"
 #include "Kybase/UnicodeLibrary.h"
 #include "Support/CallGuard.h"
@@ -69,6 +70,9 @@ Ref<KyStringRef> Kybase::MakeString(std::u16string inText)
 
 Ref<KyStringRef> Kybase::MakeString(std::string_view inText)
 {
+    const std::span bytes(reinterpret_cast<const UInt8*>(inText.data()), inText.size());
+    if (AreOwnCodePoints(bytes, kKyStringEncodingUTF8))
+        return Adopted(NewStringOfUnits(bytes));
     return MakeString(FromUTF8(inText));
 }
 
@@ -103,7 +107,7 @@ PX_CATCH(nullptr)
 
 KyStringRef KyStringCreateWithCharacters(KyAllocatorRef, const UniChar* inCharacters, KyIndex inCount)
 try {
-    return New<OpaqueKyString>(std::u16string(View(inCharacters, inCount)), false);
+    return NewStringOfUnits(std::span(View(inCharacters, inCount)));
 }
 PX_CATCH(nullptr)
 
@@ -123,7 +127,7 @@ KyStringRef KyStringCreateCopy(KyAllocatorRef, KyStringRef inString)
 try {
     if (inString == nullptr || !inString->fIsMutable)
         return static_cast<KyStringRef>(KyRetain(inString));
-    return New<OpaqueKyString>(std::u16string(inString->Units()), false);
+    return NewStringOfUnits(std::span(inString->Units()));
 }
 PX_CATCH(nullptr)
 

@@ -3,7 +3,9 @@
 
 #include "Kybase/Strings.h"
 
+#include <algorithm>
 #include <atomic>
+#include <span>
 
 struct OpaqueKyString : KyRuntimeBase {
     static constexpr const char* kName = "KyString";
@@ -20,6 +22,16 @@ struct OpaqueKyString : KyRuntimeBase {
         , fBorrowed(inBorrowed)
         , fDeallocator(inDeallocator)
     {
+    }
+
+    /// An immutable string whose units are copied into the room that follows it in its block (see NewWithRoom), from
+    /// units or from bytes that stand for the characters of their own values.
+    template<typename Unit>
+    OpaqueKyString(void* inRoom, std::span<const Unit> inUnits)
+        : fIsMutable(false)
+        , fBorrowed(static_cast<const char16_t*>(inRoom), inUnits.size())
+    {
+        std::ranges::copy(inUnits, static_cast<char16_t*>(inRoom));
     }
 
     ~OpaqueKyString() { KyAllocatorDeallocate(fDeallocator, const_cast<char16_t*>(fBorrowed.data())); }
@@ -41,6 +53,14 @@ namespace Kybase {
 inline std::u16string_view View(const UniChar* inCharacters, KyIndex inCount)
 {
     return { reinterpret_cast<const char16_t*>(inCharacters), inCharacters != nullptr ? ToSize(inCount) : 0 };
+}
+
+/// A new immutable string of the units, or of bytes that stand for the characters of their own values, in one block
+/// with them.
+template<typename Unit>
+OpaqueKyString* NewStringOfUnits(std::span<const Unit> inUnits)
+{
+    return NewWithRoom<OpaqueKyString>(inUnits.size() * sizeof(char16_t), inUnits);
 }
 
 }

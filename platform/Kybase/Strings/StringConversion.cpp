@@ -91,7 +91,11 @@ KyStringRef KyStringCreateWithBytes(
 try {
     if (inCount < 0 || (inBytes == nullptr && inCount > 0))
         return nullptr;
-    auto text = Decode({ inBytes, ToSize(inCount) }, inEncoding, inIsExternal);
+    const std::span bytes(inBytes, ToSize(inCount));
+    // A title or a name is mostly ASCII, and then needs no room but the string's own.
+    if (AreOwnCodePoints(bytes, inEncoding))
+        return NewStringOfUnits(bytes);
+    auto text = Decode(bytes, inEncoding, inIsExternal);
     return text ? MakeString(std::move(*text)).Leak() : nullptr;
 }
 PX_CATCH(nullptr)
