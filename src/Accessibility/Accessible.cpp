@@ -202,14 +202,16 @@ OSStatus Accessible::GetNamedAttributeData(KyStringRef inName, KyTypeRef inParam
     event.With(kEventParamAccessibleAttributeName, inName)
         .WithIf(inParameter != nullptr, kEventParamAccessibleAttributeParameter, inParameter);
     PX_PROPAGATE(SendEvent(event));
-    return GetEventParameterAsPropertyList(event, inName, inParameter, outValue);
+    const OSStatus status = GetEventParameterAsPropertyList(event, inName, inParameter, outValue);
+    return status == eventParameterNotFoundErr ? status : PX_VERIFY(status, "CantCreatePropertyList");
 }
 
 OSStatus Accessible::GetNamedAttributeData(
     KyStringRef inName, SInt32 inStart, SInt32 inMaxValues, KyArrayRef* outValues) const
 {
     Ref<KyTypeRef> value;
-    PX_PROPAGATE(GetNamedAttributeData(inName, nullptr, value.Out()));
+    if (const OSStatus status = GetNamedAttributeData(inName, nullptr, value.Out()); status != noErr)
+        return status == eventParameterNotFoundErr ? status : PX_VERIFY(status, "CantGetNamedAttributeData");
     const auto array = KyCast<KyArrayRef>(value);
     auto range = MakeMutableArray();
     PX_REQUIRE(range != nullptr, "CantCreateValueArray", OSStatus(kybaseUnknownErr));
@@ -256,7 +258,8 @@ OSStatus Accessible::IsNamedAttributeSettable(KyStringRef inName, Boolean* outSe
 {
     *outSettable = false;
     NewEvent event = CreateAccessibilityEvent(kEventAccessibleIsNamedAttributeSettable);
-    PX_PROPAGATE(SendEvent(event.With(kEventParamAccessibleAttributeName, inName)));
+    if (const OSStatus status = SendEvent(event.With(kEventParamAccessibleAttributeName, inName)); status != noErr)
+        return status == eventNotHandledErr ? status : PX_VERIFY(status, "CantSendEvent");
     return PX_VERIFY(
         ReadParam(event, kEventParamAccessibleAttributeSettable, *outSettable), "CantGetSettableFromEvent");
 }
@@ -304,14 +307,15 @@ OSStatus Accessible::FindDeepest(UInt32 inKind, const PxPoint* inGlobalPoint, Re
         return noErr;
     }
     PX_REQUIRE(IsAXUIElement(child), "AccessibleObjectParameterNotFound", eventParameterNotFoundErr);
-    return Accessible(static_cast<AXUIElementRef>(child)).FindDeepest(inKind, inGlobalPoint, outElement);
+    return PX_VERIFY(Accessible(static_cast<AXUIElementRef>(child)).FindDeepest(inKind, inGlobalPoint, outElement),
+        inKind == kEventAccessibleGetChildAtPoint ? "CantHitTestChild" : "CantGetChildFocus");
 }
 
 OSStatus Accessible::HitTest(PxPoint inGlobalPoint, AXUIElementRef* outElement) const
 {
     *outElement = nullptr;
     Ref<AXUIElementRef> deepest;
-    PX_TRY(FindDeepest(kEventAccessibleGetChildAtPoint, &inGlobalPoint, deepest), "CantHitTestRoot");
+    PX_PROPAGATE(FindDeepest(kEventAccessibleGetChildAtPoint, &inGlobalPoint, deepest));
     *outElement = CopyNearestShown(deepest);
     return noErr;
 }

@@ -296,6 +296,60 @@ TEST_F(ClientTest, AnActionHandlerIsGivenACopyOfTheNameWithEveryCharacter)
     RemoveEventHandler(handler);
 }
 
+TEST_F(ClientTest, AnObjectThatFailsARequestIsReportedByTheRequestsOwnLabel)
+{
+    const ControlRef child = AddPane(fPane);
+    const EventTypeSpec types[] = { { kEventClassAccessibility, kEventAccessibleGetNamedAttribute },
+        { kEventClassAccessibility, kEventAccessibleIsNamedAttributeSettable },
+        { kEventClassAccessibility, kEventAccessibleGetChildAtPoint } };
+    const auto refuse = [](EventHandlerCallRef, EventRef, void*) -> OSStatus { return paramErr; };
+    EventHandlerRef handler = nullptr;
+    InstallEventHandler(PxObjectGetEventTarget(Object(child)), refuse, std::size(types), types, nullptr, &handler);
+    // The parent answers that the child is under the point, and the child then fails.
+    const EventTypeSpec childTypes[] = { { kEventClassAccessibility, kEventAccessibleGetChildAtPoint } };
+    const auto pointToChild = [](EventHandlerCallRef, EventRef inEvent, void* inChild) -> OSStatus {
+        const auto element =
+            Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(inChild), 0));
+        const KyTypeRef value = element.Get();
+        return SetEventParameter(inEvent, kEventParamAccessibleChild, typeKyTypeRef, sizeof(value), &value);
+    };
+    EventHandlerRef parentHandler = nullptr;
+    InstallEventHandler(
+        PxObjectGetEventTarget(Object(fPane)), pointToChild, std::size(childTypes), childTypes, child, &parentHandler);
+
+    const struct {
+        const char* request;
+        std::function<void()> ask;
+        const char* label;
+    } cases[] = {
+        { "settable",
+            [&] {
+                Boolean settable = false;
+                AXUIElementIsAttributeSettable(Element(child), KYSTR("AXValue"), &settable);
+            },
+            "CantSendEvent" },
+        { "range",
+            [&] {
+                Ref<KyArrayRef> values;
+                AXUIElementCopyAttributeValues(Element(child), KYSTR("AXChildren"), 0, 1, values.Out());
+            },
+            "CantGetNamedAttributeData" },
+        { "hit test",
+            [&] {
+                Ref<AXUIElementRef> hit;
+                AXUIElementCopyElementAtPosition(Element(fPane), 110, 110, hit.Out());
+            },
+            "CantHitTestChild" },
+    };
+    for (const auto& c : cases) {
+        const ReportLog log;
+        c.ask();
+        EXPECT_TRUE(log.HasLabel(c.label)) << c.request;
+    }
+    RemoveEventHandler(parentHandler);
+    RemoveEventHandler(handler);
+}
+
 TEST_F(ClientTest, ObserversOfAWindowHearOfItsNewSheetOrDrawerAndAreGivenIt)
 {
     using Heard = std::vector<std::pair<std::string, Ref<AXUIElementRef>>>;
