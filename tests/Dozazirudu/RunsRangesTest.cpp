@@ -29,6 +29,10 @@ struct RulersFixture : ::testing::Test {
         fChars.InsertElements(static_cast<SInt32>(inText.size()), inText.data(), 0);
         auto just = inJusts.begin();
         for (SInt32 start = 0; start < static_cast<SInt32>(inText.size());) {
+            if (just == inJusts.end()) {
+                ADD_FAILURE() << "more paragraphs than rulers";
+                return;
+            }
             const SInt32 length = GetParagEndOffset(inText.data() + start, static_cast<SInt32>(inText.size()) - start);
             fRulers.ReplaceRange(start, 0, length, Ruler(*just++), false);
             start += length;
@@ -144,18 +148,20 @@ TEST_F(RulersFixture, DeletingATerminatorMergesTheNextParagraphIntoTheFirstsRule
 TEST_F(RulersFixture, ALineSeparatorLeftBeforeAParagraphKeepsItInThePreviousOne)
 {
     // A line separator breaks a line inside its paragraph; a paragraph separator ends the paragraph.
+    // The LF after a paragraph separator ends an empty paragraph of its own.
     const struct {
         std::u16string text;
+        std::initializer_list<char> justs;
         SInt32 ranges;
         char secondJust;
     } cases[] = {
-        { u"one\u2028\ntwo", 1, kJustCenter },
-        { u"one\u2029\ntwo", 2, kJustRight },
+        { u"one\u2028\ntwo", { kJustCenter, kJustRight }, 1, kJustCenter },
+        { u"one\u2029\ntwo", { kJustCenter, kJustRight, kJustLeft }, 2, kJustLeft },
     };
     for (const auto& c : cases) {
-        SetText(c.text, { kJustCenter, kJustRight });
-        ASSERT_EQ(fRulers.CountRanges(), 2);
-        // The LF goes and leaves the second paragraph's ruler right after the separator.
+        SetText(c.text, c.justs);
+        ASSERT_EQ(fRulers.CountRanges(), static_cast<SInt32>(c.justs.size()));
+        // The LF goes and leaves the last paragraph's ruler right after the separator.
         fChars.RemoveElements(4, 1);
         fRulers.ReplaceRange(4, 1, 0, nullptr, false);
         fRulers.ValidateRulerRange(3, 1);
