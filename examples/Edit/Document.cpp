@@ -388,6 +388,15 @@ OSStatus GoToEnds(EventHandlerCallRef, EventRef inEvent, void* inDocument)
     return noErr;
 }
 
+/// The standard handler zooms the window, and the text object follows a resize only by itself: bound to the window
+/// again, it takes the window's new size and draws on its new pixels.
+OSStatus FollowZoom(EventHandlerCallRef, EventRef, void* inDocument)
+{
+    const auto* document = static_cast<const Document*>(inDocument);
+    RUVBindObjectToWindowRef(document->Object(), document->Window());
+    return eventNotHandledErr;
+}
+
 OSStatus CloseRequested(EventHandlerCallRef, EventRef, void* inDocument)
 {
     static_cast<Document*>(inDocument)->CloseAndQuitIfLast();
@@ -452,6 +461,8 @@ Document::Document(WindowRef inWindow, RUVObject inObject)
     InstallEventHandler(GetWindowEventTarget(fWindow), GoToEnds, 1, kKeys, this, nullptr);
     static const EventTypeSpec kClose[] = { { kEventClassWindow, kEventWindowClose } };
     InstallEventHandler(GetWindowEventTarget(fWindow), CloseRequested, 1, kClose, this, nullptr);
+    static const EventTypeSpec kZoomed[] = { { kEventClassWindow, kEventWindowZoomed } };
+    InstallEventHandler(GetWindowEventTarget(fWindow), FollowZoom, 1, kZoomed, this, nullptr);
     RUVSetCommandEventSupport(Object(),
         kRUVSupportEditCommandProcessing | kRUVSupportEditCommandUpdating | kRUVSupportSpellingCommandProcessing
             | kRUVSupportSpellingCommandUpdating | kRUVSupportFontCommandProcessing);

@@ -360,6 +360,14 @@ bool ShowTheSteps(const std::string& inLast, WindowRef inWindow)
     return Picture(inLast) && pictured;
 }
 
+/// The standard handler zooms the window, and the text object follows a resize only by itself: bound to the window
+/// again, it takes the window's new size and draws on its new pixels.
+OSStatus FollowZoom(EventHandlerCallRef, EventRef, void* inWindow)
+{
+    RUVBindObjectToWindowRef(gText, static_cast<WindowRef>(inWindow));
+    return eventNotHandledErr;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -400,6 +408,8 @@ int main(int argc, char** argv)
         RUVSetData(gText, 'utxt', kParagraphs.data(), kParagraphs.size() * sizeof(char16_t), 0, kRUVEndOffset);
     }
     RUVClearUndo(gText);
+    static const EventTypeSpec kZoomed[] = { { kEventClassWindow, kEventWindowZoomed } };
+    InstallEventHandler(GetWindowEventTarget(window), NewEventHandlerUPP(FollowZoom), 1, kZoomed, window, nullptr);
     // The object's own handlers draw it, take its keys, clicks and wheel, and answer the Edit menu and the spelling
     // commands.
     RUVSetCommandEventSupport(gText,

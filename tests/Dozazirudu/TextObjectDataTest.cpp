@@ -673,7 +673,19 @@ TEST_F(ShownWindowFixture, AFocusedObjectBoundAgainToItsWindowOrItsWindowsPortKe
     }
 }
 
-TEST(TextObjectInAWindowThatChangesSize, TheFrameFollowsTheGrowBoxAndTheZoomBoxAndTypedTextIsShown)
+namespace {
+
+/// What a client that lets the standard handler zoom its window does: it binds the object to the window again.
+OSStatus BindAgainAfterAZoom(EventHandlerCallRef, EventRef, void* inObject)
+{
+    auto* object = static_cast<RUVObject>(inObject);
+    RUVBindObjectToWindowRef(object, RUVGetWindowRef(object));
+    return eventNotHandledErr;
+}
+
+}
+
+TEST(TextObjectInAWindowThatChangesSize, TheFrameFollowsTheGrowBoxAndAZoomTheClientTellsOfAndTypedTextIsShown)
 {
     const Rect bounds { 100, 100, 300, 400 };
     WindowRef window = nullptr;
@@ -684,6 +696,9 @@ TEST(TextObjectInAWindowThatChangesSize, TheFrameFollowsTheGrowBoxAndTheZoomBoxA
     RUVObject object = nullptr;
     ASSERT_EQ(RUVNewObject(nullptr, window, nullptr, 0, 0, 0, 0, &object, nullptr, nullptr), noErr);
     RUVFocus(object, true);
+    const EventTypeSpec zoomed { kEventClassWindow, kEventWindowZoomed };
+    ASSERT_EQ(
+        InstallEventHandler(GetWindowEventTarget(window), BindAgainAfterAZoom, 1, &zoomed, object, nullptr), noErr);
     Desk desk;
     desk.Run();
     for (const WindowResizing& step : GrowThenZoom()) {

@@ -310,6 +310,14 @@ TEST(TextObjectHandlersTest, GroupsAfterTheFontPanelJoinItsHandlerOnTheApplicati
     EXPECT_EQ(RUVSetRUVObjectControls(text.object, false, 1, &tag, &data), paramErr);
 }
 
+TEST(TextObjectHandlersTest, OfTheWindowsChangesOfSizeTheObjectTakesTheEndOfAResizeAlone)
+{
+    WindowObject text(kBounds);
+    EXPECT_EQ(SendWindowEvent(text.Target(), kEventWindowResizeCompleted, text.window), noErr);
+    for (const UInt32 kind : { kEventWindowZoomed, kEventWindowBoundsChanged })
+        EXPECT_EQ(SendWindowEvent(text.Target(), kind, text.window), eventNotHandledErr) << kind;
+}
+
 TEST(TextObjectHandlersTest, APaneLeavesItsWindowsEventsToTheWindow)
 {
     const Rect frame { 10, 10, 60, 200 };

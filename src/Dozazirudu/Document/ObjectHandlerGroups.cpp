@@ -63,8 +63,9 @@ constexpr EventTypeSpec kWindowTypes[] = {
     { kEventClassWindow, kEventWindowClickContentRgn },
     { kEventClassWindow, kEventWindowDrawContent },
 };
-constexpr EventTypeSpec kResizeTypes[] = { { kEventClassWindow, kEventWindowResizeCompleted },
-    { kEventClassWindow, kEventWindowZoomed } };
+// The end of a resize alone: a zoom reaches the object through RUVZoomWindow, which zooms and follows at once, or
+// through a client that zoomed the window otherwise and binds the object to it again.
+constexpr EventTypeSpec kResizeTypes[] = { { kEventClassWindow, kEventWindowResizeCompleted } };
 constexpr EventTypeSpec kCommandTypes[] = { { kEventClassCommand, kEventCommandProcess } };
 constexpr EventTypeSpec kFontMenuTypes[] = { { kEventClassMenu, kEventMenuEnableItems } };
 constexpr EventTypeSpec kCommandUpdateTypes[] = { { kEventClassCommand, kEventCommandUpdateStatus } };

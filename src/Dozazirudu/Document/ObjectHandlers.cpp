@@ -132,9 +132,7 @@ OSStatus CTalvinEventHandler::HandleWindowEvents(EventRef inEvent)
         RUVActivate(doc, 0, false);
         EnableFontMenu(fFontMenuObject, false);
         return noErr;
-    // A zoom changes the window's size as a resize does, and the object follows both.
-    case kEventWindowResizeCompleted:
-    case kEventWindowZoomed: {
+    case kEventWindowResizeCompleted: {
         doc->FollowNewPixels();
         Rect content {};
         GetWindowBounds(window, kWindowContentRgn, &content);
