@@ -1014,6 +1014,33 @@ TEST_F(UndoFixture, AForwardDeletionAwayFromTheLineStartUndoesTheCharacterItTook
     }
 }
 
+TEST_F(UndoFixture, AForwardDeletionOfACharacterOfSeveralUnitsUndoesAllOfThem)
+{
+    constexpr char kForwardDelete = 127;
+    const struct {
+        const char16_t* text;
+        RUVOffset caret;
+        const char16_t* edited;
+    } cases[] = {
+        { u"ab \U0001F600 cd", 3, u"ab  cd" },
+        { u"ab\r\U0001F600 cd", 3, u"ab\r cd" },
+        { u"\U0001F600", 0, u"" },
+        { u"ae\u0301b", 1, u"ab" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(
+            testing::Message() << "caret " << c.caret << " in " << testing::PrintToString(std::u16string(c.text)));
+        ASSERT_EQ(Set(c.text), noErr);
+        RUVEmptyUndoStack(fObject);
+        RUVSetSelection(fObject, c.caret, c.caret);
+        Type(std::string(1, kForwardDelete));
+        EXPECT_EQ(Text(), c.edited);
+        ExpectSteps(true, { c.text });
+        ExpectSteps(false, { c.edited });
+        ExpectSteps(true, { c.text });
+    }
+}
+
 TEST_F(UndoFixture, UndoingAJustificationChangeRestoresEveryParagraph)
 {
     ASSERT_EQ(Set(u"one\rtwo\rthree"), noErr);

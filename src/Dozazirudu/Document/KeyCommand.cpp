@@ -7,6 +7,8 @@
 
 #include <Platform/SketchaCursors.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr UInt8 kBackspaceKey = 8;
@@ -52,8 +54,11 @@ OSStatus CDozaziruduKeyCommand::SaveOldSelRangeIOSuite(UInt8 ioFlags)
         }
         if (lineNo >= 0)
             fOldSelRange.rangeStart = TCharOffset(line.Start(), false);
+        // The character after the caret is kept whole, as the key deletes it: a surrogate pair, or a letter with
+        // its marks, is more than one unit.
         if (deletesForward && fOldSelRange.End() < fDozazirudu->CountCharsBytes())
-            fOldSelRange.rangeEnd.offset += 1;
+            fOldSelRange.rangeEnd.offset +=
+                std::max<SInt32>(fDozazirudu->AdvanceOffset(fOldSelRange.End(), true, true), 1);
     }
     return CDozaziruduEditCommand::SaveOldSelRangeIOSuite(ioFlags);
 }
