@@ -1,5 +1,6 @@
 // Making, showing, activating and disposing of windows, and what is stored with them.
 
+#include "Events/EventParameters.h"
 #include "Events/WindowHandlers/WindowEventHandler.h"
 #include "Support/Archives.h"
 #include "Support/Footprint.h"
@@ -139,6 +140,65 @@ TEST_F(WindowObjectTest, FloaterShownWhileFloatersAreHiddenComesLaterUnlessHidde
     ShowFloatingWindows();
     EXPECT_TRUE(IsWindowVisible(kept));
     EXPECT_FALSE(IsWindowVisible(withdrawn));
+}
+
+TEST_F(WindowObjectTest, WindowEventsAreMadeForALiveWindowAndBecomeClassicRecords)
+{
+    const WindowRef window = Make();
+    const WindowRef disposed = Make();
+    DisposeWindow(disposed);
+    EventRef event = nullptr;
+    {
+        const ReportLog reports;
+        EXPECT_EQ(CreateWindowEvent(kEventWindowUpdate, 0, disposed, &event), paramErr);
+        EXPECT_EQ(CreateWindowEvent(kEventWindowUpdate, -1, window, &event), paramErr);
+        EXPECT_EQ(CreateWindowEvent(kEventWindowUpdate, 0, window, nullptr), paramErr);
+        EXPECT_EQ(event, nullptr);
+        for (const char* label : { "CreateWindowEvent_InvalidWindowParam", "CreateWindowEvent_InvalidTimeParam",
+                 "CreateWindowEvent_InvalidEventParam" })
+            EXPECT_TRUE(reports.HasLabel(label)) << label;
+    }
+
+    const auto message = static_cast<UInt32>(reinterpret_cast<uintptr_t>(window));
+    const struct {
+        UInt32 kind;
+        EventKind what;
+        UInt32 message;
+        EventModifiers modifiers;
+    } cases[] = {
+        { kEventWindowUpdate, updateEvt, message, 0 },
+        { kEventWindowActivated, activateEvt, message, activeFlag },
+        { kEventWindowDeactivated, activateEvt, message, 0 },
+        { kEventWindowCursorChange, osEvt, 0xFA000000, shiftKey },
+        { kEventWindowShown, nullEvent, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(CreateWindowEvent(c.kind, 1.0, window, &event), noErr);
+        const Ref<EventRef> made = Adopted(event);
+        const Point where { 30, 40 };
+        const UInt32 modifiers = shiftKey | 0x10000;
+        SetEventParameter(made, kEventParamMouseLocation, typeSkPoint, sizeof(where), &where);
+        SetEventParameter(made, kEventParamKeyModifiers, typeUInt32, sizeof(modifiers), &modifiers);
+        EventRecord record {};
+        ConvertEventRefToEventRecord(made, &record);
+        EXPECT_EQ(std::tuple(record.what, static_cast<UInt32>(record.message), record.modifiers, record.when),
+            std::tuple(c.what, c.message, c.modifiers, 60U))
+            << c.kind;
+        if (c.kind == kEventWindowCursorChange) {
+            EXPECT_EQ(std::tuple(record.where.v, record.where.h), std::tuple(30, 40));
+        }
+    }
+
+    SetWindowTitleWithKyString(window, KYSTR("Notes"));
+    for (const UInt32 kind : { kEventWindowDrawContent, kEventWindowUpdate }) {
+        ASSERT_EQ(CreateWindowEvent(kind, 0, window, &event), noErr);
+        const Ref<EventRef> made = Adopted(event);
+        const std::string description = ToStdString(Adopted(CopyEventDescription(made, false)));
+        char expected[64] {};
+        std::snprintf(expected, sizeof(expected), "kEventWindowDrawContent, 0x%lX \"Notes\"",
+            static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
+        EXPECT_EQ(description == expected, kind == kEventWindowDrawContent) << description;
+    }
 }
 
 TEST_F(WindowObjectTest, AnyHandlerMayDisposeOfTheWindow)
