@@ -1,5 +1,6 @@
 // The debug printers write one line each, in their fixed forms.
 
+#include "Support/Bitmap.h"
 #include "Support/PortFixture.h"
 #include "ToolboxUtils/Drawing/DebugPrinters.h"
 
@@ -35,12 +36,40 @@ TEST(DebugPrinterTest, EachValuePrintsItsFixedLine)
         { [&] { PlexkitPrintDwRect("d", &pxRect); }, "d 2 1.5 6 4.5\n" },
         { [&] { PlexkitPrintPxSize("z", &size); }, "z 7w 8.25h\n" },
         { [&] { PlexkitPrintFourCharCode("c", 'mous'); }, "c 'mous'\n" },
+        { [&] { PlexkitPrintPxPoint("q", &pxRect.origin); }, "q (h,v) 1.5 2\n" },
+        { [&] {
+             PlexkitPrintTransform("t", { 1, 0, 0, -1, 2.5, 7 });
+         },
+            "t ABCDTxTy = (1 0 0 -1 2.5 7)\n" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(Printed(c.print), c.line);
 
     const OwnedRegion region(rect);
     EXPECT_EQ(Printed([&] { PlexkitPrintRegion("g", region); }), "g TLBR 10 20 30 50 WH 30 20 [rect]\n");
+    const OwnedRegion other(MakeRect(60, 40, 70, 45));
+    UnionRgn(region, other, region);
+    EXPECT_EQ(Printed([&] { PlexkitPrintRegion("g", region); }), "g TLBR 10 20 45 70 WH 50 35 [non-rect]\n");
+}
+
+TEST(DebugPrinterTest, AnOutlineTakesItsColourByIndexAndLeavesTheContextAsItWas)
+{
+    constexpr UInt32 kRed = 0xFFFF0000;
+    constexpr UInt32 kYellow = 0xFFFFFF00;
+    constexpr UInt32 kBlack = 0xFF000000;
+    const Bitmap bitmap(30, 30);
+    const PxRect box { { 2, 2 }, { 10, 10 } };
+    PlexkitShowPxRect(bitmap, &box, 9);
+    EXPECT_EQ(bitmap.At(2, 6), kYellow) << "the outline lies just inside the rect";
+    EXPECT_EQ(bitmap.At(11, 6), kYellow);
+    EXPECT_EQ(bitmap.At(6, 6), 0U) << "only the outline is drawn";
+    EXPECT_EQ(bitmap.At(1, 6), 0U);
+
+    const PxRect next { { 16, 16 }, { 10, 10 } };
+    PlexkitShowPxRect(bitmap, &next, 7);
+    EXPECT_EQ(bitmap.At(16, 20), kRed);
+    DwContextStrokeRect(bitmap, DwRectMake(0.5, 20.5, 10, 5));
+    EXPECT_EQ(bitmap.At(0, 22), kBlack) << "the context's own stroke colour is back";
 }
 
 }
