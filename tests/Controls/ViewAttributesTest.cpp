@@ -1,4 +1,5 @@
 // A view's values, title, features, properties and part shapes.
+#include "Controls/Source/PxViewInternal.h"
 #include "Controls/ViewTest.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
@@ -244,6 +245,41 @@ TEST_F(ViewAttributesTest, BestSizeIsTheHandlersOrElseTheFrame)
     EXPECT_EQ(PxViewGetOptimalBounds(view, &bounds, &offset), noErr);
     EXPECT_EQ(bounds, Box(5, 7, 120, 22));
     EXPECT_EQ(offset, -4);
+}
+
+TEST_F(ViewAttributesTest, SizeConstraintsAndChildLayoutAskAHandlerOnlyWhenOneIsThere)
+{
+    const PxViewRef view = Make(nullptr);
+    constexpr PxSize kUnset { -1, -1 };
+    const auto sizes = [](const PxSize& inSize) { return std::tuple(inSize.width, inSize.height); };
+    PxSize minimum = kUnset;
+    PxSize maximum = kUnset;
+    EXPECT_EQ(PxViewGetSizeConstraints(view, &minimum, &maximum), eventNotHandledErr);
+    EXPECT_EQ(sizes(minimum), sizes(kUnset));
+    EXPECT_EQ(sizes(maximum), sizes(kUnset));
+    PxViewFrameMetrics metrics { 1, 2, 3, 4 };
+    EXPECT_EQ(_PxViewGetFrameMetrics(view, &metrics), noErr);
+    EXPECT_EQ(std::tuple(metrics.top, metrics.left, metrics.bottom, metrics.right), std::tuple(0, 0, 0, 0));
+
+    On(view, kEventControlGetSizeConstraints, [](EventRef inEvent) {
+        return SetParam(inEvent, kEventParamMaximumSize, PxSize { 200, 50 });
+    });
+    EXPECT_EQ(PxViewGetSizeConstraints(view, &minimum, &maximum), noErr);
+    EXPECT_EQ(sizes(minimum), sizes(kUnset)) << "a size that the handler leaves out stays as it was";
+    EXPECT_EQ(sizes(maximum), std::tuple(200, 50));
+
+    int layouts = 0;
+    On(view, kEventControlLayoutChildren, [&](EventRef) {
+        ++layouts;
+        return OSStatus { paramErr };
+    });
+    EXPECT_EQ(PxView::FindPxView(view)->LayoutChildren(), noErr);
+    EXPECT_EQ(layouts, 1);
+
+    PxSize optimal = kUnset;
+    On(view, kEventControlGetOptimalBounds, [](EventRef) { return OSStatus { paramErr }; });
+    EXPECT_EQ(_PxViewGetOptimalSize(view, &optimal), paramErr);
+    EXPECT_EQ(sizes(optimal), std::tuple(0, 0));
 }
 
 TEST_F(ViewAttributesTest, MessageCarriesAWholePointerAndTakesANarrowResult)
