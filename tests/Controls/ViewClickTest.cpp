@@ -127,6 +127,48 @@ TEST_F(ViewClickTest, AHeldArrowRepeatsEverFasterUntilItsLimit)
     EXPECT_LT(gapAfter(28), 0.01);
 }
 
+TEST_F(ViewClickTest, AnArrowAtTheLimitOfItsDirectionFiresOnlyOnceWhileHeld)
+{
+    const struct {
+        PxViewFeatures features;
+        SInt32 value;
+        bool repeats;
+    } cases[] = {
+        { 0, 0, false },
+        { 0, 30, true },
+        { kControlInvertsUpDownMeaning, 30, false },
+        { kControlInvertsUpDownMeaning, 0, true },
+    };
+    for (const auto& c : cases) {
+        sActions.clear();
+        const PxViewRef arrow = MakeWithPart(Box(200, 20, 20, 20), kViewPartUpButton, c.features);
+        PxViewSetMaximum(arrow, 30);
+        PxViewSetValue(arrow, c.value);
+        RecordActions(arrow);
+        fDesk.Press(At(205, 25)).Wait(1).Release().Run();
+        EXPECT_EQ(sActions.size() > 1, c.repeats) << "value " << c.value << ", features " << c.features;
+        DisposeControl(arrow);
+    }
+}
+
+TEST_F(ViewClickTest, APressFollowsFromOneArrowOfAPairToTheOther)
+{
+    const PxViewRef arrows = Make(fRoot, Box(200, 20, 20, 40));
+    On(arrows, kEventControlHitTest, [](EventRef ioEvent) {
+        const PxPoint where = GetParamOrZero<PxPoint>(ioEvent, kEventParamMouseLocation);
+        return AnswerPart(
+            ioEvent, static_cast<ControlPartCode>(where.y < 20 ? kViewPartUpButton : kViewPartDownButton));
+    });
+    RecordActions(arrows);
+    std::vector<ControlPartCode> hilites;
+    const auto noteHilite = [&] { hilites.push_back(GetControlHilite(arrows)); };
+    fDesk.Press(At(205, 25)).Then(noteHilite).MoveTo(At(205, 45)).Then(noteHilite).Release().Run();
+    EXPECT_EQ(hilites, (std::vector<ControlPartCode> { kViewPartUpButton, kViewPartDownButton }));
+    ASSERT_FALSE(sActions.empty());
+    EXPECT_EQ(sActions.front().part, kViewPartUpButton);
+    EXPECT_EQ(sActions.back().part, kViewPartDownButton);
+}
+
 TEST_F(ViewClickTest, ContextualClickThatNobodyTakesComesAgainAsAClick)
 {
     Note(fBox, kEventControlContextualMenuClick, "menu");
