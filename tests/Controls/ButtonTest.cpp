@@ -1466,6 +1466,45 @@ TEST_P(ButtonTest, HeldTogglingBevelButtonIsOnAfterItsMenuAndComingBackRestartsT
     EXPECT_EQ(GetControl32BitValue(fControl), kViewValueOff) << "a quick click toggles";
 }
 
+TEST_P(ButtonTest, DisclosureButtonIsClosedOrOpenSizedByItsMetricsAndKeepsWhetherItToggles)
+{
+    ASSERT_EQ(CreateDisclosureButtonControl(fWindow, &fBounds, 3, true, &fControl), noErr);
+    EXPECT_EQ(GetControl32BitMaximum(fControl), kViewValueOn);
+    EXPECT_EQ(GetControl32BitValue(fControl), kViewValueOn);
+    EXPECT_EQ(SetViewData(fControl, kControlSizeTag, ControlSize { 2 }), kDataNotSupportedErr);
+
+    const struct {
+        ControlSize size;
+        ThemeMetric width, height;
+    } sizes[] = {
+        { kControlSizeNormal, kThemeMetricDisclosureButtonWidth, kThemeMetricDisclosureButtonHeight },
+        { kControlSizeSmall, kThemeMetricSmallDisclosureButtonWidth, kThemeMetricSmallDisclosureButtonHeight },
+        { kControlSizeMini, kThemeMetricMiniDisclosureButtonWidth, kThemeMetricMiniDisclosureButtonHeight },
+    };
+    for (const auto& row : sizes) {
+        ASSERT_EQ(SetViewData(fControl, kControlSizeTag, row.size), noErr);
+        SInt32 width = 0, height = 0;
+        GetThemeMetric(row.width, &width);
+        GetThemeMetric(row.height, &height);
+        Rect best {};
+        SInt16 baseline = 1;
+        ASSERT_EQ(GetBestControlRect(fControl, &best, &baseline), noErr);
+        EXPECT_EQ(std::tuple(best.right - best.left, best.bottom - best.top, +baseline), std::tuple(width, height, 0))
+            << row.size;
+    }
+    DisposeControl(fControl);
+
+    for (const bool toggles : { true, false }) {
+        ASSERT_EQ(CreateDisclosureButtonControl(fWindow, &fBounds, 0, toggles, &fControl), noErr);
+        const Ref<KyTypeRef> decoded = RoundTrip(fControl);
+        ASSERT_NE(decoded.Get(), nullptr);
+        UInt32 features = 0;
+        GetControlFeatures(AsControl(decoded), &features);
+        EXPECT_EQ((features & kControlAutoToggles) != 0, toggles);
+        DisposeControl(fControl);
+    }
+}
+
 TEST_P(ButtonTest, DisclosureTriangleShowsAnInBetweenFrameOnlyForAChange)
 {
     // The in-between frame stays on the screen for four ticks, within the drawing.
