@@ -733,6 +733,41 @@ TEST_F(RunLoopPassTest, TheIdleTestsOfAPendingPassShareOneReadingOfTheClockTaken
     }
 }
 
+TEST_F(RunLoopPassTest, ARunThatMayWaitLeavesOutTheObserversOfANotificationWhileTheyHaveNothingToDo)
+{
+    if (RanOnTheSimulatedClock())
+        return;
+    static bool sIdle = true;
+    static int sCalls = 0;
+    const auto count = [](KyRunLoopObserverRef, KyRunLoopActivity, void*) { ++sCalls; };
+    const auto observer = Adopted(KyRunLoopObserverCreate(nullptr, kKyRunLoopEntry, true, 0, count, nullptr));
+    _KyRunLoopObserverSetIdleTest(observer, [](void*, KyRunLoopPassClock*) -> Boolean { return sIdle; });
+    Observe(observer, kKyRunLoopDefaultMode);
+    AddPlaceholder();
+    // The signal ends the run at once, before it would wait.
+    const auto run = [&](KyTimeInterval inSeconds) {
+        KyRunLoopSourceSignal(fSource);
+        EXPECT_EQ(KyRunLoopRunInMode(kKyRunLoopDefaultMode, inSeconds, true), kKyRunLoopRunHandledSource);
+    };
+    constexpr KyTimeInterval kMayWait = 60;
+    run(kMayWait);
+    EXPECT_EQ(sCalls, 1) << "the first notification finds out what the mode's observers are";
+    run(kMayWait);
+    EXPECT_EQ(sCalls, 1) << "idle";
+    sIdle = false;
+    run(kMayWait);
+    EXPECT_EQ(sCalls, 2) << "busy";
+    sIdle = true;
+    run(0);
+    EXPECT_EQ(sCalls, 3) << "a pass that does not wait calls it whatever its test says";
+
+    const auto other = Adopted(KyRunLoopObserverCreate(nullptr, kKyRunLoopEntry, true, 0, count, nullptr));
+    Observe(other, kKyRunLoopDefaultMode);
+    run(kMayWait);
+    run(kMayWait);
+    EXPECT_EQ(sCalls, 7) << "with an observer that has no test, both are called";
+}
+
 // The window layer's idle test looks at what its own lock guards, and its input thread sends the loop a message while
 // it holds that lock: the test must not be asked while the loop's lock is held, or the two wait for each other.
 TEST_F(RunLoopThreadTest, AnIdleTestMayWaitForAThreadThatSendsTheLoopAMessageUnderItsLock)

@@ -7,6 +7,8 @@
 #include <Platform/KyDate.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -152,6 +154,79 @@ private:
 
 thread_local __attribute__((tls_model("initial-exec"))) SignalOnlySources tSignalOnly;
 
+/// What the thread's last notification of each activity in a mode of a run that may wait found, where every observer
+/// that it would call repeats and has an idle test without information of its own. While the modes of all loops hold
+/// what they did then, a later such notification of the activity in the mode asks those tests without the lock, and is
+/// left out when each answers that its call would change nothing: a loop that another thread keeps waking then pays
+/// for no observer that has nothing to do.
+class QuietNotifications {
+public:
+    /// Whether a notification was found quiet, as the tests are to be asked. The lock may be held.
+    bool WasQuiet(const Mode& inMode, KyRunLoopActivity inActivity) const
+    {
+        const Found* found = FoundFor(inActivity);
+        return found != nullptr && found->generation == ItemsGeneration() && found->mode == &inMode;
+    }
+
+    /// Whether each observer says that its call would change nothing. The lock is not held.
+    bool AreIdle(KyRunLoopActivity inActivity) const
+    {
+        const Found& found = *FoundFor(inActivity);
+        KyRunLoopPassClock clock;
+        return std::all_of(found.tests.begin(), found.tests.begin() + found.count,
+            [&](KyRunLoopObserverIdleTest inTest) { return inTest(nullptr, &clock) != 0; });
+    }
+
+    /// The lock is held, and has been since the generation was read: a test that was set meanwhile, without it, has
+    /// counted as a change already.
+    template<typename Observers>
+    void Remember(UInt64 inGeneration, const Mode& inMode, KyRunLoopActivity inActivity, Observers& inObservers)
+    {
+        Found* found = FoundFor(inActivity);
+        if (found == nullptr)
+            return;
+        found->generation = 0;
+        if (inObservers.size() > kRoom)
+            return;
+        size_t count = 0;
+        for (const auto& observer : inObservers) {
+            const KyRunLoopObserverIdleTest test = observer->fIdleTest;
+            if (!observer->fRepeats || test == nullptr || observer->fInfo != nullptr)
+                return;
+            found->tests[count++] = test;
+        }
+        found->count = count;
+        found->mode = &inMode;
+        found->generation = inGeneration;
+    }
+
+private:
+    static constexpr size_t kRoom = 4;
+    /// Entry, before timers, before sources, before waiting, after waiting, exit: the bits of the first eight.
+    static constexpr int kActivities = 8;
+
+    struct Found {
+        UInt64 generation = 0;
+        const Mode* mode = nullptr;
+        std::array<KyRunLoopObserverIdleTest, kRoom> tests {};
+        size_t count = 0;
+    };
+
+    Found* FoundFor(KyRunLoopActivity inActivity)
+    {
+        const int bit = std::countr_zero(static_cast<UInt32>(inActivity));
+        return bit < kActivities ? &fFound[bit] : nullptr;
+    }
+    const Found* FoundFor(KyRunLoopActivity inActivity) const
+    {
+        return const_cast<QuietNotifications*>(this)->FoundFor(inActivity);
+    }
+
+    std::array<Found, kActivities> fFound {};
+};
+
+thread_local __attribute__((tls_model("initial-exec"))) QuietNotifications tQuietNotifications;
+
 enum class Descriptors {
     Read,
     /// A pass that does not wait leaves them for a later one.
@@ -266,9 +341,20 @@ private:
                 ioLock.unlock();
             return;
         }
+        // A pass that does not wait calls its observers whatever their tests say.
+        const bool mayBeQuiet = !fNeverWaits && tQuietNotifications.WasQuiet(fMode, inActivity);
+        if (mayBeQuiet) {
+            if (ioLock.owns_lock())
+                ioLock.unlock();
+            if (tQuietNotifications.AreIdle(inActivity))
+                return;
+        }
         Collected<Observer> observers;
         Take(ioLock);
+        const UInt64 generation = ItemsGeneration();
         Collect<Observer>(observers, [&](const Observer& inObserver) { return inObserver.fActivities & inActivity; });
+        if (!fNeverWaits && !mayBeQuiet)
+            tQuietNotifications.Remember(generation, fMode, inActivity, observers);
         for (const auto& observer : observers) {
             Take(ioLock);
             if (!MayCall(*observer))

@@ -129,7 +129,8 @@ PLEXA_EXPORT KyRunLoopObserverRef KyRunLoopObserverCreate(KyAllocatorRef inAlloc
 /// Takes the observer out of every loop for good.
 PLEXA_EXPORT void KyRunLoopObserverInvalidate(KyRunLoopObserverRef inObserver);
 /// Lets a pass that does not wait be left out while the observer has nothing to do (see _KyRunLoopRunPendingInMode).
-/// Whenever the pass is made, the observer is called as before.
+/// Whenever the pass is made, the observer is called as before. In a run that may wait, a notification whose observers
+/// all repeat, have such a test and no information of their own, and all have nothing to do, is left out.
 PLEXA_EXPORT void _KyRunLoopObserverSetIdleTest(KyRunLoopObserverRef inObserver, KyRunLoopObserverIdleTest inTest);
 /// The time of the checks, in the units of KernelAbsoluteTime: the clock is read at the first request only.
 PLEXA_EXPORT UInt64 _KyRunLoopPassClockRead(KyRunLoopPassClock* ioClock);
