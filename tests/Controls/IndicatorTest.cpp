@@ -98,6 +98,15 @@ protected:
         return parts;
     }
 
+    /// Pages a scroll bar by ten through its action procedure, noting each part it is sent.
+    static void PageByTen(ControlRef inScrollBar)
+    {
+        SetControlAction(inScrollBar, [](ControlRef inControl, ControlPartCode inPart) {
+            sActions.push_back({ inPart, 0 });
+            SetControl32BitValue(inControl, GetControl32BitValue(inControl) + (inPart == kViewPartPageDown ? 10 : -10));
+        });
+    }
+
     template<typename T>
     static OSStatus SetViewData(ControlRef inControl, OSType inTag, const T& inValue)
     {
@@ -607,10 +616,7 @@ TEST_P(IndicatorTest, ScrollBarArchiveKeepsLiveTrackingAndArrows)
 TEST_P(IndicatorTest, LiveScrollTestPagesThroughTheProcedure)
 {
     ASSERT_EQ(CreateScrollBarControl(fWindow, &kVertical, 0, 0, 30, 10, true, nullptr, &fControl), noErr);
-    SetControlAction(fControl, [](ControlRef inControl, ControlPartCode inPart) {
-        sActions.push_back({ inPart, 0 });
-        SetControl32BitValue(inControl, GetControl32BitValue(inControl) + (inPart == kViewPartPageDown ? 10 : -10));
-    });
+    PageByTen(fControl);
     const LiveScrollTestValues values { 0, 1000 };
     PxPerfResults results {};
     PxPerfInfo info { 1, 50 };
@@ -626,6 +632,34 @@ TEST_P(IndicatorTest, LiveScrollTestPagesThroughTheProcedure)
     ControlRef slider = nullptr;
     CreateSliderControl(fWindow, &kHorizontal, 0, 0, 10, 0, 0, false, nullptr, &slider);
     EXPECT_EQ(PxPerfTestLiveScroll(slider, &info, &values, &results), paramErr);
+}
+
+// The turning values are 16-bit coordinates, taken from floating point as every coordinate is: within 32 bits they
+// wrap, beyond them they stand at the nearest 32-bit value first, and NaN is the least.
+TEST_P(IndicatorTest, LiveScrollTestTakesItsRangeAsCoordinatesHoweverFarOutside)
+{
+    const struct {
+        LiveScrollTestValues values;
+        SInt32 start;
+        std::vector<ControlPartCode> firstParts;
+    } cases[] = {
+        { { 0, 65541 }, 4, { 23, 22 } },
+        { { -1e10f, 1e10f }, -1, { 22, 23 } },
+        { { NAN, NAN }, -1, { 23, 22 } },
+    };
+    const PxPerfInfo info { 2, 50 };
+    for (const auto& c : cases) {
+        ASSERT_EQ(CreateScrollBarControl(fWindow, &kVertical, c.start, -100, 100, 10, true, nullptr, &fControl), noErr);
+        PageByTen(fControl);
+        sActions.clear();
+        PxPerfResults results {};
+        EXPECT_EQ(PxPerfTestLiveScroll(fControl, &info, &c.values, &results), noErr);
+        const std::vector<ControlPartCode> parts = ActionParts();
+        ASSERT_GE(parts.size(), 2u);
+        EXPECT_EQ(std::vector<ControlPartCode>(parts.begin(), parts.begin() + 2), c.firstParts)
+            << c.values.minValue << " to " << c.values.maxValue;
+        DisposeControl(fControl);
+    }
 }
 
 TEST_P(IndicatorTest, ValueChangeRedrawsAtOnce)

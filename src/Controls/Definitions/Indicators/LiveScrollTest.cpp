@@ -3,6 +3,7 @@
 #include "Controls/Definitions/Indicators/PxScrollBar.h"
 #include "Controls/Source/Input/ViewTracking.h"
 #include "Support/CallGuard.h"
+#include "Support/Numeric.h"
 #include "ToolboxUtils/Process/ToolboxPerformance.h"
 
 #include <Plexa/Private/EventLoopPrivate.h>
@@ -25,10 +26,8 @@ public:
     /// The turning values are 16-bit, as the interface that reads the scroll bar is.
     OSStatus Begin() override
     {
-        fMinValue =
-            std::max(static_cast<SInt16>(static_cast<SInt32>(fTestValues.minValue)), GetControlMinimum(fScrollBar));
-        fMaxValue =
-            std::min(static_cast<SInt16>(static_cast<SInt32>(fTestValues.maxValue)), GetControlMaximum(fScrollBar));
+        fMinValue = std::max(ToCoordinate(fTestValues.minValue), GetControlMinimum(fScrollBar));
+        fMaxValue = std::min(ToCoordinate(fTestValues.maxValue), GetControlMaximum(fScrollBar));
         return noErr;
     }
 
