@@ -5,6 +5,7 @@
 #include "Appearance/Settings/AppearanceRuntime.h"
 #include "InputTest.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Platform/Platform.h>
@@ -620,7 +621,13 @@ TEST_P(IndicatorTest, LiveScrollTestPagesThroughTheProcedure)
     const LiveScrollTestValues values { 0, 1000 };
     PxPerfResults results {};
     PxPerfInfo info { 1, 50 };
-    EXPECT_EQ(PxPerfTestLiveScroll(fControl, &info, &values, &results), paramErr);
+    {
+        // A pass too short to have a median is the harness's to refuse.
+        const ReportLog reports;
+        EXPECT_EQ(PxPerfTestLiveScroll(fControl, &info, &values, &results), paramErr);
+        EXPECT_TRUE(reports.HasLabel("TestAndCollect_InvalidParam"));
+        EXPECT_FALSE(reports.HasLabel("PerfTestLiveScroll_ParamErr"));
+    }
     EXPECT_TRUE(sActions.empty());
     info.iterationCount = 8;
     EXPECT_EQ(PxPerfTestLiveScroll(fControl, &info, &values, &results), noErr);

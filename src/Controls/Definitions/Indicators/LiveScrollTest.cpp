@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr SInt32 kFewestSteps = 2;
-
 class PxScrollIterator : public PxPerfIterator {
 public:
     PxScrollIterator(ControlRef inScrollBar, const LiveScrollTestValues& inValues)
@@ -61,7 +59,7 @@ OSStatus PxPerfTestLiveScroll(ControlRef inScrollBar, const PxPerfInfo* inPerfIn
     const LiveScrollTestValues* inValues, PxPerfResults* outResults)
 try {
     PX_REQUIRE(PxObjectIsOfClass(AsObjectRef(inScrollBar), PxScrollBar::GetClassID()) && inPerfInfo != nullptr
-            && inValues != nullptr && outResults != nullptr && inPerfInfo->iterationCount >= kFewestSteps,
+            && inValues != nullptr && outResults != nullptr,
         "PerfTestLiveScroll_ParamErr", paramErr);
     const auto iterator = std::make_unique<PxScrollIterator>(inScrollBar, *inValues);
     PxPerfMedianIterationCalculator tester(iterator.get(), inPerfInfo->tolerance);
