@@ -2,10 +2,12 @@
 // marquee itself through offscreen worlds.
 #include "DataBrowser/Browser/Browser.h"
 #include "DataBrowser/List/ListView.h"
+#include "DataBrowser/View/BrowserView.h"
 #include "Support/Desk.h"
 #include "Support/ReportLog.h"
 
 #include <Platform/KyString.h>
+#include <Platform/SketchaPorts.h>
 #include <Plexa/Plexa.h>
 
 #include <gtest/gtest.h>
@@ -108,3 +110,37 @@ TEST_P(MarqueeTest, AStepThatMovesNeitherTheMouseNorTheContentChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositing, MarqueeTest, testing::Bool());
+
+// The port-based loop draws into its offscreen worlds, yet asks where to scroll with the caller's port current, in
+// whose coordinates the mouse is.
+TEST(MarqueeLoopTest, ThePortBasedLoopAsksWhereToScrollInTheCallersPort)
+{
+    Desk desk;
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute, &kContent, &window), noErr);
+    ShowWindow(window);
+    desk.Run();
+    SetPortWindowPort(window);
+    struct Asked {
+        GrafPtr caller = nullptr;
+        int inCaller = 0;
+        int elsewhere = 0;
+    } asked { reinterpret_cast<GrafPtr>(GetWindowPort(window)) };
+    const TrackSelectionScrollProc scroll = [](Point, void* ioAsked) -> UInt32 {
+        auto& asked = *static_cast<Asked*>(ioAsked);
+        ++(GetSkGlobalsThePort() == asked.caller ? asked.inCaller : asked.elsewhere);
+        return 0;
+    };
+    const TrackSelectionRefreshProc refresh = [](RgnHandle, void*) {};
+    const TrackSelectionUpdateProc update = [](const UPoint32&, const UPoint32&, UPoint32&, void*, UInt32) {
+        return Point {};
+    };
+    constexpr Rect kLimit { 10, 10, 150, 300 };
+    const UPoint32 offset = MakeUPoint32(0, 0);
+    desk.Press(Point { 130, 130 }).MoveTo(Point { 180, 200 }).Release();
+    desk.Run([&] { TrackSelection({ 30, 30 }, true, &kLimit, &kLimit, &offset, scroll, refresh, update, &asked); });
+    EXPECT_GT(asked.inCaller, 1);
+    EXPECT_EQ(asked.elsewhere, 0);
+    EXPECT_EQ(GetSkGlobalsThePort(), asked.caller);
+    DisposeWindow(window);
+}

@@ -186,6 +186,15 @@ private:
     const CGrafPtr fTempPort;
 };
 
+/// The caller answers for a mouse point of its own port, whatever port the loop draws into meanwhile.
+UInt32 AskScrollFlags(TrackSelectionScrollProc inScrollProc, Point inMousePt, void* inData, GrafPtr inCallerPort)
+{
+    if (inScrollProc == nullptr)
+        return 0;
+    const TGrafPortSetter port(reinterpret_cast<CGrafPtr>(inCallerPort));
+    return inScrollProc(inMousePt, inData);
+}
+
 /// Redraws an area through the caller, with the port's clip set to it.
 void RefreshThrough(TrackSelectionRefreshProc inRefreshProc, RgnHandle inRegion, void* inData, CGrafPtr inDrawPort)
 {
@@ -214,8 +223,7 @@ void TrackSelection(Point inStartPtIn16Bit, bool inDrawMarquee, const Rect* inLi
     MarqueeLoop loop(inStartPtIn16Bit, *inLimitRect, *inInitialOffset);
     TRegion selectionMarquee;
     for (;;) {
-        const UInt32 flags = inScrollProc != nullptr ? inScrollProc(loop.mousePt, inData) : 0;
-        if (loop.Advance(flags)) {
+        if (loop.Advance(AskScrollFlags(inScrollProc, loop.mousePt, inData, callerPort))) {
             const Point offset = inUpdateProc(loop.startPt, loop.lastPt, loop.currentPt, inData, loop.scrollFlags);
             const Rect marquee = loop.Marquee(offset);
             if (painter.Fallback()) {
