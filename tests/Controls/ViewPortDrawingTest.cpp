@@ -162,3 +162,35 @@ TEST_F(ViewPortDrawingTest, CursorIsSetOnlyWhenTheViewSaysSo)
     EXPECT_EQ(HandleControlSetCursor(view, { 5, 5 }, 0, &wasSet), paramErr);
     EXPECT_FALSE(wasSet);
 }
+
+// Here the drawing test also has the window's content handler draw each time, asked with the window itself.
+TEST_F(ViewPortDrawingTest, TheDrawingTestAlsoAsksTheWindowForItsContent)
+{
+    Painted(fRoot, Box(0, 0, 10, 10), "view");
+    struct Asked {
+        WindowRef window = nullptr;
+        int count = 0;
+        int others = 0;
+    } asked { fWindow };
+    const EventTypeSpec drawContent { kEventClassWindow, kEventWindowDrawContent };
+    const auto note = [](EventHandlerCallRef, EventRef inEvent, void* ioAsked) -> OSStatus {
+        auto& asked = *static_cast<Asked*>(ioAsked);
+        WindowRef window = nullptr;
+        GetEventParameter(inEvent, kEventParamDirectObject, typeWindowRef, nullptr, sizeof(window), nullptr, &window);
+        ++(window == asked.window ? asked.count : asked.others);
+        return eventNotHandledErr;
+    };
+    EventHandlerRef handler = nullptr;
+    ASSERT_EQ(InstallEventHandler(GetWindowEventTarget(fWindow), note, 1, &drawContent, &asked, &handler), noErr);
+    Settle();
+    asked.count = 0;
+
+    const PxPerfInfo info { 3, 50 };
+    PxPerfResults results {};
+    EXPECT_EQ(PxPerfTestDrawWindow(fWindow, &info, &results), noErr);
+    const size_t drawn = TakeLog().size();
+    EXPECT_GE(drawn, 103u);
+    EXPECT_GE(asked.count, 103);
+    EXPECT_EQ(asked.others, 0);
+    RemoveEventHandler(handler);
+}
