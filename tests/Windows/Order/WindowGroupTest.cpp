@@ -3,6 +3,7 @@
 
 #include "Support/ReportLog.h"
 #include "Windows/Source/Groups/WindowGroupsInternal.h"
+#include "Windows/Source/WindowData.h"
 
 #include <random>
 #include <set>
@@ -433,6 +434,31 @@ TEST_F(WindowGroupTest, TheFrontWindowLeadsAMoveTogetherGroupAfterItsLeaderIsSen
     ASSERT_EQ(Order(), "BA");
     EXPECT_EQ(LeftAfterServerMoves('B', 'A', 400), 400);
     EXPECT_EQ(LeftAfterServerMoves('A', 'B', 500), 400);
+}
+
+// The server moves a movement group only with its parent, so asynchronous dragging stays allowed only while at most
+// one window of the group can be dragged; a window that leaves takes its prohibition with it.
+TEST_F(WindowGroupTest, AsynchronousDraggingStaysAllowedWhileOneWindowOfAMovementGroupCanBeDragged)
+{
+    const auto prohibited = [](WindowRef inWindow) -> Boolean {
+        return GetWindowData(inWindow)->IsAsyncDragProhibited();
+    };
+    Open("ABC");
+    const WindowGroupRef group = MakeGroup(kWindowGroupAttrMoveTogether);
+    Join(group, "A");
+    EXPECT_EQ(ListedWhere(prohibited), "") << "one window alone";
+    Join(group, "BC");
+    EXPECT_EQ(ListedWhere(prohibited).size(), 3u);
+
+    std::string followers;
+    for (const char letter : std::string("ABC"))
+        followers += Window(letter) != GetWindowGroupMovementParent(group) ? std::string(1, letter) : "";
+    ASSERT_EQ(followers.size(), 2u);
+    SetWindowGroup(Window(followers[0]), Documents());
+    EXPECT_EQ(ListedWhere(prohibited).size(), 2u) << "two can still be dragged";
+    EXPECT_FALSE(prohibited(Window(followers[0])));
+    SetWindowGroup(Window(followers[1]), Documents());
+    EXPECT_EQ(ListedWhere(prohibited), "");
 }
 
 TEST_F(WindowGroupTest, ContentsAndIndexesHeedTheOptions)
