@@ -1,0 +1,39 @@
+// The server's ordering groups, which mirror layer-together pairs of windows.
+#include "OrderFixture.h"
+
+#include "Windows/Source/Groups/WindowGroupData.h"
+
+namespace {
+
+using ServerGroupsTest = OrderFixture;
+
+// A layer-together pair is mirrored on the server with its back window as the parent, and only while both show; a
+// third window, or a hidden one, leaves the server without an ordering group.
+TEST_F(ServerGroupsTest, OnlyAShownLayerTogetherPairIsAServerOrderingGroupLedByItsBackWindow)
+{
+    Open("ABC");
+    const WindowGroupRef group = MakeGroup(kWindowGroupAttrLayerTogether);
+    WindowGroupData* const data = GetGroupData(group);
+    const auto backOfPair = [this] {
+        const std::string order = Order();
+        return order.find('A') > order.find('B') ? 'A' : 'B';
+    };
+    Join(group, "AB");
+    const char back = backOfPair();
+    const char front = back == 'A' ? 'B' : 'A';
+    EXPECT_EQ(data->fDwOrderingParent, Window(back)) << Order();
+    EXPECT_EQ(data->fOrderingGroupContents, std::vector { Window(front) });
+
+    HideWindow(Window(front));
+    RebuildDwOrderingGroup(data);
+    EXPECT_EQ(data->fDwOrderingParent, nullptr) << "a hidden window";
+    EXPECT_TRUE(data->fOrderingGroupContents.empty());
+    ShowWindow(Window(front));
+    RebuildDwOrderingGroup(data);
+    EXPECT_EQ(data->fDwOrderingParent, Window(backOfPair())) << Order();
+
+    Join(group, "C");
+    EXPECT_EQ(data->fDwOrderingParent, nullptr) << "three windows";
+}
+
+}
