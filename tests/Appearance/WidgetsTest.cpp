@@ -443,6 +443,60 @@ TEST(ThemeElementsTest, ImageTabsInsetTheirLabelByPositionAndSize)
     EXPECT_TRUE(styled(kThemeTabNonFront) != styled(kThemeTabFront));
 }
 
+TEST(ThemeElementsTest, TabAreasReachOverTheSeparatorOnlyInTheMiddleOrAtTheEnd)
+{
+    const PxRect bounds { { 40, 30 }, { 100, 24 } };
+    const auto area = [&](UInt32 inVersion, PxThemeTabPosition inPosition, ThemeTabDirection inDirection,
+                          PxThemeTabSize inSize, bool inDrawn) {
+        const PxThemeTabDrawInfo info { inVersion, kThemeTabFront, inDirection, inSize, 0, kPxThemeTabKindNormal,
+            inPosition };
+        Ref<PxShapeRef> shape;
+        EXPECT_EQ((inDrawn ? PxThemeGetTabDrawShape : PxThemeGetTabShape)(&bounds, &info, shape.Out()), noErr);
+        PxRect rect {};
+        return shape != nullptr ? *PxShapeGetBounds(shape, &rect) : rect;
+    };
+    const auto separator = [](ThemeMetric inMetric) {
+        SInt32 width = 0;
+        EXPECT_EQ(GetThemeMetric(inMetric, &width), noErr);
+        EXPECT_GT(width, 0) << inMetric;
+        return float(width);
+    };
+    const struct {
+        PxThemeTabSize size;
+        float separator;
+    } sizes[] = { { kPxThemeTabSizeNormal, separator(kThemeMetricTabSeparatorWidth) },
+        { kPxThemeTabSizeSmall, separator(kThemeMetricTabSeparatorWidth + 1) },
+        { kPxThemeTabSizeMini, separator(kThemeMetricTabSeparatorWidth + 2) } };
+    for (const auto& s : sizes) {
+        const float w = s.separator;
+        for (const PxThemeTabPosition alone : { kPxThemeTabPositionFirst, kPxThemeTabPositionOnly })
+            EXPECT_RECT(area(1, alone, kThemeTabNorth, s.size, false), 40, 30, 100, 24);
+        EXPECT_RECT(area(1, kPxThemeTabPositionMiddle, kThemeTabNorth, s.size, false), 40 - w, 30, 100 + w, 24);
+        EXPECT_RECT(area(1, kPxThemeTabPositionLast, kThemeTabSouth, s.size, false), 40 - w, 30, 100 + w, 24);
+        EXPECT_RECT(area(1, kPxThemeTabPositionMiddle, kThemeTabEast, s.size, false), 40, 30 - w, 100, 24 + w);
+        EXPECT_RECT(area(1, kPxThemeTabPositionLast, kThemeTabWest, s.size, false), 40, 30 - w, 100, 24 + w);
+        EXPECT_RECT(area(1, kPxThemeTabPositionMiddle, kThemeTabNorth, s.size, true), 37 - w, 27, 106 + w, 30);
+    }
+    // A request of the first version has no position, and counts as the only tab.
+    EXPECT_RECT(area(0, kPxThemeTabPositionMiddle, kThemeTabNorth, kPxThemeTabSizeNormal, false), 40, 30, 100, 24);
+    EXPECT_RECT(area(0, kPxThemeTabPositionLast, kThemeTabNorth, kPxThemeTabSizeNormal, true), 37, 27, 106, 30);
+}
+
+TEST(ThemeElementsTest, MenuItemsWithAnIconAreTallerAndOnlyKnownMenuTypesHaveABackground)
+{
+    SInt16 plainHeight = 0, plainWidth = 0, iconHeight = 0, iconWidth = 0;
+    ASSERT_EQ(GetThemeMenuItemExtra(kThemeMenuItemPlain, &plainHeight, &plainWidth), noErr);
+    ASSERT_EQ(GetThemeMenuItemExtra(kThemeMenuItemPlain | kThemeMenuItemHasIcon, &iconHeight, &iconWidth), noErr);
+    EXPECT_EQ(iconHeight, plainHeight + 2);
+    EXPECT_EQ(iconWidth, plainWidth);
+
+    const OwnedRegion region;
+    const Rect menu { 20, 20, 120, 140 };
+    EXPECT_EQ(GetThemeMenuBackgroundRegion(&menu, kThemeMenuTypeHierarchical | kThemeMenuTypeInactive, region), noErr);
+    EXPECT_FALSE(EmptyRgn(region));
+    EXPECT_EQ(GetThemeMenuBackgroundRegion(&menu, 3, region), paramErr);
+}
+
 TEST(ThemeElementsTest, SmallWidgetsAreMeasuredAndDrawnByTheirRequest)
 {
     const PxPoint origin { 30, 40 };
