@@ -21,6 +21,8 @@ class NewEvent;
 constexpr UInt32 kItemsBetweenCancelChecks = 10;
 /// What a function key's glyph needs beyond the widest character.
 constexpr SInt16 kFunctionKeyExtraWidth = 3;
+/// The classic icon numbers of items count their resources from here.
+constexpr SInt16 kFirstItemIconID = 256;
 
 /// A measured text. The baseline is the measured one less the height: minus the distance from the bottom up to it.
 /// Measuring events carry the record as it is.

@@ -30,7 +30,6 @@ constexpr float kCentredItemHeight = 19;
 constexpr SInt16 kOffscreenDepth = 32;
 /// The classic icon numbers that name icon suites and small icons of tiny items count from here.
 constexpr SInt16 kTinyIconBase = 4000;
-constexpr SInt16 kFirstItemIconID = 256;
 constexpr ResType kSmallIconResourceType = 'SICN';
 constexpr IconSelectorValue kSmallIconsSelector = 0x00FF0000;
 

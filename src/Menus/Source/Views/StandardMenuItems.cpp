@@ -74,7 +74,6 @@ PxSize SizeOfColorIcon(CIconHandle inIcon)
 
 SInt16 IconByteToResourceID(SInt8 inIconNumber)
 {
-    constexpr SInt16 kFirstItemIconID = 256;
     return static_cast<SInt16>(kFirstItemIconID + static_cast<UInt8>(inIconNumber));
 }
 
