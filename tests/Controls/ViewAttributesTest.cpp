@@ -3,8 +3,11 @@
 #include "Controls/ViewTest.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
+#include "TBObjects/PxObjectInternal.h"
 
+#include <cstring>
 #include <functional>
+#include <vector>
 
 using ViewAttributesTest = ViewTest;
 
@@ -20,6 +23,49 @@ static PxRect BoundsOfPart(PxViewRef inView, PxViewPartCode inPart)
     Ref<PxShapeRef> shape;
     PxRect bounds {};
     return PxViewCopyShape(inView, inPart, shape.Out()) == noErr ? *PxShapeGetBounds(shape, &bounds) : bounds;
+}
+
+namespace {
+
+/// The guard words found among an object's bytes, in the order they lie.
+std::vector<UInt32> GuardWordsIn(const void* inMemory, std::size_t inSize)
+{
+    constexpr UInt32 kGuards[] = { 'PxVW', 'pxvw', 'DEAD', 'END ' };
+    std::vector<UInt32> found;
+    for (std::size_t at = 0; at + sizeof(UInt32) <= inSize; at += alignof(UInt32)) {
+        UInt32 word = 0;
+        std::memcpy(&word, static_cast<const std::byte*>(inMemory) + at, sizeof word);
+        if (std::ranges::find(kGuards, word) != std::end(kGuards))
+            found.push_back(word);
+    }
+    return found;
+}
+
+/// A view that looks over its memory once every destructor has run, before the memory is freed.
+class GuardedView : public PxView {
+public:
+    using PxView::PxView;
+    static KyStringRef GetClassID() { return RegisteredClassID<GuardedView, PxView>(KYSTR("test.guardedview")); }
+    static void operator delete(void* inMemory, std::size_t inSize)
+    {
+        sLastWords = GuardWordsIn(inMemory, inSize);
+        ::operator delete(inMemory);
+    }
+
+    static inline std::vector<UInt32> sLastWords;
+};
+
+}
+
+TEST_F(ViewAttributesTest, AViewKeepsItsGuardWordsWhileItLivesAndMarksThemDeadWhenDestroyed)
+{
+    PxObjectRef object = nullptr;
+    ASSERT_EQ(CreateObjectOfOwnClass(GuardedView::GetClassID(), nullptr, &object), noErr);
+    const auto* view = FindObject<GuardedView>(object);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(GuardWordsIn(view, sizeof(GuardedView)), (std::vector<UInt32> { 'PxVW', 'pxvw' }));
+    KyRelease(object);
+    EXPECT_EQ(GuardedView::sLastWords, (std::vector<UInt32> { 'DEAD', 'END ' }));
 }
 
 TEST_F(ViewAttributesTest, ValueIsClampedAndReadsAsFifteenBitsAndASign)

@@ -291,6 +291,8 @@ PxView::~PxView()
 
     if (const EventTargetRef target = GetMadeEventTarget())
         LeaveEventTarget(target, fHandler);
+    fDebugStart = kDeadStart;
+    fDebugEnd = kDeadEnd;
 }
 
 OSStatus PxView::Destruct()

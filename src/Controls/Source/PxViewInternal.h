@@ -111,6 +111,9 @@ public:
     };
 
     static constexpr UInt8 kNewMessageSupportUndetermined = 42;
+    /// The guard words at the two ends of a view's fields while it lives, and once it is destroyed.
+    static constexpr UInt32 kLiveStart = 'PxVW', kLiveEnd = 'pxvw';
+    static constexpr UInt32 kDeadStart = 'DEAD', kDeadEnd = 'END ';
 
     // Class and life (PxView.cpp)
 
@@ -858,6 +861,7 @@ private:
     void CountTrackingAreas(SInt32 inChange);
     bool IsTrackingAreaPublished(PxViewTrackingAreaRef inArea) const;
 
+    UInt32 fDebugStart = kLiveStart;
     // What a walk over many siblings reads comes first.
     PxView* fParentPane = nullptr;
     PxView* fNextPane = nullptr;
@@ -965,6 +969,7 @@ private:
     UInt32 fLastTargetModificationCount = 0;
     UInt32 fOverriddenFlags = 0;
     UInt32 fCheckedOverriddenFlags = 0;
+    UInt32 fDebugEnd = kLiveEnd;
 };
 
 /// The view of a reference if it is live and a Class, else null.
