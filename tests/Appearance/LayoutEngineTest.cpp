@@ -2,6 +2,7 @@
 #include "Appearance/Layouts/LayoutEngine.h"
 #include "Appearance/AppearanceCore/Theme.h"
 #include "Appearance/Layouts/LayoutResolution.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/Bitmap.h"
 #include "Support/ReportLog.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <optional>
 
 namespace {
@@ -378,6 +380,43 @@ TEST(LayoutDrawingTest, BrushPartsFillOpaquelyAndEmptyPartsAreSkipped)
 
     EXPECT_EQ(LayoutEngine::DrawLayout({}, kLayoutRegionStructure, picture), paramErr);
     EXPECT_EQ(LayoutEngine::DrawLayout(request, kLayoutRegionStructure, nullptr), paramErr);
+}
+
+// A brush fill that memory cuts short ends the drawing with memFullErr, reported under the part's failure.
+TEST(LayoutDrawingTest, ABrushFillThatMemoryCutsShortIsNoSuccess)
+{
+    RGBColor color {};
+    const Fill fill { 0, kTypePatternManager, PlainBrush(&color) };
+    const LayoutBytes bytes(
+        { { 0, 10, kLeft }, { 0, 30, kLeft }, { 0, 10, kTop }, { 0, 20, kTop } }, { { kStructure, 3, 1, 4, 2, fill } });
+    const LayoutRequest request { bytes.Layout(), kRect };
+    FailingAllocations::LoadTheUnwinder();
+    bool cutShort = false;
+    SweepFailingAllocations(
+        "a brush part", 400,
+        [&](FailingRun& inRun) {
+            // Turned, so that the fill is a path that memory can cut short.
+            constexpr float kTurn = 0.1f;
+            const Bitmap picture(kRect.size.width, kRect.size.height);
+            DwContextRotateCTM(picture, kTurn);
+            const size_t before = DwContextGetCutShortCount(picture);
+            // The engine's own allocations throw, as they do up to the theme call that asked.
+            const OSStatus status = inRun.During([&] {
+                try {
+                    return LayoutEngine::DrawLayout(request, kLayoutRegionStructure, picture);
+                } catch (const std::bad_alloc&) {
+                    return OSStatus { memFullErr };
+                }
+            });
+            if (DwContextGetCutShortCount(picture) == before)
+                return;
+            cutShort = true;
+            EXPECT_EQ(status, memFullErr) << inRun.Allowed();
+            ASSERT_NE(inRun.LastLabel(), nullptr) << inRun.Allowed();
+            EXPECT_STREQ(inRun.LastLabel(), "DrawPartFailed") << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_TRUE(cutShort);
 }
 
 TEST(LayoutDrawingTest, ABackgroundThatIsNoBrushOrPatternIsRefusedWithItsOwnMessage)

@@ -110,6 +110,15 @@ private:
     OSStatus fStatus = noErr;
 };
 
+/// Paints on the context, `inPaint()`: memFullErr where memory cuts any of that painting short, else noErr.
+template<typename Paint>
+OSStatus PaintWhole(DwContextRef inContext, Paint inPaint)
+{
+    const size_t cutShort = DwContextGetCutShortCount(inContext);
+    inPaint();
+    return DwContextGetCutShortCount(inContext) == cutShort ? noErr : memFullErr;
+}
+
 /// Fills the context as a focus ring, `inFill()`: memFullErr where memory keeps the ring's style from being made, as
 /// the fill would then be a shape and not a ring, and nothing is drawn; or where it cuts the fill short.
 template<typename Fill>
@@ -117,9 +126,7 @@ OSStatus FillAsFocusRing(DwContextRef inContext, Fill inFill)
 {
     const FocusRing ring(inContext, true, kDwFocusRingOrderingNone, kNoAccumulate);
     PX_PROPAGATE(ring.Status());
-    const size_t cutShort = DwContextGetCutShortCount(inContext);
-    inFill();
-    return DwContextGetCutShortCount(inContext) == cutShort ? noErr : memFullErr;
+    return PaintWhole(inContext, inFill);
 }
 
 /// Run a classic call's drawing, `inDraw(context)`: in the current port, in a caller's context of that port, or in

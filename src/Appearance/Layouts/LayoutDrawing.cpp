@@ -3,6 +3,7 @@
 #include "Appearance/AppearanceCore/ColorArithmetic.h"
 #include "Appearance/AppearanceCore/PixMapDrawing.h"
 #include "Appearance/AppearanceCore/Theme.h"
+#include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Appearance/DataEngine/DataEngine.h"
 #include "Appearance/Layouts/LayoutResolution.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
@@ -39,8 +40,8 @@ OSStatus DrawBrushPart(const PartToDraw& inPart, DwPoint inTileOrigin, DwContext
         return TilePixMapListDw(
             inPart.rect, { brush.pixmapListP, brush.pixmapID, brush.pixmapIndex }, nullptr, 0, inTileOrigin, inContext);
     SetPlainContextColor(inContext, RGBToRGBAColor(brush.rgb), false);
-    DwContextFillRect(inContext, inPart.rect);
-    return noErr;
+    // A fill that memory cut short left the part unpainted, which the caller hears of as memFullErr.
+    return PaintWhole(inContext, [&] { DwContextFillRect(inContext, inPart.rect); });
 }
 
 OSStatus DrawImagePart(const PartToDraw& inPart, DwPoint inTileOrigin, DwContextRef inContext)
