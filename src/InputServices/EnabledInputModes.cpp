@@ -257,9 +257,7 @@ try {
     CallRegisterSystemComponents();
     ComponentDescription description {};
     Str255 name;
-    if (PX_VERIFY_AS(
-            ReadComponentDescriptionAndName(inComponent, &description, name), "status == 0 ", "IsInputModeEnabled_Err")
-        != noErr)
+    if (ReadComponentDescriptionAndName(inComponent, &description, name, "IsInputModeEnabled_Err") != noErr)
         return false;
     if (!PX_CHECK_AS(description.componentSubType == kKeyboardInputMethodClass,
             "componentClass == kKeyboardInputMethodClass", "IsInputModeEnabled_Err"))
@@ -275,8 +273,7 @@ Boolean CopyEnabledInputModesForComponent(TSMComponentID inComponent, KyArrayRef
     const Component component = ConvertToComponentID(inComponent);
     ComponentDescription description {};
     Str255 name;
-    if (PX_VERIFY_AS(ReadComponentDescriptionAndName(component, &description, name), "status == 0 ",
-            "CopyEnabledInputModesForComponent_Err")
+    if (ReadComponentDescriptionAndName(component, &description, name, "CopyEnabledInputModesForComponent_Err")
         != noErr)
         return false;
     const ScriptCode script = ScriptOfComponentFlags(description.componentFlags);
@@ -353,8 +350,7 @@ OSStatus SetInputModeEnabled(KyStringRef inInputMode, Component inComponent, Boo
     if (inInputMode != nullptr) {
         CallRegisterSystemComponents();
         ComponentDescription description {};
-        PX_TRY_AS(ReadComponentDescriptionAndName(inComponent, &description, name), "status == 0 ",
-            "SetInputModeEnabled_Err");
+        PX_PROPAGATE(ReadComponentDescriptionAndName(inComponent, &description, name, "SetInputModeEnabled_Err"));
         tsClass = description.componentSubType;
         script = ScriptOfComponentFlags(description.componentFlags);
     }

@@ -203,8 +203,7 @@ OSStatus SetTextServiceEnabled(Component inComponent, Boolean inEnable, Boolean 
     CallRegisterSystemComponents();
     ComponentDescription description {};
     Str255 name;
-    PX_TRY_AS(
-        ReadComponentDescriptionAndName(inComponent, &description, name), "status == 0 ", "SetTextServiceEnabled_Err");
+    PX_PROPAGATE(ReadComponentDescriptionAndName(inComponent, &description, name, "SetTextServiceEnabled_Err"));
     const TextServiceClass tsClass = description.componentSubType;
     const ScriptCode script = ScriptOfComponentFlags(description.componentFlags);
     const Boolean classEnabled = IsTextServiceClassEnabled(tsClass, nullptr);
@@ -248,9 +247,7 @@ try {
     CallRegisterSystemComponents();
     ComponentDescription description {};
     Str255 name;
-    if (PX_VERIFY_AS(ReadComponentDescriptionAndName(inComponent, &description, name), "status == 0 ",
-            "IsTextServiceEnabled_Err")
-        != noErr)
+    if (ReadComponentDescriptionAndName(inComponent, &description, name, "IsTextServiceEnabled_Err") != noErr)
         return false;
     return IsInputMethodOfClassEnabled(description.componentSubType, name);
 }

@@ -4,6 +4,7 @@
 #include "FakeInputMethods.h"
 #include "Foundation/FailingAllocations.h"
 #include "InputServices/InputServices.h"
+#include "InputServices/InputServicesPasteboard.h"
 #include "InputServices/KeyboardMenuServices.h"
 #include "InputServices/TextServicesLinks.h"
 #include "Support/FreshProcess.h"
@@ -243,7 +244,8 @@ TEST_F(TextServiceClassesTest, SelectingMakesTheInputMethodCurrentAndDeselecting
     ReleaseEvent(event);
 }
 
-// A component that cannot be read is reported once, under the label of the call that asked, and selects nothing.
+// A component that cannot be read, or whose name finds no memory, is reported once, under the label of the call that
+// asked, and the call fails.
 TEST_F(TextServiceClassesTest, AComponentThatCannotBeReadIsReportedOnceUnderTheCallsOwnLabel)
 {
     if (!RegisterAlone())
@@ -252,28 +254,45 @@ TEST_F(TextServiceClassesTest, AComponentThatCannotBeReadIsReportedOnceUnderTheC
     constexpr std::size_t kMostAllocations = 50;
     int unregistered = 0;
     const Component unknown = reinterpret_cast<Component>(&unregistered);
+    const auto mode = MakeString("orvel.inputmethod.Japanese.Hiragana");
     const struct {
-        OSStatus (*call)(Component);
+        /// Answers whether the call failed as it should.
+        std::function<bool(Component)> failed;
         const char* label;
-    } calls[] = { { SelectTextService, "SelectTextService_Err" }, { DeselectTextService, "DeselectTextService_Err" } };
+    } calls[] = {
+        { [](Component c) { return SelectTextService(c) == -43; }, "SelectTextService_Err" },
+        { [](Component c) { return DeselectTextService(c) == -43; }, "DeselectTextService_Err" },
+        { [&](Component c) { return !IsInputModeEnabled(mode, c); }, "IsInputModeEnabled_Err" },
+        { [&](Component c) { return EnableInputMode(mode, c) != noErr; }, "SetInputModeEnabled_Err" },
+        { [](Component c) { return EnableTextService(c) != noErr; }, "SetTextServiceEnabled_Err" },
+        { [](Component c) { return !IsTextServiceEnabled(c); }, "IsTextServiceEnabled_Err" },
+        { [](Component c) {
+             KyArrayRef modes = nullptr;
+             return !CopyEnabledInputModesForComponent(ConvertToTSMID(c), &modes) && modes == nullptr;
+         },
+            "CopyEnabledInputModesForComponent_Err" },
+    };
     for (const auto& c : calls) {
         bool nameRefused = false;
         for (std::size_t allowed = 0; allowed < kMostAllocations && !nameRefused; ++allowed) {
-            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
-            const ReportLog reports;
-            const OSStatus status = c.call(fRoman);
-            const auto& log = reports.Reports();
-            const auto named = std::ranges::find(log, std::string("Plexa: name != NULL"), &ReportLog::Report::text);
-            nameRefused = named != log.end();
-            if (!nameRefused)
-                continue;
-            EXPECT_EQ(status, -43) << c.label;
-            EXPECT_EQ(named->label, c.label);
-            EXPECT_EQ(std::ranges::count(log, std::string(c.label), &ReportLog::Report::label), 1) << c.label;
+            bool failed = false;
+            {
+                const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+                const ReportLog reports;
+                failed = c.failed(fKana);
+                const auto& log = reports.Reports();
+                const auto named = std::ranges::find(log, std::string("Plexa: name != NULL"), &ReportLog::Report::text);
+                nameRefused = named != log.end();
+                if (!nameRefused)
+                    continue;
+                EXPECT_EQ(named->label, c.label);
+                EXPECT_EQ(std::ranges::count(log, std::string(c.label), &ReportLog::Report::label), 1) << c.label;
+            }
+            EXPECT_TRUE(failed) << c.label;
         }
         EXPECT_TRUE(nameRefused) << c.label;
         const ReportLog reports;
-        EXPECT_EQ(c.call(unknown), -43) << c.label;
+        EXPECT_TRUE(c.failed(unknown)) << c.label;
         ASSERT_EQ(reports.Reports().size(), 1u) << c.label;
         EXPECT_EQ(reports.Reports()[0].label, c.label);
         EXPECT_EQ(reports.Reports()[0].text, "Plexa: status == 0 ") << c.label;
