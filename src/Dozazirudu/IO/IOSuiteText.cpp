@@ -6,6 +6,7 @@
 
 #include "Support/Ref.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Plexa/TextDocumentKeys.h>
 
@@ -253,6 +254,12 @@ OSStatus CDozaziruduIOSuite::ReadSourceText(
     std::vector<UInt8> bytes(static_cast<size_t>(header.dataSize));
     PX_PROPAGATE(fStream->ReadBytes(bytes.data(), header.dataSize, true));
     PX_TRY_AS(AllocateOutputContainers(nullptr, nullptr, outChars, inElementSize), "err == noErr", "EXIT");
+    // What was read goes again on a failure, whether a call answers one or memory runs out on the way.
+    ScopeExit unread([&] {
+        DisposeContainer(std::exchange(*outChars, nullptr));
+        DisposeContainer(std::exchange(*outRuns, nullptr));
+        DisposeContainer(std::exchange(*outRulers, nullptr));
+    });
     OSStatus status = noErr;
     if (inSourceType == kIOUnicodeTextType) {
         const std::vector<UniChar> units = NativeUnicode(bytes.data(), header.dataSize / 2);
@@ -265,11 +272,8 @@ OSStatus CDozaziruduIOSuite::ReadSourceText(
         status = ReadChunkRanges(kIORunsType, outRuns);
     if (status == noErr)
         status = ReadChunkRanges(kIORulersType, outRulers);
-    if (status != noErr) {
-        DisposeContainer(std::exchange(*outChars, nullptr));
-        DisposeContainer(std::exchange(*outRuns, nullptr));
-        DisposeContainer(std::exchange(*outRulers, nullptr));
-    }
+    if (status == noErr)
+        unread.Dismiss();
     return status;
 }
 
@@ -395,6 +399,11 @@ OSStatus CDozaziruduIOSuite::TranslateLocalStream(UInt32 inToEncoding)
     CObjectsRanges* runs = nullptr;
     CObjectsRanges* rulers = nullptr;
     PX_PROPAGATE(ReadSourceText(source, toText ? sizeof(UniChar) : 1, &chars, &runs, &rulers));
+    ScopeExit disposing([&] {
+        DisposeContainer(chars);
+        DisposeContainer(runs);
+        DisposeContainer(rulers);
+    });
     OSStatus status = noErr;
     if (runs == nullptr) {
         // Text without runs gets one default run over all of it.
@@ -427,9 +436,6 @@ OSStatus CDozaziruduIOSuite::TranslateLocalStream(UInt32 inToEncoding)
             status = OutputObjects(0, count, rulers, kIORulersType);
         SizeChanged();
     }
-    DisposeContainer(chars);
-    DisposeContainer(runs);
-    DisposeContainer(rulers);
     return status;
 }
 
