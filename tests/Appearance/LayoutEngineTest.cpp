@@ -385,6 +385,8 @@ TEST(LayoutDrawingTest, BrushPartsFillOpaquelyAndEmptyPartsAreSkipped)
 // A brush fill that memory cuts short ends the drawing with memFullErr, reported under the part's failure.
 TEST(LayoutDrawingTest, ABrushFillThatMemoryCutsShortIsNoSuccess)
 {
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "a path's fill is cut short by the C allocator, which fails only without a sanitiser";
     RGBColor color {};
     const Fill fill { 0, kTypePatternManager, PlainBrush(&color) };
     const LayoutBytes bytes(

@@ -642,13 +642,15 @@ TEST_F(ExhaustedMemoryTest, CallsThatMakeSomethingAnswerNothing)
     EXPECT_EQ(menu, nullptr);
     EXPECT_NE(alertStatus, noErr);
     EXPECT_EQ(alert, nullptr);
-    EXPECT_EQ(string, nullptr);
     // Once their types are registered, as an earlier use does, accessibility objects are made by the C allocator, which
-    // fails only without a sanitiser.
+    // fails only without a sanitiser; so are strings that keep their units after them.
     if (FailingAllocations::FailsTheCAllocator()) {
+        EXPECT_EQ(string, nullptr);
         EXPECT_EQ(element, nullptr);
         EXPECT_EQ(observer, nullptr);
     }
+    if (string != nullptr)
+        KyRelease(string);
     if (element != nullptr)
         KyRelease(element);
     if (observer != nullptr)
