@@ -1,6 +1,7 @@
 // The styled text storage: caret steps, the text environment, script runs and paragraph control characters.
 
 #include "Dozazirudu/Storage/StyledText.h"
+#include "Dozazirudu/Engine/EngineGlobals.h"
 #include "Dozazirudu/Unicode/ScriptFontMapping.h"
 #include "SampleRuns.h"
 
@@ -109,6 +110,37 @@ TEST_F(StyledTextFixture, RebuildingRunsCountsTheirDirections)
     SInt32 length = 0;
     EXPECT_EQ(fText.CalcNextScriptRun(1, 1, &length), 0);
     EXPECT_EQ(length, 1);
+}
+
+TEST_F(StyledTextFixture, AnInsertedRunIsSplitWhereItsTextTurnsToAnotherScript)
+{
+    const auto heightAt = [&](SInt32 inOffset) {
+        return static_cast<SampleRun*>(fText.CharToRun({ inOffset, false }))->fHeight;
+    };
+    fText.Insert(0, u"ab", SampleRun::Make(10, true, 0));
+    fText.Insert(2, u"cd", SampleRun::Make(20, true, 1));
+    fText.Insert(4, u"ef", SampleRun::Make(10, true, 0));
+    SampleRun* defaults = SampleRun::Make(30, true, 1);
+
+    // With one script there is nothing to split.
+    gHasManyScripts = false;
+    EXPECT_EQ(fText.RunToScriptRuns(0, 6, defaults), noErr);
+    EXPECT_EQ(heightAt(2), 20);
+
+    // The stretch of the other script takes a copy of the inserted run with that script's defaults, and the default
+    // run's attributes when it is the default script; the stretches of the run's own script keep it.
+    gHasManyScripts = true;
+    EXPECT_EQ(fText.RunToScriptRuns(0, 6, defaults), noErr);
+    EXPECT_EQ(heightAt(0), 10);
+    EXPECT_EQ(heightAt(2), 30);
+    EXPECT_EQ(heightAt(4), 10);
+    EXPECT_EQ(fText.GetRunsRanges()->CountRanges(), 3);
+
+    // A run that is not text is not split.
+    fText.Insert(6, u"\uFFFC", SampleRun::Make(10, false));
+    EXPECT_EQ(fText.RunToScriptRuns(6, 1, defaults), paramErr);
+    gHasManyScripts = false;
+    defaults->Free();
 }
 
 TEST(ParagCtrlCharsTest, RecordsControlCharactersUpToTheParagraphEnd)
