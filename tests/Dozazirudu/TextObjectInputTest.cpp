@@ -129,6 +129,14 @@ TEST_F(InputFixture, TextTypedForAKeyIsOneUndoableRunAndAControlCharacterStandsF
     EXPECT_EQ(Text(), u"y");
 }
 
+TEST_F(InputFixture, ADeletionWithNothingToDeleteIsTakenAndOtherKeysThatDoNothingPassOn)
+{
+    EXPECT_EQ(TypeForKey(u"\b", 8), noErr);
+    EXPECT_EQ(TypeForKey(u"\x7F", 127), noErr);
+    EXPECT_EQ(TypeForKey(u"\x1B", 0x1B), eventNotHandledErr);
+    EXPECT_EQ(Text(), u"");
+}
+
 TEST_F(InputFixture, InlineInputWithARangeListLongerThanItsBytesIsTakenAsFarAsItGoes)
 {
     ASSERT_EQ(Set(u"abc"), noErr);
