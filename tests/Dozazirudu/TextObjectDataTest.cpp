@@ -23,6 +23,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <Plexa/Application.h>
@@ -535,6 +536,55 @@ TEST_F(WindowFixture, TheFrameFollowsTheWindowAndTheRectanglesAreAnswered)
     TLongPoint size {};
     fObject->fDozazirudu->GetTextBoundsSize(&size, false, 0);
     EXPECT_EQ(size.h, kNoWrapTextWidth);
+}
+
+TEST_F(WindowFixture, TheViewAndTheDestinationAreSetInEitherFormAndAResizeKeepsTheFramesCorner)
+{
+    const auto destination = [&] {
+        RUVLongRect rect {};
+        EXPECT_EQ(RUVGetRectBounds(fObject, nullptr, &rect, nullptr), noErr);
+        return rect;
+    };
+    const Rect view { 10, 20, 110, 220 };
+    const RUVLongRect wanted { 30, 40, 130, 190 };
+    RUVSetRectBounds(fObject, &view, &wanted, true);
+    Rect frame {};
+    RUVGetViewRect(fObject, &frame);
+    EXPECT_TRUE(EqualRect(&frame, &view));
+    EXPECT_TRUE(fObject->IsPane());
+    const RUVLongRect set = destination();
+    EXPECT_EQ(std::tie(set.top, set.left, set.right), std::tie(wanted.top, wanted.left, wanted.right));
+
+    // The other form takes the rectangles that enclose its own; the view may be left as it is.
+    const PxRect moved { { 50.5F, 60.25F }, { 99.0F, 70.0F } };
+    RUVSetPxRectBounds(fObject, nullptr, &moved, false);
+    const RUVLongRect enclosing = destination();
+    EXPECT_EQ(std::tie(enclosing.top, enclosing.left, enclosing.right), std::make_tuple(60, 50, 150));
+    RUVGetViewRect(fObject, &frame);
+    EXPECT_TRUE(EqualRect(&frame, &view));
+
+    // A resize moves the frame's right and bottom edges; the text takes the new width less the scroll bar's.
+    RUVResizeFrame(fObject, 150, 80, 0);
+    RUVGetViewRect(fObject, &frame);
+    EXPECT_EQ(std::tie(frame.top, frame.left, frame.bottom, frame.right), std::make_tuple(10, 20, 90, 170));
+    const RUVLongRect resized = destination();
+    EXPECT_EQ(resized.right - resized.left, 150);
+}
+
+TEST(TextObjectFrameTest, ACompositingObjectKeepsItsFrameAsItsLocalViewAndDrawsFromTheCorner)
+{
+    RUVObject object = nullptr;
+    const PxRect bounds { { 0, 0 }, { 100, 100 } };
+    ASSERT_EQ(RUVCreateObject(&bounds, kRUVDoCompositingMask, &object), noErr);
+    RUVSetFrameBounds(object, 10, 20, 110, 220, 0);
+    const Rect local = object->fDozazirudu->GetLocalView();
+    EXPECT_EQ(std::tie(local.top, local.left, local.bottom, local.right), std::make_tuple(10, 20, 110, 220));
+    Rect frame {};
+    RUVLongRect destination {};
+    ASSERT_EQ(RUVGetRectBounds(object, &frame, &destination, nullptr), noErr);
+    EXPECT_EQ(std::tie(frame.top, frame.left, frame.bottom, frame.right), std::make_tuple(0, 0, 100, 200));
+    EXPECT_EQ(std::tie(destination.top, destination.left), std::make_tuple(0, 0));
+    RUVDeleteObject(object);
 }
 
 TEST_F(WindowFixture, AnEmptyFrameTakesTheDefaultWidth)
