@@ -318,6 +318,21 @@ TEST(TextObjectHandlersTest, OfTheWindowsChangesOfSizeTheObjectTakesTheEndOfARes
         EXPECT_EQ(SendWindowEvent(text.Target(), kind, text.window), eventNotHandledErr) << kind;
 }
 
+TEST(TextObjectHandlersTest, AnObjectBoundToItsWindowsPortStaysBoundToThePortWhenTheWindowIsActivated)
+{
+    WindowObject text(kBounds);
+    const auto port = reinterpret_cast<GrafPtr>(GetWindowPort(text.window));
+    ASSERT_EQ(RUVAttachObjectToWindow(text.object, port, false), noErr);
+    ASSERT_FALSE(text.object->DrawingIntoWindow());
+    ASSERT_EQ(text.object->GetDocumentWindowRef(), text.window);
+
+    // The window is the object's own: activating it focuses the object and leaves the binding as it was.
+    EXPECT_EQ(SendWindowEvent(text.Target(), kEventWindowActivated, text.window), noErr);
+    EXPECT_FALSE(text.object->DrawingIntoWindow());
+    EXPECT_EQ(text.object->fGWorldWindow, port);
+    EXPECT_TRUE(text.object->IsRUVObjectActive());
+}
+
 TEST(TextObjectHandlersTest, APaneLeavesItsWindowsEventsToTheWindow)
 {
     const Rect frame { 10, 10, 60, 200 };

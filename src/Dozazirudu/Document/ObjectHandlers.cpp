@@ -120,7 +120,9 @@ OSStatus CTalvinEventHandler::HandleWindowEvents(EventRef inEvent)
     switch (kind) {
     case kEventWindowDrawContent: RUVDraw(doc, nullptr); return noErr;
     case kEventWindowActivated:
-        if (doc->fWindow != window)
+        // The window that the object draws into, also through its port: an object bound to its own window's port
+        // stays bound to the port.
+        if (doc->GetDocumentWindowRef() != window)
             PX_TRY_AS(RUVAttachObjectToWindow(doc, reinterpret_cast<GrafPtr>(window), true), "status == 0 ",
                 "RUVAttachObjectToWindow_HandleWindowEvents");
         RUVFocus(doc, true);
