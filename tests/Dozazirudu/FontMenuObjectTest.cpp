@@ -3,17 +3,23 @@
 
 #include "Dozazirudu/Document/FontMenuObject.h"
 
+#include "Events/EventParameters.h"
 #include "Support/FreshProcess.h"
 #include "Support/TestFolder.h"
 #include "TextObjectFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <Platform/KyDictionary.h>
 #include <Platform/KyString.h>
 #include <Platform/RunaFonts.h>
+#include <Plexa/CommandEvents.h>
+#include <Plexa/MenuEvents.h>
 #include <Plexa/MenuItems.h>
 #include <Plexa/MenuList.h>
 #include <Plexa/MenuProperties.h>
+#include <Plexa/Menus.h>
+#include <Plexa/Windows.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -177,6 +183,61 @@ TEST_F(FontMenuFixture, RefusalsChangeNothing)
     MenuRef menu = nullptr;
     EXPECT_EQ(RUVGetFontMenuHandle(fFontMenu, &menu), noErr);
     EXPECT_EQ(menu, fMenu);
+}
+
+TEST_F(FontMenuFixture, AHandlerDictionaryNamingTheFontMenuPreparesItAndTakesItsChoices)
+{
+    WindowRef holder = nullptr;
+    const Rect bounds { 100, 100, 300, 400 };
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &holder), noErr);
+    ASSERT_EQ(RUVSetEventTarget(fObject, reinterpret_cast<PxObjectRef>(holder)), noErr);
+    ASSERT_EQ(RUVSetCommandEventSupport(fObject, kRUVSupportFontCommandProcessing), noErr);
+    RUVFocus(fObject, true);
+    // The font menu's group joins the handler that the command group put on the menu's target.
+    const EventTargetRef target = GetMenuEventTarget(fMenu);
+    KyMutableDictionaryRef groups = KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, nullptr);
+    KyDictionarySetValue(groups, KYSTR("CommandTarget"), target);
+    KyDictionarySetValue(groups, KYSTR("FontMenuObject"), fFontMenu);
+    RUVTalvinEventInfo info { true, 0, 0, groups };
+    const RUVControlTag tag = kRUVTalvinEventHandlersTag;
+    RUVControlData data {};
+    data.pointerValue = &info;
+    ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
+    KyRelease(groups);
+
+    ASSERT_EQ(Set(u"text"), noErr);
+    RUVSetSelection(fObject, 0, 4);
+    const auto [sansID, sansBold] = Style("DejaVu Sans", "Bold");
+    MenuRef submenu = GetMenuHandle(sansID);
+    const auto choose = [&](MenuRef inMenu, MenuItemIndex inItem) {
+        PxCommand command {};
+        command.commandID = 'ruvf';
+        command.attributes = kPxCommandFromMenu;
+        command.menu = { inMenu, inItem };
+        return NewEvent(kEventClassCommand, kEventCommandProcess).With(kEventParamDirectObject, command).Send(target);
+    };
+    EXPECT_EQ(choose(submenu, sansBold), noErr);
+    PxRefCon font = 0;
+    GetMenuItemRefCon(submenu, sansBold, &font);
+    EXPECT_EQ(SelectionFont(), font);
+
+    // Enabling the menu's items checks the selection's font again; another menu's items are not the object's.
+    SetItemMark(submenu, sansBold, 0);
+    EXPECT_EQ(
+        NewEvent(kEventClassMenu, kEventMenuEnableItems).With(kEventParamDirectObject, fMenu).Send(target), noErr);
+    EXPECT_EQ(Mark(submenu, sansBold), 18);
+    MenuRef other = nullptr;
+    ASSERT_EQ(CreateNewMenu(1, 0, &other), noErr);
+    AppendMenuItemTextWithKyString(other, KYSTR("item"), 0, 0, nullptr);
+    EXPECT_EQ(choose(other, 1), eventNotHandledErr);
+    ReleaseMenu(other);
+
+    // Without the font commands the choice passes on.
+    ASSERT_EQ(RUVSetCommandEventSupport(fObject, 0), noErr);
+    EXPECT_EQ(choose(submenu, sansBold), eventNotHandledErr);
+    RUVDeleteObject(fObject);
+    fObject = nullptr;
+    DisposeWindow(holder);
 }
 
 TEST_F(FontMenuFixture, DisposingRemovesOnlyTheSubmenus)
