@@ -5,6 +5,7 @@
 
 #include "Events/EventParameters.h"
 #include "Support/FreshProcess.h"
+#include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
 #include "TextObjectFixture.h"
 
@@ -231,6 +232,20 @@ TEST_F(FontMenuFixture, AHandlerDictionaryNamingTheFontMenuPreparesItAndTakesIts
     AppendMenuItemTextWithKyString(other, KYSTR("item"), 0, 0, nullptr);
     EXPECT_EQ(choose(other, 1), eventNotHandledErr);
     ReleaseMenu(other);
+
+    // A font command that comes from a window or from nowhere is another's, and passes on without a report.
+    for (const UInt32 source : { UInt32 { kPxCommandFromWindow }, UInt32 { 0 } }) {
+        const ReportLog reports;
+        PxCommand command {};
+        command.commandID = 'ruvf';
+        command.attributes = source;
+        command.window = holder;
+        EXPECT_EQ(
+            NewEvent(kEventClassCommand, kEventCommandProcess).With(kEventParamDirectObject, command).Send(target),
+            eventNotHandledErr);
+        for (const ReportLog::Report& report : reports.Reports())
+            ADD_FAILURE() << report.label << " from a command of source " << source;
+    }
 
     // Without the font commands the choice passes on.
     ASSERT_EQ(RUVSetCommandEventSupport(fObject, 0), noErr);

@@ -275,12 +275,17 @@ OSStatus CTalvinEventHandler::HandleMenuEvents(EventRef inEvent)
     if (ReadParam(inEvent, kEventParamDirectObject, typeMenuRef, menu) != noErr) {
         PxCommand command {};
         PX_PROPAGATE(ReadCommand(inEvent, &command, "GetEventParameter_Command_HandleCommands"));
+        // The command's source shares its place with the control or the window of a command of another source.
+        if ((command.attributes & kPxCommandFromMenu) == 0)
+            return eventNotHandledErr;
         menu = command.menu.menuRef;
         item = command.menu.menuItemIndex;
         haveItem = true;
     }
+    if (menu == nullptr)
+        return eventNotHandledErr;
     const MenuID menuID = GetMenuID(menu);
-    if (menu == nullptr || !RUVFontMenuObjectIsFontMenu(fFontMenuObject, menuID))
+    if (!RUVFontMenuObjectIsFontMenu(fFontMenuObject, menuID))
         return eventNotHandledErr;
     if (GetEventClass(inEvent) == kEventClassMenu)
         return RUVPrepareFontMenu(doc, fFontMenuObject);
