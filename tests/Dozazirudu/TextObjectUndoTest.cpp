@@ -577,6 +577,123 @@ TEST_F(UndoFixture, TheStringFormNamesTheActionAndItsFailures)
     EXPECT_EQ(KyStringCompare(key, KYSTR("kRUVClearAction"), 0), kKyCompareEqualTo);
 }
 
+TEST_F(UndoFixture, EachActionIsKeyedForItsUndoAndRedoInBothForms)
+{
+    const auto style = [this](RUVTypeAttributes inAttribute) {
+        return [this, inAttribute] { return RUVSetTypeAttributes(fObject, 1, &inAttribute, 0, 3); };
+    };
+    const auto justify = [this](SInt32 inJustification) {
+        return [this, inJustification] {
+            const RUVControlTag tag = kRUVJustificationTag;
+            RUVControlData data {};
+            data.sValue = inJustification;
+            return RUVSetRUVObjectControls(fObject, false, 1, &tag, &data);
+        };
+    };
+    static const RGBColor kRed { 0xFFFF, 0, 0 };
+    static RunaFontFeatureType featureTypes[] = { 1 };
+    static RunaFontFeatureSelector featureSelectors[] = { 0 };
+    static RUVRunaiFeatures features { 1, featureTypes, featureSelectors };
+    static RunaFontVariationAxis axes[] = { 'wght' };
+    static RunaFontVariationValue values[] = { 0x10000 };
+    static RUVRunaiVariations variations { 1, axes, values };
+    RUVTypeAttributes font { kRUVFontAttribute, sizeof(UInt32), {} };
+    font.data.dataValue = 3;
+    RUVTypeAttributes color { kRUVColorAttribute, sizeof(RGBColor), {} };
+    color.data.dataPtr = const_cast<RGBColor*>(&kRed);
+    RUVTypeAttributes size { kRUVSizeAttribute, sizeof(Fixed), {} };
+    size.data.dataValue = 24 << 16;
+    RUVTypeAttributes face { kRUVStyleAttribute, sizeof(UInt32), {} };
+    face.data.dataValue = 1;
+    RUVTypeAttributes feature { kRUVRunaFeaturesAttribute, sizeof(void*), {} };
+    feature.data.runaFeatures = &features;
+    RUVTypeAttributes variation { kRUVRunaVariationsAttribute, sizeof(void*), {} };
+    variation.data.runaVariations = &variations;
+    const struct {
+        const char* action;
+        std::function<OSStatus()> act;
+        UInt32 number;
+        const char* name;
+    } cases[] = {
+        { "typing",
+            [this] {
+                Type("xy");
+                return noErr;
+            },
+            kRUVTypingActionKey, "kRUVTypingAction" },
+        { "replace", [this] { return Set(u"xyz", 0, 1); }, kRUVTypingActionKey, "kRUVTypingAction" },
+        { "cut",
+            [this] {
+                RUVSetSelection(fObject, 0, 1);
+                return RUVCut(fObject);
+            },
+            kRUVCutActionKey, "kRUVCutAction" },
+        { "paste", [this] { return RUVPaste(fObject); }, kRUVPasteActionKey, "kRUVPasteAction" },
+        { "clear",
+            [this] {
+                RUVSetSelection(fObject, 0, 1);
+                return RUVClear(fObject);
+            },
+            kRUVClearActionKey, "kRUVClearAction" },
+        { "font", style(font), kRUVChangeFontActionKey, "kRUVChangeFontAction" },
+        { "colour", style(color), kRUVChangeFontColorActionKey, "kRUVChangeFontColorAction" },
+        { "size", style(size), kRUVChangeFontSizeActionKey, "kRUVChangeFontSizeAction" },
+        { "style", style(face), kRUVChangeStyleActionKey, "kRUVChangeStyleAction" },
+        { "features", style(feature), kRUVFontFeatureActionKey, "kRUVFontFeatureAction" },
+        { "variations", style(variation), kRUVFontVariationActionKey, "kRUVFontVariationAction" },
+        { "link", [this] { return AttachLink(fObject, "https://example.com/", 0, 3); }, kRUVUndoLastActionKey,
+            "kRUVUndoLastAction" },
+        { "flush right", justify(kRUVFlushRight), kRUVAlignRightActionKey, "kRUVAlignRightAction" },
+        { "centre", justify(kRUVCenter), kRUVAlignCenterActionKey, "kRUVAlignCenterAction" },
+        { "full", justify(kRUVFullJust), kRUVUndoLastActionKey, "kRUVUndoLastAction" },
+        { "forced full", justify(kRUVForceFullJust), kRUVUndoLastActionKey, "kRUVUndoLastAction" },
+    };
+    // The keys that the next undo (or redo) is offered under.
+    const auto expectKeys = [this](bool inUndo, UInt32 inNumber, const char* inName) {
+        UInt32 number = 0;
+        KyStringRef name = nullptr;
+        ASSERT_TRUE(inUndo ? RUVCanUndo(fObject, &number) : RUVCanRedo(fObject, &number));
+        ASSERT_TRUE(inUndo ? RUVCanUndoAction(fObject, &name) : RUVCanRedoAction(fObject, &name));
+        EXPECT_EQ(number, inNumber);
+        const Ref<KyStringRef> expected = Adopted(KyStringCreateWithCString(nullptr, inName, kKyStringEncodingASCII));
+        EXPECT_EQ(KyStringCompare(name, expected, 0), kKyCompareEqualTo) << inName;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        MakeObject();
+        ASSERT_EQ(Set(u"abc"), noErr);
+        RUVSetSelection(fObject, 3, 3);
+        ASSERT_EQ(c.act(), noErr);
+        expectKeys(true, c.number, c.name);
+        RUVUndo(fObject);
+        expectKeys(false, c.number, c.name);
+    }
+
+    // Flush left is keyed as such; the default justification by number as flush left and by name as the last
+    // action.
+    MakeObject();
+    ASSERT_EQ(Set(u"abc"), noErr);
+    ASSERT_EQ(justify(kRUVCenter)(), noErr);
+    for (const auto& [justification, number, name] :
+        { std::make_tuple(kRUVFlushLeft, kRUVAlignLeftActionKey, "kRUVAlignLeftAction"),
+            std::make_tuple(kRUVFlushDefault, kRUVAlignLeftActionKey, "kRUVUndoLastAction") }) {
+        SCOPED_TRACE(justification);
+        ASSERT_EQ(justify(justification)(), noErr);
+        expectKeys(true, number, name);
+    }
+
+    // An action of no key of its own is named as a grouping while a group is open.
+    MakeObject();
+    ASSERT_EQ(Set(u"abc"), noErr);
+    ASSERT_EQ(AttachLink(fObject, "https://example.com/", 0, 3), noErr);
+    RUVUndo(fObject);
+    ASSERT_EQ(RUVBeginActionGroup(fObject, KYSTR("kRUVGroupingAction")), noErr);
+    KyStringRef grouping = nullptr;
+    ASSERT_TRUE(RUVCanRedoAction(fObject, &grouping));
+    EXPECT_EQ(KyStringCompare(grouping, KYSTR("kRUVGroupingAction"), 0), kKyCompareEqualTo);
+    ASSERT_EQ(RUVEndActionGroup(fObject), noErr);
+}
+
 TEST_F(UndoFixture, TheStringFormsKeysAreBorrowedFromTheProcessAndOutliveTheObjectThatNamedThem)
 {
     ASSERT_EQ(Set(u"abc"), noErr);
