@@ -72,6 +72,18 @@ TEST_F(StyledTextFixture, AWordIsFoundAroundACharacterOnEitherEdge)
     }
 }
 
+TEST_F(StyledTextFixture, AWordInAVeryLongRunOfLettersIsLookedForNoFurtherThanItsLimitOnEitherSide)
+{
+    const std::u16string letters(3 * kMaxWordSearch, u'a');
+    fText.Insert(0, letters, SampleRun::Make());
+    const SInt32 middle = static_cast<SInt32>(letters.size() / 2);
+    TCharOffsetRange word;
+    fText.CharToWord({ middle, false }, &word);
+    EXPECT_EQ(word, TCharOffsetRange(middle - kMaxWordSearch, middle + kMaxWordSearch, false, true));
+    fText.CharToWord({ 10, true }, &word);
+    EXPECT_EQ(word, TCharOffsetRange(0, 10 + kMaxWordSearch, false, true));
+}
+
 TEST_F(StyledTextFixture, NestedTextEnvironmentsSwitchThePortOnce)
 {
     const CGrafPtr textPort = CreateNewPort(), otherPort = CreateNewPort();
