@@ -1158,6 +1158,32 @@ TEST_F(UndoFixture, AForwardDeletionOfACharacterOfSeveralUnitsUndoesAllOfThem)
     }
 }
 
+TEST_F(UndoFixture, ADeletionWidenedOverOverrideCharactersUndoesAllItTook)
+{
+    constexpr char kForwardDelete = 127;
+    // The key takes an override with its closing character along, so that the embedding stays balanced.
+    const struct {
+        const char16_t* text;
+        RUVOffset caret;
+        char key;
+        const char16_t* edited;
+    } cases[] = {
+        { u"x\u202E\u202Cy", 0, kForwardDelete, u"y" },
+        { u"ab\rx\u202E\u202E\u202Cy", 3, kForwardDelete, u"ab\ry" },
+        { u"\u202E\u202Cxb", 3, kBackspace, u"b" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::u16string(c.text)));
+        ASSERT_EQ(Set(c.text), noErr);
+        RUVEmptyUndoStack(fObject);
+        RUVSetSelection(fObject, c.caret, c.caret);
+        Type(std::string(1, c.key));
+        EXPECT_EQ(Text(), c.edited);
+        ExpectSteps(true, { c.text });
+        ExpectSteps(false, { c.edited });
+    }
+}
+
 TEST_F(UndoFixture, UndoingAJustificationChangeRestoresEveryParagraph)
 {
     ASSERT_EQ(Set(u"one\rtwo\rthree"), noErr);

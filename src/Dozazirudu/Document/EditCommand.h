@@ -174,6 +174,8 @@ protected:
     static constexpr SInt32 kNoDeletionYet = 0x7FFFFFFF;
 
     UInt8 fKeyPressed = 0;
+    /// What the first key replaces, which may reach beyond one character step.
+    TCharOffsetRange fFirstKeyRange {};
     Boolean fFirstKey = true;
     Boolean fCantAcceptOtherKeys = false;
     TCharOffset fMinBackSpaceOffset {};

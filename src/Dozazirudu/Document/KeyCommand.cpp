@@ -28,6 +28,7 @@ OSStatus CDozaziruduKeyCommand::IDozaziruduKeyCommand(
     fMinBackSpaceOffset = TCharOffset(BringsCharacters(*inKeyParams) ? kInsertingRun : kNoDeletionYet, false);
     // A deleting key carries its own character in the first byte of the buffer.
     fKeyPressed = inKeyParams->newChars[0];
+    fFirstKeyRange = inKeyParams->rangeToReplace;
     TCharOffsetRange selection {};
     inEngine->GetSelectionRange(&selection);
     fNewSelEnd = selection.rangeStart;
@@ -59,6 +60,9 @@ OSStatus CDozaziruduKeyCommand::SaveOldSelRangeIOSuite(UInt8 ioFlags)
         if (deletesForward && fOldSelRange.End() < fDozazirudu->CountCharsBytes())
             fOldSelRange.rangeEnd.offset +=
                 std::max<SInt32>(fDozazirudu->AdvanceOffset(fOldSelRange.End(), true, true), 1);
+        // The key may take more than that: an override goes together with the character that closes it.
+        fOldSelRange.rangeStart.offset = std::min(fOldSelRange.Start(), fFirstKeyRange.Start());
+        fOldSelRange.rangeEnd.offset = std::max(fOldSelRange.End(), fFirstKeyRange.End());
     }
     return CDozaziruduEditCommand::SaveOldSelRangeIOSuite(ioFlags);
 }
