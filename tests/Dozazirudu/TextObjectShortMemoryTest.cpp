@@ -243,11 +243,12 @@ TEST_F(ShortMemoryFixture, AStyledPasteThatMemoryRunsShortForAnswersMemFullAndKe
                 bufferReported = bufferReported || inRun.WatchedWasReported();
                 EXPECT_EQ(CDozazirudu::GetLocalScrap()->GetClientDocumentObject(), nullptr)
                     << "after " << inRun.Allowed();
-                // Whatever memory refused, the text is the one there was or the one on offer, never a stand-in.
+                // Whatever memory refused, the text is the one there was or the one on offer, never a stand-in,
+                // and a paste that answers a failure has changed nothing.
                 const std::u16string text = Text();
-                EXPECT_TRUE(text == u"before" || text == kStyledWords) << "after " << inRun.Allowed();
                 if (status != noErr) {
                     EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed();
+                    EXPECT_EQ(text, u"before") << "after " << inRun.Allowed();
                 } else {
                     EXPECT_EQ(text, kStyledWords) << "after " << inRun.Allowed();
                 }

@@ -5,6 +5,7 @@
 #include "Dozazirudu/Engine/Dozazirudu.h"
 #include "Dozazirudu/Engine/TSMDozazirudu.h"
 #include "Dozazirudu/IO/IOSuite.h"
+#include "Dozazirudu/IO/Scrap.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Storage/RunsRanges.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
@@ -215,7 +216,7 @@ OSStatus CDozaziruduEditCommand::DoMainAction()
     const bool invisible = !fDozazirudu->GetVisibilityState();
     switch (fCmdId) {
     case kCutCommand: return fDozazirudu->Cut();
-    case kPasteCommand: return fDozazirudu->Paste();
+    case kPasteCommand: return PasteOrPutBack();
     case kClearCommand: fDozazirudu->Clear(); return noErr;
     case kStyleChangeCommand:
         if (fAttrObjModifier.fAttr == kAttrFont)
@@ -234,6 +235,22 @@ OSStatus CDozaziruduEditCommand::DoMainAction()
     }
     default: return noErr;
     }
+}
+
+std::optional<CDozaziruduIOSuite*> CDozaziruduEditCommand::SavedOldContents() const
+{
+    return fNoOldIOSuiteData || fOldIOSuite != nullptr ? std::optional(fOldIOSuite) : std::nullopt;
+}
+
+OSStatus CDozaziruduEditCommand::PasteOrPutBack()
+{
+    fDozazirudu->UpdatePendingRun();
+    CDozaziruduScrap* scrap = CDozazirudu::GetLocalScrap();
+    if (scrap == nullptr)
+        return memFullErr;
+    TCharOffsetRange selection {};
+    fDozazirudu->GetSelectionRange(&selection);
+    return ReplaceRangeOrPutBack(fDozazirudu, selection, TReplaceParams(scrap), false, false, SavedOldContents());
 }
 
 OSStatus CDozaziruduEditCommand::DoIt(SInt16* outEditFlags)
@@ -393,10 +410,8 @@ OSStatus CReplaceTextCommand::DoMainAction()
 {
     if (fReplaceParams == nullptr)
         return paramErr;
-    // Without a saved suite for old text, the old characters alone can put it back.
-    const auto saved = fNoOldIOSuiteData || fOldIOSuite != nullptr ? std::optional(fOldIOSuite) : std::nullopt;
-    return ReplaceRangeOrPutBack(
-        fDozazirudu, fOldSelRange, *fReplaceParams, !fDozazirudu->GetDrawingState(), fDozazirudu->IsnotEdit(), saved);
+    return ReplaceRangeOrPutBack(fDozazirudu, fOldSelRange, *fReplaceParams, !fDozazirudu->GetDrawingState(),
+        fDozazirudu->IsnotEdit(), SavedOldContents());
 }
 
 OSStatus CReplaceRangesCommand::DoMainAction()

@@ -86,6 +86,12 @@ protected:
     OSStatus ReplaceWithSuite(const TCharOffsetRange& inRange, CDozaziruduIOSuite* inSuite) const;
     /// Puts back text that this command kept, with the paragraph formats it kept.
     OSStatus RestoreWithSuite(const TCharOffsetRange& inRange, CDozaziruduIOSuite* inSuite) const;
+    /// What puts the old text back after a replace that failed: the saved contents, a null suite for an empty range,
+    /// or nothing when they could not be kept.
+    std::optional<CDozaziruduIOSuite*> SavedOldContents() const;
+    /// The engine's paste of the clipboard over the selection; one that fails after it changed the text puts the
+    /// old text back, so that a failed paste has changed nothing.
+    OSStatus PasteOrPutBack();
     /// Keeps the changed attribute of every paragraph format of the text; memFullErr when it cannot.
     OSStatus SaveParagraphValues();
     OSStatus UndoWholeTextRuler() const;
