@@ -280,3 +280,53 @@ TEST_F(ShortMemoryFixture, UnicodeStylesAskedForWhenMemoryRunsShortNameTheBuffer
         EXPECT_TRUE(reported);
     }
 }
+
+namespace {
+
+Flavors UnicodeFlavor(std::u16string_view inText)
+{
+    const auto* bytes = reinterpret_cast<const UInt8*>(inText.data());
+    return { { 'utxt', std::vector<UInt8>(bytes, bytes + inText.size() * sizeof(char16_t)) } };
+}
+
+}
+
+TEST_F(ShortMemoryFixture, AClipboardLookThatMemoryRunsShortForIsTakenAgainAndNeverPastesAnEarlierCopy)
+{
+    const struct {
+        const char* name;
+        bool pastes; ///< Whether the look that memory runs short for is the paste itself, or the Edit menu's.
+    } cases[] = { { "paste", true }, { "pastable", false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SweepFailingAllocations(
+            c.name, kMostAllocations,
+            [&](FailingRun& inRun) {
+                // The object has seen another application's earlier copy before the later one comes.
+                OfferOnClipboard(UnicodeFlavor(u"earlier"));
+                ASSERT_EQ(Set(u"before"), noErr);
+                RUVSelectAll(fObject);
+                ASSERT_EQ(RUVPaste(fObject), noErr);
+                ASSERT_EQ(Text(), u"earlier");
+                OfferOnClipboard(UnicodeFlavor(u"later"));
+                ASSERT_EQ(Set(u"before"), noErr);
+                RUVSelectAll(fObject);
+                const OSStatus status = inRun.During([&] {
+                    if (c.pastes)
+                        return RUVPaste(fObject);
+                    RUVIsScrapPastable();
+                    return OSStatus(noErr);
+                });
+                EXPECT_NE(Text(), u"earlier") << "after " << inRun.Allowed();
+                if (status != noErr) {
+                    EXPECT_EQ(Text(), u"before") << "after " << inRun.Allowed();
+                }
+                // With memory back, the next paste takes the later copy.
+                ASSERT_EQ(Set(u"before"), noErr);
+                RUVSelectAll(fObject);
+                EXPECT_EQ(RUVPaste(fObject), noErr) << "after " << inRun.Allowed();
+                EXPECT_EQ(Text(), u"later") << "after " << inRun.Allowed();
+            },
+            FailingAllocations::Failures::kOne);
+    }
+}

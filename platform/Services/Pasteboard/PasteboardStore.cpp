@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
 constexpr FourCharCode kFileSignature = 'pbd1';
@@ -141,18 +143,25 @@ void PasteboardStore::HoldLoaded(FileDescriptor inFile)
     fLoadedInode = InodeOf(fLoadedFile);
 }
 
+// The array is kept only once it is whole: one that memory cut short would hide flavors for as long as the contents
+// stay as they are.
 KyArrayRef PasteboardStore::FlavorTypes(const PasteboardItem& inItem)
 {
-    Ref<KyArrayRef>& types = fFlavorTypes[inItem.id];
-    if (types != nullptr)
-        return types;
+    if (const auto kept = fFlavorTypes.find(inItem.id); kept != fFlavorTypes.end())
+        return kept->second;
     const KyMutableArrayRef made = KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks);
     if (made == nullptr)
         return nullptr;
-    types = Adopted<const OpaqueKyArray>(made);
-    for (const PasteboardFlavor& flavor : inItem.flavors)
-        KyArrayAppendValue(made, Kybase::MakeString(flavor.type));
-    return types;
+    auto types = Adopted<const OpaqueKyArray>(made);
+    for (const PasteboardFlavor& flavor : inItem.flavors) {
+        const Ref<KyStringRef> type = Kybase::MakeString(flavor.type);
+        if (type == nullptr)
+            return nullptr;
+        KyArrayAppendValue(made, type);
+    }
+    if (std::cmp_not_equal(KyArrayGetCount(made), inItem.flavors.size()))
+        return nullptr;
+    return fFlavorTypes.emplace(inItem.id, std::move(types)).first->second;
 }
 
 bool PasteboardStore::IsOwnedHere()
