@@ -777,6 +777,45 @@ TEST(TextObjectInAWindowThatChangesSize, TheFrameFollowsTheGrowBoxAndAZoomTheCli
     DisposeWindow(window);
 }
 
+TEST(TextObjectInAWindowThatChangesSize, AFrameTheClientSetsAfterItResizedTheWindowDrawsOnTheNewPixels)
+{
+    constexpr SInt16 kNewWidth = 420;
+    constexpr SInt16 kNewHeight = 260;
+    const struct {
+        const char* how;
+        std::function<void(RUVObject)> setFrame;
+    } cases[] = {
+        { "frame bounds", [](RUVObject inObject) { RUVSetFrameBounds(inObject, 0, 0, kNewHeight, kNewWidth, 0); } },
+        { "resized frame", [](RUVObject inObject) { RUVResizeFrame(inObject, kNewWidth, kNewHeight, 0); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const Rect bounds { 100, 100, 300, 400 };
+        WindowRef window = nullptr;
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &window), noErr);
+        ShowWindow(window);
+        RUVObject object = nullptr;
+        ASSERT_EQ(RUVNewObject(nullptr, window, nullptr, 0, 0, 0, 0, &object, nullptr, nullptr), noErr);
+        Desk desk;
+        desk.Run();
+        // The client resizes the window itself, which gives it new pixels, and then tells the object its frame.
+        SizeWindow(window, kNewWidth, kNewHeight, true);
+        c.setFrame(object);
+        desk.Run();
+
+        Rect content {};
+        GetWindowBounds(window, kWindowContentRgn, &content);
+        constexpr SInt16 kLineHeight = 16;
+        const Rect line { content.top, content.left, SInt16(content.top + kLineHeight), content.right };
+        const std::vector<UInt32> empty = Desk::Pixels(line);
+        ASSERT_EQ(RUVSetData(object, 'utxt', u"WWWW", 4 * sizeof(UniChar), 0, kRUVEndOffset), noErr);
+        desk.Run();
+        EXPECT_TRUE(Desk::Pixels(line) != empty) << "the text is not drawn";
+        RUVDeleteObject(object);
+        DisposeWindow(window);
+    }
+}
+
 TEST_F(DataFixture, ALineThatStartsWithAnObjectDrawsTheObjectInItsRoomAndTheTextAfterIt)
 {
     constexpr SInt16 kSoundPictureWidth = 100;

@@ -196,8 +196,10 @@ void OpaqueRUVObject::FollowNewPixels()
         fDozazirudu->CreateDwContextRef(port);
 }
 
+// A client that resizes the window itself then gives the object its frame: the window may have new pixels by now.
 void OpaqueRUVObject::SizeTextFrame(const TLongRect& inNewFrameRect, UInt32 /*inFrame*/)
 {
+    FollowNewPixels();
     PrepareToDraw drawing(this);
     const Rect view = Rect16(inNewFrameRect);
     ForceUpdate();
@@ -214,6 +216,7 @@ void OpaqueRUVObject::SizeTextFrame(const TLongRect& inNewFrameRect, UInt32 /*in
 
 void OpaqueRUVObject::SizeTextFrame(SInt16 inHeight, SInt16 inWidth, UInt32 inFrame)
 {
+    FollowNewPixels();
     PrepareToDraw drawing(this);
     Rect frame = fDocViewRect;
     frame.right = static_cast<SInt16>(frame.left + inWidth);
