@@ -2,13 +2,14 @@
 // memory runs short: a frame that cannot save the window's clip reports it and draws nothing, and every frame leaves
 // the clip as it found it. A scroll bar's thumb dragged, live or as a ghost, that memory has no room for stays where it
 // was, and so does a whole control dragged that memory has no room to outline. A bar whose live tracking memory has
-// no room for is made without it.
+// no room for is made without it. A live-scroll test without room for what it steps says which.
 #include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
 #include "Support/Ref.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Plexa/Plexa.h>
+#include <Plexa/Private/PerformancePrivate.h>
 
 #include <algorithm>
 #include <functional>
@@ -282,6 +283,28 @@ TEST_F(IndicatorMemoryTest, AGhostThumbWithoutRoomForItsClipIsNotDrawnAndSaysSo)
     EXPECT_EQ(moveGhost(), noErr);
     EXPECT_NE(shown(), atRest) << "the ghost shows";
     DisposeControl(bar);
+}
+
+TEST_F(IndicatorMemoryTest, ALiveScrollTestWithoutRoomForItsIteratorSaysSo)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const Rect bounds { 0, 0, 15, 100 };
+    ControlRef bar = nullptr;
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &bounds, 0, 0, 100, 20, true, nullptr, &bar), noErr);
+    const LiveScrollTestValues values { 0, 100 };
+    const PxPerfInfo info { 2, 50 };
+    PxPerfResults results {};
+    OSStatus status = noErr;
+    const char* label = nullptr;
+    {
+        const FailingAllocations failing;
+        status = PxPerfTestLiveScroll(bar, &info, &values, &results);
+        label = failing.LastLabel();
+    }
+    DisposeControl(bar);
+    EXPECT_EQ(status, memFullErr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(label, "PerfTestLiveScroll_CantCreateIterator");
 }
 
 }

@@ -10,6 +10,7 @@
 #include <Plexa/PxObject.h>
 
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -61,7 +62,8 @@ try {
     PX_REQUIRE(PxObjectIsOfClass(AsObjectRef(inScrollBar), PxScrollBar::GetClassID()) && inPerfInfo != nullptr
             && inValues != nullptr && outResults != nullptr,
         "PerfTestLiveScroll_ParamErr", paramErr);
-    const auto iterator = std::make_unique<PxScrollIterator>(inScrollBar, *inValues);
+    const std::unique_ptr<PxScrollIterator> iterator(new (std::nothrow) PxScrollIterator(inScrollBar, *inValues));
+    PX_REQUIRE(iterator != nullptr, "PerfTestLiveScroll_CantCreateIterator", memFullErr);
     PxPerfMedianIterationCalculator tester(iterator.get(), inPerfInfo->tolerance);
     return tester.TestAndCollectData(inPerfInfo->iterationCount, outResults);
 }
