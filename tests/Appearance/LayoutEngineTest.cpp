@@ -371,8 +371,11 @@ TEST(LayoutDrawingTest, BrushPartsFillOpaquelyAndEmptyPartsAreSkipped)
     const LayoutRequest request { bytes.Layout(), kRect };
 
     const Bitmap picture(kRect.size.width, kRect.size.height);
-    ASSERT_EQ(LayoutEngine::DrawLayout(request, 32, picture), noErr);
-    EXPECT_TRUE(DwRectIsNull(picture.Inked()));
+    // Drawing counts no region modulo anything: from 32 on, the mask is empty.
+    for (const LayoutRegion region : { LayoutRegion { 32 }, LayoutRegion { 64 + kLayoutRegionStructure } }) {
+        ASSERT_EQ(LayoutEngine::DrawLayout(request, region, picture), noErr) << region;
+        EXPECT_TRUE(DwRectIsNull(picture.Inked())) << region;
+    }
     ASSERT_EQ(LayoutEngine::DrawLayout(request, kLayoutRegionStructure, picture), noErr);
     EXPECT_TRUE(DwRectEqualToRect(picture.Inked(), DwRect { { 10, 10 }, { 20, 10 } }));
     EXPECT_EQ(picture.AlphaAt(15, 15), 255);

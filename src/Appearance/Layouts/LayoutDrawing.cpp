@@ -75,8 +75,9 @@ OSStatus DrawLayoutDw(const LayoutRequest& inRequest, LayoutRegion inRegion, con
     const FocusRing ring(
         inContext, inRequest.attributes & kLayoutAttributeFocus, kDwFocusRingOrderingAbove, kEveryDrawCall);
     const ThemeLayoutRef layout = inRequest.layout;
+    const UInt32 regionMask = DrawnRegionMask(inRegion);
     for (const ThemePart& part : layout.Parts()) {
-        if (!part.IsIn(inRegion, inRequest.attributes))
+        if (!part.IsInMask(regionMask, inRequest.attributes))
             continue;
         DwRect rect {};
         PX_PROPAGATE(gLayoutCache.CalculatePartRectDw(part, &rect));

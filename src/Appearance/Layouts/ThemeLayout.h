@@ -52,6 +52,12 @@ constexpr UInt32 RegionMask(LayoutRegion inRegion)
     return region < std::numeric_limits<UInt32>::digits ? 1u << region : 0;
 }
 
+/// Drawing takes the number as it stands: from 32 on it draws no part, however the number counts modulo 64.
+constexpr UInt32 DrawnRegionMask(LayoutRegion inRegion)
+{
+    return inRegion < std::numeric_limits<UInt32>::digits ? 1u << inRegion : 0;
+}
+
 enum : OSType {
     kTypePixMapList = 'pxm#',
     kTypePatternManager = 'plut',
@@ -121,7 +127,11 @@ struct ThemePart {
     }
     bool IsIn(LayoutRegion inRegion, LayoutAttributes inAttributes) const
     {
-        return (regionSet & RegionMask(inRegion)) != 0 && IsAdmittedBy(inAttributes);
+        return IsInMask(RegionMask(inRegion), inAttributes);
+    }
+    bool IsInMask(UInt32 inRegionMask, LayoutAttributes inAttributes) const
+    {
+        return (regionSet & inRegionMask) != 0 && IsAdmittedBy(inAttributes);
     }
 };
 
