@@ -445,6 +445,50 @@ TEST_F(ScrapFixture, UnicodeStylesWithoutADefaultRunAreLetGoAndLeaveTheRunsChunk
 
 namespace {
 
+/// A stream in memory that refuses to be written while it is told to, as a full memory would.
+class RefusingStream : public BytesStream {
+public:
+    OSStatus WriteBytes(const void* inBytes, SInt32 inCount) override
+    {
+        return fRefuses ? OSStatus(memFullErr) : BytesStream::WriteBytes(inBytes, inCount);
+    }
+
+    bool fRefuses = false;
+};
+
+}
+
+TEST_F(ScrapFixture, UnicodeStylesWithoutRoomForTheirRunsChunkSaySo)
+{
+    MakeText(u"abcdef", { 2, 4 });
+    CDozaziruduTEScrap copy;
+    copy.IDozaziruduTEScrap(nullptr, true);
+    copy.Output(0, 6, &fRuns, nullptr, &fChars, kIOFlagsAll, true);
+    const auto styles = DataOf('ustl');
+    ASSERT_NE(styles.Get(), nullptr);
+    copy.Free();
+    const std::vector<UInt8> text = StoredUnicode(reinterpret_cast<const UniChar*>(u"abcdef"), 6);
+
+    RefusingStream stream;
+    CDozaziruduTEScrap suite;
+    ASSERT_EQ(suite.IDozaziruduTEScrap(&stream, true), noErr);
+    suite.Empty();
+    suite.SetLocal(true);
+    ASSERT_EQ(suite.PutText(text.data(), static_cast<SInt32>(text.size()), kIOUnicodeTextType), noErr);
+    stream.fRefuses = true;
+    {
+        const ReportLog log;
+        EXPECT_EQ(suite.PutRunsFromUSTLStyle(styles.Get()), memFullErr);
+        EXPECT_TRUE(log.HasLabel("NewIOSuitType_Failed"));
+    }
+    stream.fRefuses = false;
+    TDataHeader header {};
+    EXPECT_NE(suite.SearchIOSuiteType(kIORunsType, &header, true), noErr);
+    suite.Free();
+}
+
+namespace {
+
 /// A run of which only so many more can be made: the rest are refused, as memory would refuse them.
 class ScarceRun : public PlainUnicodeRun {
 public:

@@ -338,38 +338,37 @@ OSStatus CDozaziruduTEScrap::PutRunsFromUSTLStyle(KyDataRef inData)
     for (const RunaStyleRunInfo& run : records)
         total += run.runLength;
     // Runs that do not cover the text are not taken: the text is pasted with the default style.
-    if (status == noErr && total == textLength && !records.empty()
-        && (status = NewIOSuiteType(kIORunsType, static_cast<SInt32>(records.size()) * kLocalObjectRangeSize))
-            == noErr) {
-        const SInt32 headerPosition = DataEnd() - kDataHeaderSize;
-        SInt32 written = 0;
-        for (const RunaStyleRunInfo& info : records) {
-            CAttrObject* object = GetDefaultObject(kIORunsType);
-            if (object == nullptr) {
-                PX_REPORT("run != NULL", "GetDefaultObject_Returned_NULL_Object", memFullErr);
-                status = memFullErr;
-                break;
-            }
-            object->SetDefaults(0, nullptr);
-            if (auto* run = dynamic_cast<CUnicodeTextRun*>(object);
-                run != nullptr && info.styleObjectIndex < styleRoom) {
-                TAttrValueBuffer buffer {};
-                SetAttrBufferValue(buffer.data(), styles[info.styleObjectIndex]);
-                run->SetAttributeValue(kAttrRunaStyle, buffer.data());
-                run->MapRunoAttributesToSkAttributes(styles[info.styleObjectIndex]);
-            }
-            // A range that could not be written is not counted in the header, so the suite would never let its run go.
-            if ((status = PutObjectRange(object, static_cast<SInt32>(info.runLength))) != noErr) {
-                object->Free();
-                break;
-            }
-            written += kLocalObjectRangeSize;
+    if (status != noErr || total != textLength || records.empty())
+        return status;
+    PX_TRY_AS(NewIOSuiteType(kIORunsType, static_cast<SInt32>(records.size()) * kLocalObjectRangeSize), "err == 0 ",
+        "NewIOSuitType_Failed");
+    const SInt32 headerPosition = DataEnd() - kDataHeaderSize;
+    SInt32 written = 0;
+    for (const RunaStyleRunInfo& info : records) {
+        CAttrObject* object = GetDefaultObject(kIORunsType);
+        if (object == nullptr) {
+            PX_REPORT("run != NULL", "GetDefaultObject_Returned_NULL_Object", memFullErr);
+            status = memFullErr;
+            break;
         }
-        const SInt32 position = fStream->GetPosition();
-        fStream->SetPosition(headerPosition + 4);
-        fStream->WriteLong(written);
-        fStream->SetPosition(position);
+        object->SetDefaults(0, nullptr);
+        if (auto* run = dynamic_cast<CUnicodeTextRun*>(object); run != nullptr && info.styleObjectIndex < styleRoom) {
+            TAttrValueBuffer buffer {};
+            SetAttrBufferValue(buffer.data(), styles[info.styleObjectIndex]);
+            run->SetAttributeValue(kAttrRunaStyle, buffer.data());
+            run->MapRunoAttributesToSkAttributes(styles[info.styleObjectIndex]);
+        }
+        // A range that could not be written is not counted in the header, so the suite would never let its run go.
+        if ((status = PutObjectRange(object, static_cast<SInt32>(info.runLength))) != noErr) {
+            object->Free();
+            break;
+        }
+        written += kLocalObjectRangeSize;
     }
+    const SInt32 position = fStream->GetPosition();
+    fStream->SetPosition(headerPosition + 4);
+    fStream->WriteLong(written);
+    fStream->SetPosition(position);
     return status;
 }
 
