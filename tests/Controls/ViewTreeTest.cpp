@@ -313,6 +313,28 @@ TEST_F(ViewTreeTest, ConvertsThroughFramesAndBoundsOrigins)
     EXPECT_EQ(PxViewConvertPoint(&point, nullptr, nullptr), paramErr);
 }
 
+// A frame is wide open when it starts at or before the least coordinate and ends exactly on the greatest, however far
+// before it starts: a region in such a view stays where it is.
+TEST_F(ViewTreeTest, ARegionStaysPutOnlyInAViewWhoseFrameIsWideOpen)
+{
+    const struct {
+        PxRect frame;
+        SInt16 left;
+    } cases[] = { { Box(-32767, -32767, 65534, 65534), 0 }, { Box(-40000, -40000, 72767, 72767), 0 },
+        { Box(-32767, -32767, 65535, 65535), -32767 } };
+    for (const auto& row : cases) {
+        const PxViewRef top = Make(nullptr);
+        const PxViewRef open = Make(top, row.frame);
+        const Owned<RgnHandle, DisposeRgn> region(NewRgn());
+        SetRectRgn(region, 0, 0, 7, 9);
+        PxViewConvertRegion(region, open, top);
+        Rect bounds {};
+        GetRegionBounds(region, &bounds);
+        EXPECT_EQ(bounds.left, row.left) << row.frame.origin.x << " by " << row.frame.size.width;
+        EXPECT_EQ(bounds.top, row.left) << row.frame.origin.y << " by " << row.frame.size.height;
+    }
+}
+
 TEST_F(ViewTreeTest, MoveIsToldToDescendantsAndResizeOnlyToSubviews)
 {
     const PxViewRef top = Make(nullptr), child = Make(top), grandchild = Make(child);

@@ -55,7 +55,7 @@ bool HasCompositedParent(const PxView& inView)
 void MoveRegion(const PxView& inView, RgnHandle ioRegion, PxPoint inFrom, PxPoint inTo)
 {
     const Rect bounds = BoundsOf(ioRegion);
-    const Rect frame = inView.GetSkFrame();
+    const PxRect frame = inView.GetFrame();
     if (!inView.IsCompositingEnabled() || PlexkitIsRectWideOpen(&bounds) || PlexkitIsRectWideOpen(&frame))
         return;
     OffsetRgn(ioRegion, ToCoordinate(-inFrom.x), ToCoordinate(-inFrom.y));

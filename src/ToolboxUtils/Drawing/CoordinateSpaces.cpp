@@ -379,6 +379,12 @@ Boolean PlexkitIsRectWideOpen(const Rect* inBounds)
         && inBounds->right == kSkMaxCoordinate && inBounds->bottom == kSkMaxCoordinate;
 }
 
+Boolean PlexkitIsRectWideOpen(const DwRect* inBounds)
+{
+    return DwRectGetMinX(*inBounds) <= kSkMinCoordinate && DwRectGetMinY(*inBounds) <= kSkMinCoordinate
+        && DwRectGetMaxX(*inBounds) == kSkMaxCoordinate && DwRectGetMaxY(*inBounds) == kSkMaxCoordinate;
+}
+
 void GetWindowRelativePixMapBounds(WindowRef inWindow, CGrafPtr inPort, Rect* outRect)
 {
     *outRect = (**GetPortPixMap(inPort)).bounds;

@@ -42,5 +42,7 @@ void PlexkitWindowToLocalRegion(CGrafPtr inPort, RgnHandle ioRegion);
 void PlexkitLocalToWindowRegion(CGrafPtr inPort, RgnHandle ioRegion);
 
 Boolean PlexkitIsRectWideOpen(const Rect* inBounds);
+/// The same test in floating point: the far edges must lie exactly on the greatest coordinate.
+Boolean PlexkitIsRectWideOpen(const DwRect* inBounds);
 /// Port-local coordinates are window coordinates plus the top left of these bounds. A null window means the port's.
 void GetWindowRelativePixMapBounds(WindowRef inWindow, CGrafPtr inPort, Rect* outRect);
