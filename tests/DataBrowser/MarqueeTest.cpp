@@ -109,6 +109,30 @@ TEST_P(MarqueeTest, AStepThatMovesNeitherTheMouseNorTheContentChangesNothing)
     EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
 }
 
+TEST_P(MarqueeTest, TheMarqueeShowsWhileTheButtonIsHeldAndIsGoneOnceItIsReleased)
+{
+    // Below the rows, where the marquee meets no item and nothing but the marquee changes on the screen.
+    const Rect content = List().ContentBounds();
+    const Point from { SInt16(content.bottom - 30), SInt16(content.left + 40) };
+    const Point to { SInt16(content.bottom - 60), SInt16(content.left + 120) };
+    const DwPoint topLeft = OnScreen(Point { content.top, content.left }).where;
+    const DwPoint bottomRight = OnScreen(Point { content.bottom, content.right }).where;
+    const Rect area { SInt16(topLeft.y), SInt16(topLeft.x), SInt16(bottomRight.y), SInt16(bottomRight.x) };
+    const auto before = Desk::Pixels(area);
+    std::vector<UInt32> during;
+    fDesk.Press(OnScreen(from))
+        .MoveTo(OnScreen(to))
+        .Wait(0.1)
+        .Then([&] { during = Desk::Pixels(area); })
+        .Release()
+        .Run();
+    fDesk.Run();
+    for (DataBrowserItemID item = 1; item <= 4; ++item)
+        EXPECT_FALSE(IsDataBrowserItemSelected(fBrowser, item)) << item;
+    EXPECT_NE(during, before);
+    EXPECT_EQ(Desk::Pixels(area), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Compositing, MarqueeTest, testing::Bool());
 
 // The port-based loop draws into its offscreen worlds, yet asks where to scroll with the caller's port current, in
