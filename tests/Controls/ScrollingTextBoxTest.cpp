@@ -19,7 +19,7 @@
 namespace {
 
 constexpr Rect kBox { 20, 20, 60, 220 };
-constexpr SInt16 kLongText = 700, kShortText = 701, kStyledText = 702;
+constexpr SInt16 kLongText = 700, kShortText = 701, kStyledText = 702, kOtherShortText = 703;
 
 void AddResource(ResType inType, SInt16 inID, const std::string& inBytes)
 {
@@ -46,6 +46,7 @@ protected:
     {
         AddResource('TEXT', kLongText, Lines(20));
         AddResource('TEXT', kShortText, "Fits");
+        AddResource('TEXT', kOtherShortText, "Also fits");
         BigEndianWriter style;
         style.Write<UInt16>(1).Write<SInt32>(0).Write<SInt16>(30).Write<SInt16>(24).Write<SInt16>(0);
         style.Write<UInt8>(1).Write<UInt8>(0).Write<SInt16>(24).Write<RGBColor>({ 0xFFFF, 0, 0 });
@@ -240,6 +241,19 @@ TEST_P(ScrollingTextBoxTest, AnInvalidationThatMemoryRanShortForLeavesTheNextOne
     const OwnedRegion after;
     ASSERT_EQ(GetWindowRegion(fWindow, kWindowUpdateRgn, after), noErr);
     EXPECT_FALSE(EmptyRgn(after)) << "the box is to be drawn again";
+}
+
+TEST_P(ScrollingTextBoxTest, NewContentsAreShownByTheWindowsOwnDrawing)
+{
+    const ControlRef box = Make(kShortText, false);
+    const std::vector<UInt32> before = Look(kBox);
+    ASSERT_EQ(SetViewData(box, kControlScrollTextBoxContentsTag, kOtherShortText), noErr);
+    Settle();
+    Rect area = kBox;
+    OffsetRect(&area, kContent.left, kContent.top);
+    const std::vector<UInt32> shown = Desk::Pixels(area);
+    EXPECT_TRUE(shown != before) << "the old text is gone";
+    EXPECT_TRUE(shown == Look(kBox)) << "the window shows what drawing the box again shows";
 }
 
 TEST_P(ScrollingTextBoxTest, NoDelayOrAStillTextNeverMoves)

@@ -186,6 +186,11 @@ void InvalidateControl(ControlRef inControl)
     const RgnHandle region = KeptOnceFound(sRgn, NewRgn, DisposeRgn);
     if (region == nullptr || GetControlRegion(inControl, kControlStructureMetaPart, region) != noErr)
         return;
+    // A compositing window keeps no update region: its views are marked instead, in their own coordinates.
+    if (_IsControlCompositingEnabled(inControl)) {
+        PxViewSetNeedsDisplayInRegion(inControl, region, true);
+        return;
+    }
     const Rect area = BoundsOf(region);
     InvalWindowRect(GetControlOwner(inControl), &area);
 }
