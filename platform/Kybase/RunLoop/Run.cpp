@@ -59,6 +59,12 @@ KyAbsoluteTime NextInSeries(const Timer& inTimer, KyAbsoluteTime inNow)
     return inNow + inTimer.fInterval - std::fmod(inNow - inTimer.fFireDate, inTimer.fInterval);
 }
 
+// An endless run ends at no date, which the clock need not be read for.
+KyAbsoluteTime DeadlineAfter(KyTimeInterval inSeconds)
+{
+    return inSeconds >= kForever ? kForever : KyAbsoluteTimeGetCurrent() + inSeconds;
+}
+
 KyAbsoluteTime Now(KyRunLoopPassClock& ioClock)
 {
     return AbsoluteTimeAt(_KyRunLoopPassClockRead(&ioClock));
@@ -243,7 +249,7 @@ public:
         : RunState { inMode }
         , fLoop(Retained(inLoop))
         , fNeverWaits(!(inSeconds > 0))
-        , fDeadline(fNeverWaits ? 0 : KyAbsoluteTimeGetCurrent() + inSeconds)
+        , fDeadline(fNeverWaits ? 0 : DeadlineAfter(inSeconds))
         , fReturnsAfterSource(inReturnAfterSource)
         , fReadsDescriptors(inDescriptors == Descriptors::Read)
     {
@@ -497,7 +503,9 @@ private:
             return false;
         using Clock = std::chrono::steady_clock;
         const std::chrono::duration<double> lookOut = kLookBeforeSleeping;
-        const double seconds = std::clamp(inTime - SecondsSinceStartup(), 0.0, lookOut.count());
+        // An endless wait looks out for the whole stretch, which needs no reading of the clock.
+        const double seconds =
+            inTime >= kForever ? lookOut.count() : std::clamp(inTime - SecondsSinceStartup(), 0.0, lookOut.count());
         const auto end =
             Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
         const auto isWoken = [&] { return fLoop->IsWoken(); };
