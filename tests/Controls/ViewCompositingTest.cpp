@@ -1,5 +1,6 @@
 // What composited views draw, when, and in which order.
 #include "Controls/ViewTest.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/Bitmap.h"
 #include "Support/ReportLog.h"
 #include "ToolboxUtils/Drawing/IconReference.h"
@@ -227,6 +228,37 @@ TEST_F(ViewCompositingTest, ImageHoldsTheWholeStructureOfAHiddenView)
 
     SizeControl(Make(fRoot), 0, 0);
     EXPECT_EQ(PxViewCreateOffscreenImage(PxViewGetFirstSubview(fRoot), 0, nullptr, image.Out()), memFullErr);
+}
+
+// The flash leaves the screen and what waits to be drawn as they were; a region that memory is too short for is
+// reported and answered with memFullErr.
+TEST_F(ViewCompositingTest, FlashingTheDirtyAreaLeavesItAsItWasAndAnswersARegionItCannotMake)
+{
+    const PxViewRef view = Painted(fRoot, Box(10, 10, 50, 50), kRed, "view");
+    Settle();
+    EXPECT_EQ(PxViewFlashDirtyArea(fWindow), noErr);
+
+    Invalidate(view, Box(0, 0, 20, 20));
+    const UInt32 before = PixelAt(15, 15);
+    EXPECT_EQ(PxViewFlashDirtyArea(fWindow), noErr);
+    EXPECT_EQ(PixelAt(15, 15), before);
+    EXPECT_TRUE(PxViewGetNeedsDisplay(view));
+
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "regions are made by the C allocator, which fails only where the test program owns it";
+    FailingAllocations::LoadTheUnwinder();
+    bool metTheRegion = false;
+    SweepFailingAllocations(
+        "Flashing the dirty area", 500,
+        [&](FailingRun& ioRun) {
+            const OSStatus status = ioRun.During([&] { return PxViewFlashDirtyArea(fWindow); });
+            if (ioRun.LastLabel() != nullptr && std::string(ioRun.LastLabel()) == "CantAllocRgn") {
+                metTheRegion = true;
+                EXPECT_EQ(status, memFullErr) << ioRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_TRUE(metTheRegion);
 }
 
 TEST_F(ViewCompositingTest, ImagesAndIconsStandUprightInAViewsTopDownCoordinates)

@@ -676,7 +676,8 @@ public:
     static void DisplayDebugInfoForControlSize(ControlSize inSize, PxDebugLog& ioLog);
     static void DisplayDebugInfoForControlFontStyleRec(
         const ControlFontStyleRec& inStyle, bool inUsesWindowFont, PxDebugLog& ioLog);
-    void FlashRegion(PxShapeRef inShape, FlashType inType, UInt32 inTicks);
+    /// memFullErr when the region to flash cannot be made.
+    OSStatus FlashRegion(PxShapeRef inShape, FlashType inType, UInt32 inTicks);
     void FlashRegion(RgnHandle inRegion, FlashType inType, UInt32 inTicks);
     void FlashVisRgn();
     void FlashInvalidRgn();

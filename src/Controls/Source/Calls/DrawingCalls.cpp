@@ -237,8 +237,7 @@ OSStatus PxViewFlashDirtyArea(WindowRef inWindow)
 try {
     PX_REQUIRE_VIEW(view, PxViewGetRoot(inWindow), "CantGetRoot", noErr);
     view->SyncVisRgnIfNeeded();
-    view->FlashRegion(view->BuildAggregateInvalidRegion(), PxView::kInvert, kDirtyAreaFlashTicks);
-    return noErr;
+    return view->FlashRegion(view->BuildAggregateInvalidRegion(), PxView::kInvert, kDirtyAreaFlashTicks);
 }
 PX_CATCH(memFullErr)
 

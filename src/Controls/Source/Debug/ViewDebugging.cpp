@@ -115,11 +115,12 @@ void PxView::FlashRegion(RgnHandle inRegion, FlashType inType, UInt32 inTicks)
     }
 }
 
-void PxView::FlashRegion(PxShapeRef inShape, FlashType inType, UInt32 inTicks)
+OSStatus PxView::FlashRegion(PxShapeRef inShape, FlashType inType, UInt32 inTicks)
 {
     const OwnedRegion region(PxShapeCreateCopyAsSkRgn(inShape));
-    PX_REQUIRE_AS(region != nullptr, "rgn != NULL", "CantAllocRgn");
+    PX_REQUIRE_AS(region != nullptr, "rgn != NULL", "CantAllocRgn", memFullErr);
     FlashRegion(region.Get(), inType, inTicks);
+    return noErr;
 }
 
 void PxView::FlashVisRgn()
