@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cctype>
+#include <csignal>
+#include <cstdio>
 #include <map>
 
 class EventTargetTest : public testing::TestWithParam<bool> {
@@ -683,6 +685,89 @@ TEST(EventTraceTest, EventDebugPrintsPostsAndIndentedSends)
     SendEventToEventTarget(event, target);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     ReleaseEventTarget(target);
+}
+
+OSStatus HandlesTheEvent(EventHandlerCallRef, EventRef, void*)
+{
+    return noErr;
+}
+
+// Each handler is traced under its name, or its procedure's address without one, with what it answered, and the
+// target is left with the answer of the send.
+TEST(EventTraceTest, ATracedDispatchTellsWhatEachHandlerAnswered)
+{
+    setenv("EventDebug", "1", true);
+    const ScopeExit unset([] { unsetenv("EventDebug"); });
+    const EventTargetRef target = CreateEventTarget();
+    const ScopeExit release([target] { ReleaseEventTarget(target); });
+    SetEventTargetDebugName(target, KYSTR("Box"));
+    ASSERT_EQ(InstallEventHandler(target, HandlesTheEvent, 1, &kTestType, nullptr, nullptr), noErr);
+    SetEventHandlerDebugName(
+        InstallFunction(target, [](EventHandlerCallRef, EventRef) { return eventNotHandledErr; }), KYSTR("Passer"));
+    SetEventHandlerDebugName(
+        InstallFunction(target, [](EventHandlerCallRef, EventRef) { return OSStatus { paramErr }; }, { kTestClass, 2 }),
+        KYSTR("Refuser"));
+
+    _SetEventTraceEnabled(true);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(SendEventToEventTarget(TestEvent(1), target), noErr);
+    EXPECT_EQ(SendEventToEventTarget(TestEvent(2), target), paramErr);
+    _SetEventTraceEnabled(false);
+    const std::string trace = testing::internal::GetCapturedStdout();
+
+    char unnamed[32];
+    std::snprintf(
+        unnamed, sizeof(unnamed), "0x%lX", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(HandlesTheEvent)));
+    const std::string lines[] = {
+        "Sending Event to Box:",
+        "Called handler Passer. Event was NOT handled\n",
+        std::string("Called handler ") + unnamed + ". Event was handled\n",
+        "Leaving target Box with result 0\n",
+        "Sending Event to Box:",
+        "Called handler Refuser. Error returned (-50)\n",
+        "Leaving target Box with result -50\n",
+    };
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        at = trace.find(line, at);
+        ASSERT_NE(at, trace.npos) << "no \"" << line << "\" in order in\n" << trace;
+        at += line.size();
+    }
+}
+
+// The process is interrupted for a handled event, but not for a target's answer to where the event goes next nor in
+// a send to every handler.
+TEST(EventTraceTest, BreakOnHandledInterruptsForAHandledEventOnly)
+{
+    static int sInterrupts = 0;
+    sInterrupts = 0;
+    const auto oldHandler = std::signal(SIGINT, [](int) { ++sInterrupts; });
+    const ScopeExit restore([oldHandler] { std::signal(SIGINT, oldHandler); });
+    const EventTargetRef child = CreateEventTarget();
+    const EventTargetRef parent = CreateEventTarget();
+    const ScopeExit release([child, parent] {
+        ReleaseEventTarget(child);
+        ReleaseEventTarget(parent);
+    });
+    InstallFunction(child,
+        [parent](EventHandlerCallRef, EventRef inRequest) {
+            EventTargetRef next = parent;
+            return SetEventParameter(inRequest, kEventParamEventTarget, typeEventTargetRef, sizeof(next), &next);
+        },
+        { kEventClassEventTarget, kEventTargetGetNextTarget });
+    InstallFunction(child, [](EventHandlerCallRef, EventRef) { return eventNotHandledErr; });
+    InstallFunction(parent, [](EventHandlerCallRef, EventRef) { return noErr; });
+
+    DebugSetBreakOnHandled(true);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SendEventToEventTarget(TestEvent(), child), noErr);
+    const std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sInterrupts, 1);
+    EXPECT_NE(reported.find("  handler = 0x"), reported.npos) << reported;
+    SendEventToEventTargetWithOptions(TestEvent(), child, kEventTargetSendToAllHandlers);
+    DebugSetBreakOnHandled(false);
+    SendEventToEventTarget(TestEvent(), child);
+    EXPECT_EQ(sInterrupts, 1);
 }
 
 // A class that asks to watch a type that another class watches already keeps the types listed before it, and leaves
