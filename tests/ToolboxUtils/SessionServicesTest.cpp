@@ -5,12 +5,14 @@
 #include "Support/KyValues.h"
 #include "Support/TestFolder.h"
 #include "ToolboxUtils/Data/ToolboxPreferences.h"
+#include "ToolboxUtils/Process/AutoreleasePool.h"
 #include "ToolboxUtils/Process/ManagedSession.h"
 
 #include <Plexa/Private/Private.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -255,6 +257,68 @@ TEST(PreferenceTest, ATaggedReadStaysInsideItsBuffer)
     EXPECT_EQ(TBGetToolboxPreference(host, "Windows", 'dtpn', 0, &size, buffer), noErr);
     EXPECT_EQ(size, 6u);
     EXPECT_STREQ(buffer, "abcd");
+}
+
+// Tagged values of one name share a group; each is found by its tag and id alone, and a handle takes its size.
+TEST(PreferenceTest, TaggedValuesOfOneNameShareTheirGroup)
+{
+    const KyStringRef host = kKyPreferencesAnyHost;
+    const UInt8 pattern[] = { 1, 2, 3, 4 };
+    ASSERT_EQ(TBSetToolboxPreference(host, "Windows", 'dtpn', 0, sizeof(pattern), pattern), noErr);
+    const Handle stored = NewHandle(3);
+    std::memcpy(*stored, "xyz", 3);
+    ASSERT_EQ(TBSetToolboxPrefHandle(host, "Windows", 'dtpt', -2, stored), noErr);
+    DisposeHandle(stored);
+
+    UInt32 size = 0;
+    EXPECT_EQ(TBGetToolboxPreference(host, "Windows", 'dtpn', 0, &size, nullptr), noErr);
+    EXPECT_EQ(size, sizeof(pattern));
+    UInt8 read[4] = {};
+    EXPECT_EQ(TBGetToolboxPreference(host, "Windows", 'dtpn', 0, &size, read), noErr);
+    EXPECT_EQ(std::memcmp(read, pattern, sizeof(pattern)), 0);
+    size = 99;
+    EXPECT_EQ(TBGetToolboxPreference(host, "Windows", 'dtpn', 1, &size, nullptr), collectionItemNotFoundErr);
+    EXPECT_EQ(size, 99u);
+
+    const Handle handle = NewHandle(0);
+    EXPECT_EQ(TBGetToolboxPrefHandle(host, "Windows", 'dtpt', -2, handle), noErr);
+    ASSERT_EQ(GetHandleSize(handle), 3);
+    EXPECT_EQ(std::memcmp(*handle, "xyz", 3), 0);
+    DisposeHandle(handle);
+    const auto group = AdoptedAs<KyDataRef>(TBGetPreference(host, KYSTR("Windows"), KYSTR("dtpt -2")));
+    EXPECT_NE(group, nullptr);
+}
+
+// A global number may be spelled as a string; a value of another kind gives the default, as an absent one does.
+TEST(PreferenceTest, AGlobalKeyOfAnotherKindGivesTheDefault)
+{
+    const auto set = [](KyStringRef inKey, KyPropertyListRef inValue) {
+        KyPreferencesSetValue(
+            inKey, inValue, kKyPreferencesAnyApplication, kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
+    };
+    const SInt32 five = 5;
+    const auto number = Adopted(KyNumberCreate(nullptr, kKyNumberSInt32Type, &five));
+    set(KYSTR("ProbeSpelled"), KYSTR("12"));
+    set(KYSTR("ProbeNumber"), number);
+    set(KYSTR("ProbeBoolean"), kKyBooleanTrue);
+
+    EXPECT_EQ(TBGetNumberPref(KYSTR("ProbeSpelled"), 7), 12);
+    EXPECT_EQ(TBGetNumberPref(KYSTR("ProbeNumber"), 7), 5);
+    EXPECT_EQ(TBGetNumberPref(KYSTR("ProbeBoolean"), 7), 7);
+    EXPECT_EQ(TBGetNumberPref(KYSTR("ProbeAbsent"), 7), 7);
+    EXPECT_TRUE(TBGetBooleanPref(KYSTR("ProbeBoolean"), false));
+    EXPECT_TRUE(TBGetBooleanPref(KYSTR("ProbeNumber"), true));
+    EXPECT_FALSE(TBGetBooleanPref(KYSTR("ProbeNumber"), false));
+
+    const KyStringRef fallback = KYSTR("fallback");
+    EXPECT_EQ(TBGetStringPref(KYSTR("ProbeNumber"), fallback), fallback);
+    const auto spelled = Adopted(TBGetStringPref(KYSTR("ProbeSpelled"), fallback));
+    EXPECT_TRUE(KyEqual(spelled, KYSTR("12")));
+
+    void* pool = PxPushAutoreleasePool();
+    EXPECT_NE(pool, nullptr);
+    PxPopAutoreleasePool(&pool);
+    EXPECT_EQ(pool, nullptr);
 }
 
 TEST(ManagedSessionTest, TheDenyListBeatsTheAccessList)
