@@ -1,6 +1,8 @@
 // The tables of live references: what is added is found until it is removed, whatever else comes and goes.
 
 #include "ToolboxUtils/Runtime/RefTable.h"
+#include "Support/FreshProcess.h"
+#include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -121,4 +123,28 @@ TEST(RefTableTest, AFoundMissTakesTheLastOfTheLeastUsedCacheSlots)
     EXPECT_EQ(PlexkitSearchRefTable(table, RefNumber(4)), nullptr);
     EXPECT_EQ(PlexkitSearchRefTable(table, RefNumber(2)), ObjectNumber(20));
     EXPECT_EQ(cached(), (Slots { { 3, 3 }, { 2, 1 }, { 1, 2 } }));
+}
+
+// The environment is read once: allocation logging leaves references as plain pointers, a cache size of -1 leaves a
+// table without a cache, and a variable changed after its first reading keeps its first value.
+TEST(RefTableTest, TheEnvironmentIsReadOnceForTheWholeProcess)
+{
+    setenv("MallocStackLogging", "", true);
+    setenv("PlexaRefTableCacheSize", "-1", true);
+    setenv("PlexaReadOnce", "12", true);
+    const bool ranElsewhere = RanInFreshProcess();
+    if (ranElsewhere) {
+        for (const char* name : { "MallocStackLogging", "PlexaRefTableCacheSize", "PlexaReadOnce" })
+            unsetenv(name);
+        return;
+    }
+    EXPECT_EQ(PlexkitGetRefEncoder(), 0u);
+    const std::unique_ptr<ToolboxRefTable> table(PlexkitCreateRefTable(nullptr));
+    EXPECT_TRUE(table->cache.empty());
+    PlexkitAddRefToTable(table.get(), RefNumber(8), ObjectNumber(80));
+    EXPECT_EQ(PlexkitSearchRefTable(table.get(), RefNumber(8)), ObjectNumber(80));
+
+    EXPECT_EQ(PlexkitGetEnvironmentVariable(KYSTR("PlexaReadOnce")), 12);
+    setenv("PlexaReadOnce", "13", true);
+    EXPECT_EQ(PlexkitGetEnvironmentVariable(KYSTR("PlexaReadOnce")), 12);
 }
