@@ -155,6 +155,37 @@ TEST_F(WindowTest, AnEndOfMenuTrackingWithoutItsBeginKeepsOneCaretTimer)
     }
 }
 
+// Without the outline feature an inactive record hides its selection; with it the selection is framed, and activating
+// the record gives back the filled highlight.
+TEST_F(WindowTest, AnInactiveRecordFramesItsSelectionOnlyWithTheOutlineFeature)
+{
+    TESetText("framed words", 12, fRecord);
+    TESetSelect(0, 6, fRecord);
+    Show();
+    Rect line = OnScreen(kText);
+    line.bottom = static_cast<SInt16>(line.top + TEGetHeight(1, 1, fRecord));
+    const auto drawn = [&] {
+        SkFlushPortBuffer(GetWindowPort(fWindow), nullptr);
+        fDesk.Run();
+        return Desk::Pixels(line);
+    };
+    const std::vector<UInt32> active = drawn();
+
+    TEDeactivate(fRecord);
+    const std::vector<UInt32> hidden = drawn();
+    EXPECT_NE(hidden, active);
+    TEActivate(fRecord);
+    EXPECT_EQ(drawn(), active);
+
+    TEFeatureFlag(teFeatureOutlineHilite, kTEFeatureSet, fRecord);
+    TEDeactivate(fRecord);
+    const std::vector<UInt32> framed = drawn();
+    EXPECT_NE(framed, hidden);
+    EXPECT_NE(framed, active);
+    TEActivate(fRecord);
+    EXPECT_EQ(drawn(), active);
+}
+
 TEST_F(WindowTest, OptionDeletesByWordAndShiftExtendsByArrow)
 {
     const std::string_view text = "alpha beta gamma";
