@@ -838,3 +838,51 @@ TEST_F(RoutingTest, ARegionInLocalCoordinatesOfAMovedOriginIsTheSameAreaAsInGlob
         << fromLocal.left << "," << fromLocal.top << " against " << fromGlobal.left << "," << fromGlobal.top;
     SetOrigin(0, 0);
 }
+
+// A region in the port's coordinates is seen only over the window's content; one in global or window coordinates is
+// seen over the whole window, its title bar included.
+TEST_F(RoutingTest, ALocalRegionIsClippedToTheContentAndAGlobalOneToTheWholeWindow)
+{
+    fDesk.MoveTo(kInRight).Run();
+    const WindowRef window = Open(kDocumentWindowClass, kLeft);
+    Rect title {};
+    ASSERT_EQ(GetWindowBounds(window, kWindowTitleBarRgn, &title), noErr);
+    ASSERT_LT(title.top, kLeft.top);
+    // The same area of the screen, over the title bar and the top of the content.
+    const Rect global { title.top, SInt16(kLeft.left + 20), SInt16(kLeft.top + 40), SInt16(kLeft.left + 60) };
+    const Rect local { SInt16(global.top - kLeft.top), SInt16(global.left - kLeft.left),
+        SInt16(global.bottom - kLeft.top), SInt16(global.right - kLeft.left) };
+    // The regions of one signature share their options, so each has a signature of its own.
+    const auto make = [&](const Rect& inArea, MouseTrackingOptions inOptions, OSType inSignature) {
+        const OwnedRegion area(inArea);
+        MouseTrackingRef region = nullptr;
+        EXPECT_EQ(CreateMouseTrackingRegion(window, area, nullptr, inOptions, { inSignature, 1 }, 0, nullptr, &region),
+            noErr);
+        return region;
+    };
+    const MouseTrackingRef inContent = make(local, kMouseTrackingOptionsLocalClip, 'locl');
+    const MouseTrackingRef inWindow = make(global, kMouseTrackingOptionsGlobalClip, 'glob');
+    std::vector<MouseTrackingRef> entered;
+    Watch(GetWindowEventTarget(window), { kEventClassMouse, kEventMouseEntered }, [&](EventRef inEvent) {
+        entered.push_back(Param<MouseTrackingRef>(inEvent, kEventParamMouseTrackingRef, typeMouseTrackingRef));
+    });
+    const auto visit = [&](Point inWhere) {
+        entered.clear();
+        fDesk.MoveTo(inWhere).MoveTo(kInRight).Run();
+        std::ranges::sort(entered);
+        return entered;
+    };
+    using Entries = std::vector<MouseTrackingRef>;
+    auto both = Entries { inContent, inWindow };
+    std::ranges::sort(both);
+
+    const SInt16 h = SInt16(kLeft.left + 40);
+    EXPECT_EQ(visit({ SInt16((title.top + title.bottom) / 2), h }), Entries { inWindow });
+    EXPECT_EQ(visit({ SInt16(kLeft.top + 20), h }), both);
+    // Clipped again with no clip of their own, each keeps its window clip.
+    EXPECT_EQ(ClipMouseTrackingRegion(inContent, nullptr), noErr);
+    EXPECT_EQ(ClipMouseTrackingRegion(inWindow, nullptr), noErr);
+    EXPECT_EQ(visit({ SInt16((title.top + title.bottom) / 2), h }), Entries { inWindow });
+    EXPECT_EQ(ReleaseMouseTrackingRegion(inContent), noErr);
+    EXPECT_EQ(ReleaseMouseTrackingRegion(inWindow), noErr);
+}
