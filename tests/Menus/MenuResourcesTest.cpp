@@ -2,6 +2,7 @@
 
 #include "Menus/MenuFixture.h"
 #include "Menus/Source/InstalledMenus.h"
+#include "Menus/Source/MenuData.h"
 #include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
 
@@ -153,6 +154,108 @@ TEST_F(MenuResourcesTest, MenuGetsItsItemsExtraDataAndColours)
     ASSERT_NE(colours, nullptr);
     EXPECT_EQ(colours->mctRGB1.red, 0x1000);
     EXPECT_EQ(colours->mctRGB3.blue, 0x9000);
+}
+
+namespace {
+
+/// An extended resource of one version and count over the entries.
+std::string ExtendedResourceOf(UInt16 inVersion, SInt16 inCount, std::initializer_list<std::string> inEntries)
+{
+    Bytes bytes;
+    bytes.U16(inVersion).U16(static_cast<UInt16>(inCount));
+    for (const std::string& entry : inEntries)
+        bytes.data += entry;
+    return bytes.data;
+}
+
+/// A data entry with a command, attributes (with the virtual key F1), an encoding, an indent and a submenu ID.
+std::string DataEntry(MenuCommand inCommand, MenuItemAttributes inAttributes = 0,
+    TextEncoding inEncoding = kMenuNoTextEncoding, UInt32 inIndent = 0, MenuID inHierID = 0)
+{
+    Bytes bytes;
+    bytes.U16(1).U32(inCommand).U8(0).U8(kVirtualKeyF1).U32(inAttributes).U32(inEncoding).U32(0).U32(inIndent);
+    return bytes.U16(static_cast<UInt16>(inHierID)).U16(0).U16(0).data;
+}
+
+std::string SkipEntry()
+{
+    return Bytes().U16(0).data;
+}
+
+}
+
+TEST_F(MenuResourcesTest, ExtendedDataOfAnUnknownVersionIsIgnoredAndVersionZeroLeavesOutTheLaterFields)
+{
+    constexpr MenuItemAttributes kAttributes = kMenuItemAttrUseVirtualKey | kMenuItemAttrIgnoreMeta;
+    constexpr UInt32 kIndent = 4;
+    const struct {
+        UInt16 version;
+        bool applied;
+        bool later;
+    } cases[] = { { 2, false, false }, { 0, true, false }, { 1, true, true } };
+    for (const auto& c : cases) {
+        Open({ { 'MENU', MenuResource() },
+            { 'xmnu',
+                ExtendedResourceOf(c.version, 1, { DataEntry('cmd1', kAttributes, kMenuNoTextEncoding, kIndent) }) } });
+        const MenuRef menu = Load();
+        ASSERT_NE(menu, nullptr) << c.version;
+        EXPECT_EQ(Read(GetMenuItemCommandID, menu, 1), c.applied ? MenuCommand { 'cmd1' } : 0u) << c.version;
+        EXPECT_EQ(Read(GetMenuItemIndent, menu, 1), c.later ? kIndent : 0u) << c.version;
+        EXPECT_EQ(Attributes(menu, 1) & kAttributes, c.later ? kAttributes : 0u) << c.version;
+        UInt16 key = 0;
+        GetMenuItemCommandKey(menu, 1, true, &key);
+        EXPECT_EQ(key, c.later ? kVirtualKeyF1 : 0) << c.version;
+    }
+}
+
+TEST_F(MenuResourcesTest, ExtendedEntriesStandForItemsInOrderUpToTheItemCount)
+{
+    // A negative count counts as the item count; a skip entry leaves its item, and the entry after it goes on.
+    const TextEncoding kRoman = 0;
+    Open({ { 'MENU', MenuResource() },
+        { 'xmnu',
+            ExtendedResourceOf(1, -1,
+                { DataEntry('one ', 0, kRoman), SkipEntry(), DataEntry('thre'), DataEntry('four', 0, kRoman) }) } });
+    const MenuRef menu = Load();
+    ASSERT_NE(menu, nullptr);
+    const MenuCommand commands[] = { 'one ', 0, 'thre', 'four', 0 };
+    for (MenuItemIndex item = 1; item <= std::size(commands); ++item)
+        EXPECT_EQ(Read(GetMenuItemCommandID, menu, item), commands[item - 1]) << item;
+    EXPECT_EQ(Read(GetMenuItemTextEncoding, menu, 1), kRoman);
+    EXPECT_EQ(Read(GetMenuItemTextEncoding, menu, 3), kMenuNoTextEncoding);
+}
+
+TEST_F(MenuResourcesTest, AClassicSubmenuItemKeepsItsBytesOnlyForItsOwnSubmenuID)
+{
+    // Item 2 is the classic submenu kSubmenuID: its command byte 0x1B and its mark byte hold it.
+    const struct {
+        MenuID hierID;
+        SInt16 command;
+        SInt16 mark;
+        SInt32 addedSubmenus;
+    } cases[] = { { kSubmenuID, kSubmenuKey, kSubmenuID, 0 }, { kSubmenuID + 1, 0, 0, 0 } };
+    for (const auto& c : cases) {
+        Open({ { 'MENU', MenuResource() },
+            { 'xmnu',
+                ExtendedResourceOf(1, 3,
+                    { DataEntry(5), DataEntry(0, 0, kMenuNoTextEncoding, 0, c.hierID),
+                        DataEntry(0, 0, kMenuNoTextEncoding, 0, 0) }) } });
+        const MenuRef menu = Load();
+        ASSERT_NE(menu, nullptr) << c.hierID;
+        EXPECT_EQ(Read(GetItemCmd, menu, 2), c.command) << c.hierID;
+        EXPECT_EQ(Read(GetItemMark, menu, 2), c.mark) << c.hierID;
+        EXPECT_EQ(Read(GetMenuItemHierarchicalID, menu, 2), c.hierID) << c.hierID;
+        EXPECT_EQ(Read(GetMenuItemCommandID, menu, 1), 5u) << c.hierID;
+        // Only the 'MENU' resource's own submenu item is counted.
+        EXPECT_EQ(GetMenuData(menu)->GetSubmenuCount(), 1 + c.addedSubmenus) << c.hierID;
+    }
+
+    // A submenu ID on an item that is no classic submenu adds to the count.
+    Open({ { 'MENU', MenuResource() },
+        { 'xmnu', ExtendedResourceOf(1, 3, { SkipEntry(), SkipEntry(), DataEntry(0, 0, 0, 0, kSubmenuID) }) } });
+    const MenuRef menu = Load();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetMenuData(menu)->GetSubmenuCount(), 2);
 }
 
 namespace {
