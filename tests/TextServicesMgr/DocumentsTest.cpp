@@ -444,6 +444,49 @@ TEST_F(TextServicesTest, AServiceOpensOnceInADocument)
     EXPECT_EQ(CloseTextService(document, first), tsmNoOpenTSErr);
 }
 
+TEST_F(TextServicesTest, AServicesMenuIsAtTheEndOfTheBarWhileTheServiceIsOpen)
+{
+    constexpr MenuID kBarMenuID = 1233, kServiceMenuID = 1234;
+    const auto titled = [](MenuID inID, KyStringRef inTitle) {
+        MenuRef menu = nullptr;
+        EXPECT_EQ(CreateNewMenu(inID, 0, &menu), noErr);
+        SetMenuTitleWithKyString(menu, inTitle);
+        return menu;
+    };
+    const MenuRef before = titled(kBarMenuID, KYSTR("First"));
+    InsertMenu(before, 0);
+    const ScopeExit clear([&] {
+        DeleteMenu(kBarMenuID);
+        DisposeMenu(before);
+    });
+    TestTextService service(kInkInputMethodClass, smRoman);
+    const MenuRef menu = titled(kServiceMenuID, KYSTR("Ink"));
+    service.fMenu = menu;
+    RetainMenu(menu);
+    const ItemCount held = GetMenuRetainCount(menu);
+    const TSMDocumentID document = NewDocument({ kTextServiceDocumentInterfaceType });
+    ComponentInstance instance = nullptr;
+    ASSERT_EQ(OpenTextService(document, service.GetComponent(), &instance), noErr);
+    EXPECT_EQ(GetMenuHandle(kServiceMenuID), menu);
+    Rect first {}, last {};
+    ASSERT_EQ(GetMenuTitleRect(kBarMenuID, &first), noErr);
+    ASSERT_EQ(GetMenuTitleRect(kServiceMenuID, &last), noErr);
+    EXPECT_GE(last.left, first.right);
+
+    // Closing takes the menu out of the bar and disposes of the service's reference.
+    service.fMenu = nullptr;
+    EXPECT_EQ(CloseTextService(document, instance), noErr);
+    EXPECT_EQ(GetMenuHandle(kServiceMenuID), nullptr);
+    EXPECT_LT(GetMenuRetainCount(menu), held);
+    ReleaseMenu(menu);
+}
+
+TEST_F(InputMethodTest, AnInstanceTheApplicationDidNotOpenCannotBeClosedByIt)
+{
+    EXPECT_EQ(CloseTextService(fDocument, fInstance), tsmNoOpenTSErr);
+    EXPECT_NE(FindComponentInstanceElem(fInstance), nullptr);
+}
+
 TEST_F(TextServicesTest, AServiceOpenedWhileMemoryRunsOutIsClosedOrKeptInTheDocument)
 {
     TestTextService service(kInkInputMethodClass, smRoman);
