@@ -522,6 +522,51 @@ TEST(AppearanceFontsTest, StartingUpSmoothsTextFromTheSizeOfTheSystemsScript)
     }
 }
 
+TEST(AppearanceChangesTest, ANewArrowStyleRedrawsTheScrollBarsOfShownWindowsAndTellsTheApplication)
+{
+    constexpr Rect kWindowBounds { 100, 100, 300, 400 }, kBox { 10, 10, 150, 250 }, kBar { 20, 20, 36, 200 };
+    const auto makeWindow = [&](ControlRef* outBar) {
+        WindowRef window = nullptr;
+        EXPECT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &kWindowBounds, &window), noErr);
+        ControlRef box = nullptr;
+        EXPECT_EQ(CreateGroupBoxControl(window, &kBox, nullptr, true, &box), noErr);
+        EXPECT_EQ(CreateScrollBarControl(window, &kBar, 0, 0, 10, 1, false, nullptr, outBar), noErr);
+        EXPECT_EQ(EmbedControl(*outBar, box), noErr);
+        return window;
+    };
+    ControlRef shownBar = nullptr, hiddenBar = nullptr;
+    const WindowRef shown = makeWindow(&shownBar);
+    const WindowRef hidden = makeWindow(&hiddenBar);
+    const ScopeExit dispose([&] {
+        DisposeWindow(shown);
+        DisposeWindow(hidden);
+    });
+    ShowWindow(shown);
+    PxViewSetNeedsDisplay(shownBar, false);
+    PxViewSetNeedsDisplay(hiddenBar, false);
+
+    std::vector<SInt16> styles;
+    const auto record = [](EventHandlerCallRef, EventRef inEvent, void* inStyles) -> OSStatus {
+        SInt16 style = -1;
+        GetEventParameter(inEvent, kEventParamDirectObject, typeShortInteger, nullptr, sizeof style, nullptr, &style);
+        static_cast<std::vector<SInt16>*>(inStyles)->push_back(style);
+        return eventNotHandledErr;
+    };
+    const EventTypeSpec kChanged { kEventClassAppearance, kEventAppearanceScrollBarVariantChanged };
+    EventHandlerRef handler = nullptr;
+    ASSERT_EQ(InstallEventHandler(GetApplicationEventTarget(), record, 1, &kChanged, &styles, &handler), noErr);
+
+    AppearanceToolboxListener(kToolboxMessageColorPreferencesChanged, nullptr, nullptr);
+    EXPECT_TRUE(styles.empty());
+    AppearanceToolboxListener(kToolboxMessageScrollBarVariantChanged, nullptr, nullptr);
+    RemoveEventHandler(handler);
+    ThemeScrollBarArrowStyle style {};
+    ASSERT_EQ(GetThemeScrollBarArrowStyle(&style), noErr);
+    EXPECT_EQ(styles, std::vector<SInt16> { static_cast<SInt16>(style) });
+    EXPECT_TRUE(PxViewGetNeedsDisplay(shownBar));
+    EXPECT_FALSE(PxViewGetNeedsDisplay(hiddenBar));
+}
+
 TEST(AppearanceChangesTest, AChangedHighlightIsStoredAndTheMenuBarBandFollowsItsHeight)
 {
     RGBColor current {};
