@@ -9,7 +9,10 @@
 #include "InputServices/InputServices.h"
 #include "InputServices/TextServicesLinks.h"
 #include "Support/FreshProcess.h"
+#include "Support/ScopeGuard.h"
+#include "TextServicesMgr/Sources/InlineHoles.h"
 #include "TextServicesMgr/Sources/InputMethodMenus.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Platform/LauncherBar.h>
 
@@ -429,6 +432,48 @@ TEST_F(InlineInputTest,
     EXPECT_EQ(refCon, GetTSMDocumentRefCon(fDocument));
     for (const TSMDocumentID document : std::exchange(fDocuments, {}))
         DeleteTSMDocument(document);
+}
+
+TEST_F(InlineInputTest, AClickIsInsideTheApplicationsInlineRegionElseTheContentWhileTheInputMethodComposes)
+{
+    if (RanInFreshProcess())
+        return;
+    TestTextService method(kKeyboardInputMethodClass, smJapanese, { smJapanese });
+    const ComponentInstance instance = OpenedInNewDocument(method);
+    ASSERT_NE(instance, nullptr);
+    constexpr Rect kContent { 100, 100, 300, 400 };
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &kContent, &window), noErr);
+    const ScopeExit dispose([&] { DisposeWindow(window); });
+    const auto isInside = [&](Point inWhere) {
+        Ref<EventRef> click;
+        EXPECT_EQ(
+            CreateEvent(nullptr, kEventClassMouse, kEventMouseDown, 0, kEventAttributeUserEvent, click.Out()), noErr);
+        const PxPoint where { Float32(inWhere.h), Float32(inWhere.v) };
+        SetEventParameter(click, kEventParamMouseLocation, typePxPoint, sizeof where, &where);
+        Boolean inside = true;
+        EXPECT_EQ(TSMIsEventInsideWindowInlineRegion(click, window, &inside), noErr);
+        return inside;
+    };
+    constexpr Point kInRegion { 130, 130 }, kInContentOnly { 250, 350 }, kOutside { 50, 150 };
+
+    // Until the window has the input focus and the input method a hole, nothing is inside.
+    EXPECT_FALSE(isInside(kInRegion));
+    ASSERT_EQ(TSMSetInlineInputRegion(fDocument, window, nullptr), noErr);
+    EXPECT_FALSE(isInside(kInRegion));
+    InlineHoleRec* hole = nullptr;
+    ASSERT_EQ(NewInlineHole(instance, 0, HoleKind::InputArea, &hole), noErr);
+    const ScopeExit removeHole([&] { RemoveAllCompInlineHoles(instance); });
+
+    EXPECT_TRUE(isInside(kInRegion));
+    EXPECT_TRUE(isInside(kInContentOnly));
+    EXPECT_FALSE(isInside(kOutside));
+    const OwnedRegion region(Rect { 10, 10, 60, 60 });
+    ASSERT_EQ(TSMSetInlineInputRegion(fDocument, window, region), noErr);
+    EXPECT_TRUE(isInside(kInRegion));
+    EXPECT_FALSE(isInside(kInContentOnly));
+    EXPECT_FALSE(isInside(kOutside));
+    TSMSetInlineInputRegion(fDocument, window, nullptr);
 }
 
 TEST_F(TextServicesTest, ThePalettesOfAnInputMethodGoOnlyWhenAnotherInputMethodIsTyped)
