@@ -232,9 +232,9 @@ try {
     if (inDocument == nullptr) {
         PX_PROPAGATE(EnsureActiveDocument("UseInputWindow_NoActiveDoc"));
         const bool activeUsed = utDocNeedsInputWindow(gActiveDocID);
-        if (!utTSMAwareApplicationP())
-            return tsmNeverRegisteredErr;
-        if (gAppUseInputWindowP != inUseWindow) {
+        Boolean appUsesWindow = false;
+        PX_PROPAGATE(utGetAppsUseInputWindowFlag(&appUsesWindow));
+        if (appUsesWindow != inUseWindow) {
             gAppUseInputWindowP = inUseWindow;
             if (activeUsed && !inUseWindow) {
                 result = FixTSMDocument(gActiveDocID);
@@ -267,7 +267,8 @@ Boolean GetUseInputWindowState(TSMDocumentID inDocument)
 try {
     if (inDocument != nullptr)
         return utVerifyTSMDocID(inDocument) == noErr && utDocNeedsInputWindow(inDocument);
-    return !utTSMAwareApplicationP() || gAppUseInputWindowP;
+    Boolean appUsesWindow = false;
+    return utGetAppsUseInputWindowFlag(&appUsesWindow) != noErr || appUsesWindow;
 }
 PX_CATCH(false)
 
