@@ -316,7 +316,8 @@ OSStatus IntersectWithClip(const TrackingRegion& inRegion, RgnHandle inWindowCli
 }
 
 /// The part of the region that lies in its window and in the caller's clip.
-OSStatus CalculateExposedRegion(const TrackingRegion& inRegion, RgnHandle inClip, ServerRegion& outShape)
+OSStatus CalculateExposedMouseTrackingDwSRegionWithClientClip(
+    const TrackingRegion& inRegion, RgnHandle inClip, ServerRegion& outShape)
 {
     PX_CHECK(inRegion.state.shape != nullptr);
     OwnedRegion clip;
@@ -333,7 +334,8 @@ OSStatus RegisterShape(MouseTrackingRef inRef, DwSRegionObj inShape)
 OSStatus ResetMouseTrackingRegionWithClientClip(MouseTrackingRef inRef, RgnHandle inClip)
 {
     ServerRegion shape;
-    PX_TRY(CalculateExposedRegion(*inRef, inClip, shape), "exception_ResetMTR_CalcDwSRegion");
+    PX_TRY(CalculateExposedMouseTrackingDwSRegionWithClientClip(*inRef, inClip, shape),
+        "exception_ResetMTR_CalcDwSRegion");
     return RegisterShape(inRef, shape);
 }
 
@@ -463,7 +465,8 @@ try {
         shape.Reset(KivRegionToNativeRegion(region.shape));
         PX_REQUIRE(shape != NULL, "exception_CantAllocateDwSRegion", memFullErr);
     } else
-        PX_TRY(CalculateExposedRegion(*object, inClip, shape), "exception_CreateMTRegion");
+        PX_TRY(
+            CalculateExposedMouseTrackingDwSRegionWithClientClip(*object, inClip, shape), "exception_CreateMTRegion");
     PX_PROPAGATE(DwSAddTrackingArea(GetDwSContext(), region.dwsWindow, shape, object, false, kTrackingRegionOwner));
     region.inServer = true;
     PX_PROPAGATE(AddMouseTrackingRegionToWindowList(inWindow, object));
