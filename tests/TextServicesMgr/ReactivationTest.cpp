@@ -10,17 +10,7 @@
 #include "TextServicesMgr/Sources/SelectedInputMethods.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
-#include <chrono>
-
 namespace {
-
-/// Runs the main loop for that many real seconds.
-void RunFor(double inSeconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(inSeconds);
-    while (std::chrono::steady_clock::now() < end)
-        KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0.01, true);
-}
 
 void PostWindowActivated()
 {
@@ -40,6 +30,8 @@ protected:
     }
     void TearDown() override { SetTSMSimulatedFrontMostState(false); }
 
+    /// The timers run on the simulated clock; the posted window events are left in the queue.
+    Desk fDesk { Desk::Loop::kPlatform };
     bool fHandedOver = false;
 };
 
@@ -52,7 +44,7 @@ TEST_F(ReactivationTest, AWindowActivatedSoonAfterTheApplicationBringsTheDocumen
     ASSERT_EQ(gActiveDocID, nullptr);
     EXPECT_EQ(TSMHandleAppActivatedEvent(), noErr);
     PostWindowActivated();
-    RunFor(0.1);
+    fDesk.Wait(0.1).Run();
     ASSERT_NE(gDefaultDocID, nullptr);
     EXPECT_EQ(gActiveDocID, gDefaultDocID);
     FlushEventQueue(GetMainEventQueue());
@@ -63,9 +55,7 @@ TEST_F(ReactivationTest, WithoutAWindowTheDocumentComesBackAQuarterOfASecondAfte
     if (fHandedOver)
         return;
     EXPECT_EQ(TSMHandleAppActivatedEvent(), noErr);
-    RunFor(0.05);
-    EXPECT_EQ(gActiveDocID, nullptr);
-    RunFor(0.35);
+    fDesk.Wait(0.05).Then([] { EXPECT_EQ(gActiveDocID, nullptr); }).Wait(0.35).Run();
     EXPECT_NE(gActiveDocID, nullptr);
     // Deactivation takes the default document out again and disarms what is left.
     EXPECT_EQ(TSMHandleAppDeactivate(), noErr);
