@@ -13,6 +13,8 @@
 
 #include <new>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -52,7 +54,7 @@ struct Part {
 /// The bytes of a 'layo' resource, which the layout reads where they lie.
 class LayoutBytes {
 public:
-    LayoutBytes(std::initializer_list<Boundary> inBoundaries, std::initializer_list<Part> inParts)
+    LayoutBytes(const std::vector<Boundary>& inBoundaries, const std::vector<Part>& inParts)
     {
         constexpr UInt16 kVersion = 2;
         constexpr size_t kHeaderSize = 8, kBoundarySize = 16, kPartSize = 118, kFillSize = 20, kStates = 22;
@@ -422,6 +424,32 @@ TEST(LayoutDrawingTest, ABrushFillThatMemoryCutsShortIsNoSuccess)
         },
         FailingAllocations::Failures::kOne);
     EXPECT_TRUE(cutShort);
+}
+
+// Memory too short to resolve a layout ends the drawing before any part is drawn, and leaves nothing resolved.
+TEST(LayoutDrawingTest, ALayoutThatMemoryCannotResolveDrawsNothing)
+{
+    RGBColor color {};
+    const Fill fill { 0, kTypePatternManager, PlainBrush(&color) };
+    // More boundaries than any layout resolved before, so that the positions need more room.
+    constexpr size_t kManyBoundaries = 500;
+    const LayoutBytes bytes(std::vector<Boundary>(kManyBoundaries, Boundary { 0, 10, kLeft }),
+        { { kStructure, kTop, 1, kBottom, kRight, fill } });
+    const LayoutRequest request { bytes.Layout(), kRect };
+    const Bitmap picture(kRect.size.width, kRect.size.height);
+    FailingAllocations::LoadTheUnwinder();
+    const auto [status, label] = [&] {
+        const FailingAllocations failing(0, FailingAllocations::Failures::kOne);
+        const OSStatus drawn = LayoutEngine::DrawLayout(request, kLayoutRegionStructure, picture);
+        return std::pair(drawn, failing.LastLabel());
+    }();
+    EXPECT_EQ(status, memFullErr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(label, "LayoutEngine_DrawLayout_CantResolveLayoutBoundaries");
+    EXPECT_TRUE(DwRectIsNull(picture.Inked()));
+
+    ASSERT_EQ(LayoutEngine::DrawLayout(request, kLayoutRegionStructure, picture), noErr);
+    EXPECT_TRUE(DwRectEqualToRect(picture.Inked(), DwRect { { 10, 0 }, { 90, 50 } }));
 }
 
 TEST(LayoutDrawingTest, ABackgroundThatIsNoBrushOrPatternIsRefusedWithItsOwnMessage)

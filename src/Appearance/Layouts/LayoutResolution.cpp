@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 LayoutCache gLayoutCache;
 
@@ -109,6 +110,8 @@ OSStatus LayoutCache::ResolveEverything(const LayoutRequest& inRequest)
     fLastState.layout = {};
     fMetaCount = 0;
     fPositions.clear();
+    if (!ReservePositions(inRequest.layout.GetBoundaryCount()))
+        return memFullErr;
     for (size_t i = 0; i < inRequest.layout.GetBoundaryCount(); ++i) {
         float position = 0;
         PX_PROPAGATE(Resolve(inRequest.layout.Boundary(i), &position));
@@ -116,6 +119,16 @@ OSStatus LayoutCache::ResolveEverything(const LayoutRequest& inRequest)
     }
     fLastState.layout = inRequest.layout;
     return noErr;
+}
+
+bool LayoutCache::ReservePositions(size_t inCount)
+try {
+    fPositions.reserve(inCount);
+    return true;
+} catch (const std::bad_alloc&) {
+    // The cache is left with no room at all, so that the next resolution asks for it afresh.
+    std::vector<float>().swap(fPositions);
+    return false;
 }
 
 OSStatus LayoutCache::Resolve(const ThemeBoundary& inBoundary, float* outPosition)

@@ -8,6 +8,7 @@
 class LayoutCache {
 public:
     /// Costs one comparison when the request differs from the last one in nothing that the layout reads.
+    /// memFullErr when memory is short for the positions.
     OSStatus ResolveEverything(const LayoutRequest& inRequest);
     bool SameAsLastState(const LayoutRequest& inRequest) const;
 
@@ -16,6 +17,8 @@ public:
 private:
     OSStatus FigureBoundaryPosDw(SInt16 inBoundaryRef, float* outPosition) const;
     OSStatus Resolve(const ThemeBoundary& inBoundary, float* outPosition);
+    /// Makes room for every position before any is worked out; false when memory is short.
+    bool ReservePositions(size_t inCount);
 
     std::vector<float> fPositions;
 
