@@ -1,6 +1,7 @@
 // The growable array, legacy text, formatted sizes, checksums, the minimise-to-icon mesh and the timing harness.
 
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 #include "Support/SquareWindow.h"
 #include "ToolboxUtils/Animation/SwirlaMesh.h"
 #include "ToolboxUtils/Animation/ToolboxAnimation.h"
@@ -166,6 +167,28 @@ TEST(PerformanceTest, PassesRepeatUntilTheGrowingToleranceTakesInTheSpread)
     PxPerfMedianIterationCalculator lost(nullptr, 10);
     EXPECT_EQ(lost.TestAndCollectData(10, &untouched), paramErr);
     EXPECT_EQ(untouched.tries, 4);
+}
+
+// A pass that cannot be prepared times nothing: the run ends with the failure, and nothing is measured or ended.
+TEST(PerformanceTest, APassThatCannotBeginEndsTheRunWithItsStatus)
+{
+    class Unprepared : public PxPerfIterator {
+    public:
+        OSStatus Begin() override { return memFullErr; }
+        void Step() override { ++steps; }
+        void End() override { ++ends; }
+        int steps = 0;
+        int ends = 0;
+    } unprepared;
+    PxPerfMedianIterationCalculator calculator(&unprepared, 10);
+    PxPerfResults untouched { 1, 2, 3, 4 };
+    const ReportLog reports;
+    EXPECT_EQ(calculator.TestAndCollectData(10, &untouched), memFullErr);
+    EXPECT_TRUE(reports.HasLabel("TestAndCollect_CantBeginPass"));
+    EXPECT_EQ(untouched.tries, 4);
+    EXPECT_EQ(untouched.time, 1);
+    EXPECT_EQ(unprepared.steps, 0);
+    EXPECT_EQ(unprepared.ends, 0);
 }
 
 TEST(EaseTest, StartsAndEndsGentlyAndStepsWithTheLogarithmOfTheDistance)

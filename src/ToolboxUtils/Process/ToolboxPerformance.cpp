@@ -60,7 +60,7 @@ OSStatus PxPerfMedianIterationCalculator::TestAndCollectData(SInt32 inIterCount,
     std::vector<double> durations(inIterCount);
     SInt32 tries = 0;
     for (double error = kWholePercent; error > fErrThreshold; ++tries) {
-        RunPass(durations);
+        PX_TRY(RunPass(durations), "TestAndCollect_CantBeginPass");
         error = std::abs(Spread(durations));
         if (error <= fErrThreshold)
             continue;
@@ -80,9 +80,10 @@ OSStatus PxPerfMedianIterationCalculator::TestAndCollectData(SInt32 inIterCount,
     return noErr;
 }
 
-void PxPerfMedianIterationCalculator::RunPass(std::span<double> outDurations)
+OSStatus PxPerfMedianIterationCalculator::RunPass(std::span<double> outDurations)
 {
-    fIterator->Begin();
+    // A pass that could not be prepared would time something other than the operation, so the run ends with it.
+    PX_PROPAGATE(fIterator->Begin());
     for (double& duration : outDurations) {
         const EventTime start = GetCurrentEventTime();
         fIterator->Step();
@@ -90,4 +91,5 @@ void PxPerfMedianIterationCalculator::RunPass(std::span<double> outDurations)
     }
     fIterator->End();
     std::ranges::sort(outDurations);
+    return noErr;
 }

@@ -31,11 +31,13 @@ public:
     {
     }
 
-    /// Runs passes of `inIterCount` steps, easing the tolerance after each that misses it.
+    /// Runs passes of `inIterCount` steps, easing the tolerance after each that misses it. A pass whose Begin fails
+    /// ends the run with that status, and the measurements are left as they were.
     OSStatus TestAndCollectData(SInt32 inIterCount, PxPerfResults* outMeasurements);
 
 private:
-    void RunPass(std::span<double> outDurations);
+    /// Ends nothing when Begin fails: nothing was begun.
+    OSStatus RunPass(std::span<double> outDurations);
 
     PxPerfIterator* fIterator;
     double fErrThreshold; ///< In percent.
