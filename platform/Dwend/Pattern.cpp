@@ -5,6 +5,8 @@
 
 #include <Platform/DwContext.h>
 
+#include <new>
+
 using namespace Dwend;
 
 DwPattern::DwPattern(void* inInfo, DwRect inBounds, const Matrix& inMatrix, DwSize inStep, bool inIsColored,
@@ -24,17 +26,18 @@ DwPattern::~DwPattern()
         fCallbacks.releaseInfo(fInfo);
 }
 
-bool DwPattern::PrepareCell(int inWidth, int inHeight, UInt32 inTint)
+void DwPattern::PrepareCell(int inWidth, int inHeight, UInt32 inTint)
 {
     if (fCell && cairo_image_surface_get_width(fCell) == inWidth && cairo_image_surface_get_height(fCell) == inHeight
         && fCellTint == inTint)
-        return true;
+        return;
     CairoSurface cell(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, inWidth, inHeight));
     const auto pixels =
         Surface::Wrap(cairo_image_surface_get_data(cell), inWidth, inHeight, cairo_image_surface_get_stride(cell));
     const auto context = Adopted(CreateContext(pixels));
+    // The cell's side was checked, so only memory keeps its pixels from being made: the drawing is cut short.
     if (!context)
-        return false;
+        throw std::bad_alloc();
 
     DwContextScaleCTM(context, inWidth / fStep.width, inHeight / fStep.height);
     DwContextTranslateCTM(context, -fBounds.origin.x, -fBounds.origin.y);
@@ -47,7 +50,6 @@ bool DwPattern::PrepareCell(int inWidth, int inHeight, UInt32 inTint)
     cairo_surface_mark_dirty(cell);
     fCell = std::move(cell);
     fCellTint = inTint;
-    return true;
 }
 
 CairoPattern DwPattern::CreateSource(const Matrix& inBaseToCanvas, const Rgba& inColor)
@@ -64,9 +66,9 @@ CairoPattern DwPattern::CreateSource(const Matrix& inBaseToCanvas, const Rgba& i
     const std::optional<Matrix> toPixels = Inverse(fromPixels * toCanvas);
 
     const std::lock_guard lock(fMutex);
-    if (!toPixels
-        || !PrepareCell(width, height, fIsColored ? 0 : Rgba { inColor.red, inColor.green, inColor.blue }.Pixel()))
+    if (!toPixels)
         return {};
+    PrepareCell(width, height, fIsColored ? 0 : Rgba { inColor.red, inColor.green, inColor.blue }.Pixel());
     CairoPattern source(cairo_pattern_create_for_surface(fCell));
     const bool keepsPixels = KeepsAxes(toCanvas) && Box::IsWhole(size.x) && Box::IsWhole(size.y);
     cairo_pattern_set_filter(source, keepsPixels ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);

@@ -12,11 +12,12 @@ struct DwPattern : KyRuntimeBase {
         const DwPatternCallbacks& inCallbacks);
     ~DwPattern();
 
-    /// A source in canvas space; null when the pattern cannot be drawn so. A stencil is painted in inColor.
+    /// A source in canvas space; null when the pattern cannot be drawn so. A stencil is painted in inColor. Throws
+    /// std::bad_alloc when memory is short for the cell, which cuts the drawing short.
     Dwend::CairoPattern CreateSource(const Dwend::Matrix& inBaseToCanvas, const Dwend::Rgba& inColor);
 
 private:
-    bool PrepareCell(int inWidth, int inHeight, UInt32 inTint);
+    void PrepareCell(int inWidth, int inHeight, UInt32 inTint);
 
     void* const fInfo;
     const DwRect fBounds;

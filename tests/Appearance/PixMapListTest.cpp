@@ -3,12 +3,15 @@
 #include "Appearance/AppearanceCore/Theme.h"
 #include "Appearance/AppearanceCore/ThemeImages.h"
 #include "Appearance/Layouts/ThemeLayout.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/Bitmap.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Plexa/Private/ThemePrivate.h>
 
 #include <gtest/gtest.h>
+
+#include <new>
 
 namespace {
 
@@ -295,6 +298,56 @@ TEST(PixMapTilingTest, TilesAndCrossFadesCoverTheWholeDestination)
     }
 }
 
+// A tiling that memory cuts short answers memFullErr: a pattern fill whose cell gets no pixels, or a cross-fade whose
+// image is drawn only in part.
+TEST(PixMapTilingTest, ATilingThatMemoryCutsShortIsNoSuccess)
+{
+    const ListBytes red(3, kRGBA, 4, 4, { kRed });
+    const ListBytes blue(3, kRGBA, 4, 4, { kBlue });
+    const ListImage base { red.List(), 2, 0 };
+    const ListImage overlay { blue.List(), 3, 0 };
+    const DwRect destination { { 3, 2 }, { 9, 7 } };
+    // A pattern's cell is given its pixels by the C allocator; the cross-fade fails by the C++ one, as the drawing
+    // library in C does not survive its own allocations failing there.
+    const struct {
+        const ListImage* overlay;
+        FailingAllocations::Allocators allocators;
+    } cases[] = {
+        { nullptr, FailingAllocations::Allocators::kBoth },
+        { &overlay, FailingAllocations::Allocators::kCxxOnly },
+    };
+    FailingAllocations::LoadTheUnwinder();
+    for (const auto& c : cases) {
+        if (c.allocators == FailingAllocations::Allocators::kBoth && !FailingAllocations::FailsTheCAllocator())
+            continue;
+        bool cutShort = false;
+        SweepFailingAllocations(
+            "a tiling", 400,
+            [&](FailingRun& inRun) {
+                // In a layer, whose pixels are made when the tiling first draws, so that memory can cut it short.
+                const Bitmap picture(16, 16);
+                DwContextBeginTransparencyLayer(picture, nullptr);
+                DwContextSaveGState(picture);
+                const size_t before = DwContextGetCutShortCount(picture);
+                // The theme's own allocations throw, as they do up to the theme call that asked.
+                const OSStatus status = inRun.During([&] {
+                    try {
+                        return TilePixMapListDw(destination, base, c.overlay, 0.5f, DwPointZero, picture);
+                    } catch (const std::bad_alloc&) {
+                        return OSStatus { memFullErr };
+                    }
+                });
+                DwContextRestoreGState(picture);
+                DwContextEndTransparencyLayer(picture);
+                if (DwContextGetCutShortCount(picture) == before)
+                    return;
+                cutShort = true;
+                EXPECT_EQ(status, memFullErr) << inRun.Allowed() << (c.overlay != nullptr ? " crossed" : "");
+            },
+            FailingAllocations::Failures::kOne, c.allocators);
+        EXPECT_TRUE(cutShort) << (c.overlay != nullptr ? "crossed" : "plain");
+    }
+}
 }
 
 TEST(ThemeImageDrawingTest, ACentredImageLeansLeftAndUpAndAClipOfNoSizeIsTheImagesOwn)

@@ -91,7 +91,8 @@ SInt64 TileStart(SInt64 inEdge, SInt64 inOrigin, SInt64 inStep)
     return inStep > 0 ? inEdge - ((inEdge - inOrigin) % inStep + inStep) % inStep : inOrigin;
 }
 
-void FillWithPattern(const DwRect& inDest, DwColorRef inPattern, DwPoint inStart, DwContextRef inContext)
+/// memFullErr when memory cut the fill short.
+OSStatus FillWithPattern(const DwRect& inDest, DwColorRef inPattern, DwPoint inStart, DwContextRef inContext)
 {
     const SavedGState saved(inContext);
     const DwAffineTransform toBase =
@@ -102,8 +103,9 @@ void FillWithPattern(const DwRect& inDest, DwColorRef inPattern, DwPoint inStart
 
     const bool dithered = DwContextGetAllowsDithering(inContext);
     DwContextSetAllowsDithering(inContext, false);
-    DwContextFillRect(inContext, inDest);
+    const OSStatus status = PaintWhole(inContext, [&] { DwContextFillRect(inContext, inDest); });
     DwContextSetAllowsDithering(inContext, dithered);
+    return status;
 }
 
 /// Mixes the colours as they are without their alpha, then weighs them by the mixed alpha.
@@ -317,9 +319,7 @@ OSStatus TilePixMapListDw(const DwRect& inDest, const ListImage& inImage, const 
     const DwPoint start = FindTileStartDw(inDest, inTileOrigin, pixels.width, pixels.height);
     if (inOverlay == nullptr) {
         const DwColorRef color = GetDwColorFromRGBA32Image(pixels, inImage);
-        if (PX_CHECK(color != NULL))
-            FillWithPattern(inDest, color, start, inContext);
-        return noErr;
+        return PX_CHECK(color != NULL) ? FillWithPattern(inDest, color, start, inContext) : noErr;
     }
 
     RGBA32Image overlay {};
@@ -331,8 +331,7 @@ OSStatus TilePixMapListDw(const DwRect& inDest, const ListImage& inImage, const 
     const Ref<DwImageRef> dwImage =
         _PxThemeCreateDwImage(GetTiledImageFromRGBA32Images(pixels, overlay, inRatio, reach));
     PX_REQUIRE(dwImage != NULL, "CantCreateImage", memFullErr);
-    DwContextDrawImage(inContext, { start, BoundsOf(dwImage).size }, dwImage);
-    return noErr;
+    return PaintWhole(inContext, [&] { DwContextDrawImage(inContext, { start, BoundsOf(dwImage).size }, dwImage); });
 }
 
 RGBA32Image GetTiledImageFromRGBA32Images(

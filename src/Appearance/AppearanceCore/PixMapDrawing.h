@@ -42,6 +42,7 @@ DwPoint FindTileStartDw(const DwRect& inDest, DwPoint inTileOrigin, UInt32 inWid
 Point FindTileStart(const Rect& inDest, const Point* inTileOrigin, SInt16 inWidth, SInt16 inHeight);
 
 /// With an overlay, that image is mixed in by the ratio, and the context is left clipped to the destination.
+/// memFullErr when memory cut the tiling short.
 OSStatus TilePixMapListDw(const DwRect& inDest, const ListImage& inImage, const ListImage* inOverlay, float inRatio,
     DwPoint inTileOrigin, DwContextRef inContext);
 
