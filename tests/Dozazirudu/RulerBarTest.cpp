@@ -9,6 +9,7 @@
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
 #include "Support/Desk.h"
+#include "Support/Ref.h"
 #include "Support/SystemResources.h"
 
 #include <Platform/Platform.h>
@@ -229,6 +230,43 @@ TEST_F(RulerBarTest, ATabStopMovesAlongTheRowAndComesOffBelowIt)
     EXPECT_EQ(modifier.fMessage, kTabsRemoveStop);
     Apply(modifier);
     EXPECT_EQ(Stops().CountTabs(), 0);
+}
+
+// A stop held still under the mouse is not watched in a busy loop: each look at the mouse waits for it to move or
+// for a short while, so the time it is held takes a bounded number of looks and the loop sleeps between them.
+TEST_F(RulerBarTest, ADragHeldStillWaitsForTheMouse)
+{
+    AddStop(100, kTabLeft);
+    fRuler.Draw();
+    const auto stop = At(static_cast<SInt16>(fText.left + 100), kTabsTop + 2);
+    struct Counts {
+        bool counting = false;
+        int runs = 0;
+        int sleeps = 0;
+    } counts;
+    KyRunLoopObserverContext context {};
+    context.info = &counts;
+    const auto observer = Adopted(KyRunLoopObserverCreate(
+        nullptr, kKyRunLoopEntry | kKyRunLoopBeforeWaiting, true, 0,
+        [](KyRunLoopObserverRef, KyRunLoopActivity inActivity, void* ioCounts) {
+            auto& counted = *static_cast<Counts*>(ioCounts);
+            if (counted.counting)
+                ++(inActivity == kKyRunLoopEntry ? counted.runs : counted.sleeps);
+        },
+        &context));
+    KyRunLoopAddObserver(KyRunLoopGetMain(), observer, kKyRunLoopCommonModes);
+
+    constexpr double kHeld = 2;
+    constexpr double kMostLooksPerSecond = 100;
+    AttrObjModifier modifier;
+    Desk desk;
+    desk.Press(Global(stop)).Then([&] { fRuler.Click(stop, &modifier); });
+    desk.Then([&] { counts.counting = true; }).Wait(kHeld).Then([&] { counts.counting = false; });
+    desk.Release().Run();
+    KyRunLoopObserverInvalidate(observer);
+    EXPECT_GT(counts.sleeps, 0);
+    EXPECT_GT(counts.runs, 0);
+    EXPECT_LE(counts.runs, kHeld * kMostLooksPerSecond);
 }
 
 TEST_F(RulerBarTest, ATabIconDraggedOntoTheRowMakesAStopOfItsKind)
