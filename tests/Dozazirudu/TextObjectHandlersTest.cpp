@@ -19,6 +19,8 @@
 #include <Plexa/MenuCommands.h>
 #include <Plexa/MenuItems.h>
 #include <Plexa/Menus.h>
+#include <Plexa/WindowGeometry.h>
+#include <Plexa/WindowOrder.h>
 #include <Plexa/Windows.h>
 
 #include <string>
@@ -331,6 +333,39 @@ TEST(TextObjectHandlersTest, AnObjectBoundToItsWindowsPortStaysBoundToThePortWhe
     EXPECT_FALSE(text.object->DrawingIntoWindow());
     EXPECT_EQ(text.object->fGWorldWindow, port);
     EXPECT_TRUE(text.object->IsRUVObjectActive());
+}
+
+TEST(TextObjectHandlersTest, AContentClickInsideTheFrameOfTheActiveWindowPlacesTheCaretAndOneOutsideItPassesOn)
+{
+    WindowObject text(kBounds);
+    ShowWindow(text.window);
+    SelectWindow(text.window);
+    ASSERT_TRUE(IsWindowActive(text.window));
+    text.Set(u"abc def");
+    RUVSetSelection(text.object, 7, 7);
+    Rect content {};
+    GetWindowBounds(text.window, kWindowContentRgn, &content);
+    const auto click = [&](Point inWhere, WindowRef inWindow) {
+        return NewEvent(kEventClassWindow, kEventWindowClickContentRgn)
+            .With(kEventParamDirectObject, inWindow)
+            .With(kEventParamMouseLocation, inWhere)
+            .Send(text.Target());
+    };
+    const Point beforeText { static_cast<SInt16>(content.top + 4), static_cast<SInt16>(content.left + 1) };
+    EXPECT_EQ(click(beforeText, text.window), noErr);
+    EXPECT_EQ(text.Selection(), std::make_pair(RUVOffset { 0 }, RUVOffset { 0 }));
+
+    RUVSetSelection(text.object, 7, 7);
+    const Point outside { static_cast<SInt16>(content.bottom + 10), static_cast<SInt16>(content.left + 1) };
+    EXPECT_EQ(click(outside, text.window), eventNotHandledErr);
+    // A click that names another window, or reaches an object that is not focused, is not the object's.
+    WindowRef other = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &kBounds, &other), noErr);
+    EXPECT_EQ(click(beforeText, other), eventNotHandledErr);
+    DisposeWindow(other);
+    RUVFocus(text.object, false);
+    EXPECT_EQ(click(beforeText, text.window), eventNotHandledErr);
+    EXPECT_EQ(text.Selection(), std::make_pair(RUVOffset { 7 }, RUVOffset { 7 }));
 }
 
 TEST(TextObjectHandlersTest, APaneLeavesItsWindowsEventsToTheWindow)
