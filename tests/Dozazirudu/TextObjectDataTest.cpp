@@ -688,6 +688,27 @@ TEST_F(ShownWindowFixture, AWindowGrownSmallStopsAtTheLeastSizeAndTheFrameFollow
     EXPECT_EQ(view.right - view.left, 64);
 }
 
+TEST_F(ShownWindowFixture, AZoomOfTheWindowThatTheObjectFillsTakesTheFrameWithItAndAZoomOfAPaneDoesNothing)
+{
+    Rect before {};
+    GetWindowPortBounds(fWindow, &before);
+    RUVZoomWindow(fObject, inZoomOut);
+    fDesk.Run();
+    Rect port {}, frame {};
+    GetWindowPortBounds(fWindow, &port);
+    ASSERT_FALSE(EqualRect(&port, &before)) << "the window kept its size";
+    RUVGetViewRect(fObject, &frame);
+    EXPECT_TRUE(EqualRect(&frame, &port));
+
+    RUVSetFrameBounds(fObject, 10, 10, 60, 200, 0);
+    ASSERT_TRUE(fObject->IsPane());
+    RUVZoomWindow(fObject, inZoomIn);
+    fDesk.Run();
+    Rect after {};
+    GetWindowPortBounds(fWindow, &after);
+    EXPECT_TRUE(EqualRect(&after, &port));
+}
+
 TEST_F(ShownWindowFixture, AFocusedObjectBoundAgainToItsWindowOrItsWindowsPortKeepsBlinking)
 {
     RUVFocus(fObject, true);
