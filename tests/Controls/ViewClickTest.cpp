@@ -221,6 +221,46 @@ TEST_F(ViewClickTest, OnlyAViewThatAcceptsInputHasParts)
     EXPECT_EQ(found, fBox);
 }
 
+TEST_F(ViewClickTest, ClickActivationOfAViewIsWhatItsWindowAnswersForAClickInItsContent)
+{
+    const Rect bounds { 100, 100, 300, 400 };
+    constexpr EventTypeSpec kAskedForActivation { kEventClassWindow, kEventWindowGetClickActivation };
+    const struct {
+        WindowClass windowClass;
+        WindowAttributes attributes;
+        ClickActivationResult expected;
+    } cases[] = {
+        { kDocumentWindowClass, kWindowCompositingAttribute, kActivateAndIgnoreClick },
+        { kUtilityWindowClass, kWindowCompositingAttribute, kActivateAndHandleClick },
+        { kUtilityWindowClass, kWindowNoAttributes, kActivateAndHandleClick },
+    };
+    for (const auto& c : cases) {
+        WindowRef window = nullptr;
+        ASSERT_EQ(
+            CreateNewWindow(c.windowClass, c.attributes | kWindowStandardHandlerAttribute, &bounds, &window), noErr);
+        ShowWindow(window);
+        const Rect paneBounds { 20, 20, 60, 120 };
+        ControlRef pane = nullptr;
+        ASSERT_EQ(CreateUserPaneControl(window, &paneBounds, 0, &pane), noErr);
+        WindowPartCode seen = inDesk;
+        InstallEventHandler(
+            GetWindowEventTarget(window),
+            [](EventHandlerCallRef, EventRef inEvent, void* outPart) {
+                ReadParam(inEvent, kEventParamWindowDefPart, *static_cast<WindowPartCode*>(outPart));
+                return OSStatus { eventNotHandledErr };
+            },
+            1, &kAskedForActivation, &seen, nullptr);
+
+        const ReportLog log;
+        ClickActivationResult activation = 0;
+        EXPECT_EQ(GetControlClickActivation(pane, Point { 10, 10 }, 0, &activation), noErr);
+        EXPECT_EQ(activation, c.expected) << "window class " << c.windowClass << ", attributes " << c.attributes;
+        EXPECT_EQ(seen, inContent) << "the click lands in the content, window class " << c.windowClass;
+        EXPECT_TRUE(log.Reports().empty()) << "window class " << c.windowClass << ", attributes " << c.attributes;
+        DisposeWindow(window);
+    }
+}
+
 TEST_F(ViewClickTest, TrackingAreaFollowsWhatShowsOfItsView)
 {
     constexpr PxViewTrackingAreaID kID = 0x1234567800000009;

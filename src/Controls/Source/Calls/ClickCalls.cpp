@@ -9,6 +9,7 @@
 
 #include <Plexa/InputState.h>
 #include <Plexa/Private/StandardEventsPrivate.h>
+#include <Plexa/Private/WindowsPrivate.h>
 #include <Plexa/Windows.h>
 
 namespace {
@@ -149,8 +150,15 @@ try {
 
     Ref<EventRef> event;
     PX_TRY(CreateMouseEvent(kEventMouseDown, 0, global, inModifiers, event.Out()), "CantCreateMouseEvent");
-    PX_TRY(SetParam(event, kEventParamWindowRef, view->GetWindowRef()), "CantAddWindowToEvent");
+    const WindowRef window = view->GetWindowRef();
+    PX_TRY(SetParam(event, kEventParamWindowRef, window), "CantAddWindowToEvent");
     SetParam(event, kEventParamWindowMouseLocation, where);
+    // A mouse event that names its window names the part too, as one that the dispatcher routed does: the window's
+    // handlers answer by the part that the click lands in.
+    WindowPartCode part = inDesk;
+    if (window != nullptr)
+        _FindWindowPartHit(window, ToSkPoint(where), &part);
+    SetParam(event, kEventParamWindowPartCode, part);
     return _PxViewGetClickActivation(inControl, event, false, outResult);
 }
 PX_CATCH(memFullErr)
