@@ -101,6 +101,17 @@ KyAbsoluteTime Kybase::AbsoluteTimeAt(UInt64 inKernelTime)
     return StartupTime() + ToSeconds(inKernelTime);
 }
 
+double Kybase::SecondsAt(UInt64 inKernelTime)
+{
+    return ToSeconds(inKernelTime);
+}
+
+UInt64 Kybase::KernelTimeAfter(UInt64 inKernelTime, double inSeconds)
+{
+    const double seconds = inSeconds > 0 ? std::min(inSeconds, kEndlessWait) : 0;
+    return inKernelTime + static_cast<UInt64>(seconds * kNanosecondsPerSecond);
+}
+
 std::optional<timespec> Kybase::ToTimespec(double inSeconds)
 {
     if (inSeconds > kEndlessWait)

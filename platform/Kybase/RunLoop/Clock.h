@@ -15,6 +15,12 @@ KyAbsoluteTime StartupTime();
 /// The absolute time of a reading of KernelAbsoluteTime.
 KyAbsoluteTime AbsoluteTimeAt(UInt64 inKernelTime);
 
+/// Seconds since start-up at a reading of KernelAbsoluteTime.
+double SecondsAt(UInt64 inKernelTime);
+
+/// The reading of KernelAbsoluteTime so many seconds after another: at it for no time, at most an endless wait.
+UInt64 KernelTimeAfter(UInt64 inKernelTime, double inSeconds);
+
 /// A wait as the kernel takes it; nothing when it is so long that it counts as endless.
 std::optional<timespec> ToTimespec(double inSeconds);
 

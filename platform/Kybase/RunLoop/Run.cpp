@@ -501,17 +501,14 @@ private:
     {
         if (SimulatedClockIsRunning() || !ShouldLookOut())
             return false;
-        using Clock = std::chrono::steady_clock;
-        const std::chrono::duration<double> lookOut = kLookBeforeSleeping;
-        // An endless wait looks out for the whole stretch, which needs no reading of the clock.
-        const double seconds =
-            inTime >= kForever ? lookOut.count() : std::clamp(inTime - SecondsSinceStartup(), 0.0, lookOut.count());
-        const auto end =
-            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        // One reading of the clock tells both how long the look-out may last and when it began.
+        const UInt64 start = KernelAbsoluteTime();
+        const double lookOut = std::chrono::duration<double>(kLookBeforeSleeping).count();
+        const UInt64 end = KernelTimeAfter(start, std::clamp(inTime - SecondsAt(start), 0.0, lookOut));
         const auto isWoken = [&] { return fLoop->IsWoken(); };
         // A wake-up that came while the loop made ready to wait is taken without giving up the processor.
         while (!isWoken()) {
-            if (Clock::now() >= end) {
+            if (KernelAbsoluteTime() >= end) {
                 ++fLoop->fFruitlessLookOuts;
                 return false;
             }
