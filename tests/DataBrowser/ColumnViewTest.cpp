@@ -561,6 +561,30 @@ TEST_F(ColumnViewTest, ANarrowerWidthKeepsTheLastColumnInViewAndTheColumnsToTheR
         << "empty columns fill the view but for less than a column";
 }
 
+// Empty columns of the default width fill what the path leaves of the view; rows of their own height reach every
+// column; and a view made wider while it shows the last column reveals columns on the left, not space on the right.
+TEST_F(ColumnViewTest, EmptyColumnsFillTheViewAndAWiderViewRevealsColumnsOnTheLeft)
+{
+    ASSERT_EQ(SetPath({ kRootItem, 50, 500 }), noErr);
+    fDesk.Run();
+    const SInt32 free = RectWidth(View().ContentBounds()) - 3 * SInt32(kColumnViewDefaultColumnWidth);
+    ASSERT_GE(free, SInt32(kColumnViewDefaultColumnWidth));
+    EXPECT_EQ(View().GetNumColumns(), 3 + UInt32(free) / kColumnViewDefaultColumnWidth);
+
+    ASSERT_EQ(SetDataBrowserTableViewGeometry(fBrowser, false, true), noErr);
+    for (UInt32 index = 0; index < PathLength(); ++index)
+        EXPECT_TRUE(View().ColumnData().GetSingleColumnView(index)->GetVariableHeightRows()) << "column " << index;
+
+    constexpr UInt32 kWider = 100;
+    ASSERT_EQ(SetDataBrowserTableViewColumnWidth(fBrowser, 300), noErr);
+    fDesk.Run();
+    const UInt32 scrolled = View().GetScrollPosition().h;
+    ASSERT_GT(scrolled, kWider) << "three columns of 300 are wider than the view, which shows the last one";
+    SizeControl(fBrowser, SInt16(RectWidth(kBrowserBounds) + kWider), RectHeight(kBrowserBounds));
+    fDesk.Run();
+    EXPECT_EQ(View().GetScrollPosition().h, scrolled - kWider);
+}
+
 TEST_F(ColumnViewTest, TheEasedMotionReachesItsEnd)
 {
     TColumnView::Animator still(10, 90, 0);
