@@ -653,6 +653,31 @@ TEST_F(ToolbarViewTest, ACommandDragOutOfTheToolbarRemovesTheItemWithAPoof)
     EXPECT_EQ(GetSystemSoundCount(15), sounds + 1);
 }
 
+TEST_F(ToolbarViewTest, ThePoofShowsOneFrameOfItsStripCentredOnThePointAndLeavesNoWindow)
+{
+    constexpr SInt16 kFrames = 5;
+    const auto strip = Adopted(PlexkitGetFrameworkImage(KYSTR("ToolbarPoof"), KYSTR("png")));
+    ASSERT_NE(strip, nullptr);
+    const auto frameWidth = static_cast<SInt16>(DwImageGetWidth(strip) / kFrames);
+    const auto height = static_cast<SInt16>(DwImageGetHeight(strip));
+    constexpr Point kCenter { 300, 400 };
+    std::vector<Rect> seen;
+    fDesk.Wait(0.1).Then([&] {
+        if (const WindowRef poof = GetFrontWindowOfClass(kOverlayWindowClass, true)) {
+            Rect bounds {};
+            GetWindowBounds(poof, kWindowContentRgn, &bounds);
+            seen.push_back(bounds);
+        }
+    });
+    fDesk.Run([&] { _PxToolbarPoof(kCenter); });
+    const SInt16 top = kCenter.v - height / 2, left = kCenter.h - frameWidth / 2;
+    const Rect expected { top, left, SInt16(top + height), SInt16(left + frameWidth) };
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(EqualRect(&seen.front(), &expected))
+        << seen.front().left << "," << seen.front().top << " " << seen.front().right << "," << seen.front().bottom;
+    EXPECT_EQ(GetFrontWindowOfClass(kOverlayWindowClass, false), nullptr);
+}
+
 TEST_F(ToolbarViewTest, ACommandDragWithinTheToolbarMovesTheItem)
 {
     PxToolbarView* const view =
