@@ -40,6 +40,29 @@ OSStatus RedGreyText(ControlRef, SInt16 inMessage, SInt16, Boolean)
 
 }
 
+// In a window that does not composite, the dump shows the root drawing in the port and the views in it waiting to
+// composite until their ancestors do.
+TEST_F(ViewPortDrawingTest, TheDumpShowsTheRootInThePortAndItsViewsPendingCompositing)
+{
+    const PxViewRef view = Make(fRoot, Box(10, 20, 100, 50));
+    PxViewSetID(view, { 'abcd', 1 });
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(DebugPrintControlHierarchy(fWindow), noErr);
+    const std::string text = testing::internal::GetCapturedStdout();
+    const auto lineWith = [&](const char* inPiece) {
+        const size_t at = text.find(inPiece);
+        if (at == std::string::npos)
+            return std::string();
+        const size_t start = text.rfind('\n', at) + 1;
+        return text.substr(start, text.find('\n', at) - start);
+    };
+    const std::string root = lineWith("Root ");
+    const std::string embedded = lineWith("ID 'abcd'/1,");
+    EXPECT_NE(root.find(", Trad"), std::string::npos) << text;
+    EXPECT_NE(embedded.find(", PendComp"), std::string::npos) << text;
+    EXPECT_FALSE(PxViewIsCompositingEnabled(view));
+}
+
 TEST_F(ViewPortDrawingTest, DrawsBackToFrontWithinTheParentAndErasesWhatMoves)
 {
     const PxViewRef parent = Make(fRoot, Box(10, 10, 50, 50));
