@@ -137,6 +137,40 @@ TEST_F(InputFixture, ADeletionWithNothingToDeleteIsTakenAndOtherKeysThatDoNothin
     EXPECT_EQ(Text(), u"");
 }
 
+TEST(TextObjectInputInAPort, TheOffsetsPlaceIsFoundWithThePortsOriginAtItsCornerAndTheOriginStaysAsItWas)
+{
+    const Rect bounds { 100, 100, 300, 400 };
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &window), noErr);
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVNewObject(nullptr, window, nullptr, 0, 0, 0, 0, &object, nullptr, nullptr), noErr);
+    RUVFocus(object, true);
+    const char16_t text[] = u"some text";
+    ASSERT_EQ(RUVSetData(object, 'utxt', text, sizeof(text) - sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    // The offset is counted from the selection's start.
+    RUVSetSelection(object, 0, 0);
+    const auto placeOf = [&](SInt32 inOffset) {
+        NewEvent event(kEventClassTextInput, kEventTextInputOffsetToPos);
+        event.With(kEventParamTextInputSendTextOffset, typeLongInteger, SInt32 { inOffset * 2 });
+        EXPECT_EQ(event.Send(GetWindowEventTarget(window)), noErr);
+        return GetParam<Point>(event, kEventParamTextInputReplyPoint, typeSkPoint).value_or(Point { -1, -1 });
+    };
+    const Point atCorner = placeOf(5);
+
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(GetWindowPort(window));
+    SetOrigin(30, 40);
+    SetPort(saved);
+    const Point moved = placeOf(5);
+    EXPECT_EQ(std::make_pair(moved.v, moved.h), std::make_pair(atCorner.v, atCorner.h));
+    Rect port {};
+    GetPortBounds(GetWindowPort(window), &port);
+    EXPECT_EQ(std::make_pair(port.top, port.left), std::make_pair(SInt16 { 40 }, SInt16 { 30 }));
+    RUVDeleteObject(object);
+    DisposeWindow(window);
+}
+
 TEST_F(InputFixture, InlineInputWithARangeListLongerThanItsBytesIsTakenAsFarAsItGoes)
 {
     ASSERT_EQ(Set(u"abc"), noErr);
