@@ -1,6 +1,9 @@
 // The classic interface: records, masks, waits and key translation.
 
 #include "Events/EventFixtures.h"
+#include "Support/ByteStream.h"
+
+#include <vector>
 
 TEST(ClassicEventTest, PeekingRunsNoHandlerAndTakingOffersAnEventOnce)
 {
@@ -101,6 +104,50 @@ TEST(ClassicEventTest, DeadKeysCombineWithWhatFollows)
     UInt32 state = 0;
     for (const auto& [code, expected] : strokes)
         EXPECT_EQ(KeyTranslate(nullptr, code, &state), expected) << code;
+}
+
+namespace {
+
+/// 'KCHR' data of one table: key 0 types 'a', key 1 is an accent that completes 'e', key 3 an accent that
+/// completes nothing.
+std::vector<UInt8> TwoAccentLayout()
+{
+    constexpr size_t kModifierTableSize = 256;
+    constexpr size_t kKeysPerTable = 128;
+    std::vector<UInt8> table(kKeysPerTable, 0);
+    table[0] = 'a';
+    table[2] = 'e';
+    BigEndianWriter data;
+    data.Write<UInt16>(0).WriteBytes(std::vector<UInt8>(kModifierTableSize, 0).data(), kModifierTableSize);
+    data.Write<UInt16>(1).WriteBytes(table.data(), table.size());
+    data.Write<UInt16>(2);
+    data.Write<UInt8>(0).Write<UInt8>(1).Write<UInt16>(1).Write<UInt8>('e').Write<UInt8>(0xE9).Write<UInt16>('`');
+    data.Write<UInt8>(0).Write<UInt8>(3).Write<UInt16>(0).Write<UInt16>('^');
+    return data.Take();
+}
+
+}
+
+TEST(ClassicEventTest, AnAccentThatCompletesNothingGivesItselfAtOnceAfterAnyAccentPending)
+{
+    constexpr UInt16 kReleased = 0x80;
+    const std::vector<UInt8> layout = TwoAccentLayout();
+    const struct {
+        UInt16 code;
+        UInt32 result;
+        bool pending;
+    } strokes[] = { { 3, '^', false }, { 1, 0, true }, { 1 | kReleased, '`', true }, { 3, '`' << 16 | '^', false },
+        { 3 | kReleased, '^', false }, { 1, 0, true }, { 2, 0xE9, false } };
+    UInt32 state = 0;
+    for (const auto& stroke : strokes) {
+        EXPECT_EQ(KeyTranslate(layout.data(), stroke.code, &state), stroke.result) << stroke.code;
+        EXPECT_EQ(state != 0, stroke.pending) << stroke.code;
+    }
+
+    // A state that names no accent of this layout is nothing pending.
+    state = 12345;
+    EXPECT_EQ(KeyTranslate(layout.data(), 0, &state), UInt32 { 'a' });
+    EXPECT_EQ(state, 0u);
 }
 
 TEST(ClassicEventTest, KeysAreRemappedForTheKeyboardType)
