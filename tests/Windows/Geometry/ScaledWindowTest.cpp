@@ -207,6 +207,28 @@ TEST_P(ScaledWindowTest, APointFindsTheSamePartOfAWindowWhateverItsScale)
     }
 }
 
+TEST_P(ScaledWindowTest, AWindowIsUnscaledAtOneAndOtherwiseScaledAsItsAttributesAsk)
+{
+    if (RanInFreshProcess())
+        return;
+    const bool scaled = GetParam() != 1.0f;
+    const struct {
+        WindowAttributes attributes;
+        PxWindowScaleMode mode;
+    } cases[] = {
+        { kWindowNoAttributes, kPxWindowScaleModeMagnified },
+        { kWindowFrameworkScaledAttribute, kPxWindowScaleModeFrameworkScaled },
+        { kWindowApplicationScaledAttribute, kPxWindowScaleModeApplicationScaled },
+        { kWindowFrameworkScaledAttribute | kWindowApplicationScaledAttribute, kPxWindowScaleModeFrameworkScaled },
+    };
+    for (const auto& each : cases) {
+        const WindowRef window = Make(kStandard | each.attributes, kCreated);
+        PxWindowScaleMode mode = ~PxWindowScaleMode {};
+        ASSERT_EQ(PxWindowGetScaleMode(window, &mode, nullptr), noErr);
+        EXPECT_EQ(mode, scaled ? each.mode : kPxWindowScaleModeUnscaled) << "attributes " << each.attributes;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Factors, ScaledWindowTest, testing::Values(1.0f, 2.0f));
 
 }
