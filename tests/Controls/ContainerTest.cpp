@@ -5,6 +5,7 @@
 #include "Events/EventParameters.h"
 #include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
+#include "Support/Bitmap.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
 #include "Support/SystemResources.h"
@@ -721,6 +722,39 @@ TEST_P(ContainerTest, ContentLiesInsideTheSurface)
     isList = true;
     SetControlData(plain, 0, kControlWindowHeaderIsListHeaderTag, 1, &isList);
     EXPECT_EQ(ContentOf(plain), ContentOf(list));
+}
+
+TEST_P(ContainerTest, TextOnAPlacardIsInItsActiveColourOnlyWhileBothTakeInput)
+{
+    const Rect bounds { 20, 20, 40, 120 }, inner { 22, 22, 38, 118 };
+    ControlRef placard = nullptr, label = nullptr;
+    ASSERT_EQ(CreatePlacardControl(fWindow, &bounds, &placard), noErr);
+    ASSERT_EQ(CreateUserPaneControl(fWindow, &inner, 0, &label), noErr);
+    ASSERT_EQ(EmbedControl(label, placard), noErr);
+    const auto textColour = [&] {
+        const Bitmap bitmap(1, 1);
+        SetPortWindowPort(fWindow);
+        EXPECT_EQ(_SetUpControlTextColorWithContext(label, 32, true, bitmap), noErr);
+        DwContextFillRect(bitmap, DwRectMake(0, 0, 1, 1));
+        return bitmap.At(0, 0) & 0xFFFFFF;
+    };
+    const auto themeColour = [](ThemeTextColor inColour) {
+        RGBColor rgb {};
+        EXPECT_EQ(GetThemeTextColor(inColour, 32, true, &rgb), noErr);
+        return UInt32(rgb.red >> 8) << 16 | UInt32(rgb.green >> 8) << 8 | UInt32(rgb.blue >> 8);
+    };
+    const UInt32 active = themeColour(kThemeTextColorPlacardActive);
+    const UInt32 inactive = themeColour(kThemeTextColorPlacardInactive);
+    ASSERT_NE(active, inactive);
+
+    EXPECT_EQ(textColour(), active);
+    DeactivateControl(label);
+    EXPECT_EQ(textColour(), inactive) << "the text does not take input";
+    ActivateControl(label);
+    DisableControl(placard);
+    EXPECT_EQ(textColour(), inactive) << "the placard does not take input";
+    EnableControl(placard);
+    EXPECT_EQ(textColour(), active);
 }
 
 TEST_P(ContainerTest, SeparatorRunsAlongItsLongerSide)
