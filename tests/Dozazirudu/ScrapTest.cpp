@@ -575,6 +575,18 @@ TEST_F(ScrapFixture, APasteboardWithoutTextIsPastableOnlyForARegisteredType)
     EXPECT_TRUE(fScrap.IsPublicScrapPastable());
 }
 
+TEST_F(ScrapFixture, AnOwnFlavourAskedOfTextWithoutRunsIsReportedAndPutsNothing)
+{
+    Offer({ { 'TEXT', ClassicBytes("plain") } });
+    UInt8 flags = 0;
+    ASSERT_EQ(fScrap.ConvertFromPublicScrap(&flags), noErr);
+    ASSERT_EQ(flags, kIOFlagText);
+    const ReportLog log;
+    EXPECT_EQ(fScrap.ConvertToPublicScrap(&flags), noErr);
+    EXPECT_TRUE(log.HasLabel("Free_IOSuite"));
+    EXPECT_EQ(Flavors(), std::vector<OSType> { 'TEXT' });
+}
+
 TEST_F(ScrapFixture, RunDescriptionsBecomeRunsAndTheRulerTheAlignmentMostAskFor)
 {
     const auto Describe = [](double inLength, double inAlignment, double inSize) {

@@ -344,8 +344,9 @@ OSStatus CDozaziruduScrap::ExportROZOToPublicScrap(UInt8* /*outFlags*/)
         DisposeContainer(chars);
         DisposeContainer(runs);
     });
+    // Text without runs has no flavour of its own to give: that is reported, and is no failure.
     if (const OSStatus status = ReadTextAndRuns(&chars, &runs); status != noErr || runs == nullptr) {
-        PX_CHECK_AS(IsEndOfData(status) || status == noErr, "err == noErr", "Free_IOSuite");
+        PX_CHECK_AS(false, "err == noErr", "Free_IOSuite");
         return IsEndOfData(status) ? OSStatus(noErr) : status;
     }
     CDozaziruduIOSuite portable;
