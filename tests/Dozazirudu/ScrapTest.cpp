@@ -587,6 +587,22 @@ TEST_F(ScrapFixture, AnOwnFlavourAskedOfTextWithoutRunsIsReportedAndPutsNothing)
     EXPECT_EQ(Flavors(), std::vector<OSType> { 'TEXT' });
 }
 
+TEST_F(ScrapFixture, AClipboardThatCannotBeReadIsReportedAndOffersNothingUntilItIsInStepAgain)
+{
+    Offer({ { 'TEXT', ClassicBytes("plain") } });
+    const PasteboardRef clipboard = fScrap.GetCurrPublicScrap();
+    PasteboardSynchronize(clipboard);
+    // Another copy since the suite last looked: the clipboard answers nothing until the suite catches up.
+    Offer({ { 'TEXT', ClassicBytes("other") } });
+    {
+        const ReportLog log;
+        EXPECT_EQ(fScrap.IsPublicScrapDataAvail('TEXT'), paramErr);
+        EXPECT_TRUE(log.HasLabel("EXIT_NO"));
+    }
+    PasteboardSynchronize(clipboard);
+    EXPECT_EQ(fScrap.IsPublicScrapDataAvail('TEXT'), noErr);
+}
+
 TEST_F(ScrapFixture, RunDescriptionsBecomeRunsAndTheRulerTheAlignmentMostAskFor)
 {
     const auto Describe = [](double inLength, double inAlignment, double inSize) {

@@ -494,13 +494,13 @@ bool CDozaziruduScrap::GetStringAndPasteBoardItemIDForOSType(
     PasteboardRef pasteboard = fLastScrap;
     if (pasteboard == nullptr)
         return false;
-    for (SInt32 index = 1;; ++index) {
+    KyIndex count = 0;
+    PX_REQUIRE_AS(PasteboardGetItemCount(pasteboard, &count) == noErr, "err == noErr", "EXIT_NO", false);
+    for (KyIndex index = 1; index <= count; ++index) {
         PasteboardItemID item = nullptr;
-        if (PasteboardGetItemIdentifier(pasteboard, index, &item) != noErr)
-            return false;
+        PX_REQUIRE_AS(PasteboardGetItemIdentifier(pasteboard, index, &item) == noErr, "err == noErr", "EXIT_NO", false);
         KyArrayRef flavors = nullptr;
-        if (PasteboardCopyItemFlavors(pasteboard, item, &flavors) != noErr)
-            return false;
+        PX_REQUIRE_AS(PasteboardCopyItemFlavors(pasteboard, item, &flavors) == noErr, "err == noErr", "EXIT_NO", false);
         const auto owned = Adopted(flavors);
         for (KyIndex flavor = 0; flavor < KyArrayGetCount(flavors); ++flavor) {
             const auto identifier = static_cast<KyStringRef>(KyArrayGetValueAtIndex(flavors, flavor));
@@ -511,6 +511,7 @@ bool CDozaziruduScrap::GetStringAndPasteBoardItemIDForOSType(
             }
         }
     }
+    return false;
 }
 
 OSStatus CDozaziruduScrap::IsPublicScrapDataAvail(OSType inFlavor)
