@@ -1184,6 +1184,34 @@ TEST_F(UndoFixture, ADeletionWidenedOverOverrideCharactersUndoesAllItTook)
     }
 }
 
+TEST_F(UndoFixture, AKeyBesideUnclosedOverrideCharactersDeletesItsOwnCharacter)
+{
+    constexpr char kForwardDelete = 127;
+    // Marks that no pair closes, beside a character that the key takes, stay where they are; the key steps over them
+    // only when it would take one of them anyway.
+    const struct {
+        const char16_t* text;
+        RUVOffset caret;
+        char key;
+        const char16_t* edited;
+        RUVOffset caretAfter;
+    } cases[] = {
+        { u"ab\u202C\u202Cc", 5, kBackspace, u"ab\u202C\u202C", 4 },
+        { u"c\u202E\u202Eab", 0, kForwardDelete, u"\u202E\u202Eab", 0 },
+        { u"ab\u202C\u202C", 4, kBackspace, u"ab\u202C", 2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::u16string(c.text)));
+        ASSERT_EQ(Set(c.text), noErr);
+        RUVEmptyUndoStack(fObject);
+        RUVSetSelection(fObject, c.caret, c.caret);
+        Type(std::string(1, c.key));
+        EXPECT_EQ(Text(), c.edited);
+        EXPECT_EQ(Selection(), std::make_pair(c.caretAfter, c.caretAfter));
+        ExpectSteps(true, { c.text });
+    }
+}
+
 TEST_F(UndoFixture, UndoingAJustificationChangeRestoresEveryParagraph)
 {
     ASSERT_EQ(Set(u"one\rtwo\rthree"), noErr);

@@ -711,6 +711,12 @@ void CUnicodeDozazirudu::AdjustRangeForOverrideCharacters(
     }
     if (position < 0 || position >= count)
         return;
+    const auto takesOnly = [&](UniChar inMark) {
+        for (SInt32 offset = std::max(range.Start(), 0); offset < std::min(range.End(), count); ++offset)
+            if (*GetCharPtr(offset) != inMark)
+                return false;
+        return range.Len() > 0;
+    };
     const UniChar after = *GetCharPtr(position);
     const UniChar pair = backward ? kRightToLeftOverrideChar : kPopDirectionalFormattingChar;
     SInt32 length = ioLenToClear != nullptr ? *ioLenToClear : range.Len();
@@ -721,7 +727,9 @@ void CUnicodeDozazirudu::AdjustRangeForOverrideCharacters(
         else
             range.rangeEnd.offset += widen;
         length += widen;
-    } else if (run > 0) {
+    } else if (run > 0 && takesOnly(backward ? kPopDirectionalFormattingChar : kRightToLeftOverrideChar)) {
+        // Stepping over the marks only changes which of them goes: a key that takes a character of its own beside
+        // them would take one of the marks instead and leave its own character.
         range.Offset(backward ? -run : run);
         if (fSelection != nullptr)
             SetSelectionRange(range, false, false);
