@@ -374,10 +374,7 @@ OSStatus CDozaziruduIOSuite::PutRunsFromTEStyles(const std::vector<ScrpSTElement
         written += kLocalObjectRangeSize;
     }
     // The header announced every entry in use; it gives what was written, the runs that the suite holds.
-    const SInt32 position = fStream->GetPosition();
-    fStream->SetPosition(headerPosition + 4);
-    fStream->WriteLong(written);
-    fStream->SetPosition(position);
+    fStream->WriteLongAt(headerPosition + 4, written);
     SizeChanged();
     return result;
 }

@@ -148,10 +148,7 @@ void CDozaziruduIOSuite::FreeSuiteObjects(OSType inKind)
 
 void CDozaziruduIOSuite::SizeChanged()
 {
-    const SInt32 position = fStream->GetPosition();
-    fStream->SetPosition(fStreamStart);
-    fStream->WriteLong(fSize);
-    fStream->SetPosition(position);
+    fStream->WriteLongAt(fStreamStart, fSize);
 }
 
 OSStatus CDozaziruduIOSuite::NewIOSuiteType(OSType inKind, SInt32 inDataSize)
@@ -337,10 +334,7 @@ OSStatus CDozaziruduIOSuite::OutputObjects(
     }
     if (result != noErr)
         return result;
-    const SInt32 end = fStream->GetPosition();
-    fStream->SetPosition(headerPosition + 4);
-    result = fStream->WriteLong(end - headerPosition - kDataHeaderSize);
-    fStream->SetPosition(end);
+    result = fStream->WriteLongAt(headerPosition + 4, fStream->GetPosition() - headerPosition - kDataHeaderSize);
     if (result == noErr)
         givingBack.Dismiss();
     return result;
@@ -377,13 +371,9 @@ OSStatus CDozaziruduIOSuite::PutObjectRange(CAttrObject* inObject, SInt32 inRang
     PX_PROPAGATE(fStream->WriteLong(0));
     fSize += 8;
     PX_PROPAGATE(inObject->WriteToStream(fStream));
-    const SInt32 end = fStream->GetPosition();
-    const SInt32 objectLength = end - lengthPosition - 4;
+    const SInt32 objectLength = fStream->GetPosition() - lengthPosition - 4;
     fSize += objectLength;
-    fStream->SetPosition(lengthPosition);
-    const OSStatus result = fStream->WriteLong(objectLength);
-    fStream->SetPosition(end);
-    return result;
+    return fStream->WriteLongAt(lengthPosition, objectLength);
 }
 
 // Reading object ranges.

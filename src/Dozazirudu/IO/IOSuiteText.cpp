@@ -383,12 +383,9 @@ OSStatus CDozaziruduIOSuite::TranslateLocalStream(UInt32 inToEncoding)
         OSStatus status = NewIOSuiteType(kIORunsType, 0);
         if (status == noErr)
             status = PutObjectRange(run, count);
-        if (status == noErr) {
-            const SInt32 end = fStream->GetPosition();
-            fStream->SetPosition(headerPosition + 4);
-            status = fStream->WriteLong(end - headerPosition - kDataHeaderSize);
-            fStream->SetPosition(end);
-        }
+        if (status == noErr)
+            status =
+                fStream->WriteLongAt(headerPosition + 4, fStream->GetPosition() - headerPosition - kDataHeaderSize);
         if (status != noErr || !IsLocal())
             run->Free();
         SizeChanged();

@@ -756,10 +756,7 @@ OSStatus CDozaziruduIOSuite::CopyRTFData(KyArrayRef inRuns, KyStringRef inText, 
         result = PutObjectRange(run, static_cast<SInt32>(runLength));
         written += kLocalObjectRangeSize;
     }
-    const SInt32 position = fStream->GetPosition();
-    fStream->SetPosition(headerPosition + 4);
-    fStream->WriteLong(written);
-    fStream->SetPosition(position);
+    fStream->WriteLongAt(headerPosition + 4, written);
     if (result == noErr && aligned)
         result = PutAlignedRulers(*this, StretchesOfParagraphs(units, describedEnds));
     SizeChanged();

@@ -365,10 +365,7 @@ OSStatus CDozaziruduTEScrap::PutRunsFromUSTLStyle(KyDataRef inData)
         }
         written += kLocalObjectRangeSize;
     }
-    const SInt32 position = fStream->GetPosition();
-    fStream->SetPosition(headerPosition + 4);
-    fStream->WriteLong(written);
-    fStream->SetPosition(position);
+    fStream->WriteLongAt(headerPosition + 4, written);
     return status;
 }
 

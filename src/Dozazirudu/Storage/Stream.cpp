@@ -50,6 +50,15 @@ OSStatus CStream::WriteLong(SInt32 inValue)
     return WriteBigEndian(*this, inValue);
 }
 
+OSStatus CStream::WriteLongAt(SInt32 inPosition, SInt32 inValue)
+{
+    const SInt32 position = GetPosition();
+    SetPosition(inPosition);
+    const OSStatus status = WriteLong(inValue);
+    SetPosition(position);
+    return status;
+}
+
 OSStatus CStream::ReadChar(char* outValue)
 {
     return ReadBytes(outValue, 1, true);

@@ -30,6 +30,8 @@ public:
     OSStatus WriteShort(SInt16 inValue);
     /// Stores the low 4 bytes.
     OSStatus WriteLong(SInt32 inValue);
+    /// Stores the low 4 bytes over those at a position written before, and comes back to where it was.
+    OSStatus WriteLongAt(SInt32 inPosition, SInt32 inValue);
     OSStatus ReadChar(char* outValue);
     OSStatus ReadShort(SInt16* outValue);
     OSStatus ReadLong(SInt32* outValue);
