@@ -19,9 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 TEST(ArrayTest, AgreesWithAVectorThroughRandomEdits)
@@ -167,6 +171,63 @@ TEST(PerformanceTest, PassesRepeatUntilTheGrowingToleranceTakesInTheSpread)
     PxPerfMedianIterationCalculator lost(nullptr, 10);
     EXPECT_EQ(lost.TestAndCollectData(10, &untouched), paramErr);
     EXPECT_EQ(untouched.tries, 4);
+}
+
+TEST(PerformanceTest, DurationsCompareAsTheSortWants)
+{
+    const struct {
+        double first;
+        double second;
+        int order;
+    } cases[] = { { 1, 2, -1 }, { 2, 1, 1 }, { 2, 2, 0 }, { -0.0, 0.0, 0 }, { 0.25, 0.125, 1 } };
+    for (const auto& c : cases)
+        EXPECT_EQ(PxPerfMedianIterationCalculator::dblCmp(&c.first, &c.second), c.order) << c.first << " " << c.second;
+}
+
+// A missed pass is told at the minimal level; the full level also lists the durations in ascending order, after each
+// missed pass and at the end.
+TEST(PerformanceTest, ReportsFollowTheReportingLevel)
+{
+    if (!SimulatedClockIsRunning())
+        SimulatedClockStart();
+    const auto run = [](PxPerfMedianIterationCalculator::ReportingLevel inLevel) {
+        const auto saved = PxPerfMedianIterationCalculator::kReportingLevel;
+        PxPerfMedianIterationCalculator::kReportingLevel = inLevel;
+        PolledSteps steps({ 10, 10, 10, 11, 10, 10, 10, 10, 10, 10 });
+        // 10 % against 9.5: one missed pass, and the tolerance grown to 10.45 takes the same spread.
+        PxPerfMedianIterationCalculator calculator(&steps, 9.5);
+        PxPerfResults results {};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(calculator.TestAndCollectData(10, &results), noErr);
+        PxPerfMedianIterationCalculator::kReportingLevel = saved;
+        EXPECT_EQ(results.tries, 1);
+        return testing::internal::GetCapturedStderr();
+    };
+    EXPECT_EQ(run(PxPerfMedianIterationCalculator::kReportingLevelNone), "");
+    const std::string missed = "\t- error range 10.0% outside of threshold 9.5%.  Repeating test...\n";
+    EXPECT_EQ(run(PxPerfMedianIterationCalculator::kReportingLevelMinimal), missed);
+
+    const std::string full = run(PxPerfMedianIterationCalculator::kReportingLevelFull);
+    ASSERT_EQ(full.rfind(missed, 0), 0u) << full;
+    const std::string listing = full.substr(missed.size());
+    const size_t second = listing.find("time = {", 1);
+    ASSERT_NE(second, std::string::npos) << listing;
+    EXPECT_EQ(listing.substr(0, second), listing.substr(second));
+    double median = 0;
+    double spread = 0;
+    int read = 0;
+    ASSERT_EQ(std::sscanf(listing.c_str(), "time = {\t%lf\t%lf%%%n", &median, &spread, &read), 2) << listing;
+    EXPECT_NEAR(median, 0.010, 0.0005);
+    EXPECT_NEAR(spread, 10, 0.1);
+    std::vector<double> durations;
+    for (const char* next = listing.c_str() + read; *next == '\t' && next[1] != '}';) {
+        char* end = nullptr;
+        durations.push_back(std::strtod(next + 1, &end));
+        next = end;
+    }
+    ASSERT_EQ(durations.size(), 10u) << listing;
+    EXPECT_TRUE(std::ranges::is_sorted(durations)) << listing;
+    EXPECT_NE(listing.find("\t}\n"), std::string::npos);
 }
 
 // A pass that cannot be prepared times nothing: the run ends with the failure, and nothing is measured or ended.

@@ -90,6 +90,13 @@ OSStatus PxPerfMedianIterationCalculator::RunPass(std::span<double> outDurations
         duration = GetCurrentEventTime() - start;
     }
     fIterator->End();
-    std::ranges::sort(outDurations);
+    std::ranges::sort(outDurations, [](double inFirst, double inSecond) { return dblCmp(&inFirst, &inSecond) < 0; });
     return noErr;
+}
+
+int PxPerfMedianIterationCalculator::dblCmp(const double* inFirst, const double* inSecond)
+{
+    if (*inFirst < *inSecond)
+        return -1;
+    return *inFirst > *inSecond ? 1 : 0;
 }

@@ -35,6 +35,9 @@ public:
     /// ends the run with that status, and the measurements are left as they were.
     OSStatus TestAndCollectData(SInt32 inIterCount, PxPerfResults* outMeasurements);
 
+    /// The order of two durations: -1 when the first is the shorter, 1 when it is the longer, else 0.
+    static int dblCmp(const double* inFirst, const double* inSecond);
+
 private:
     /// Ends nothing when Begin fails: nothing was begun.
     OSStatus RunPass(std::span<double> outDurations);
