@@ -25,15 +25,20 @@ class ListBytes {
 public:
     ListBytes(UInt16 inVersion, UInt16 inFlags, SInt16 inWidth, SInt16 inHeight, std::vector<UInt32> inColors)
     {
-        constexpr SInt16 kDepth = 32;
-        const auto count = static_cast<SInt16>(inColors.size());
-        Put({ inVersion, inFlags, 0, 0, inHeight, inWidth, kDepth, 0, 0, 0, 0, count });
-        const size_t maskRowBytes = (inWidth + 15) / 16 * 2;
-        const size_t masks = inFlags & kSharedMask ? 1 : inColors.size();
-        fBytes.insert(fBytes.end(), masks * maskRowBytes * inHeight, 0xFF);
+        PutHeaderAndMasks(inVersion, inFlags, inWidth, inHeight, inColors.size());
         for (const UInt32 color : inColors) {
             for (int pixel = 0; pixel < inWidth * inHeight; ++pixel)
-                Put({ static_cast<SInt32>(color >> 16), static_cast<SInt32>(color & 0xFFFF) });
+                PutColor(color);
+        }
+    }
+
+    /// One image whose column x has the colour `inColumns[x]`.
+    ListBytes(SInt16 inHeight, const std::vector<UInt32>& inColumns)
+    {
+        PutHeaderAndMasks(3, kRGBA, static_cast<SInt16>(inColumns.size()), inHeight, 1);
+        for (int row = 0; row < inHeight; ++row) {
+            for (const UInt32 color : inColumns)
+                PutColor(color);
         }
     }
 
@@ -49,6 +54,18 @@ public:
     PixMapListRec List() const { return PixMapListRec(ByteSpan(fBytes.data(), fBytes.size())); }
 
 private:
+    void PutHeaderAndMasks(UInt16 inVersion, UInt16 inFlags, SInt16 inWidth, SInt16 inHeight, size_t inImages)
+    {
+        constexpr SInt16 kDepth = 32;
+        Put({ inVersion, inFlags, 0, 0, inHeight, inWidth, kDepth, 0, 0, 0, 0, static_cast<SInt16>(inImages) });
+        const size_t maskRowBytes = (inWidth + 15) / 16 * 2;
+        const size_t masks = inFlags & kSharedMask ? 1 : inImages;
+        fBytes.insert(fBytes.end(), masks * maskRowBytes * inHeight, 0xFF);
+    }
+    void PutColor(UInt32 inColor)
+    {
+        Put({ static_cast<SInt32>(inColor >> 16), static_cast<SInt32>(inColor & 0xFFFF) });
+    }
     void Put(std::initializer_list<SInt32> inHalfWords)
     {
         for (const SInt32 value : inHalfWords) {
@@ -295,6 +312,40 @@ TEST(PixMapTilingTest, TilesAndCrossFadesCoverTheWholeDestination)
         const UInt32 corner = picture.At(11, 8);
         EXPECT_NEAR(corner & 0xFF, mixed != nullptr ? 128 : 0, 1);
         EXPECT_NEAR((corner >> 16) & 0xFF, mixed != nullptr ? 128 : 255, 1);
+    }
+}
+
+// The tiles lie on the grid through the tile origin, in the context's own space: the same origin tiles alike
+// wherever the destination lies and however the context is moved, and a moved origin moves the tiles.
+TEST(PixMapTilingTest, PatternTilesKeepThePhaseOfTheirOrigin)
+{
+    const ListBytes striped(2, { kRed, kBlue, kBlue, kBlue });
+    const ListImage image { striped.List(), 4, 0 };
+    const struct {
+        DwRect destination;
+        float originX;
+        float shiftX;
+    } cases[] = {
+        { { { 3, 2 }, { 10, 6 } }, 0, 0 },
+        { { { 6, 4 }, { 9, 3 } }, 0, 0 },
+        { { { 3, 2 }, { 10, 6 } }, 1, 0 },
+        { { { 1, 2 }, { 10, 6 } }, 0, 2 },
+        { { { 2, 2 }, { 9, 6 } }, 3, 1 },
+    };
+    for (const auto& c : cases) {
+        const Bitmap picture(20, 12);
+        DwContextSaveGState(picture);
+        DwContextTranslateCTM(picture, c.shiftX, 0);
+        ASSERT_EQ(TilePixMapListDw(c.destination, image, nullptr, 0, { c.originX, 0 }, picture), noErr);
+        DwContextRestoreGState(picture);
+        const int y = static_cast<int>(c.destination.origin.y) + 1;
+        const auto left = static_cast<int>(c.destination.origin.x + c.shiftX);
+        for (int x = left; x < left + static_cast<int>(c.destination.size.width); ++x) {
+            const bool red = ((x - static_cast<int>(c.originX + c.shiftX)) % 4 + 4) % 4 == 0;
+            EXPECT_NEAR((picture.At(x, y) >> 16) & 0xFF, red ? 255 : 0, 1)
+                << "x " << x << " of a destination at " << c.destination.origin.x << " from " << c.originX
+                << " moved by " << c.shiftX;
+        }
     }
 }
 
