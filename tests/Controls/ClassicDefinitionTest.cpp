@@ -2,6 +2,7 @@
 #include "InputTest.h"
 
 #include "Controls/Source/Classic/ControlRegistry.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/ByteStream.h"
 
 #include <Platform/Resources.h>
@@ -188,6 +189,33 @@ TEST_F(ClassicDefinitionTest, AnswersAreReadWholeAndADeclineLeavesTheEventUnansw
         gAnswers[kControlMsgGetScrollToHereStartPoint] = c.answer;
         EXPECT_EQ(askWhereToScroll(), c.status) << c.answer;
     }
+}
+
+TEST_F(ClassicDefinitionTest, APartsBoundsAreThoseOfItsRegionOrAMemoryFailureWhenNoRegionCanBeMade)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const ControlRef control = New(0);
+    const auto askForBounds = [&](auto&& inDuring) {
+        Ref<EventRef> event;
+        CreateEvent(nullptr, kEventClassControl, kEventControlGetPartBounds, 0, kEventAttributeNone, event.Out());
+        SetParam(event.Get(), kEventParamControlPart, ControlPartCode { kControlStructureMetaPart });
+        const OSStatus status = inDuring([&] { return SendEventToEventTarget(event, GetControlEventTarget(control)); });
+        return std::pair { status, GetParamOrZero<Rect>(event, kEventParamControlPartBounds) };
+    };
+    const auto [status, bounds] = askForBounds([](auto&& inSend) { return inSend(); });
+    EXPECT_EQ(status, noErr);
+    EXPECT_TRUE(EqualRect(&bounds, &kBounds));
+
+    SweepFailingAllocations(
+        "Asking for a part's bounds", 200,
+        [&](FailingRun& ioRun) {
+            const auto [failed, none] = askForBounds([&](auto&& inSend) { return ioRun.During(inSend); });
+            if (failed != noErr) {
+                EXPECT_EQ(failed, memFullErr) << ioRun.Allowed();
+                EXPECT_TRUE(EmptyRect(&none)) << ioRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 TEST_F(ClassicDefinitionTest, AStandardProcIDMakesItsKindAndKeepsOnlyTheNumbersThatTheKindLeavesOver)

@@ -265,6 +265,7 @@ OSStatus GetPartBounds(PxView& ioView, EventRef ioEvent)
 {
     REQUIRED(ControlPartCode, part, kEventParamControlPart, "CantGetControlPart");
     const OwnedRegion region;
+    PX_REQUIRE(region != NULL, "CantAllocateRegion", memFullErr);
     PX_PROPAGATE(GetControlRegion(ioView.GetControlRef(), part, region));
     return SetParam(ioEvent, kEventParamControlPartBounds, BoundsOf(region));
 }
