@@ -219,14 +219,38 @@ TEST(LayoutResolutionTest, ABaselineIsTheFirstStatesWhicheverStateThePartFollows
     EXPECT_EQ(offset, 7);
 }
 
-TEST(LayoutRegionsTest, RegionNumbersCountModuloSixtyFourAndThoseFrom32MatchNothing)
+TEST(LayoutRegionsTest, TheWalkCountsRegionsModuloSixtyFourAndTheRectangleOfPartsTakesTheNumberAsItStands)
 {
-    const LayoutBytes bytes({}, { { 1u << 1 | 1u << 31, kTop, kLeft, kBottom, kRight } });
-    for (const auto& [region, matches] : { std::pair<LayoutRegion, bool> { 1, true }, { 65, true }, { 95, true },
-             { 33, false }, { 63, false }, { 127, false } }) {
+    const Fill baseline { 0, kFillTypeBaseline, 0, 0, 7 };
+    const LayoutBytes bytes({}, { { 1u << 1 | kStructure | 1u << 31, kTop, kLeft, kBottom, kRight, baseline } });
+    const LayoutRequest request { bytes.Layout(), kRect };
+    const struct {
+        LayoutRegion region;
+        bool walked;
+        bool rectangle;
+    } cases[] = {
+        { 1, true, true },
+        { kLayoutRegionStructure, true, true },
+        { 64 + kLayoutRegionStructure, true, false },
+        { 95, true, false },
+        { 33, false, false },
+        { 63, false, false },
+        { 127, false, false },
+    };
+    for (const auto& c : cases) {
+        Boolean found = false;
+        float offset = 0;
+        const OSStatus status = LayoutEngine::GetLabelBaselineOffset(bytes.Layout(), c.region, 0, &found, &offset);
+        EXPECT_EQ(status, c.walked ? noErr : kLayoutEmptyErr) << c.region;
+        EXPECT_EQ(found, c.walked) << c.region;
+
+        const OwnedRegion region;
+        ASSERT_EQ(LayoutEngine::RegionLayout(request, c.region, false, region), noErr) << c.region;
+        EXPECT_EQ(EqualRgn(region, OwnedRegion(MakeRect(0, 0, 100, 50))), c.walked) << c.region;
+
         DwRect bounds {};
-        EXPECT_EQ(LayoutEngine::RectLayout({ bytes.Layout(), kRect }, region, &bounds), noErr) << region;
-        EXPECT_EQ(DwRectEqualToRect(bounds, kRect), matches) << region;
+        EXPECT_EQ(LayoutEngine::RectLayout(request, c.region, &bounds), noErr) << c.region;
+        EXPECT_TRUE(DwRectEqualToRect(bounds, c.rectangle ? kRect : DwRect {})) << c.region;
     }
 }
 

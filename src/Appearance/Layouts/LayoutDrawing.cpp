@@ -75,7 +75,7 @@ OSStatus DrawLayoutDw(const LayoutRequest& inRequest, LayoutRegion inRegion, con
     const FocusRing ring(
         inContext, inRequest.attributes & kLayoutAttributeFocus, kDwFocusRingOrderingAbove, kEveryDrawCall);
     const ThemeLayoutRef layout = inRequest.layout;
-    const UInt32 regionMask = DrawnRegionMask(inRegion);
+    const UInt32 regionMask = RegionMask(inRegion);
     for (const ThemePart& part : layout.Parts()) {
         if (!part.IsInMask(regionMask, inRequest.attributes))
             continue;

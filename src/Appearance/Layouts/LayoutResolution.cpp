@@ -242,10 +242,13 @@ std::optional<SInt16> GetComputedPixMapIndex()
     return gComputedPixMapIndex;
 }
 
+// A region numbered 32 or above has no bit, and its rectangle takes in no part: matching every part's set against an
+// empty mask would give the rectangle of the whole layout for a region that none belongs to.
 OSStatus RectLayout(const LayoutRequest& inRequest, LayoutRegion inRegion, DwRect* outBounds)
 {
+    const UInt32 mask = RegionMask(inRegion);
     return RectOfParts(
-        inRequest, [&](const ThemePart& inPart) { return inPart.IsIn(inRegion, inRequest.attributes); }, outBounds);
+        inRequest, [&](const ThemePart& inPart) { return inPart.IsInMask(mask, inRequest.attributes); }, outBounds);
 }
 
 OSStatus RectLayoutExactParts(

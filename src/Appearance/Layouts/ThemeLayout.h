@@ -37,7 +37,7 @@ using LayoutMetaValues = std::array<SInt32, 8>;
 using LayoutAttributes = UInt32;
 constexpr LayoutAttributes kLayoutAttributeFocus = 1u << 30;
 
-/// A part belongs to a set of up to 32 regions. Region numbers count modulo 64, and 32 to 63 stand for no region.
+/// A part belongs to a set of up to 32 regions.
 using LayoutRegion = UInt16;
 enum : LayoutRegion {
     kLayoutRegionStructure = 8,
@@ -45,15 +45,8 @@ enum : LayoutRegion {
     kLayoutRegionBackground = 29,
 };
 
+/// The bit of a region in a part's region set, for the number as it stands: from 32 on there is none.
 constexpr UInt32 RegionMask(LayoutRegion inRegion)
-{
-    constexpr LayoutRegion kRegionNumbers = 64;
-    const LayoutRegion region = inRegion % kRegionNumbers;
-    return region < std::numeric_limits<UInt32>::digits ? 1u << region : 0;
-}
-
-/// Drawing takes the number as it stands: from 32 on it draws no part, however the number counts modulo 64.
-constexpr UInt32 DrawnRegionMask(LayoutRegion inRegion)
 {
     return inRegion < std::numeric_limits<UInt32>::digits ? 1u << inRegion : 0;
 }
@@ -125,9 +118,12 @@ struct ThemePart {
     {
         return (inclusionSet & ~inAttributes) == 0 && (exclusionSet & inAttributes) == 0;
     }
+    /// A walk of the parts by region counts the number modulo 64, so that 32 to 63 stand for no region; drawing and
+    /// the rectangle of a region take the number as it stands, through `IsInMask`.
     bool IsIn(LayoutRegion inRegion, LayoutAttributes inAttributes) const
     {
-        return IsInMask(RegionMask(inRegion), inAttributes);
+        constexpr LayoutRegion kRegionNumbers = 64;
+        return IsInMask(RegionMask(inRegion % kRegionNumbers), inAttributes);
     }
     bool IsInMask(UInt32 inRegionMask, LayoutAttributes inAttributes) const
     {
