@@ -326,6 +326,7 @@ void PxView::TearDown()
     const WindowRef window = GetWindowRef();
     const bool tearingDown = IsTearingDown(window);
     DisposeSubPanes(tearingDown);
+    PX_CHECK(fFirstSubPane == nullptr);
     if (window != nullptr && !tearingDown)
         ResignAsContentRoot(window);
 
