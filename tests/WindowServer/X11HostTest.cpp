@@ -1,5 +1,6 @@
 // The X11 host, on a virtual X server of the test's own and with input from xdotool. Without those tools it is skipped.
 
+#include "Foundation/FailingAllocations.h"
 #include "Support/FreshProcess.h"
 #include "Support/ScaleFactor.h"
 #include "Support/TestFolder.h"
@@ -216,7 +217,8 @@ public:
         xcb_create_window(fConnection, 0, fWindow, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
             XCB_COPY_FROM_PARENT, 0, nullptr);
         xcb_set_selection_owner(fConnection, fWindow, AtomNamed(fConnection, "CLIPBOARD"), XCB_CURRENT_TIME);
-        xcb_flush(fConnection);
+        // A request answered after the claim: the clipboard is ours before any paste that follows asks for it.
+        std::free(xcb_get_input_focus_reply(fConnection, xcb_get_input_focus(fConnection), nullptr));
         fThread = std::thread([this] { Serve(); });
     }
     TricklingOwner(const TricklingOwner&) = delete;
@@ -658,6 +660,41 @@ TEST_F(X11HostTest, AnOwnerThatWasTooSlowIsAskedAgainOnceItClaimsTheClipboardAne
         owner.Reclaim();
         EXPECT_TRUE(Eventually([&] { return ClipboardText(clipboard) == u"copied anew"; }));
     }
+    KyRelease(clipboard);
+}
+
+// A paste that memory cuts short while it takes a new owner's copy leaves that owner unknown: the paste right after it
+// takes the new copy, and not the copy of the owner before, which was taken a moment earlier.
+TEST_F(X11HostTest, APasteThatMemoryCutsShortTakesTheNewOwnersCopyAtTheNextPaste)
+{
+    if (RanInFreshProcess())
+        return;
+    PasteboardRef clipboard = ClipboardOnNewServer();
+    ASSERT_NE(clipboard, nullptr);
+    const auto ownerOf = [](const std::string& inText) {
+        return std::make_unique<TricklingOwner>(Trickle { .form = "text/x-never-asked",
+            .pieces = 0,
+            .gap = std::chrono::milliseconds(0),
+            .piece = "",
+            .wholeForm = "UTF8_STRING",
+            .whole = inText });
+    };
+    int copies = 0;
+    auto previous = ownerOf("copy 0");
+    ASSERT_EQ(ClipboardText(clipboard), u"copy 0");
+    constexpr size_t kMostAllocations = 1000;
+    SweepFailingAllocations(
+        "a paste", kMostAllocations,
+        [&](FailingRun& ioRun) {
+            // The owner before lives on until the next has claimed the clipboard, so that their windows differ.
+            const std::string text = "copy " + std::to_string(++copies);
+            auto owner = ownerOf(text);
+            ioRun.During([&] { return PasteboardSynchronize(clipboard); });
+            EXPECT_EQ(ClipboardText(clipboard), std::u16string(text.begin(), text.end())) << ioRun.Allowed();
+            previous = std::move(owner);
+        },
+        FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
+    previous.reset();
     KyRelease(clipboard);
 }
 

@@ -535,9 +535,11 @@ std::optional<HostClipboardContents> XClipboard::Fetch(UInt64 inClearing)
     const auto now = std::chrono::steady_clock::now();
     if (owner == fLastOwner && now - fLastFetch < kFetchInterval)
         return fLastContents;
-    fLastOwner = owner;
+    // The owner is known only with its copy: a taking that memory cuts short leaves the owner before, and its copy,
+    // as they were, so that the next fetch takes this owner's copy instead of answering with the one before.
     bool timedOut = false;
     fLastContents = Take(now + kLongestTransfer, timedOut);
+    fLastOwner = owner;
     fLastFetch = std::chrono::steady_clock::now();
     if (timedOut) {
         fSilentOwner = owner;
