@@ -4,6 +4,7 @@
 #include "Dozazirudu/Engine/EngineGlobals.h"
 #include "Dozazirudu/Unicode/ScriptFontMapping.h"
 #include "SampleRuns.h"
+#include "Support/ScopeGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,8 @@ TEST_F(StyledTextFixture, AnInsertedRunIsSplitWhereItsTextTurnsToAnotherScript)
     fText.Insert(2, u"cd", SampleRun::Make(20, true, 1));
     fText.Insert(4, u"ef", SampleRun::Make(10, true, 0));
     SampleRun* defaults = SampleRun::Make(30, true, 1);
+    // The engine's start sets the flag once for the process: the tests after this one find it as it was.
+    const ScopeExit restored([hadManyScripts = gHasManyScripts] { gHasManyScripts = hadManyScripts; });
 
     // With one script there is nothing to split.
     gHasManyScripts = false;
@@ -151,7 +154,6 @@ TEST_F(StyledTextFixture, AnInsertedRunIsSplitWhereItsTextTurnsToAnotherScript)
     // A run that is not text is not split.
     fText.Insert(6, u"\uFFFC", SampleRun::Make(10, false));
     EXPECT_EQ(fText.RunToScriptRuns(6, 1, defaults), paramErr);
-    gHasManyScripts = false;
     defaults->Free();
 }
 
