@@ -13,13 +13,11 @@
 #include <Platform/KyNumber.h>
 #include <Platform/KyString.h>
 #include <Plexa/KeyboardLayouts.h>
+#include <Plexa/TextServices.h>
 
 #include <string>
 
 namespace {
-
-constexpr OSType kKeyboardLayoutClass = 'kybl';
-constexpr OSType kKeyboardInputMethodClass = 'inpm';
 
 Ref<KyDictionaryRef> Frozen(const Ref<KyMutableDictionaryRef>& inDictionary)
 {
