@@ -188,6 +188,24 @@ TEST(LayoutResolutionTest, ABadBoundaryEndsTheResolutionAndIsNotRemembered)
     }
 }
 
+TEST(LayoutResolutionTest, MoreBoundariesThanAReferenceCanNameAreReportedAndStillResolved)
+{
+    constexpr SInt16 kLastNameable = 0x7FFF;
+    const struct {
+        size_t count;
+        size_t reports;
+    } cases[] = { { kLastNameable, 0 }, { kLastNameable + 1, 1 } };
+    for (const auto& c : cases) {
+        const LayoutBytes bytes(
+            std::vector<Boundary>(c.count, { 0, 1, kLeft }), { { kStructure, kTop, kLastNameable, kBottom, kRight } });
+        const ReportLog log;
+        EXPECT_EQ(Positions({ bytes.Layout(), kRect }), std::vector<float> { 1 }) << c.count;
+        ASSERT_EQ(log.Reports().size(), c.reports) << c.count;
+        for (const auto& report : log.Reports())
+            EXPECT_EQ(report.text, "Plexa: boundaryCount <= 0x7FFF");
+    }
+}
+
 TEST(LayoutResolutionTest, PartsSpanTheirBoundariesAndPickTheirFillByState)
 {
     const Fill fill { 0, kTypePatternManager, 1 };

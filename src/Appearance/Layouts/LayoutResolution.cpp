@@ -21,6 +21,9 @@ enum : SInt16 {
     kBoundaryRight = -4
 };
 
+// A boundary is named by a positive SInt16, so a layout cannot use more boundaries than this.
+constexpr size_t kMaxBoundaryCount = 0x7FFF;
+
 enum : UInt16 {
     kOffsetFixed,
     kOffsetMetaValue,
@@ -112,6 +115,7 @@ OSStatus LayoutCache::ResolveEverything(const LayoutRequest& inRequest)
     fPositions.clear();
     if (!ReservePositions(inRequest.layout.GetBoundaryCount()))
         return memFullErr;
+    PX_CHECK_AS(inRequest.layout.GetBoundaryCount() <= kMaxBoundaryCount, "boundaryCount <= 0x7FFF");
     for (size_t i = 0; i < inRequest.layout.GetBoundaryCount(); ++i) {
         float position = 0;
         PX_PROPAGATE(Resolve(inRequest.layout.Boundary(i), &position));
