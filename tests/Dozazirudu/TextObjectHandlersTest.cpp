@@ -104,9 +104,9 @@ struct Groups {
         KyRelease(key);
         return value;
     }
-    OSStatus Install(RUVObject inObject)
+    OSStatus Install(RUVObject inObject, UInt16 inFlags = 0)
     {
-        RUVTalvinEventInfo info { true, 0, 0, dictionary };
+        RUVTalvinEventInfo info { true, 0, inFlags, dictionary };
         const RUVControlTag tag = kRUVTalvinEventHandlersTag;
         RUVControlData data {};
         data.pointerValue = &info;
@@ -285,6 +285,25 @@ TEST(TextObjectHandlersTest, AnObjectsGroupsAreWholeOrNone)
     }
     DisposeWindow(other);
     DisposeWindow(window);
+}
+
+TEST(TextObjectHandlersTest, AClientsSettingsAreKeptWhetherItsDictionaryIsNewOrTheSame)
+{
+    WindowObject text(kBounds);
+    Groups groups;
+    groups.Add("CommandTarget", text.Target());
+    // First the client's dictionary replaces the default one; then the same dictionary comes with new flags.
+    for (const UInt16 flags : { 3, 5 }) {
+        ASSERT_EQ(groups.Install(text.object, flags), noErr);
+        RUVTalvinEventInfo info {};
+        const RUVControlTag tag = kRUVTalvinEventHandlersTag;
+        RUVControlData data {};
+        data.pointerValue = &info;
+        ASSERT_EQ(RUVGetRUVObjectControls(text.object, 1, &tag, &data), noErr);
+        EXPECT_TRUE(info.useTalvinEvents);
+        EXPECT_EQ(info.flags, flags);
+        EXPECT_EQ(info.fDictionary, groups.dictionary);
+    }
 }
 
 TEST(TextObjectHandlersTest, GroupsAfterTheFontPanelJoinItsHandlerOnTheApplication)

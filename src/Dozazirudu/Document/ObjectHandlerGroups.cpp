@@ -335,7 +335,9 @@ OSStatus CDozazirudu::StartTalvinEventHandler(OpaqueRUVObject* inDocument, RUVTa
     PX_REQUIRE_AS(initInfo->fDictionary != nullptr, "initInfo->fDictionary != NULL", "NO_FDICTIONARY_AVAILABLE",
         OSStatus { paramErr });
     const OSStatus status = fTalvinEventHandler->InitTalvinEventHandler(initInfo);
-    if (inInfo != nullptr && inInfo->fDictionary != fTalvinEventInfo.fDictionary) {
+    // A client's dictionary may be ours already (its setter hands it over first), and its settings are new all the
+    // same: they are kept whenever they are given.
+    if (inInfo != nullptr) {
         ManageTalvinEventDictionary(inInfo->fDictionary);
         fTalvinEventInfo.useTalvinEvents = inInfo->useTalvinEvents;
         fTalvinEventInfo.filler = inInfo->filler;
