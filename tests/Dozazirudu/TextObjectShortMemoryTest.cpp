@@ -318,6 +318,10 @@ TEST_F(ShortMemoryFixture, AClipboardLookThatMemoryRunsShortForIsTakenAgainAndNe
                     return OSStatus(noErr);
                 });
                 EXPECT_NE(Text(), u"earlier") << "after " << inRun.Allowed();
+                // A paste that answers noErr took the later copy's text, not an object made of it.
+                if (c.pastes && status == noErr) {
+                    EXPECT_EQ(Text(), u"later") << "after " << inRun.Allowed();
+                }
                 if (status != noErr) {
                     EXPECT_EQ(Text(), u"before") << "after " << inRun.Allowed();
                 }

@@ -625,6 +625,10 @@ OSStatus CDozaziruduScrap::PublicScrapToRun(CRunObject** outRun)
     CRunObject* prototype = nullptr;
     OSType type = 0;
     PX_PROPAGATE(GetPublicScrapIORun(&prototype, &type));
+    // Text is read as text before any object is looked for: text on offer found here could not be read then, for
+    // lack of memory. A text run takes no public data, so it would paste an empty object and leave the bytes behind.
+    if (IsTextType(type))
+        return memFullErr;
     const auto data = Adopted(GetPublicScrapKyDataRef(type));
     if (data == nullptr)
         return paramErr;
