@@ -23,6 +23,7 @@
 #include <Platform/Scripts.h>
 #include <Platform/TypeIdentifiers.h>
 
+#include "Services/SessionFolder.h"
 #include "Support/FreshProcess.h"
 #include "Support/Numeric.h"
 #include "Support/Ref.h"
@@ -1082,4 +1083,29 @@ TEST_F(ScrapFixture, APromiseThatMemoryRunsShortForLeavesNothingBehind)
     }
 }
 
+}
+
+TEST_F(ScrapFixture, AFlavourThatMemoryRunsShortToLookForIsMissedOnlyWithAFailureReported)
+{
+    Offer({ { 'TEXT', ClassicBytes("plain") } });
+    PasteboardSynchronize(fScrap.GetCurrPublicScrap());
+    SweepFailingAllocations(
+        "looking for a flavour", 200,
+        [&](FailingRun& inRun) {
+            // Another process's copy of the same contents: the clipboard's file is read again in the call.
+            const auto folder = SessionSubfolder("pasteboards/none");
+            ASSERT_TRUE(folder);
+            const std::filesystem::path file =
+                std::filesystem::path(*folder) / EscapedFileName("orvel.pasteboard.clipboard");
+            const std::filesystem::path copy = file.string() + ".copy";
+            std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::rename(copy, file);
+            const OSStatus status = inRun.During([&] { return fScrap.IsPublicScrapDataAvail('TEXT'); });
+            if (status != noErr) {
+                EXPECT_NE(inRun.LastLabel(), nullptr) << "after " << inRun.Allowed();
+            }
+            // With memory back, the flavour is found again.
+            EXPECT_EQ(fScrap.IsPublicScrapDataAvail('TEXT'), noErr) << "after " << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
 }
