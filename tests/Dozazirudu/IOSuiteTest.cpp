@@ -415,3 +415,35 @@ TEST_F(SuiteFixture, TextHandedOutAsUTF8KeepsItsFirstCharactersWhateverTheirByte
     DisposeHandle(text);
     suite.Free();
 }
+
+TEST_F(SuiteFixture, ASuiteOpenedOnAStreamTakesItsEndMarkAndASearchStopsThere)
+{
+    MakeText(u"abc", { 3 });
+    CDozaziruduIOSuite written;
+    ASSERT_EQ(written.IDozaziruduIOSuite(false, nullptr, true, 0, 0), noErr);
+    ASSERT_EQ(written.Output(0, 3, &fRuns, &fRulers, &fChars, kIOFlagText | kIOFlagRuns), noErr);
+    std::vector<UInt8> bytes = StreamBytes(written.GetStream());
+    const SInt32 mark = BigEndianLong(bytes, 0);
+    written.Free();
+    // What lies past the end mark is not the suite's, though it looks like a chunk.
+    const UInt8 stray[] = { 'r', 'l', 'r', 's', 0, 0, 0, 0 };
+    bytes.insert(bytes.end(), std::begin(stray), std::end(stray));
+
+    BytesStream stream(bytes);
+    CDozaziruduIOSuite opened;
+    ASSERT_EQ(opened.IDozaziruduIOSuite(false, &stream, true, 0, 0), noErr);
+    EXPECT_EQ(opened.GetSize(), mark);
+    TDataHeader header {};
+    EXPECT_EQ(opened.SearchIOSuiteType(kIORunsType, &header, true), noErr);
+    EXPECT_EQ(opened.SearchIOSuiteType(kIORulersType, &header, true), kIOSuiteNoChunkErr);
+    opened.Free();
+
+    // Too short to hold an end mark: the stream's size stands for it.
+    for (size_t size = 0; size <= 3; ++size) {
+        BytesStream shortStream(std::vector<UInt8>(size, 0xFF));
+        CDozaziruduIOSuite suite;
+        suite.IDozaziruduIOSuite(false, &shortStream, true, 0, 0);
+        EXPECT_EQ(suite.GetSize(), static_cast<SInt32>(size));
+        suite.Free();
+    }
+}
