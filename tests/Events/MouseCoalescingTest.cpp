@@ -17,28 +17,43 @@ constexpr UInt16 kPenButton = 0x1;
 /// A kind of tablet data that is neither a point nor a proximity.
 constexpr UInt32 kOtherTabletKind = 3;
 
-/// A mouse-moved event, with tablet data of the kind when one is given.
-Ref<EventRef> MouseMoved(std::optional<UInt32> inTabletKind)
+/// A mouse event of the kind, with tablet data of the kind when one is given.
+Ref<EventRef> MouseEvent(UInt32 inKind, std::optional<UInt32> inTabletKind = std::nullopt, UInt16 inPenButtons = 0)
 {
     Ref<EventRef> event;
-    CreateEvent(nullptr, kEventClassMouse, kEventMouseMoved, 0, kEventAttributeNone, event.Out());
+    CreateEvent(nullptr, kEventClassMouse, inKind, 0, kEventAttributeNone, event.Out());
     const Point where { 10, 20 }, delta { 1, 1 };
     SetEventParameter(event, kEventParamMouseLocation, typeSkPoint, sizeof where, &where);
     SetEventParameter(event, kEventParamMouseDelta, typeSkPoint, sizeof delta, &delta);
     if (inTabletKind)
         SetEventParameter(event, kEventParamTabletEventType, typeUInt32, sizeof *inTabletKind, &*inTabletKind);
+    if (inTabletKind == kEventTabletPoint) {
+        const TabletPointRec point { .buttons = inPenButtons };
+        SetEventParameter(event, kEventParamTabletPointRec, typeTabletPointRec, sizeof point, &point);
+    }
     return event;
+}
+
+Ref<EventRef> MouseMoved(std::optional<UInt32> inTabletKind)
+{
+    return MouseEvent(kEventMouseMoved, inTabletKind);
+}
+
+/// Whether an event is merged into one of the kind that waits in the main queue.
+bool MergedIntoTheWaitingOne(EventRef inEvent, UInt32 inWaitingKind = kEventMouseMoved)
+{
+    const Ref<EventRef> waiting = MouseEvent(inWaitingKind);
+    EXPECT_FALSE(CoalesceMouseEvent(waiting));
+    EXPECT_EQ(PostEventToQueue(GetMainEventQueue(), waiting, kEventPriorityStandard), noErr);
+    const bool merged = CoalesceMouseEvent(inEvent);
+    RemoveEventFromQueue(GetMainEventQueue(), waiting);
+    return merged;
 }
 
 /// Whether an event with this tablet data is merged into a plain one that waits in the main queue.
 bool MergedIntoTheWaitingOne(std::optional<UInt32> inTabletKind)
 {
-    const Ref<EventRef> waiting = MouseMoved(std::nullopt);
-    EXPECT_FALSE(CoalesceMouseEvent(waiting));
-    EXPECT_EQ(PostEventToQueue(GetMainEventQueue(), waiting, kEventPriorityStandard), noErr);
-    const bool merged = CoalesceMouseEvent(MouseMoved(inTabletKind));
-    RemoveEventFromQueue(GetMainEventQueue(), waiting);
-    return merged;
+    return MergedIntoTheWaitingOne(MouseMoved(inTabletKind));
 }
 
 }
@@ -59,4 +74,80 @@ TEST(MouseCoalescingTest, AStateForThePenHoldsForTabletEventsAndLapsesForOthers)
     for (const auto& test : cases)
         EXPECT_EQ(MergedIntoTheWaitingOne(test.tabletKind), test.merged) << test.what;
     _RemoveMouseCoalescingState(token);
+}
+
+TEST(MouseCoalescingTest, TheStateInForceSaysWhichKindsOfMotionMerge)
+{
+    const struct {
+        UInt8 state;
+        UInt32 waiting;
+        UInt32 next;
+        bool merged;
+    } cases[] = {
+        { 0, kEventMouseMoved, kEventMouseMoved, true },
+        { 0, kEventMouseDragged, kEventMouseDragged, true },
+        { 0, kEventMouseDragged, kEventMouseMoved, false },
+        { 0, kEventMouseMoved, kEventMouseDragged, false },
+        { kMouseCoalescingNoMoves, kEventMouseMoved, kEventMouseMoved, false },
+        { kMouseCoalescingNoMoves, kEventMouseDragged, kEventMouseDragged, true },
+        { kMouseCoalescingNoDrags, kEventMouseMoved, kEventMouseMoved, true },
+        { kMouseCoalescingNoDrags, kEventMouseDragged, kEventMouseDragged, false },
+        { kMouseCoalescingDisabled, kEventMouseMoved, kEventMouseMoved, false },
+        { kMouseCoalescingDisabled, kEventMouseDragged, kEventMouseDragged, false },
+    };
+    for (const auto& c : cases) {
+        const UInt32 token = _PushMouseCoalescingState(c.state);
+        EXPECT_EQ(MergedIntoTheWaitingOne(MouseEvent(c.next), c.waiting), c.merged)
+            << "state " << int(c.state) << ", kind " << c.next << " after " << c.waiting;
+        _RemoveMouseCoalescingState(token);
+    }
+}
+
+TEST(MouseCoalescingTest, AnEventTakenFromTheQueueTakesNoMoreMotion)
+{
+    const UInt32 token = _PushMouseCoalescingState(0);
+    const Ref<EventRef> first = MouseMoved(std::nullopt);
+    EXPECT_FALSE(CoalesceMouseEvent(first));
+    ASSERT_EQ(PostEventToQueue(GetMainEventQueue(), first, kEventPriorityStandard), noErr);
+    EXPECT_TRUE(CoalesceMouseEvent(MouseMoved(std::nullopt)));
+    ASSERT_EQ(RemoveEventFromQueue(GetMainEventQueue(), first), noErr);
+    EXPECT_FALSE(CoalesceMouseEvent(MouseMoved(std::nullopt)));
+    _RemoveMouseCoalescingState(token);
+}
+
+TEST(MouseCoalescingTest, APenWhoseButtonsChangeIsNotMerged)
+{
+    const UInt32 token = _PushMouseCoalescingState(0);
+    // The first point sets what the pen's buttons were; merged or not, it is not the point of this test.
+    MergedIntoTheWaitingOne(MouseEvent(kEventMouseMoved, kEventTabletPoint, kPenButton));
+    const struct {
+        UInt16 buttons;
+        bool merged;
+    } points[] = { { kPenButton, true }, { 0, false }, { 0, true }, { kPenButton, false } };
+    for (const auto& point : points)
+        EXPECT_EQ(MergedIntoTheWaitingOne(MouseEvent(kEventMouseMoved, kEventTabletPoint, point.buttons)), point.merged)
+            << "buttons " << point.buttons;
+    _RemoveMouseCoalescingState(token);
+}
+
+TEST(MouseCoalescingTest, TheNewestStateLeftOnTheStackIsInForce)
+{
+    const UInt8 base = _GetMouseCoalescingState();
+    const UInt32 older = _PushMouseCoalescingState(kMouseCoalescingNoMoves);
+    const UInt32 newer = _PushMouseCoalescingStateWithPenButtons(kMouseCoalescingNoDrags, kPenButton);
+    UInt16 penButtons = 0;
+    EXPECT_EQ(_GetMouseCoalescingStateWithPenButtons(&penButtons), kMouseCoalescingNoDrags);
+    EXPECT_EQ(penButtons, kPenButton);
+    _RemoveMouseCoalescingState(older);
+    EXPECT_EQ(_GetMouseCoalescingState(), kMouseCoalescingNoDrags);
+    _RemoveMouseCoalescingState(0);
+    EXPECT_EQ(_GetMouseCoalescingState(), kMouseCoalescingNoDrags) << "a token that was never handed out";
+    _RemoveMouseCoalescingState(newer);
+    EXPECT_EQ(_GetMouseCoalescingState(), base);
+
+    const UInt32 first = _PushMouseCoalescingState(kMouseCoalescingNoMoves);
+    const UInt32 second = _PushMouseCoalescingState(kMouseCoalescingNoDrags);
+    _RemoveMouseCoalescingState(second);
+    EXPECT_EQ(_GetMouseCoalescingState(), kMouseCoalescingNoMoves);
+    _RemoveMouseCoalescingState(first);
 }
