@@ -16,6 +16,7 @@
 #include <Platform/DwSConnection.h>
 #include <Platform/DwSOrdering.h>
 #include <Platform/DwSRegions.h>
+#include <Platform/TextEncodings.h>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,39 @@ TEST(LegacyTextTest, SystemGlyphsSurviveARoundTrip)
 
     EXPECT_EQ(KyStringGetBestEncodingAndString(MakeString(std::string(300, 'x')), back), kKyStringEncodingInvalidId);
     EXPECT_EQ(back[0], 255);
+}
+
+TEST(LegacyTextTest, GlyphBytesStandForGlyphsOnlyWhenAllowedAndOutsideTheKeyboardGlyphEncoding)
+{
+    const UInt8 bytes[] = { 0x11, 'A' };
+    const auto byEncodingAlone =
+        Adopted(KyStringCreateWithBytes(nullptr, bytes, sizeof bytes, kTextEncodingKivKeyboardGlyphs, false));
+    const struct {
+        TextEncoding encoding;
+        bool allowed;
+        std::string expected;
+    } cases[] = {
+        { kTextEncodingKivRoman, true, "\u2318A" },
+        { kTextEncodingKivRoman, false,
+            "\x11"
+            "A" },
+        { kTextEncodingKivKeyboardGlyphs, true, ToStdString(byEncodingAlone) },
+    };
+    for (const auto& c : cases) {
+        const auto string = Adopted(TBStringCreateWithBytes(bytes, sizeof bytes, c.encoding, c.allowed));
+        EXPECT_EQ(ToStdString(string), c.expected) << "encoding " << c.encoding << ", allowed " << c.allowed;
+    }
+}
+
+TEST(LegacyTextTest, ScanningFillsWhatMatchesAndRefusesOnlyWhatIsNoString)
+{
+    int first = -1, second = -1;
+    EXPECT_FALSE(ScanString(MakeNumber(12), "{ %d, %d }", &first, &second));
+    EXPECT_TRUE(ScanString(MakeString("{1,2}"), "{ %d, %d }", &first, &second));
+    EXPECT_EQ(std::pair(first, second), std::pair(1, 2));
+    first = second = -1;
+    EXPECT_TRUE(ScanString(MakeString("one and two"), "{ %d, %d }", &first, &second));
+    EXPECT_EQ(std::pair(first, second), std::pair(-1, -1));
 }
 
 TEST(PreviewTest, SizesRoundUpInKilobytesAndDownAbove)
