@@ -27,6 +27,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 TEST(ArrayTest, AgreesWithAVectorThroughRandomEdits)
@@ -345,6 +346,9 @@ TEST(SwirlaTest, StartsInPlaceAndEndsInsideTheIcon)
         for (const DwSWarpPoint& point : std::span(end.points).first(end.rows * end.columns))
             EXPECT_TRUE(DwRectContainsPoint(DwRectInset(icon, -1, -1), point.global)) << direction;
     }
+    // Gaps that are equal across and down choose the way down or up.
+    EXPECT_EQ(ChooseSwirlaDirection(window, { { 750, 550 }, { 32, 40 } }), kSwirlaDown);
+    EXPECT_EQ(ChooseSwirlaDirection(window, { { 318, 210 }, { 32, 40 } }), kSwirlaUp);
     const SwirlaMesh none = MakeSwirlaMesh(window, window, static_cast<SwirlaDirection>(4), 0.5);
     EXPECT_EQ(none.columns, 0);
     EXPECT_EQ(none.rows, 0);
@@ -403,4 +407,41 @@ TEST_F(SwirlaEffectTest, TheFirstValidFrameOrdersTheWindowIn)
         DwSWindowIsOrderedIn(fConnection, fFull, &isOrderedIn);
         EXPECT_EQ(isOrderedIn, progress == 1);
     }
+}
+
+TEST_F(SwirlaEffectTest, TheEndPutsTheIconsClipBackOrdersTheIconOutAndUnwarpsTheWindow)
+{
+    const auto clipBounds = [&] {
+        Owned<DwSRegionObj, DwSReleaseObj> clip;
+        DwRect bounds {};
+        EXPECT_EQ(DwSGetWindowClipShape(fConnection, fIcon, clip.Out()), kDwSErrorSuccess);
+        DwSGetRegionBounds(clip, &bounds);
+        return bounds;
+    };
+    const DwRect iconClip = clipBounds();
+    for (const bool withFrame : { false, true }) {
+        if (fEffect == nullptr) {
+            ASSERT_EQ(PlexkitCreateSwirlaWindowAnimation(
+                          fConnection, fFull, kDwSOrderAbove, 0, fIcon, kDwSOrderAbove, 0, &fEffect),
+                noErr);
+        }
+        if (withFrame) {
+            ASSERT_EQ(PlexkitSetWindowAnimationProgress(fEffect, 0.5), noErr);
+        }
+        const DwRect nowhere {};
+        Owned<DwSRegionObj, DwSReleaseObj> empty;
+        DwSNewRegionWithRect(&nowhere, empty.Out());
+        DwSSetWindowClipShape(fConnection, fIcon, empty);
+        DwSOrderWindow(fConnection, fIcon, kDwSOrderAbove, kDwSNullWindowID);
+
+        EXPECT_EQ(PlexkitReleaseWindowAnimation(std::exchange(fEffect, nullptr)), noErr);
+        Boolean iconIsOrderedIn = true;
+        DwSWindowIsOrderedIn(fConnection, fIcon, &iconIsOrderedIn);
+        EXPECT_FALSE(iconIsOrderedIn) << "with a frame: " << withFrame;
+        EXPECT_TRUE(DwRectEqualToRect(clipBounds(), iconClip)) << "with a frame: " << withFrame;
+        DwRect drawn {};
+        ASSERT_EQ(DwSGetScreenRectForWindow(fConnection, fFull, &drawn), kDwSErrorSuccess);
+        EXPECT_TRUE(DwRectEqualToRect(drawn, DwRectMake(100, 50, 200, 200))) << "with a frame: " << withFrame;
+    }
+    EXPECT_EQ(PlexkitReleaseWindowAnimation(nullptr), kDwSErrorIllegalArgument);
 }
