@@ -1,7 +1,9 @@
-// Measuring the appearance's texts when memory runs out: a measurement answers a failure or the size that it has
-// with memory, and a font that cannot be kept for the next text is let go of without ending the process.
+// Measuring and drawing the appearance's texts when memory runs out: a measurement answers a failure or the size that
+// it has with memory, a drawing whose lines cannot be made answers the failure, and a font that cannot be kept for the
+// next text is let go of without ending the process.
 
 #include "Foundation/FailingAllocations.h"
+#include "Support/Bitmap.h"
 #include "Support/KyValues.h"
 
 #include <gtest/gtest.h>
@@ -81,4 +83,37 @@ TEST(ThemeTextMemoryTest, FallbacksThatMemoryIsTooShortForAreAFailureThatLeavesT
         },
         FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
     EXPECT_TRUE(listRefused);
+}
+
+TEST(ThemeTextMemoryTest, ADrawingWhoseLinesMemoryIsTooShortForAnswersTheFailure)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const auto text = MakeString("A label long enough to be wrapped onto several lines of its box");
+    const PxRect box = DwRectMake(0, 0, 90, 120);
+    // Another text is drawn with memory first, so that the libraries that breaking lines loads are loaded.
+    {
+        const Bitmap bitmap(90, 120);
+        PxThemeTextInfo info { .state = kThemeStateActive, .fontID = kThemeSystemFont };
+        ASSERT_EQ(
+            PxThemeDrawTextBox(MakeString("Some other words to break"), &box, &info, bitmap, kPxThemeOrientationNormal),
+            noErr);
+    }
+    bool linesRefused = false;
+    SweepFailingAllocations(
+        "a drawing", kMostAllowed,
+        [&](FailingRun& inRun) {
+            const Bitmap bitmap(90, 120);
+            PxThemeTextInfo info { .state = kThemeStateActive, .fontID = kThemeSystemFont };
+            inRun.Watch("Plexa: inLine != NULL");
+            const OSStatus status =
+                inRun.During([&] { return PxThemeDrawTextBox(text, &box, &info, bitmap, kPxThemeOrientationNormal); });
+            if (inRun.WatchedWasReported()) {
+                linesRefused = true;
+                EXPECT_EQ(status, memFullErr) << "no line drawn after " << inRun.Allowed() << " allocations";
+            } else {
+                EXPECT_TRUE(status == noErr || status == memFullErr) << status << " after " << inRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
+    EXPECT_TRUE(linesRefused);
 }

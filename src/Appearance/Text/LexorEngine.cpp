@@ -264,13 +264,14 @@ std::vector<DwRect> TLexorEngine::GetCalculatedLineBounds(PxThemeTextHorizontalF
     return bounds;
 }
 
-void TLexorEngine::DrawThemeTextBox(
+OSStatus TLexorEngine::DrawThemeTextBox(
     _PxThemeTextInfo& ioInfo, const DwRect& inBox, VelmoraStyleState inStyle, DwContextRef inContext)
 {
     // Only text that hangs from the top can do without the lines below its box.
     const bool isFromTop = ioInfo.verticalFlushness != kPxThemeTextVerticalFlushCenter
         && ioInfo.verticalFlushness != kPxThemeTextVerticalFlushBottom;
     VerifyLayout(ioInfo, inBox.size.width, isFromTop ? inBox.size.height : 0, kLayoutForDraw);
+    PX_REQUIRE(IsLaidOut(), "CantLayout", memFullErr);
 
     const SavedGState saved(inContext);
     if (fDebug) {
@@ -303,6 +304,7 @@ void TLexorEngine::DrawThemeTextBox(
     const DwAffineTransform textMatrix = DwContextGetTextMatrix(inContext);
     DrawLines(ioInfo, inBox, isSmooth, inContext);
     DwContextSetTextMatrix(inContext, textMatrix);
+    return noErr;
 }
 
 void TLexorEngine::DrawLines(

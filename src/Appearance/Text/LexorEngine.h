@@ -24,9 +24,10 @@ public:
     /// Whether the last request was laid out; not when memory was too short for one of its lines.
     bool IsLaidOut() const { return fLayoutState.has_value(); }
 
-    /// These two set the request's `truncationHappened`. The box is in a space whose y axis points up.
+    /// These two set the request's `truncationHappened`. The box is in a space whose y axis points up. A text whose
+    /// lines memory was too short for draws nothing and answers memFullErr.
     TextDimensions GetThemeTextDimensions(float inWidth, _PxThemeTextInfo& ioInfo);
-    void DrawThemeTextBox(
+    OSStatus DrawThemeTextBox(
         _PxThemeTextInfo& ioInfo, const DwRect& inBox, VelmoraStyleState inStyle, DwContextRef inContext);
 
     /// Where the lines of the last request lie, from the top down.

@@ -98,8 +98,7 @@ OSStatus DrawTextBox(KyStringRef inString, const DwRect& inBox, _PxThemeTextInfo
     }
     const auto text = ThemeTextCreate(inString, ioInfo);
     PX_REQUIRE(text != NULL, "exception_DrawThemeTextBox_CantCreateText", memFullErr);
-    text->DrawThemeTextBox(ioInfo, inBox, GetThemeAppearanceStyle(ioInfo.state), inContext);
-    return noErr;
+    return text->DrawThemeTextBox(ioInfo, inBox, GetThemeAppearanceStyle(ioInfo.state), inContext);
 }
 
 OSStatus DrawText(KyStringRef inString, const _PxThemeTextInfo& inInfo, float inRotation, DwContextRef inContext)
