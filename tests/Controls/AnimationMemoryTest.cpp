@@ -1,5 +1,5 @@
-// Objects that move on a steady beat, started while memory runs out: each is told that it animates only while it gets
-// its beats, and one that could not start starts at its next try.
+// Objects that move on a steady beat while memory runs out: each is told that it animates only while it gets its
+// beats, one that could not start starts at its next try, and a beat that comes meanwhile still reaches them all.
 #include "Controls/Definitions/PxStandardAnimator.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <ranges>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,6 +60,38 @@ TEST(AnimationMemoryTest, AnObjectThatCouldNotStartIsNotAnimatingAndStartsAtItsN
     EXPECT_TRUE(std::ranges::all_of(laterBeats, [](int inBeats) { return inBeats > 0; }));
     for (Counter& counter : counters)
         counter.StopAnimating();
+}
+
+TEST(AnimationMemoryTest, BeatsThatComeWhileMemoryIsShortStillReachEveryObject)
+{
+    Desk desk;
+    std::array<Counter, 3> counters;
+    for (Counter& counter : counters)
+        counter.StartAnimating();
+    // The beat's copy of the list cannot be made while allocations fail.
+    std::optional<FailingAllocations> failing;
+    bool refused = false;
+    std::vector<int> beats;
+    desk.Wait(PxStandardAnimator::kDefaultTimerInterval)
+        .Then([&] {
+            for (Counter& counter : counters)
+                counter.TakeBeats();
+            failing.emplace(0);
+        })
+        .Wait(4 * PxStandardAnimator::kDefaultTimerInterval)
+        .Then([&] {
+            refused = failing->Refused();
+            failing.reset();
+            for (Counter& counter : counters)
+                beats.push_back(counter.TakeBeats());
+        })
+        .Run();
+    EXPECT_TRUE(refused);
+    ASSERT_EQ(beats.size(), counters.size());
+    for (size_t index = 0; index < counters.size(); ++index) {
+        EXPECT_GT(beats[index], 0) << "object " << index;
+        counters[index].StopAnimating();
+    }
 }
 
 }

@@ -59,7 +59,16 @@ void PxStandardAnimator::StopAnimating()
 
 void PxStandardAnimator::TimerProc(EventLoopTimerRef, void*)
 {
-    const std::vector<PxStandardAnimator*> latestFirst(Clients().rbegin(), Clients().rend());
+    std::vector<PxStandardAnimator*> latestFirst;
+    try {
+        latestFirst.assign(Clients().rbegin(), Clients().rend());
+    } catch (const std::bad_alloc&) {
+        // Without room for a copy the beat walks the live list from its end, which still reaches every object once
+        // while each stops at most itself.
+        for (size_t index = Clients().size(); index > 0; index = std::min(index - 1, Clients().size()))
+            Clients()[index - 1]->Animate();
+        return;
+    }
     for (PxStandardAnimator* client : latestFirst) {
         if (std::ranges::find(Clients(), client) != Clients().end())
             client->Animate();
