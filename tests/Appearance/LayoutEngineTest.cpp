@@ -1,6 +1,7 @@
 // The layout engine on layouts made by hand: boundaries, parts, fills, regions and hits.
 #include "Appearance/Layouts/LayoutEngine.h"
 #include "Appearance/AppearanceCore/Theme.h"
+#include "Appearance/AppearanceCore/ThemeDataTable.h"
 #include "Appearance/Layouts/LayoutResolution.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/Bitmap.h"
@@ -562,6 +563,66 @@ TEST(LayoutRegionsTest, TheStructureOfAWindowIsKeptForTheSameRequest)
     EXPECT_TRUE(EmptyRgn(cache->structCache));
     ASSERT_EQ(LayoutEngine::RegionLayout(request, kLayoutRegionStructure, true, answer), noErr);
     EXPECT_FALSE(EmptyRgn(answer));
+}
+
+}
+
+namespace {
+
+// A structure that memory cuts short is answered as a failure or whole, and never leaves the structure cache a region
+// that later requests would be answered with: whether the cache is being filled or read.
+TEST(LayoutRegionsTest, AStructureThatMemoryCutsShortIsNeitherAnsweredNorKeptAsWhole)
+{
+    constexpr DwRect kBounds { { 5, 5 }, { 120, 40 } };
+    // A structure of more than one rectangle, which takes memory to copy.
+    const auto shaped = [&](const ThemeDataTableRsrc& inRow) {
+        const LayoutRequest request { ThemeLayoutRef::WithID(inRow.localID), kBounds };
+        const OwnedRegion structure;
+        return inRow.dataType == kTypeLayout && request.layout && request.layout.GetLayoutID() != 0
+            && LayoutEngine::RegionLayout(request, kLayoutRegionStructure, true, structure) == noErr
+            && !IsRegionRectangular(structure);
+    };
+    const auto rows = DirectThemeDataEntries();
+    const auto row = std::ranges::find_if(rows, shaped);
+    ASSERT_NE(row, rows.end());
+    const LayoutRequest request { ThemeLayoutRef::WithID(row->localID), kBounds };
+    LayoutDataCache* cache = TTheme::GetCurrent()->GetDataCache(kTypeLayout, request.layout.GetLayoutID());
+    ASSERT_NE(cache, nullptr);
+    const auto build = [&](RgnHandle outRegion) {
+        try {
+            return LayoutEngine::RegionLayout(request, kLayoutRegionStructure, true, outRegion);
+        } catch (const std::bad_alloc&) {
+            return OSStatus { memFullErr };
+        }
+    };
+    const OwnedRegion whole;
+    *cache = {};
+    ASSERT_EQ(gLayoutCache.ResolveEverything(request), noErr);
+    ASSERT_EQ(build(whole), noErr);
+    FailingAllocations::LoadTheUnwinder();
+
+    for (const bool isKept : { false, true }) {
+        SCOPED_TRACE(isKept ? "read from the cache" : "kept in the cache");
+        SweepFailingAllocations(
+            "a structure", 200,
+            [&](FailingRun& inRun) {
+                ASSERT_EQ(gLayoutCache.ResolveEverything(request), noErr);
+                ASSERT_EQ(build(OwnedRegion()), noErr);
+                if (!isKept)
+                    *cache = {};
+                const OwnedRegion answer(MakeRect(0, 0, 1, 1));
+                const OSStatus status = inRun.During([&] { return build(answer); });
+                if (status == noErr) {
+                    EXPECT_TRUE(EqualRgn(answer, whole)) << inRun.Allowed();
+                } else {
+                    EXPECT_EQ(status, memFullErr) << inRun.Allowed();
+                }
+                const OwnedRegion again;
+                ASSERT_EQ(build(again), noErr);
+                EXPECT_TRUE(EqualRgn(again, whole)) << inRun.Allowed();
+            },
+            FailingAllocations::Failures::kOne);
+    }
 }
 
 }

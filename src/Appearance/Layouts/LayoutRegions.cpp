@@ -138,6 +138,15 @@ LayoutDataCache* StructureCacheFor(const LayoutRequest& inRequest, LayoutRegion 
     return TTheme::GetCurrent()->GetDataCache(kTypeLayout, id);
 }
 
+/// Copies a region and moves it; memFullErr when memory cuts either step short, which leaves the copy unfinished.
+OSStatus CopyMoved(RgnHandle inRegion, Point inDistance, RgnHandle outRegion)
+{
+    CopyRgn(inRegion, outRegion);
+    if (SkError() == noErr)
+        OffsetRgn(outRegion, inDistance.h, inDistance.v);
+    return SkError();
+}
+
 bool IsOnImage(const LayoutRequest& inRequest, const ThemeStateData& inFill, const DwRect& inPartRect, DwPoint inPoint)
 {
     PixMapListRec list;
@@ -169,8 +178,7 @@ OSStatus RegionLayoutFiltered(
     const Point origin = ToSkPoint(inRequest.rect.origin);
     LayoutDataCache* cache = StructureCacheFor(inRequest, inRegion, inFilter);
     if (cache != nullptr && ValidStructureCache(*cache, inRequest, inForDrawing)) {
-        CopyRgn(cache->structCache, outRgn);
-        OffsetRgn(outRgn, origin.h, origin.v);
+        PX_TRY(CopyMoved(cache->structCache, origin, outRgn), "CantCopyStructureCache");
         return noErr;
     }
 
@@ -184,9 +192,13 @@ OSStatus RegionLayoutFiltered(
     PX_PROPAGATE(stencils.ToRegion(outRgn));
 
     if (cache != nullptr) {
-        *cache = { inRequest.rect.size, OwnedRegion::CopyOf(outRgn), inRequest.attributes, inRequest.states,
-            inRequest.metaValues, inForDrawing };
-        OffsetRgn(cache->structCache, ToCoordinate(-origin.h), ToCoordinate(-origin.v));
+        // A copy that memory cut short is not kept: later requests would be answered with it.
+        OwnedRegion kept;
+        const Point back { ToCoordinate(-origin.v), ToCoordinate(-origin.h) };
+        if (kept == nullptr || CopyMoved(outRgn, back, kept) != noErr)
+            kept = OwnedRegion(nullptr);
+        *cache = { inRequest.rect.size, std::move(kept), inRequest.attributes, inRequest.states, inRequest.metaValues,
+            inForDrawing };
     }
     return frameStatus;
 }
