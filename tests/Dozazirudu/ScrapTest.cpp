@@ -1109,3 +1109,20 @@ TEST_F(ScrapFixture, AFlavourThatMemoryRunsShortToLookForIsMissedOnlyWithAFailur
         },
         FailingAllocations::Failures::kOne);
 }
+
+// A picture that memory is short for is not handed out at all, rather than as the header without the picture.
+TEST_F(ScrapFixture, APictureThatMemoryCutsShortIsHandedOutWholeOrNotAtAll)
+{
+    Offer({ { 'PICT', { 7, 8, 9 } } });
+    PasteboardSynchronize(fScrap.GetCurrPublicScrap());
+    SweepFailingAllocations(
+        "a picture", 200,
+        [&](FailingRun& inRun) {
+            const auto picture = Adopted(inRun.During([&] { return fScrap.GetPublicScrapKyDataRef('PICT'); }));
+            if (picture.Get() == nullptr)
+                return;
+            ASSERT_EQ(KyDataGetLength(picture.Get()), 512 + 3) << inRun.Allowed();
+            EXPECT_EQ(KyDataGetBytePtr(picture.Get())[512], 7) << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+}

@@ -532,17 +532,20 @@ KyDataRef CDozaziruduScrap::GetPublicScrapKyDataRef(OSType inFlavor)
     if (!GetStringAndPasteBoardItemIDForOSType(inFlavor, &identifier, &item))
         return nullptr;
     const auto owned = Adopted(identifier);
-    KyDataRef data = nullptr;
-    if (PasteboardCopyItemFlavorData(fLastScrap, item, identifier, &data) != noErr)
+    KyDataRef copied = nullptr;
+    if (PasteboardCopyItemFlavorData(fLastScrap, item, identifier, &copied) != noErr)
         return nullptr;
+    auto data = Adopted(copied);
     if (inFlavor != kScrapPictureFlavor)
-        return data;
-    KyMutableDataRef picture = KyDataCreateMutable(nullptr, 0);
-    const std::vector<UInt8> header(kPictureHeaderSize, 0);
-    KyDataAppendBytes(picture, header.data(), static_cast<KyIndex>(header.size()));
-    KyDataAppendBytes(picture, KyDataGetBytePtr(data), KyDataGetLength(data));
-    KyRelease(data);
-    return picture;
+        return data.Leak();
+    static constexpr UInt8 kPictureHeader[kPictureHeaderSize] {};
+    auto picture = Adopted(KyDataCreateMutable(nullptr, 0));
+    KyDataAppendBytes(picture.Get(), kPictureHeader, kPictureHeaderSize);
+    KyDataAppendBytes(picture.Get(), KyDataGetBytePtr(data.Get()), KyDataGetLength(data.Get()));
+    // An append that memory cut short would hand out the picture without its header, or the header alone.
+    if (KyDataGetLength(picture.Get()) != static_cast<KyIndex>(kPictureHeaderSize) + KyDataGetLength(data.Get()))
+        return nullptr;
+    return picture.Leak();
 }
 
 OSStatus CDozaziruduScrap::GetPublicScrapDataSize(OSType, SInt32*)
