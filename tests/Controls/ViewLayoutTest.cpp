@@ -1,5 +1,9 @@
 // Views that follow their relatives.
 #include "Controls/ViewTest.h"
+#include "Foundation/FailingAllocations.h"
+
+#include <cstdio>
+#include <string>
 
 class ViewLayoutTest : public ViewTest {
 protected:
@@ -94,4 +98,38 @@ TEST_F(ViewLayoutTest, ViewsBoundToEachOtherComeToRest)
     Bind(other, { fView, kPxLayoutBindMin });
     PxViewMoveBy(other, 10, 0);
     EXPECT_EQ(FrameOf(fView).origin.x, 30);
+}
+
+/// The handlers on a view's target, as the target's printer lists them: procedure, user data and kind.
+static std::string HandlersOf(PxViewRef inView)
+{
+    testing::internal::CaptureStdout();
+    PrintEventHandlers(PxViewGetEventTarget(inView), false);
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+TEST_F(ViewLayoutTest, ARecordSetShortOfMemoryLeavesNoWatcherOfItsOwnBehind)
+{
+    FailingAllocations::LoadTheUnwinder();
+    PxLayoutInfo info {};
+    info.binding.right = kToMax;
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+        SweepFailingAllocations(
+            "binding a view", 1000,
+            [&](FailingRun& ioRun) {
+                const PxViewRef parent = Make(nullptr, Box(0, 0, 300, 200)), view = Make(parent, Box(20, 0, 100, 10));
+                const std::string unwatched = HandlersOf(parent);
+                ioRun.During([&] { return PxViewSetLayoutInfo(view, &info); });
+
+                // A watcher that the view did not keep would outlive it, and hear of the parent with the view gone.
+                const PxLayoutInfo none {};
+                ASSERT_EQ(PxViewSetLayoutInfo(view, &none), noErr);
+                EXPECT_EQ(HandlersOf(parent), unwatched) << ioRun.Allowed() << " allowed";
+                ASSERT_EQ(PxViewSetLayoutInfo(view, &info), noErr);
+                SetFrame(parent, Box(0, 0, 340, 200));
+                EXPECT_EQ(FrameOf(view), Box(60, 0, 100, 10)) << ioRun.Allowed() << " allowed";
+            },
+            failures, FailingAllocations::Allocators::kCxxOnly);
+    }
 }

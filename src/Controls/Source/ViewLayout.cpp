@@ -6,13 +6,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 /// A view's layout record, with one handler on each view that the record makes it follow.
 class ViewLayout {
 public:
-    explicit ViewLayout(PxView& inView)
-        : fView(inView)
-    {
+    /// A layout of the view, or null when memory is short.
+    static ViewLayout* Create(PxView& inView) noexcept
+    try {
+        return new ViewLayout(inView);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
     }
     ViewLayout(const ViewLayout&) = delete;
     ~ViewLayout() { RemoveWatchersExcept({}); }
@@ -24,6 +28,16 @@ public:
     OSStatus Apply();
 
 private:
+    /// A handler once installed must be kept, or it would outlive the layout: the room for one on each relative that
+    /// the slots can name is taken at the start.
+    explicit ViewLayout(PxView& inView)
+        : fView(inView)
+    {
+        fWatchers.reserve(kMaxLayoutWatchers);
+    }
+
+    static constexpr size_t kMaxLayoutWatchers = 8;
+
     struct Watcher {
         ViewWatch relative;
         EventHandlerRef handler;
@@ -301,7 +315,7 @@ OSStatus PxView::SetLayoutInfo(const PxLayoutInfo* inInfo)
 {
     PX_REQUIRE(inInfo != nullptr, "BadParam", paramErr);
     if (!fLayoutData)
-        fLayoutData.reset(new (std::nothrow) ViewLayout(*this));
+        fLayoutData.reset(ViewLayout::Create(*this));
     PX_REQUIRE(fLayoutData != nullptr, "CantAllocateLayoutData", memFullErr);
     fLayoutData->SetInfo(*inInfo);
 
