@@ -774,7 +774,7 @@ typedef struct OpaqueRUVFontMenuObject* RUVFontMenuObject;
 /// Which event groups a text object handles and on which targets: the dictionary maps group keys ("TextInput",
 /// "WindowEvent", "WindowResize", "WheelMouseEvent", "TSMDocumentAccess", "CommandTarget", "CommandUpdate",
 /// "FontPanel", "FontMenuObject", "ActionKeyMapper") to event targets or, for the last two, to the client's objects.
-/// The value of object control 'cbcb'.
+/// The value of object control 'cbcb'. Read back, its dictionary comes retained: the caller releases it.
 typedef struct RUVTalvinEventInfo {
     Boolean useTalvinEvents;
     UInt8 filler;

@@ -116,6 +116,30 @@ struct Groups {
     KyMutableDictionaryRef dictionary = nullptr;
 };
 
+/// An object's event information as a client reads it, whose dictionary comes with a reference for the caller.
+OSStatus ReadEventInfo(RUVObject inObject, RUVTalvinEventInfo* outInfo)
+{
+    const RUVControlTag tag = kRUVTalvinEventHandlersTag;
+    RUVControlData data {};
+    data.pointerValue = outInfo;
+    return RUVGetRUVObjectControls(inObject, 1, &tag, &data);
+}
+
+/// The information read, with the caller's reference on its dictionary given back at the end of the scope.
+struct ReadInfo {
+    explicit ReadInfo(RUVObject inObject) { status = ReadEventInfo(inObject, &info); }
+    ~ReadInfo()
+    {
+        if (info.fDictionary != nullptr)
+            KyRelease(info.fDictionary);
+    }
+    ReadInfo(const ReadInfo&) = delete;
+    ReadInfo& operator=(const ReadInfo&) = delete;
+
+    RUVTalvinEventInfo info {};
+    OSStatus status = noErr;
+};
+
 const Rect kBounds { 100, 100, 400, 500 };
 
 }
@@ -219,13 +243,12 @@ TEST(TextObjectHandlersTest, AClientsDictionaryFollowsTheObjectToAnotherWindow)
     RUVSelectAll(text.object);
 
     ASSERT_EQ(RUVAttachObjectToWindow(text.object, reinterpret_cast<GrafPtr>(other), true), noErr);
-    RUVTalvinEventInfo info {};
-    const RUVControlTag tag = kRUVTalvinEventHandlersTag;
-    RUVControlData data {};
-    data.pointerValue = &info;
-    ASSERT_EQ(RUVGetRUVObjectControls(text.object, 1, &tag, &data), noErr);
-    EXPECT_EQ(groups.Value(info.fDictionary, "CommandTarget"), GetWindowEventTarget(other));
-    EXPECT_EQ(groups.Value(info.fDictionary, "WheelMouseEvent"), GetApplicationEventTarget());
+    {
+        const ReadInfo read(text.object);
+        ASSERT_EQ(read.status, noErr);
+        EXPECT_EQ(groups.Value(read.info.fDictionary, "CommandTarget"), GetWindowEventTarget(other));
+        EXPECT_EQ(groups.Value(read.info.fDictionary, "WheelMouseEvent"), GetApplicationEventTarget());
+    }
     // The command handler is on the new window too, so the commands come from there.
     EXPECT_EQ(SendCommand(GetWindowEventTarget(other), kEventCommandProcess, 'clea'), noErr);
     EXPECT_EQ(RUVDataSize(text.object), 0U);
@@ -246,16 +269,13 @@ TEST(TextObjectHandlersTest, AnObjectsGroupsAreWholeOrNone)
     ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &kBounds, &window), noErr);
     ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &kBounds, &other), noErr);
     const auto expectWholeOrNone = [](RUVObject inObject, const auto& inKeys, const FailingRun& inRun) {
-        RUVTalvinEventInfo info {};
-        const RUVControlTag tag = kRUVTalvinEventHandlersTag;
-        RUVControlData data {};
-        data.pointerValue = &info;
-        ASSERT_EQ(RUVGetRUVObjectControls(inObject, 1, &tag, &data), noErr);
-        if (info.fDictionary == nullptr)
+        const ReadInfo read(inObject);
+        ASSERT_EQ(read.status, noErr);
+        if (read.info.fDictionary == nullptr)
             return;
         Groups reader;
         for (const char* key : inKeys)
-            EXPECT_NE(reader.Value(info.fDictionary, key), nullptr) << key << " after " << inRun.Allowed();
+            EXPECT_NE(reader.Value(read.info.fDictionary, key), nullptr) << key << " after " << inRun.Allowed();
     };
     for (const bool moved : { false, true }) {
         SweepFailingAllocations(
@@ -295,15 +315,28 @@ TEST(TextObjectHandlersTest, AClientsSettingsAreKeptWhetherItsDictionaryIsNewOrT
     // First the client's dictionary replaces the default one; then the same dictionary comes with new flags.
     for (const UInt16 flags : { 3, 5 }) {
         ASSERT_EQ(groups.Install(text.object, flags), noErr);
-        RUVTalvinEventInfo info {};
-        const RUVControlTag tag = kRUVTalvinEventHandlersTag;
-        RUVControlData data {};
-        data.pointerValue = &info;
-        ASSERT_EQ(RUVGetRUVObjectControls(text.object, 1, &tag, &data), noErr);
-        EXPECT_TRUE(info.useTalvinEvents);
-        EXPECT_EQ(info.flags, flags);
-        EXPECT_EQ(info.fDictionary, groups.dictionary);
+        const ReadInfo read(text.object);
+        ASSERT_EQ(read.status, noErr);
+        EXPECT_TRUE(read.info.useTalvinEvents);
+        EXPECT_EQ(read.info.flags, flags);
+        EXPECT_EQ(read.info.fDictionary, groups.dictionary);
     }
+}
+
+TEST(TextObjectHandlersTest, ReadingTheEventInformationHandsTheCallerAReferenceOnItsDictionary)
+{
+    WindowObject text(kBounds);
+    Groups groups;
+    groups.Add("CommandTarget", text.Target());
+    ASSERT_EQ(groups.Install(text.object), noErr);
+    const KyIndex held = KyGetRetainCount(groups.dictionary);
+    RUVTalvinEventInfo info {};
+    ASSERT_EQ(ReadEventInfo(text.object, &info), noErr);
+    ASSERT_EQ(info.fDictionary, groups.dictionary);
+    EXPECT_EQ(KyGetRetainCount(groups.dictionary), held + 1);
+    // The caller gives its reference back, and the object still holds its own.
+    KyRelease(info.fDictionary);
+    EXPECT_EQ(KyGetRetainCount(groups.dictionary), held);
 }
 
 TEST(TextObjectHandlersTest, GroupsAfterTheFontPanelJoinItsHandlerOnTheApplication)

@@ -490,8 +490,9 @@ OSStatus ReadValue(OpaqueRUVObject* inObject, RUVControlTag inTag, RUVControlDat
     case kRUVDisableDragAndDropTag: flag(engine != nullptr && !inObject->GetDragAndDropSupportState()); return noErr;
     case kRUVSingleLineOnlyTag: flag(engine != nullptr && engine->GetSingleLineOnlyState()); return noErr;
     case kRUVTalvinEventHandlersTag:
+        // The dictionary comes with a reference for the caller, who releases it.
         if (engine != nullptr && ioData->pointerValue != nullptr)
-            *static_cast<RUVTalvinEventInfo*>(ioData->pointerValue) = engine->GetTalvinEventInfo();
+            engine->GetTalvinEventInfo(static_cast<RUVTalvinEventInfo*>(ioData->pointerValue));
         else if (engine == nullptr)
             ioData->wideValue = 0;
         return noErr;

@@ -443,7 +443,6 @@ public:
     /// Whether the should-change callback refused a change since the flag was last cleared.
     Boolean GetChangeRefusedState() const { return fChangeRefused; }
     void SetChangeRefusedState(Boolean inRefused) { fChangeRefused = inRefused; }
-    const RUVTalvinEventInfo& GetTalvinEventInfo() const { return fTalvinEventInfo; }
     /// Copies the information out with its dictionary retained for the caller; nothing without a place for it.
     void GetTalvinEventInfo(RUVTalvinEventInfo* outInfo) const;
     /// Keeps a dictionary of its own: the one stored before is released when another comes.
