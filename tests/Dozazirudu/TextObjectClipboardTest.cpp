@@ -4,6 +4,8 @@
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/IO/Scrap.h"
 #include "Dozazirudu/Media/EmbeddedRuns.h"
+#include "Foundation/FailingAllocations.h"
+#include "Kybase/Strings.h"
 #include "SampleImage.h"
 #include "Services/Peer.h"
 #include "Support/FreshProcess.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <Platform/KyArray.h>
 #include <Platform/KyData.h>
 #include <Platform/KyRunLoop.h>
 #include <Platform/Memory.h>
@@ -20,6 +23,7 @@
 #include <Plexa/Windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -68,6 +72,28 @@ void PutUnicodeText(PasteboardRef inClipboard, std::u16string_view inText)
     ASSERT_EQ(
         PasteboardPutItemFlavor(inClipboard, reinterpret_cast<PasteboardItemID>(1), kUTTypeUTF16PlainText, data, 0),
         noErr);
+}
+
+using Flavours = std::vector<std::pair<std::string, std::vector<UInt8>>>;
+
+/// Every flavour of the clipboard's first item in its order, with its data; a promised flavour is made here.
+Flavours FlavoursOn(PasteboardRef inClipboard)
+{
+    Flavours flavours;
+    PasteboardSynchronize(inClipboard);
+    PasteboardItemID item = nullptr;
+    Ref<KyArrayRef> identifiers;
+    if (PasteboardGetItemIdentifier(inClipboard, 1, &item) != noErr
+        || PasteboardCopyItemFlavors(inClipboard, item, identifiers.Out()) != noErr)
+        return flavours;
+    for (KyIndex index = 0; index < KyArrayGetCount(identifiers); ++index) {
+        const auto identifier = static_cast<KyStringRef>(KyArrayGetValueAtIndex(identifiers, index));
+        Ref<KyDataRef> data;
+        std::vector<UInt8>& bytes = flavours.emplace_back(Kybase::ToUTF8(identifier), std::vector<UInt8> {}).second;
+        if (PasteboardCopyItemFlavorData(inClipboard, item, identifier, data.Out()) == noErr && data != nullptr)
+            bytes.assign(KyDataGetBytePtr(data), KyDataGetBytePtr(data) + KyDataGetLength(data));
+    }
+    return flavours;
 }
 
 std::u16string TextOf(RUVObject inObject)
@@ -215,5 +241,43 @@ TEST(TextObjectClipboardTest, AnImageCopiedElsewhereIsPastableBeforeTheFirstObje
     ASSERT_EQ(RUVGetIndexedRunInfoFromRange(object, 0, 0, kRUVEndOffset, &start, &end, &type, 0, nullptr), noErr);
     EXPECT_EQ(runs, 1u);
     EXPECT_EQ(type, RUVDataType { 'PNGf' });
+    RUVDeleteObject(object);
+}
+
+// A copy that memory runs short for answers the failure, or puts on the clipboard every flavour, with the same data,
+// that a copy with memory to spare puts there.
+TEST(TextObjectClipboardTest, ACopyOfTextAndAnImageThatAnswersSuccessPutsEveryFlavourWhateverMemoryRefused)
+{
+    constexpr std::size_t kMostAllocations = 1 << 13;
+    constexpr std::u16string_view kText = u"words and ";
+    FailingAllocations::LoadTheUnwinder();
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVCreateObject(nullptr, 0, &object), noErr);
+    RegisterEmbeddedRunPrototypes(kUsageImages);
+    ASSERT_EQ(RUVSetData(object, 'utxt', kText.data(), kText.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    ASSERT_EQ(RUVSetData(object, 'PNGf', kRedPNG, sizeof kRedPNG, kRUVEndOffset, kRUVEndOffset), noErr);
+    RUVSelectAll(object);
+    const auto clipboard = Clipboard();
+    ASSERT_EQ(RUVCopy(object), noErr);
+    const Flavours whole = FlavoursOn(clipboard);
+    for (const KyStringRef identifier : { kUTTypeRUVTextAndMultimediaData, kUTTypeUTF16PlainText, kUTTypePNG }) {
+        const auto found = std::ranges::find(whole, Kybase::ToUTF8(identifier), &Flavours::value_type::first);
+        ASSERT_TRUE(found != whole.end() && !found->second.empty()) << Kybase::ToUTF8(identifier);
+    }
+
+    SweepFailingAllocations(
+        "copying text and an image", kMostAllocations,
+        [&](FailingRun& inRun) {
+            // What another copy left, with a flavour that this one does not give.
+            PutUnicodeText(clipboard, u"copied before");
+            const auto page = Adopted(KyDataCreate(nullptr, reinterpret_cast<const UInt8*>("<p>before</p>"), 13));
+            ASSERT_EQ(PasteboardPutItemFlavor(
+                          clipboard, reinterpret_cast<PasteboardItemID>(1), KYSTR("public.html"), page.Get(), 0),
+                noErr);
+            if (inRun.During([&] { return RUVCopy(object); }) == noErr) {
+                EXPECT_EQ(FlavoursOn(clipboard), whole) << "after " << inRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kOne);
     RUVDeleteObject(object);
 }
