@@ -62,7 +62,9 @@ void ProvideSystemPattern()
     constexpr UInt32 kDark = 0xFF4A6283;
     constexpr UInt32 kLight = 0xFF50698B;
     BigEndianWriter pattern;
-    pattern.Write<UInt16>(2).Write<UInt16>(2).WriteBytes(&kBlackPattern, sizeof(kBlackPattern));
+    pattern.Write<UInt16>(2).Write<UInt16>(2);
+    for (const UInt8 row : kBlackPattern.pat)
+        pattern.Write<UInt8>(row);
     for (const UInt32 pixel : { kDark, kLight, kLight, kDark })
         pattern.Write<UInt32>(pixel);
     const RMResourceEntry entry { kPixPatType, kSystemPatternID, "Slate Weave", pattern.Bytes().data(),
