@@ -7,6 +7,7 @@
 #include <Plexa/Private/EventTargetsPrivate.h>
 
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -332,6 +333,51 @@ TEST_F(ViewClickTest, AViewsAreasEachHaveTheirOwnAddressWhileTheyLive)
     EXPECT_NE(areas[1], areas[2]);
     DisposeControl(view);
     EXPECT_EQ(PxViewGetTrackingAreaID(areas[2], &id), paramErr) << "the areas go with their view";
+}
+
+// A view let go of while it is in its window tells its definition first, a subview still and with its areas; it then
+// leaves its parent and takes its areas off the window it was in, so that nothing more is told of where it was. A
+// definition that fails to dispose is reported, and the view goes all the same.
+TEST_F(ViewClickTest, AViewLetGoOfLeavesItsParentAndTakesItsAreasOffTheWindow)
+{
+    const auto makers = {
+        std::function<PxViewRef()>([&] { return Make(fRoot, Box(200, 20, 40, 40), 0); }),
+        std::function<PxViewRef()>([&] {
+            const Rect bounds { 20, 200, 60, 240 };
+            ControlRef pane = nullptr;
+            EXPECT_EQ(CreateUserPaneControl(fWindow, &bounds, 0, &pane), noErr);
+            return pane;
+        }),
+    };
+    for (const auto& make : makers) {
+        fDesk.MoveTo(kOutside);
+        Settle();
+        const PxViewRef view = make();
+        PxViewTrackingAreaRef area = nullptr;
+        ASSERT_EQ(PxViewNewTrackingArea(view, nullptr, 1, &area), noErr);
+        Note(view, kEventControlTrackingAreaEntered, "in");
+        Note(view, kEventControlTrackingAreaExited, "out");
+        fDesk.MoveTo(At(210, 30)).MoveTo(kOutside);
+        ASSERT_EQ(Settle(), (Log { "in", "out" }));
+
+        const PxViewRef parent = PxViewGetSuperview(view);
+        ASSERT_NE(parent, nullptr);
+        On(view, kEventControlDispose, [&](EventRef) {
+            PxViewTrackingAreaID id = 0;
+            EXPECT_EQ(PxViewGetTrackingAreaID(area, &id), noErr);
+            EXPECT_EQ(PxViewGetSuperview(view), parent);
+            fLog.push_back("disposed");
+            return OSStatus { paramErr };
+        });
+        const ReportLog reports;
+        DisposeControl(view);
+        ASSERT_EQ(reports.Reports().size(), 1u);
+        EXPECT_EQ(reports.Reports().front().status, paramErr);
+        EXPECT_FALSE(PxViewIsValid(view));
+        fDesk.MoveTo(At(210, 30)).MoveTo(kOutside);
+        EXPECT_EQ(Settle(), Log { "disposed" });
+        EXPECT_EQ(reports.Reports().size(), 1u);
+    }
 }
 
 TEST_F(ViewClickTest, AnAreaThatMemoryRunsShortForIsNotLeftInItsView)

@@ -335,9 +335,12 @@ void PxView::TearDown()
             fParentPane->SendRemovingSubControl(this);
         SendControlDefDispose(this);
     }
-    RemoveTrackingAreas(tearingDown);
+    // A view that was linked in with its parent names its window through the parent only, so the window that its
+    // areas are registered with is taken before the view leaves.
+    const WindowRef areasWindow = GetWindowRef();
     if (fParentPane != nullptr)
         UnlinkFromCurrentParent(false);
+    RemoveTrackingAreas(areasWindow, IsTearingDown(areasWindow));
     FlushImageCache();
 }
 

@@ -855,7 +855,8 @@ private:
         bool inDrawSubviews, bool inValidate);
 
     void UpdateTrackingArea(PxViewTrackingAreaRef inArea);
-    void RemoveTrackingAreas(bool inWindowTearingDown);
+    /// Takes the areas off the window that they are registered with.
+    void RemoveTrackingAreas(WindowRef inWindow, bool inWindowTearingDown);
     /// Starts to load what RemoveTrackingAreas looks up.
     void PrefetchTrackingAreaRemoval() const;
     /// Keeps fTrackingAreasInSubtree of this view and its ancestors; call it for each area that comes or goes.

@@ -158,7 +158,7 @@ void PxView::PrefetchTrackingAreaRemoval() const
     }
 }
 
-void PxView::RemoveTrackingAreas(bool inWindowTearingDown)
+void PxView::RemoveTrackingAreas(WindowRef inWindow, bool inWindowTearingDown)
 {
     if (fTrackingAreas.IsEmpty())
         return;
@@ -167,7 +167,7 @@ void PxView::RemoveTrackingAreas(bool inWindowTearingDown)
     while (!fTrackingAreas.IsEmpty()) {
         const PxViewTrackingAreaRef area = *fTrackingAreas.begin();
         fTrackingAreas.Remove(fTrackingAreas.begin());
-        DestroyArea(area, GetWindowRef(), inWindowTearingDown, IsTrackingAreaPublished(area), fFirstTrackingArea);
+        DestroyArea(area, inWindow, inWindowTearingDown, IsTrackingAreaPublished(area), fFirstTrackingArea);
     }
     fTrackingAreasInvalid = false;
 }
