@@ -1,4 +1,5 @@
 // Drawing widgets: their looks differ where they should, and agree with their geometry and between orientations.
+#include "Appearance/Layouts/LayoutEngine.h"
 #include "Appearance/Layouts/ThemeLayout.h"
 #include "Appearance/Settings/AppearanceRuntime.h"
 #include "Appearance/Widgets/ThemeTracksInternal.h"
@@ -789,6 +790,31 @@ TEST(ThemeTracksTest, ClassicCallsAnswerAsTheFloatingPointOnes)
     EXPECT_EQ(DrawThemeScrollBarArrows(&classic.bounds, kThemeTrackActive, 0, true, nullptr), noErr);
     EXPECT_EQ(DrawThemeScrollBarArrows(&classic.bounds, kThemeTrackActive, 0, true, &track), noErr);
     EXPECT_TRUE(PortTest::Same(track, classic.bounds));
+}
+
+// A bar's erase callback runs with the bar's frame in force, as its parts are drawn; a callback that draws another bar
+// leaves the first its frame, and once the bar is drawn no frame is left in force.
+TEST(ThemeTracksTest, ABarsEraseCallbackRunsWithTheBarsFrame)
+{
+    const PortTest::World world(240, 60);
+    static std::vector<std::optional<SInt16>> sSeen;
+    sSeen.clear();
+    static ThemeTrackDrawInfo sInner { kThemeMediumIndeterminateBar, { 40, 10, 54, 210 }, 0, 100, 30, 0,
+        kThemeTrackHorizontal, kThemeTrackActive, 0, {} };
+    sInner.trackInfo.progress.phase = 5;
+    const auto erase = [](const Rect*, PxRefCon inDrawsInner, SInt16, Boolean) {
+        sSeen.push_back(LayoutEngine::GetComputedPixMapIndex());
+        if (inDrawsInner != 0) {
+            EXPECT_EQ(DrawThemeTrack(&sInner, nullptr, nullptr, 0), noErr);
+        }
+        sSeen.push_back(LayoutEngine::GetComputedPixMapIndex());
+    };
+    ThemeTrackDrawInfo bar { kThemeMediumIndeterminateBar, { 20, 10, 34, 210 }, 0, 100, 30, 0, kThemeTrackHorizontal,
+        kThemeTrackActive, 0, {} };
+    bar.trackInfo.progress.phase = 3;
+    ASSERT_EQ(DrawThemeTrack(&bar, nullptr, erase, 1), noErr);
+    EXPECT_EQ(sSeen, (std::vector<std::optional<SInt16>> { 3, 3 }));
+    EXPECT_EQ(LayoutEngine::GetComputedPixMapIndex(), std::nullopt);
 }
 
 TEST(ThemeTracksTest, PressedArrowsTakeTheLookOfTheirPlace)

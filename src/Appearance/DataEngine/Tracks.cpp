@@ -6,7 +6,9 @@
 #include "Appearance/AppearanceCore/ThemeMetricValues.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
+#include "ToolboxUtils/Drawing/PortUtilities.h"
 
+#include <Platform/SketchaDevices.h>
 #include <Platform/SketchaPorts.h>
 
 #include <algorithm>
@@ -293,16 +295,26 @@ OSStatus DrawTrack(
 {
     ThemeTrackDrawParams track;
     PX_PROPAGATE(SetupTrackData(inInfo, inGhost, &track));
+    // The phase is in force for the erase callback too. What was in force before comes back afterwards, so that a
+    // callback that draws another track leaves this one its phase.
+    const std::optional<SInt16> outerPhase = LayoutEngine::GetComputedPixMapIndex();
+    LayoutEngine::SetComputedPixMapIndex(inInfo.trackInfo.progress.phase);
+    const ScopeExit stopAnimating([outerPhase] { LayoutEngine::SetComputedPixMapIndex(outerPhase); });
+    DwRect erase {};
+    if (LayoutEngine::RectLayout(track.request, kLayoutRegionStructure, &erase) != noErr)
+        erase = inInfo.bounds;
+    if (!IsDrawingNecessaryDw(&inInfo.bounds, inContext))
+        return noErr;
+
+    // Only the caller's callback can change the port's colours and pen, and a call with a context alone may have no
+    // port at all.
     std::optional<StSaveColorPenState> savedPen;
     if (inErase.proc != nullptr) {
         savedPen.emplace();
-        DwRect area = inInfo.bounds;
-        LayoutEngine::RectLayout(track.request, kLayoutRegionStructure, &area);
-        inErase(area, GetCurrentDepth(GetSkGlobalsThePort()));
+        const GDHandle device = GetGDevice();
+        inErase(
+            erase, GetCurrentDepth(GetSkGlobalsThePort()), device == nullptr || TestDeviceAttribute(device, gdDevType));
     }
-
-    LayoutEngine::SetComputedPixMapIndex(inInfo.trackInfo.progress.phase);
-    const ScopeExit stopAnimating([] { LayoutEngine::SetComputedPixMapIndex(std::nullopt); });
     if (inInfo.enableState == kThemeTrackActive && (inInfo.attributes & kThemeTrackHasFocus)) {
         LayoutRequest withoutThumb = track.request;
         withoutThumb.attributes &= ~(kTrackHasThumb | kTrackHasGhost);
