@@ -10,6 +10,8 @@
 #include "TextServicesMgr/Sources/SelectedInputMethods.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
+#include <Platform/DwSInjection.h>
+
 namespace {
 
 void PostWindowActivated()
@@ -60,6 +62,26 @@ TEST_F(ReactivationTest, WithoutAWindowTheDocumentComesBackAQuarterOfASecondAfte
     // Deactivation takes the default document out again and disarms what is left.
     EXPECT_EQ(TSMHandleAppDeactivate(), noErr);
     EXPECT_EQ(gActiveDocID, nullptr);
+}
+
+// The quarter of a second is waited for by whichever process is in front then: one that has gone to the back by then
+// leaves its document inactive. The front process is the window server's, not the simulated one.
+TEST_F(ReactivationTest, TheDocumentComesBackAfterTheQuarterOnlyWhileTheProcessIsInFront)
+{
+    if (fHandedOver)
+        return;
+    SetTSMSimulatedFrontMostState(false);
+    for (const bool front : { false, true }) {
+        DwSInjectFocus(front);
+        // What the switch posts is taken out before the application's activation, so that only the timer is left.
+        fDesk.Wait(0.01).Run();
+        FlushEventQueue(GetMainEventQueue());
+        ASSERT_EQ(bool(IsTSMFrontProcess()), front);
+        EXPECT_EQ(TSMHandleAppActivatedEvent(), noErr);
+        fDesk.Wait(0.35).Run();
+        EXPECT_EQ(gActiveDocID != nullptr, front) << (front ? "in front" : "at the back");
+    }
+    EXPECT_EQ(TSMHandleAppDeactivate(), noErr);
 }
 
 TEST_F(ReactivationTest, TheDocumentsQueriesFallBackFromTheActiveDocumentToTheDefaultOne)
