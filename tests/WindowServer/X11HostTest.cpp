@@ -23,6 +23,7 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -691,6 +692,75 @@ TEST_F(X11HostTest, APasteThatMemoryCutsShortTakesTheNewOwnersCopyAtTheNextPaste
             auto owner = ownerOf(text);
             ioRun.During([&] { return PasteboardSynchronize(clipboard); });
             EXPECT_EQ(ClipboardText(clipboard), std::u16string(text.begin(), text.end())) << ioRun.Allowed();
+            previous = std::move(owner);
+        },
+        FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
+    previous.reset();
+    KyRelease(clipboard);
+}
+
+// A paste that memory cuts short leaves the clipboard with the copy that it held or with the new one, whole either way,
+// or tells the reader that it must synchronise again: the paste cannot tell of a failure, so a copy taken in part
+// would pass for all that the other program copied.
+TEST_F(X11HostTest, APasteThatMemoryCutsShortLeavesTheClipboardWithAWholeCopy)
+{
+    if (RanInFreshProcess())
+        return;
+    PasteboardRef clipboard = ClipboardOnNewServer();
+    ASSERT_NE(clipboard, nullptr);
+    const auto ownerOf = [](const std::string& inText) {
+        return std::make_unique<TricklingOwner>(Trickle { .form = "text/x-never-asked",
+            .pieces = 0,
+            .gap = std::chrono::milliseconds(0),
+            .piece = "",
+            .wholeForm = "UTF8_STRING",
+            .whole = inText });
+    };
+    using Held = std::tuple<OSStatus, std::u16string, std::string>;
+    // The clipboard's text in both its forms as it holds them, without another look at the host.
+    const auto held = [&] {
+        KyIndex count = 0;
+        PasteboardItemID item = nullptr;
+        if (const OSStatus status = PasteboardGetItemCount(clipboard, &count); status != noErr)
+            return Held { status, {}, {} };
+        if (count != 1 || PasteboardGetItemIdentifier(clipboard, 1, &item) != noErr)
+            return Held { OSStatus { badPasteboardIndexErr }, {}, {} };
+        const auto bytesOf = [&](KyStringRef inFlavor) {
+            Ref<KyDataRef> data;
+            if (PasteboardCopyItemFlavorData(clipboard, item, inFlavor, data.Out()) != noErr)
+                return std::string();
+            return std::string(reinterpret_cast<const char*>(KyDataGetBytePtr(data)), size_t(KyDataGetLength(data)));
+        };
+        const std::string units = bytesOf(kUTTypeUTF16PlainText);
+        std::u16string text(units.size() / sizeof(char16_t), u'\0');
+        std::memcpy(text.data(), units.data(), text.size() * sizeof(char16_t));
+        return Held { noErr, text, bytesOf(kUTTypeUTF8PlainText) };
+    };
+    const auto whole = [](const std::string& inText) {
+        return Held { noErr, std::u16string(inText.begin(), inText.end()), inText };
+    };
+    const Held behind { badPasteboardSyncErr, {}, {} };
+    int copies = 0;
+    std::string before = "copy 0";
+    auto previous = ownerOf(before);
+    ASSERT_EQ(ClipboardText(clipboard), u"copy 0");
+    constexpr size_t kMostAllocations = 1000;
+    SweepFailingAllocations(
+        "a paste", kMostAllocations,
+        [&](FailingRun& ioRun) {
+            const std::string text = "copy " + std::to_string(++copies);
+            auto owner = ownerOf(text);
+            ioRun.During([&] { return PasteboardSynchronize(clipboard); });
+            const Held now = held();
+            if (ioRun.Refused()) {
+                EXPECT_TRUE(now == whole(before) || now == whole(text) || now == behind)
+                    << ioRun.Allowed() << " allowed: " << std::get<OSStatus>(now) << " \"" << std::get<2>(now)
+                    << "\" in place of \"" << text << "\"";
+            } else {
+                EXPECT_EQ(now, whole(text));
+            }
+            if (now == whole(text))
+                before = text;
             previous = std::move(owner);
         },
         FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
