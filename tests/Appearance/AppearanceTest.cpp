@@ -127,6 +127,10 @@ TEST(ThemeColorsTest, BrushesNameTheirTextColoursAndBadRequestsChangeNothing)
     int info = 0;
     EXPECT_EQ(PxThemeSetFill(kThemeBrushBlack, &info, bitmap, kPxThemeOrientationNormal), paramErr);
     EXPECT_EQ(PxThemeSetTextStroke(0, &info, bitmap, kPxThemeOrientationNormal), themeBadTextColorErr);
+    // A text colour that is set for a context needs one; only the port's colour can be set without.
+    EXPECT_EQ(PxThemeSetTextFill(kThemeTextColorBlack, nullptr, nullptr, kPxThemeOrientationNormal), paramErr);
+    EXPECT_EQ(PxThemeSetTextStroke(kThemeTextColorBlack, nullptr, nullptr, kPxThemeOrientationNormal), paramErr);
+    EXPECT_EQ(_SetThemeTextColorWithContext(kThemeTextColorBlack, 32, true, nullptr), noErr);
     const PxRect bounds { {}, { 1, 1 } };
     const struct {
         ThemeBackgroundKind kind;

@@ -134,13 +134,14 @@ OSStatus SetTextColor(ThemeTextColor inColor, TextColorBehavior inBehavior, DwCo
     RGBAColor rgba {};
     RGBColor rgb {};
     DwColorRef color = nullptr;
+    // Only the port's colour can be set without a context.
+    PX_REQUIRE(inContext != NULL || inBehavior == TextColorBehavior::kPortAndFill, "NoContext", paramErr);
     PX_TRY(GetRGBAAndRGBColorsAndRef(inColor, &rgba, &rgb, &color), "CantGetTextColor");
     if (inBehavior == TextColorBehavior::kPortAndFill)
         SetPlainPortColor(rgb, true);
-    else
-        PX_CHECK(inContext != NULL);
-    (inBehavior == TextColorBehavior::kStroke ? DwContextSetStrokeColorWithColor : DwContextSetFillColorWithColor)(
-        inContext, color);
+    if (inContext != nullptr)
+        (inBehavior == TextColorBehavior::kStroke ? DwContextSetStrokeColorWithColor : DwContextSetFillColorWithColor)(
+            inContext, color);
     return noErr;
 }
 
