@@ -16,6 +16,7 @@
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
 
+#include <optional>
 #include <set>
 
 namespace {
@@ -500,6 +501,33 @@ TEST_P(ContainerTest, TabGroupFindsEvenADisabledTabAtAPointAndFocusesATabOnReque
         AXUIElementSetAttributeValue(Element(tabs, 1), KYSTR("AXFocused"), kKyBooleanFalse), kAXErrorIllegalArgument);
     EXPECT_EQ(FocusPartOf(tabs), 2);
     EXPECT_TRUE(KyEqual(Attribute(Element(tabs, 2), KYSTR("AXFocused")), kKyBooleanTrue));
+}
+
+TEST_P(ContainerTest, TheTabGroupsFocusedChildIsThePaneWhileASubviewHoldsTheFocusAndElseTheFocusedTab)
+{
+    const ControlRef tabs = MakeTabs({ KYSTR("One"), KYSTR("Two") });
+    ControlRef inner = nullptr;
+    const Rect innerBounds { 60, 40, 80, 120 };
+    CreatePushButtonControl(fWindow, &innerBounds, KYSTR("Go"), &inner);
+    EmbedControl(inner, tabs);
+    // The identifier of the tab group's focused child, or none.
+    const auto focusedChild = [&]() -> std::optional<UInt64> {
+        NewEvent event(kEventClassAccessibility, kEventAccessibleGetFocusedChild);
+        event.With(kEventParamAccessibleObject, typeKyTypeRef, KyTypeRef(Element(tabs).Get()));
+        EXPECT_EQ(event.Send(GetControlEventTarget(tabs)), noErr);
+        const auto child = ::GetParam<KyTypeRef>(event, kEventParamAccessibleChild);
+        if (!child || *child == nullptr)
+            return std::nullopt;
+        EXPECT_EQ(AXUIElementGetPxObject(static_cast<AXUIElementRef>(*child)), reinterpret_cast<PxObjectRef>(tabs));
+        UInt64 identifier = 0;
+        AXUIElementGetIdentifier(static_cast<AXUIElementRef>(*child), &identifier);
+        return identifier;
+    };
+    EXPECT_EQ(focusedChild(), std::nullopt) << "nothing holds the focus";
+    ASSERT_EQ(SetKeyboardFocus(fWindow, inner, kControlFocusNextPart), noErr);
+    EXPECT_EQ(focusedChild(), 0xFFFFFFFFu) << "the pane, for the subview inside it";
+    ASSERT_EQ(SetKeyboardFocus(fWindow, tabs, 2), noErr);
+    EXPECT_EQ(focusedChild(), 2u);
 }
 
 TEST_P(ContainerTest, GroupTitleIsAnElementOfItsOwn)
