@@ -1,13 +1,16 @@
 // The layout engine on layouts made by hand: boundaries, parts, fills, regions and hits.
 #include "Appearance/Layouts/LayoutEngine.h"
+#include "Appearance/AppearanceCore/PixMapDrawing.h"
 #include "Appearance/AppearanceCore/Theme.h"
 #include "Appearance/AppearanceCore/ThemeDataTable.h"
+#include "Appearance/AppearanceCore/ThemeImages.h"
 #include "Appearance/Layouts/LayoutResolution.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/Bitmap.h"
 #include "Support/ReportLog.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 
+#include <Plexa/Private/ThemePrivate.h>
 #include <Plexa/ThemeColors.h>
 
 #include <gtest/gtest.h>
@@ -622,6 +625,75 @@ TEST(LayoutRegionsTest, AStructureThatMemoryCutsShortIsNeitherAnsweredNorKeptAsW
                 EXPECT_TRUE(EqualRgn(again, whole)) << inRun.Allowed();
             },
             FailingAllocations::Failures::kOne);
+    }
+}
+
+}
+
+namespace {
+
+// A part filled from an image list takes the image's opaque pixels, tiled across it from its anchor: from the part's
+// corner, or from the layout's origin, which here lies off the grid of the part.
+TEST(LayoutRegionsTest, AnImagePartIsItsMaskTiledFromItsAnchorAndCutAtItsEdges)
+{
+    SInt16 listID = 0;
+    UInt16 index = 0;
+    ASSERT_EQ(
+        _ThemeImageMapToActual(kThemeImageWindowCloseBox, kThemeImageSizeSmall, kThemeStateActive, &listID, &index),
+        noErr);
+    PixMapListRec list;
+    ASSERT_EQ(GetPixMapList(listID, &list), noErr);
+    BitMap mask {};
+    ASSERT_EQ(GetPixMapListMask(list, index, &mask), noErr);
+    const OwnedRegion image;
+    ASSERT_EQ(BitMapToRegion(image, &mask), noErr);
+    ASSERT_FALSE(IsRegionRectangular(image));
+    const SInt16 width = list.Width();
+    const SInt16 height = list.Height();
+
+    // Two and a half images across and one and a half down, 3 units right of the layout's origin.
+    constexpr SInt16 kInset = 3;
+    const Rect part = MakeRect(kInset, 0, kInset + width * 5 / 2, height * 3 / 2);
+    const struct {
+        UInt16 anchor;
+        Point gridOrigin;
+    } cases[] = { { kAnchorTopLeft, { part.top, part.left } }, { kAnchorLayout, { 0, 0 } } };
+    for (const auto& c : cases) {
+        const Fill fill { 0, kTypePixMapList, listID, c.anchor, static_cast<SInt16>(index) };
+        const LayoutBytes bytes({ { 0, part.left, kLeft }, { 0, part.right, kLeft }, { 0, part.bottom, kTop } },
+            { { kStructure, kTop, 1, 3, 2, fill } });
+        const OwnedRegion region;
+        ASSERT_EQ(LayoutEngine::RegionLayout({ bytes.Layout(), kRect }, kLayoutRegionStructure, false, region), noErr);
+
+        const OwnedRegion expected;
+        for (SInt16 y = c.gridOrigin.v - height; y < part.bottom; y += height) {
+            for (SInt16 x = c.gridOrigin.h - width; x < part.right; x += width) {
+                const OwnedRegion tile = OwnedRegion::CopyOf(image);
+                OffsetRgn(tile, x, y);
+                UnionRgn(expected, tile, expected);
+            }
+        }
+        SectRgn(expected, OwnedRegion(part), expected);
+        ASSERT_FALSE(EmptyRgn(expected));
+        EXPECT_TRUE(EqualRgn(region, expected)) << c.anchor;
+    }
+
+    // A point of a part of the image's size hits the part only where the image is opaque.
+    const Fill fill { 0, kTypePixMapList, listID, kAnchorTopLeft, static_cast<SInt16>(index) };
+    const LayoutBytes bytes(
+        { { 0, part.left, kLeft }, { 0, static_cast<SInt16>(part.left + width), kLeft }, { 0, height, kTop } },
+        { { kStructure, kTop, 1, 3, 2, fill } });
+    std::optional<Point> opaque, clear;
+    for (SInt16 v = 0; v < height; ++v) {
+        for (SInt16 h = 0; h < width; ++h)
+            (PtInRgn({ v, h }, image) ? opaque : clear) = Point { v, h };
+    }
+    ASSERT_TRUE(opaque && clear);
+    for (const auto& [point, regions] : { std::pair { *opaque, kStructure }, std::pair { *clear, 0u } }) {
+        UInt32 hit = 0xFFFF;
+        const DwPoint where { static_cast<float>(part.left + point.h) + 0.5f, static_cast<float>(point.v) + 0.5f };
+        EXPECT_EQ(LayoutEngine::HitLayout({ bytes.Layout(), kRect }, where, &hit), noErr);
+        EXPECT_EQ(hit, regions) << point.h << ", " << point.v;
     }
 }
 
