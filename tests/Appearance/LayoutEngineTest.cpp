@@ -192,6 +192,15 @@ TEST(LayoutResolutionTest, ABadBoundaryEndsTheResolutionAndIsNotRemembered)
     }
 }
 
+TEST(LayoutResolutionTest, NoLayoutIsReportedAndResolvesNothing)
+{
+    const ReportLog log;
+    EXPECT_EQ(gLayoutCache.ResolveEverything({ {}, kRect }), noErr);
+    ASSERT_EQ(log.Reports().size(), 1u);
+    EXPECT_EQ(log.Reports().front().text, "Plexa: inLayout != NULL");
+    EXPECT_FALSE(gLayoutCache.SameAsLastState({ {}, kRect }));
+}
+
 TEST(LayoutResolutionTest, MoreBoundariesThanAReferenceCanNameAreReportedAndStillResolved)
 {
     constexpr SInt16 kLastNameable = 0x7FFF;

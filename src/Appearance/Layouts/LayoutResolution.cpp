@@ -109,6 +109,8 @@ OSStatus LayoutCache::ResolveEverything(const LayoutRequest& inRequest)
 {
     if (SameAsLastState(inRequest))
         return noErr;
+    // Without a layout there is nothing to resolve, and nothing is remembered.
+    PX_CHECK_AS(inRequest.layout, "inLayout != NULL");
     fLastState = inRequest;
     fLastState.layout = {};
     fMetaCount = 0;
