@@ -457,6 +457,24 @@ TEST(LayoutObjectTest, ALayoutIsResolvedInItsRectangleAsItIsMade)
     _LayoutRelease(layout);
 }
 
+// The index is the complement of the window layout's position in the built-in table.
+TEST(LayoutObjectTest, PublicIDsNameTheWindowLayoutsOfTheBuiltInTable)
+{
+    const struct {
+        UInt32 id;
+        SInt16 index;
+        LayoutAttributes attributes;
+    } cases[] = { { 0, -22, 0 }, { 1, -26, kThemeWindowAttrTitleText }, { 2, -27, kThemeWindowAttrTitleText },
+        { 6, -26, 0 }, { 7, -27, 0 } };
+    for (const auto& c : cases) {
+        SInt16 index = 0;
+        LayoutAttributes attributes = 0xFF;
+        EXPECT_EQ(MapLayoutID(c.id, &index, &attributes), noErr) << c.id;
+        EXPECT_EQ(index, c.index) << c.id;
+        EXPECT_EQ(attributes, c.attributes) << c.id;
+    }
+}
+
 TEST(LayoutObjectTest, AnIDWithoutALayoutClearsTheAttributesAndLeavesTheIndex)
 {
     SInt16 index = 7;
