@@ -181,11 +181,13 @@ TEST(PerformanceTest, PassesRepeatUntilTheGrowingToleranceTakesInTheSpread)
         std::vector<int> milliseconds;
         double tolerance;
         SInt32 tries;
+        double deviation;
     } cases[] = {
         // 10th to 90th percentile 2 to 10 about a median of 6: 133 %, which 10 % reaches after 28 growths.
-        { { 7, 3, 10, 1, 6, 9, 2, 8, 5, 4 }, 10, 28 },
-        { { 1, 50 }, 1, 1 },
-        { { 1, 50 }, 100, 0 },
+        { { 7, 3, 10, 1, 6, 9, 2, 8, 5, 4 }, 10, 28, std::sqrt(8.5) / 6 },
+        // Around the median of 50, not the mean: 49 / √2 over 50, where the mean would give 0.49.
+        { { 1, 50 }, 1, 1, 49 / std::sqrt(2.0) / 50 },
+        { { 1, 50 }, 100, 0, 0 },
     };
     for (const auto& c : cases) {
         PolledSteps steps(c.milliseconds);
@@ -200,6 +202,7 @@ TEST(PerformanceTest, PassesRepeatUntilTheGrowingToleranceTakesInTheSpread)
         const double median = c.milliseconds.size() == 2 ? 0.050 : 0.006;
         EXPECT_NEAR(results.time, median, 0.0005) << c.tolerance;
         EXPECT_NEAR(results.opsPerSec * results.time, 1, 1e-9);
+        EXPECT_NEAR(results.deviation, c.deviation, 0.02) << c.tolerance;
     }
 
     PxPerfResults untouched { 1, 2, 3, 4 };
