@@ -252,6 +252,60 @@ TEST(EventQueueThreadTest, APostFromAnotherThreadWakesTheWaitingLoopAtOnce)
     }
 }
 
+// A post is taken at once and in its turn whether the loop is asleep, still busy with the event before, or asleep
+// until a timer that is far off: a loop that stays awake reads its queue as often as one that was woken.
+TEST(EventQueueThreadTest, PostsFromAnotherThreadAreTakenAtOnceAndInOrderWhateverTheLoopIsDoing)
+{
+    if (RanInFreshProcess())
+        return;
+    enum class While {
+        kAsleep,
+        kBusy,
+        kAsleepUntilTimer
+    };
+    constexpr int kRoundsEach = 30;
+    constexpr EventTimeout kPatience = 60;
+    // A wait that the post did not end would last until the timer fires, and fail the test.
+    constexpr EventTimerInterval kFarOff = kPatience / 2;
+    FlushEventQueue(GetMainEventQueue());
+    const KyRunLoopRef mainLoop = GetKyRunLoopFromEventLoop(GetMainEventLoop());
+    for (const While state : { While::kAsleep, While::kBusy, While::kAsleepUntilTimer }) {
+        EventLoopTimerRef timer = nullptr;
+        const auto nothing = [](EventLoopTimerRef, void*) {};
+        if (state == While::kAsleepUntilTimer) {
+            ASSERT_EQ(InstallEventLoopTimer(GetMainEventLoop(), kFarOff, 0, nothing, nullptr, &timer), noErr);
+        }
+        std::atomic<int> posted = 0;
+        std::atomic<int> taken = 0;
+        const std::jthread poster([&] {
+            for (int round = 0; round < kRoundsEach; ++round) {
+                while (state != While::kBusy && !KyRunLoopIsWaiting(mainLoop))
+                    std::this_thread::yield();
+                Post(TestEvent().Set(typeUInt32, UInt32(round + 1)));
+                posted = round + 1;
+                posted.notify_one();
+                taken.wait(round);
+            }
+        });
+        for (int round = 0; round < kRoundsEach; ++round) {
+            const EventTime start = GetCurrentEventTime();
+            EventRef event = nullptr;
+            EXPECT_EQ(ReceiveNextEvent(1, &kTestType, kPatience, true, &event), noErr) << "round " << round;
+            EXPECT_LT(GetCurrentEventTime() - start, kFarOff) << "round " << round;
+            const TestEvent received(event);
+            EXPECT_EQ(received != nullptr ? received.Get<UInt32>(typeUInt32) : 0, UInt32(round + 1))
+                << "round " << round;
+            ++taken;
+            taken.notify_one();
+            // The next post comes while this thread is still at work, before it asks for the event.
+            if (state == While::kBusy && round + 1 < kRoundsEach)
+                posted.wait(round + 1);
+        }
+        if (timer != nullptr)
+            RemoveEventLoopTimer(timer);
+    }
+}
+
 TEST(EventQueueThreadTest, EachEventLeavesExactlyOnce)
 {
     constexpr UInt32 kThreads = 8;

@@ -111,11 +111,13 @@ using RunLoopPassTest = RunLoopFixture;
 class RunLoopThreadTest : public RunLoopFixture {
 protected:
     /// Another thread hands the loop a source to handle, round after round, and waits each time until it is handled.
-    void HandOver(int inRounds)
+    void HandOver(
+        int inRounds, const std::function<void()>& inPosterSetUp = [] {})
     {
         AddPlaceholder();
         std::atomic<int> answered = 0;
         std::thread poster([&] {
+            inPosterSetUp();
             EXPECT_FALSE(IsMainThread());
             EXPECT_NE(KyRunLoopGetCurrent(), fLoop);
             for (int round = 0; round < inRounds; ++round) {
@@ -142,6 +144,15 @@ protected:
         CPU_SET(sched_getcpu(), &current);
         EXPECT_EQ(sched_setaffinity(0, sizeof(current), &current), 0);
         return ScopeExit([processors] { sched_setaffinity(0, sizeof(processors), &processors); });
+    }
+
+    /// The processors that this thread may run on besides the one that it runs on.
+    static cpu_set_t OtherProcessors()
+    {
+        cpu_set_t processors;
+        EXPECT_EQ(sched_getaffinity(0, sizeof(processors), &processors), 0);
+        CPU_CLR(sched_getcpu(), &processors);
+        return processors;
     }
 
     /// How often this thread has given up its processor to wait.
@@ -832,6 +843,21 @@ TEST_F(RunLoopThreadTest, WorkHandedOverOnTheSameProcessorIsTakenWithoutSleeping
     const auto restore = OnOneProcessor();
     const long waitsBefore = Waits();
     HandOver(kRounds);
+    EXPECT_LT(Waits() - waitsBefore, kRounds / 2);
+}
+
+// The look-out takes work handed over from another processor too, for which it does not yield between its pauses.
+TEST_F(RunLoopThreadTest, WorkHandedOverFromAnotherProcessorIsTakenWithoutSleeping)
+{
+    if (RanOnTheSimulatedClock())
+        return;
+    constexpr int kRounds = 1000;
+    const cpu_set_t others = OtherProcessors();
+    if (CPU_COUNT(&others) == 0)
+        GTEST_SKIP() << "one processor";
+    const auto restore = OnOneProcessor();
+    const long waitsBefore = Waits();
+    HandOver(kRounds, [&] { EXPECT_EQ(sched_setaffinity(0, sizeof(others), &others), 0); });
     EXPECT_LT(Waits() - waitsBefore, kRounds / 2);
 }
 

@@ -31,8 +31,9 @@ using Lock = std::unique_lock<std::mutex>;
 
 constexpr KyTimeInterval kForever = std::numeric_limits<float>::max();
 /// How long a loop that is about to sleep first looks out for a wake-up. Another thread that hands it work and waits
-/// for the answer then finds it awake, and neither pays for being woken; an idle loop still sleeps right after. The
-/// look-out yields the processor between its pauses, so that such a thread, when it shares the processor, can run.
+/// for the answer then finds it awake, and neither pays for being woken; an idle loop still sleeps right after. While
+/// the thread that woke the loop last shares its processor, the look-out yields the processor between its pauses, so
+/// that such a thread can run.
 constexpr std::chrono::microseconds kLookBeforeSleeping { 50 };
 constexpr int kPausesPerLook = 16;
 /// After this many look-outs in a row that came to nothing, the loop looks out only once in so many sleeps. Work that
@@ -512,8 +513,11 @@ private:
                 ++fLoop->fFruitlessLookOuts;
                 return false;
             }
-            std::this_thread::yield();
-            // A thread that shares the processor has had its turn in the yield: its wake-up is seen at once.
+            // A thread that shares the processor has its turn in the yield, and its wake-up is seen at once after it.
+            // Another processor's wake-up is seen sooner without one: a yield is a system call, in which the loop
+            // looks at nothing, and which gives the processor to any other program that waits for it.
+            if (fLoop->SharesProcessorWithWaker())
+                std::this_thread::yield();
             for (int pause = 0; pause < kPausesPerLook && !isWoken(); ++pause)
                 PauseBriefly();
         }

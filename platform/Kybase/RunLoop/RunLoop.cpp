@@ -8,6 +8,7 @@
 #include <Platform/Threads.h>
 
 #include <ranges>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -333,6 +334,11 @@ UInt64 OpaqueKyRunLoop::TakeSignals(UInt64 inSourceBits)
     return fSignals->fWord.fetch_and(~inSourceBits) & inSourceBits;
 }
 
+bool OpaqueKyRunLoop::SharesProcessorWithWaker() const
+{
+    return fSignals->fWakerProcessor.load(std::memory_order_relaxed) == sched_getcpu();
+}
+
 bool OpaqueKyRunLoop::IsAsleep() const
 {
     return (fSignals->fWord.load() & LoopSignals::kSleepBits) == LoopSignals::kAsleep;
@@ -343,10 +349,21 @@ bool OpaqueKyRunLoop::IsWoken() const
     return (fSignals->fWord.load() & LoopSignals::kWoken) != 0;
 }
 
+// A loop that is woken already needs no other thread's processor noted: it was noted as it was woken.
 bool OpaqueKyRunLoop::Wake()
 {
-    return !IsWoken()
-        && (fSignals->fWord.fetch_or(LoopSignals::kWoken) & LoopSignals::kSleepBits) == LoopSignals::kAsleep;
+    if (IsWoken())
+        return false;
+    if (!IsCurrent())
+        NoteWakerProcessor();
+    return (fSignals->fWord.fetch_or(LoopSignals::kWoken) & LoopSignals::kSleepBits) == LoopSignals::kAsleep;
+}
+
+void OpaqueKyRunLoop::NoteWakerProcessor() const
+{
+    const int processor = sched_getcpu();
+    if (fSignals->fWakerProcessor.load(std::memory_order_relaxed) != processor)
+        fSignals->fWakerProcessor.store(processor, std::memory_order_relaxed);
 }
 
 KyRunLoopRef KyRunLoopGetMain()

@@ -107,6 +107,9 @@ struct alignas(kCacheLineSize) LoopSignals {
     std::atomic<UInt64> fWord = 0;
     /// The bits that sources have, for their life. Given under the lock; given back without it.
     std::atomic<UInt64> fGiven = 0;
+    /// The processor that another thread last woke the loop from, or kNoProcessor. Written only when it changes.
+    static constexpr int kNoProcessor = -1;
+    std::atomic<int> fWakerProcessor = kNoProcessor;
 };
 
 /// How many sources are signalled and not yet handled, in all loops, of those that keep their signal in their own flag.
@@ -221,6 +224,10 @@ struct alignas(kCacheLineSize) OpaqueKyRunLoop : KyRuntimeBase {
     bool IsWoken() const;
     /// Answers whether it was asleep.
     bool Wake();
+    /// Whether the thread that woke the loop last, from another thread, ran on the calling thread's processor then.
+    bool SharesProcessorWithWaker() const;
+    /// Another thread notes the processor that it wakes the loop from.
+    void NoteWakerProcessor() const;
     /// NoteAwake, taking the signals of the sources that have these bits in the loop's word at the same time; answers
     /// those that were set.
     UInt64 NoteAwakeTakingSignals(UInt64 inSourceBits);
