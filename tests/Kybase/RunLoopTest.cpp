@@ -155,6 +155,40 @@ protected:
         return processors;
     }
 
+    /// A pipe with a byte to read, and a source that reads it.
+    class ReadablePipe {
+    public:
+        ReadablePipe()
+        {
+            EXPECT_EQ(pipe(fEnds), 0);
+            EXPECT_EQ(write(fEnds[1], "x", 1), 1);
+            const KyRunLoopSourceContext context = { .info = this, .perform = Read };
+            fSource = Adopted(KyRunLoopSourceCreateWithFileDescriptor(nullptr, 0, fEnds[0], &context));
+        }
+        ReadablePipe(const ReadablePipe&) = delete;
+        ~ReadablePipe()
+        {
+            KyRunLoopSourceInvalidate(fSource);
+            close(fEnds[0]);
+            close(fEnds[1]);
+        }
+
+        KyRunLoopSourceRef Source() const { return fSource; }
+        bool WasRead() const { return fWasRead; }
+
+    private:
+        static void Read(void* inPipe)
+        {
+            auto* pipe = static_cast<ReadablePipe*>(inPipe);
+            char byte;
+            pipe->fWasRead = read(pipe->fEnds[0], &byte, 1) == 1;
+        }
+
+        int fEnds[2] = { -1, -1 };
+        bool fWasRead = false;
+        Ref<KyRunLoopSourceRef> fSource;
+    };
+
     /// How often this thread has given up its processor to wait.
     static long Waits()
     {
@@ -866,26 +900,31 @@ TEST_F(RunLoopThreadTest, AStreamOfHandOversKeepsNoDescriptorWaiting)
 {
     if (RanOnTheSimulatedClock())
         return;
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    struct Pipe {
-        int end;
-        bool wasRead = false;
-    } readable { ends[0] };
-    const KyRunLoopSourceContext context = { .info = &readable, .perform = [](void* inPipe) {
-                                                auto* pipe = static_cast<Pipe*>(inPipe);
-                                                char byte;
-                                                pipe->wasRead = read(pipe->end, &byte, 1) == 1;
-                                            } };
-    const auto source = Adopted(KyRunLoopSourceCreateWithFileDescriptor(nullptr, 0, ends[0], &context));
-    Add(source, kKyRunLoopDefaultMode);
-    ASSERT_EQ(write(ends[1], "x", 1), 1);
+    const ReadablePipe readable;
+    Add(readable.Source(), kKyRunLoopDefaultMode);
     {
         const auto restore = OnOneProcessor();
         HandOver(200);
     }
-    EXPECT_TRUE(readable.wasRead);
-    KyRunLoopSourceInvalidate(source);
-    close(ends[0]);
-    close(ends[1]);
+    EXPECT_TRUE(readable.WasRead());
+}
+
+// Nor does work that is always there before the loop would wait, such as a source that signals itself again.
+TEST_F(RunLoopThreadTest, WorkThatIsAlwaysThereKeepsNoDescriptorWaiting)
+{
+    if (RanOnTheSimulatedClock())
+        return;
+    constexpr int kRuns = 200;
+    const ReadablePipe readable;
+    Add(readable.Source(), kKyRunLoopDefaultMode);
+    KyRunLoopSourceRef again = nullptr;
+    const KyRunLoopSourceContext context = { .info = &again,
+        .perform = [](void* inSource) { KyRunLoopSourceSignal(*static_cast<KyRunLoopSourceRef*>(inSource)); } };
+    const auto source = Adopted(KyRunLoopSourceCreate(nullptr, 0, &context));
+    again = source;
+    Add(source, kKyRunLoopDefaultMode);
+    KyRunLoopSourceSignal(source);
+    for (int run = 0; run < kRuns && !readable.WasRead(); ++run)
+        ASSERT_EQ(KyRunLoopRunInMode(kKyRunLoopDefaultMode, FLT_MAX, true), kKyRunLoopRunHandledSource);
+    EXPECT_TRUE(readable.WasRead());
 }

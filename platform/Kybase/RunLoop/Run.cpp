@@ -41,9 +41,9 @@ constexpr int kPausesPerLook = 16;
 /// processor that the two share.
 constexpr int kMostFruitlessLookOuts = 4;
 constexpr int kSleepsBetweenTrials = 64;
-/// A wake-up that a look-out saw reads the file descriptors only once in so many: a stream of hand-overs then costs
-/// no poll each, and still cannot keep them waiting for long.
-constexpr int kLookOutsBetweenReadings = 64;
+/// A run that finds work without sleeping, in its pass or in a look-out, reads the file descriptors only once in so
+/// many times: a stream of hand-overs then costs no poll each, and still cannot keep them waiting for long.
+constexpr int kWakeUpsBetweenReadings = 64;
 
 void PauseBriefly()
 {
@@ -290,7 +290,10 @@ private:
         } else if (fReadsDescriptors) {
             if (!handled)
                 SimulatedClockPoll();
-            CheckDescriptors();
+            if (handled && !fNeverWaits)
+                CheckDescriptorsNowAndThen();
+            else
+                CheckDescriptors();
         }
         FireTimers();
 
@@ -482,7 +485,7 @@ private:
     {
         const std::optional<double> time = WakeTime();
         if (!time) {
-            CheckDescriptors();
+            CheckDescriptorsNowAndThen();
             return;
         }
         if (WaitsAreSimulated()) {
@@ -537,15 +540,8 @@ private:
 
     void SleepUntil(double inTime)
     {
-        if (IsWokenSoon(inTime)) {
-            if (++fLoop->fLookOutsWithoutReading == kLookOutsBetweenReadings) {
-                fLoop->fLookOutsWithoutReading = 0;
-                CheckDescriptors();
-            }
-            return;
-        }
-        if (!fLoop->FallAsleep()) {
-            CheckDescriptors();
+        if (IsWokenSoon(inTime) || !fLoop->FallAsleep()) {
+            CheckDescriptorsNowAndThen();
             return;
         }
         const std::optional<timespec> duration = ToTimespec(inTime - SecondsSinceStartup());
@@ -574,6 +570,15 @@ private:
         fDescriptors.clear();
         for (const auto& source : fWatched)
             fDescriptors.push_back({ source->fDescriptor, POLLIN });
+    }
+
+    // Under the simulated clock every time: there nothing comes in while the loop looks elsewhere.
+    void CheckDescriptorsNowAndThen()
+    {
+        if (!WaitsAreSimulated() && ++fLoop->fWakeUpsWithoutReading < kWakeUpsBetweenReadings)
+            return;
+        fLoop->fWakeUpsWithoutReading = 0;
+        CheckDescriptors();
     }
 
     // Returns whether any is readable.

@@ -253,8 +253,8 @@ struct alignas(kCacheLineSize) OpaqueKyRunLoop : KyRuntimeBase {
     /// have gone by since the last look-out.
     int fFruitlessLookOuts = 0;
     int fSleepsWithoutLookOut = 0;
-    /// How many wake-ups that a look-out saw have gone by without reading the file descriptors.
-    int fLookOutsWithoutReading = 0;
+    /// How many wake-ups that came without a sleep have gone by without reading the file descriptors.
+    int fWakeUpsWithoutReading = 0;
 };
 
 inline bool OpaqueKyRunLoopSource::AnyIsSignalled(const OpaqueKyRunLoop& inLoop)
