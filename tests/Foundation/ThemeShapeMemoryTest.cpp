@@ -1,7 +1,8 @@
-// The shapes of window frames and track thumbs when memory runs out: the caller gets memFullErr, never a complaint
-// about its arguments, and a shape that it is given is the whole one.
+// The shapes of window frames, track thumbs and menus when memory runs out: the caller gets memFullErr, never a
+// complaint about its arguments, and a shape that it is given is the whole one.
 
 #include "Foundation/FailingAllocations.h"
+#include "Support/Bitmap.h"
 
 #include <Plexa/Plexa.h>
 
@@ -66,4 +67,26 @@ TEST(ThemeShapeMemoryTest, AShapeThatMemoryCutsShortIsAMemoryFailure)
     track.attributes = kThemeTrackShowThumb | kThemeTrackHorizontal;
     ExpectMemoryFailureOrWholeShape(
         "a scroll bar's thumb", [&](PxShapeRef* outShape) { return PxThemeGetTrackThumbShape(&track, outShape); });
+}
+
+TEST(ThemeShapeMemoryTest, AMenuBackgroundThatMemoryCutsShortIsAMemoryFailure)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const PxRect menu { { 0, 0 }, { 120, 80 } };
+    const PxThemeMenuDrawInfo info { 0, kThemeMenuTypePullDown };
+    ExpectMemoryFailureOrWholeShape(
+        "a menu's shape", [&](PxShapeRef* outShape) { return PxThemeGetMenuBackgroundShape(&menu, &info, outShape); });
+
+    const Bitmap bitmap(120, 80);
+    ASSERT_EQ(PxThemeDrawMenuBackground(&menu, &info, bitmap, kPxThemeOrientationNormal), noErr);
+    for (const auto failures : { FailingAllocations::Failures::kOne, FailingAllocations::Failures::kAll }) {
+        SweepFailingAllocations(
+            "a menu's background", kMostAllowed,
+            [&](FailingRun& inRun) {
+                const OSStatus status = inRun.During(
+                    [&] { return PxThemeDrawMenuBackground(&menu, &info, bitmap, kPxThemeOrientationNormal); });
+                EXPECT_TRUE(status == noErr || status == memFullErr) << status << ", run " << inRun.Allowed();
+            },
+            failures);
+    }
 }

@@ -159,6 +159,7 @@ try {
     const auto flipped = Flipped::Upward(inContext, inOrientation, *inMenuRect);
     const SavedGState saved(inContext);
     const OwnedRegion region;
+    PX_REQUIRE_AS(region != NULL, "bgRegion != NULL", "CantCreateNewRgn", memFullErr);
     PX_TRY_THEME(
         _PxThemeGetMenuBackgroundShapeInternal(inMenuRect, inMenuDrawInfo, region), "CantGetMenuBackgroundRegion");
     const Owned<DwSRegionObj, DwSReleaseRegion> shape(KivRegionToNativeRegion(region));
