@@ -6,6 +6,7 @@
 #include "Support/EventCounter.h"
 
 #include "Controls/Source/ViewClassSupport.h"
+#include "Events/EventParameters.h"
 #include "Support/KyValues.h"
 
 #include <Platform/Platform.h>
@@ -132,6 +133,54 @@ TEST_F(UnicodeTextViewTest, AnInactiveViewDimsItsTextOnlyWhenItsOptionsSaySo)
     const UInt32 dimmed = darkest(dimming);
     EXPECT_GE(dimmed, 0x58u);
     EXPECT_LE(dimmed, 0x68u);
+}
+
+TEST_F(UnicodeTextViewTest, AReadOnlyTextEnablesOnlyTheMenuItemsThatLeaveItAsItIs)
+{
+    const PxViewRef view = MakeTextView();
+    // A text view made of the frame options alone, so that its text object is read-only from the start.
+    PxViewRef readOnly = nullptr;
+    const PxRect bounds { { 20, 150 }, { 240, 60 } };
+    ASSERT_EQ(PxTextViewCreate(&bounds, 0, kRUVPxTextViewMask | kRUVReadOnlyMask, &readOnly), noErr);
+    PxViewAddSubview(fRoot, readOnly);
+    PxViewSetVisible(readOnly, true);
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(200, 0, &menu), noErr);
+    const UInt32 commands[] = { kPxCommandCut, kPxCommandCopy, kPxCommandPaste, kPxCommandClear, 'sall', 'undo',
+        'redo' };
+    for (const UInt32 command : commands)
+        AppendMenuItemTextWithKyString(menu, KYSTR("Item"), 0, command, nullptr);
+    ClearCurrentScrap();
+    ScrapRef scrap = nullptr;
+    GetCurrentScrap(&scrap);
+    PutScrapFlavor(scrap, 'utxt', kScrapFlavorMaskNone, 2, u"x");
+    // Which items the view leaves enabled, one letter a command; the status of a command not sent from a menu.
+    const auto enabled = [&](PxViewRef inView, UInt32 inAttributes = kPxCommandFromMenu) {
+        std::string items;
+        OSStatus status = noErr;
+        for (MenuItemIndex item = 1; item <= std::size(commands); ++item) {
+            EnableMenuItem(menu, item);
+            PxCommand command { inAttributes, commands[item - 1], { menu, item } };
+            NewEvent event(kEventClassCommand, kEventCommandUpdateStatus);
+            status = event.With(kEventParamDirectObject, typePxCommand, command).Send(PxViewGetEventTarget(inView));
+            items += IsMenuItemEnabled(menu, item) ? "XCPDAUR"[item - 1] : '-';
+        }
+        return std::make_pair(items, status);
+    };
+    for (const PxViewRef textView : { view, readOnly }) {
+        ASSERT_EQ(SetViewData(textView, kControlEditTextKyStringTag, KyStringRef(KYSTR("Hello"))), noErr);
+        ASSERT_EQ(RUVSetSelection(PxTextViewGetRUVObject(textView), 1, 3), noErr);
+    }
+    EXPECT_EQ(enabled(view).first, "XCPDAU-") << "setting the text can be undone";
+    EXPECT_EQ(enabled(readOnly).first, "-C--A--");
+    ASSERT_EQ(RUVSetSelection(PxTextViewGetRUVObject(readOnly), 2, 2), noErr);
+    EXPECT_EQ(enabled(readOnly).first, "----A--");
+    const auto notFromAMenu = enabled(readOnly, 0);
+    EXPECT_EQ(notFromAMenu.second, eventNotHandledErr);
+    EXPECT_EQ(notFromAMenu.first, "XCPDAUR") << "only a menu's items are set";
+    ASSERT_EQ(SetViewData(readOnly, kControlEditTextKyStringTag, KyStringRef(KYSTR(""))), noErr);
+    EXPECT_EQ(enabled(readOnly).first, "-------") << "all of an empty text is no selection";
+    DisposeMenu(menu);
 }
 
 TEST_F(UnicodeTextViewTest, FrameOptionsAreArchivedOnlyBeyondTheViewsOwn)
