@@ -707,3 +707,41 @@ TEST(LayoutRegionsTest, AnImagePartIsItsMaskTiledFromItsAnchorAndCutAtItsEdges)
 }
 
 }
+
+namespace {
+
+// A layout whose flags fix its structure keeps it whatever attributes and states are asked for; another keeps it only
+// for those it was built with.
+TEST(LayoutRegionsTest, AFixedStructureIsKeptWhateverTheAttributesAndStatesAsked)
+{
+    // The theme keeps a structure for each of its layouts by id: this one is given the id of the document window's.
+    constexpr SInt16 kKeptID = 128;
+    constexpr size_t kIDOffset = 2, kFlagsOffset = 4;
+    ASSERT_TRUE(ThemeLayoutRef::BuiltIn(kKeptID));
+    LayoutDataCache* cache = TTheme::GetCurrent()->GetDataCache(kTypeLayout, kKeptID);
+    ASSERT_NE(cache, nullptr);
+    const LayoutBytes made({}, { { kStructure, kTop, kLeft, kBottom, kRight } });
+    for (const bool isFixed : { false, true }) {
+        std::vector<UInt8> bytes = made.Bytes();
+        bytes[kIDOffset + 1] = kKeptID;
+        bytes[kFlagsOffset + 1] = isFixed ? 1 : 0;
+        LayoutRequest request { ThemeLayoutRef(ByteSpan(bytes.data(), bytes.size())), kRect };
+        ASSERT_EQ(request.layout.GetLayoutID(), kKeptID);
+        *cache = {};
+        ASSERT_EQ(gLayoutCache.ResolveEverything(request), noErr);
+        ASSERT_EQ(LayoutEngine::RegionLayout(request, kLayoutRegionStructure, false, OwnedRegion()), noErr);
+        ASSERT_NE(cache->structCache.Get(), nullptr);
+
+        // Marking the kept region shows where an answer comes from.
+        SetEmptyRgn(cache->structCache);
+        request.attributes = kThemeWindowAttrTitleText;
+        request.states[0] = kLayoutStatePressed;
+        const OwnedRegion answer;
+        ASSERT_EQ(LayoutEngine::RegionLayout(request, kLayoutRegionStructure, false, answer), noErr);
+        EXPECT_EQ(EmptyRgn(answer), isFixed) << isFixed;
+        EXPECT_EQ(EqualRgn(answer, OwnedRegion(MakeRect(0, 0, 100, 50))), !isFixed) << isFixed;
+    }
+    *cache = {};
+}
+
+}
