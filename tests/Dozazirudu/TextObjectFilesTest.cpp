@@ -9,6 +9,7 @@
 #include "Dozazirudu/Media/EmbeddedRuns.h"
 #include "Dozazirudu/Media/ImageRun.h"
 #include "SampleImage.h"
+#include "SampleSound.h"
 #include "TextObjectFixture.h"
 
 #include "Support/Bitmap.h"
@@ -1337,4 +1338,42 @@ TEST_F(FilesFixture, APNGOrJPEGPictureIsKeptInsideRichTextOfOneFile)
         EXPECT_EQ(BytesOf(read, 1), c.bytes);
         RUVDeleteObject(read);
     }
+}
+
+namespace {
+
+/// The class of the object's run at the offset and the bytes that the object hands out for that character.
+std::pair<OSType, std::string> ObjectAt(RUVObject inObject, SInt32 inOffset)
+{
+    const CRunObject* run = inObject->fDozazirudu->CharToRun({ inOffset, false });
+    Handle data = nullptr;
+    if (run == nullptr || RUVGetData(inObject, inOffset, inOffset + 1, &data) != noErr || data == nullptr)
+        return {};
+    std::string bytes(*data, static_cast<size_t>(GetHandleSize(data)));
+    DisposeHandle(data);
+    return { run->GetClassId(), bytes };
+}
+
+}
+
+// A sound goes into a bundle as a file of its own, and the bundle reads back with the same sound in its place.
+TEST_F(FilesFixture, ASoundIsSavedInABundleAsAFileOfItsOwnAndReadBackWhole)
+{
+    RegisterEmbeddedRunPrototypes(kUsageSound);
+    auto sound = kSoundResource;
+    ASSERT_EQ(Set(u"AB"), noErr);
+    ASSERT_EQ(RUVSetData(fObject, 'snd ', sound.data(), sound.size(), 1, 1), noErr);
+    const auto saved = ObjectAt(fObject, 1);
+    ASSERT_EQ(saved.first, OSType { kResourceSoundRunClassID });
+    ASSERT_FALSE(saved.second.empty());
+
+    fs::create_directories(PathFor("sound.rtfd"));
+    fURLs.push_back(URLFor("sound.rtfd"));
+    ASSERT_EQ(RUVSaveObjectToKyURLRef(fObject, 'RTFD', fURLs.back()), noErr);
+    EXPECT_EQ(Contents("sound.rtfd/sound1.mov"), saved.second);
+    RUVObject read = nullptr;
+    ASSERT_EQ(ReadInto(&read, fURLs.back()), noErr);
+    EXPECT_EQ(CharactersOf(read), u"A\uFFFCB");
+    EXPECT_EQ(ObjectAt(read, 1), saved);
+    RUVDeleteObject(read);
 }

@@ -307,6 +307,8 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     OSStatus CreateMovieRunFromFile(const FSSpec& inSpec, CRunObject** outRun);
     OSStatus CreateSoundRunFromFile(const FSSpec& inSpec, CRunObject** outRun, OSType inType);
     OSStatus CreateResourceSoundRunFromFile(const FSSpec& inSpec, CRunObject** outRun, OSType inType);
+    /// A sound run of the 'snd ' resource in the handle, which stays the caller's.
+    OSStatus CreateResourceSoundRunFromHandle(Handle inSound, CRunObject** outRun);
     OSStatus CreateGraphicsRunFromFile(const FSSpec& inSpec, CRunObject** outRun);
     /// Takes the handle.
     OSStatus CreateGraphicsRunFromHandleOfType(Handle inData, OSType inType, CRunObject** outRun);

@@ -251,21 +251,39 @@ OSStatus OpaqueRUVObject::CreateSoundRunFromFile(const FSSpec& /*inSpec*/, CRunO
     return kRUVUnsupportedDataTypeErr;
 }
 
-OSStatus OpaqueRUVObject::CreateResourceSoundRunFromFile(const FSSpec& inSpec, CRunObject** outRun, OSType /*inType*/)
+namespace {
+
+/// A new sound run of the engine that the reader fills; none when the reader fails or sounds are not registered.
+template<typename Reader>
+OSStatus NewResourceSoundRun(CDozazirudu* inEngine, CRunObject** outRun, Reader inRead)
 {
     *outRun = nullptr;
     // No run class plays sounds as movies here: the engine's own sound run, registered when sound is wanted, is
     // the class that must be there.
     PX_REQUIRE_AS(gRegisteredRuns.Search(kResourceSoundRunClassID) != nullptr, "registered", "EXIT_ERROR",
         OSStatus { kRUVUnsupportedDataTypeErr });
-    CResourceSoundRun* run = CResourceSoundRun::Make(fDozazirudu);
+    CResourceSoundRun* run = CResourceSoundRun::Make(inEngine);
     PX_REQUIRE(run != nullptr, "EXIT_ERROR", OSStatus { memFullErr });
-    if (const OSStatus status = run->GetSoundDataFromFile(&inSpec); status != noErr) {
+    if (const OSStatus status = inRead(run); status != noErr) {
         run->Free();
         return status;
     }
     *outRun = run;
     return noErr;
+}
+
+}
+
+OSStatus OpaqueRUVObject::CreateResourceSoundRunFromFile(const FSSpec& inSpec, CRunObject** outRun, OSType /*inType*/)
+{
+    return NewResourceSoundRun(
+        fDozazirudu, outRun, [&inSpec](CResourceSoundRun* ioRun) { return ioRun->GetSoundDataFromFile(&inSpec); });
+}
+
+OSStatus OpaqueRUVObject::CreateResourceSoundRunFromHandle(Handle inSound, CRunObject** outRun)
+{
+    return NewResourceSoundRun(
+        fDozazirudu, outRun, [inSound](CResourceSoundRun* ioRun) { return ioRun->ReadFromSndFormat(inSound); });
 }
 
 namespace {

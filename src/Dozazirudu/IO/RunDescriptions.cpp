@@ -9,6 +9,7 @@
 #include "Dozazirudu/IO/RichTextBundle.h"
 #include "Dozazirudu/IO/UnicodeBytes.h"
 #include "Dozazirudu/Media/ImageRun.h"
+#include "Dozazirudu/Media/SoundRun.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
 
@@ -345,6 +346,13 @@ void StartDescriptionAt(SInt32 inOffset)
         gAttachmentCounters = {};
 }
 
+/// The sound that movies play, and the engine's own sound run, which holds a document's sounds where no media
+/// service plays them: both are described as sounds.
+bool IsSoundClassID(OSType inClassID)
+{
+    return inClassID == kSoundFileRunClassID || inClassID == kResourceSoundRunClassID;
+}
+
 }
 
 OSStatus CDozaziruduIOSuite::SetTextRunInfo(
@@ -439,7 +447,7 @@ OSStatus CDozaziruduIOSuite::SetAttachmentRunInfo(
     RefFor<const OpaqueKyString> name;
     if (classID == kMovieRunClassID) {
         name = Adopted(CreateAttachmentName("movie", gAttachmentCounters.movies++, ".mov"));
-    } else if (classID == kSoundFileRunClassID) {
+    } else if (IsSoundClassID(classID)) {
         name = Adopted(CreateAttachmentName("sound", gAttachmentCounters.sounds++, ".mov"));
     } else {
         name = ImageAttachmentName(inRun, &fileType);
@@ -496,8 +504,7 @@ OSStatus CDozaziruduIOSuite::ConvertRunsToKyArray(KyMutableArrayRef* outRuns)
                 SetTextRunInfo(described, run, piece, pieceEnd - piece, AlignmentAt(rulers, piece));
                 piece = pieceEnd;
             }
-        } else if (classID == kGraphicImportRunClassID || classID == kMovieRunClassID
-            || classID == kSoundFileRunClassID) {
+        } else if (classID == kGraphicImportRunClassID || classID == kMovieRunClassID || IsSoundClassID(classID)) {
             SetAttachmentRunInfo(described, run, offset, end - offset, AlignmentAt(rulers, offset));
         }
     }
@@ -606,6 +613,19 @@ CRunObject* UnshownAttachment(Handle inBlock, const std::string& inName, OpaqueR
     return run;
 }
 
+/// An attachment that no importer reads: a sound, in the resource form in which a sound is written out, becomes a
+/// sound run again; anything else is kept unshown. Takes the block, and leaves it when no run is made.
+CRunObject* UnreadAttachment(Handle inBlock, const std::string& inName, OpaqueRUVObject* inTextObject)
+{
+    CRunObject* sound = nullptr;
+    if (CResourceSoundRun::IsSoundResource(*inBlock, GetHandleSize(inBlock))
+        && inTextObject->CreateResourceSoundRunFromHandle(inBlock, &sound) == noErr) {
+        DisposeHandle(inBlock);
+        return sound;
+    }
+    return UnshownAttachment(inBlock, inName, inTextObject);
+}
+
 /// The bytes of a file, or none.
 Handle ReadFileBlock(KyURLRef inFile)
 {
@@ -646,7 +666,7 @@ CRunObject* CDozaziruduIOSuite::CreateMultimediaRun(
         "PtrToHand_Failure", static_cast<CRunObject*>(nullptr));
     // Data that nothing here reads still belongs to the document, as a package's file does.
     if (type == 0)
-        return UnshownAttachment(block, name, inTextObject);
+        return UnreadAttachment(block, name, inTextObject);
     // The run keeps the block; one that cannot be made leaves it here.
     CRunObject* run = nullptr;
     if (!PX_CHECK_AS(inTextObject->CreateGraphicsRunFromHandleOfType(block, type, &run) == noErr, "err == 0 "))
@@ -680,7 +700,7 @@ CRunObject* CDozaziruduIOSuite::CreateMultimediaRun(
     // A file of the package that nothing here reads still belongs to the document.
     if (run == nullptr && inFileName != nullptr)
         if (Handle block = ReadFileBlock(file.Get()); block != nullptr)
-            run = UnshownAttachment(block, ToStdString(inFileName), inTextObject);
+            run = UnreadAttachment(block, ToStdString(inFileName), inTextObject);
     return run;
 }
 

@@ -359,6 +359,13 @@ OSStatus CResourceSoundRun::ReadFromSndFormat(Handle inSound)
     return status;
 }
 
+bool CResourceSoundRun::IsSoundResource(const void* inBytes, Size inSize)
+{
+    Sound sound;
+    return inBytes != nullptr && inSize > 0
+        && ReadSound(ByteSpan(static_cast<const UInt8*>(inBytes), static_cast<size_t>(inSize)), &sound) == noErr;
+}
+
 OSStatus CResourceSoundRun::ReadSndFormat(const void* inSound, Size inSize)
 {
     const auto* bytes = static_cast<const UInt8*>(inSound);

@@ -54,6 +54,8 @@ public:
     void SetOwner(CDozazirudu* inOwner) { fDozazirudu = inOwner; }
     void Stop() { }
 
+    /// Whether the bytes are a 'snd ' resource whose sound this run takes in.
+    static bool IsSoundResource(const void* inBytes, Size inSize);
     /// A sound file or a clipping, which keeps its sound as a 'snd ' resource.
     static bool IsSoundResourceFile(OSType inType) { return inType == kSoundFileType || inType == kSoundClippingType; }
     /// Whether system clients, or applications, may have sounds from such files.
