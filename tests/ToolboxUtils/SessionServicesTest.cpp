@@ -335,6 +335,44 @@ TEST(ManagedSessionTest, TheDenyListBeatsTheAccessList)
     EXPECT_TRUE(KivManagerIsBundleIDRestricted(KYSTR("c")));
 }
 
+namespace {
+
+/// What another process posts when an administrator changes the application-access restrictions.
+void PostApplicationAccessChanged()
+{
+    const KyStringRef domain = KYSTR("orvel.applicationaccess");
+    const auto changed = MakeMutableDictionary();
+    KyDictionarySetValue(changed, domain, kKyBooleanTrue);
+    KyNotificationCenterPostNotification(KyNotificationCenterGetDistributedCenter(),
+        KYSTR("orvel.vesk.ManagedPreferencesChanged"), domain, changed, true);
+    RunPendingWork();
+}
+
+void DenyOnly(KyStringRef inBundleID)
+{
+    const auto denied = MakeMutableArray();
+    KyArrayAppendValue(denied, inBundleID);
+    KyPreferencesSetAppValue(KYSTR("DenyList"), denied, KYSTR("orvel.applicationaccess"));
+    KyPreferencesSetAppValue(KYSTR("AccessList"), nullptr, KYSTR("orvel.applicationaccess"));
+}
+
+}
+
+// The restrictions are read once and kept until their domain is said to have changed.
+TEST(ManagedSessionTest, AChangeOfTheAccessDomainHasTheRestrictionsReadAgain)
+{
+    KivManagerIsBundleIDRestricted(KYSTR("first"));
+    DenyOnly(KYSTR("first"));
+    PostApplicationAccessChanged();
+    EXPECT_TRUE(KivManagerIsBundleIDRestricted(KYSTR("first")));
+
+    DenyOnly(KYSTR("second"));
+    EXPECT_TRUE(KivManagerIsBundleIDRestricted(KYSTR("first"))) << "read again before any change was posted";
+    PostApplicationAccessChanged();
+    EXPECT_FALSE(KivManagerIsBundleIDRestricted(KYSTR("first")));
+    EXPECT_TRUE(KivManagerIsBundleIDRestricted(KYSTR("second")));
+}
+
 // The mode is decided once for the session, by the first process to ask.
 TEST(ManagedSessionTest, TheFileBrowsersSimpleInterfaceLevelTurnsTheSimplifiedModeOn)
 {
