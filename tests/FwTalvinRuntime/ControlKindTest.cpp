@@ -104,6 +104,36 @@ TEST_F(ControlKindTest, IndicatorsTakeTheirOwnSizes)
     EXPECT_TRUE(DataOf<Boolean>(bar, kControlProgressBarIndeterminateTag));
 }
 
+TEST_F(ControlKindTest, ClocksAndWindowHeadersTakeTheirSwitches)
+{
+    const struct {
+        const char* keys;
+        bool focusable, live;
+    } clocks[] = {
+        { "", true, false },
+        { R"(<boolean name="isEditable">false</boolean><boolean name="isLive">true</boolean>)", false, true },
+        { R"(<boolean name="isLive">true</boolean>)", true, true },
+    };
+    for (const auto& clock : clocks) {
+        const ControlRef view = Single(std::string(R"(<object class="FwTalvinClockDate">)") + clock.keys
+            + R"(<string name="bounds">0 0 20 100</string></object>)");
+        UInt32 features = 0;
+        ASSERT_EQ(GetControlFeatures(view, &features), noErr) << clock.keys;
+        EXPECT_EQ((features & kControlSupportsFocus) != 0, clock.focusable) << clock.keys;
+        Boolean animates = false;
+        const bool live =
+            GetControlData(view, 0, kControlClockAnimatingTag, sizeof(animates), &animates, nullptr) == noErr;
+        EXPECT_EQ(live, clock.live) << clock.keys;
+    }
+
+    for (const bool listHeader : { false, true }) {
+        const ControlRef header = Single(std::string(R"(<object class="FwTalvinWindowHeader">)")
+            + (listHeader ? R"(<boolean name="listHeader">true</boolean>)" : "")
+            + R"(<string name="bounds">0 0 20 100</string></object>)");
+        EXPECT_EQ(DataOf<Boolean>(header, kControlWindowHeaderIsListHeaderTag) != 0, listHeader);
+    }
+}
+
 TEST_F(ControlKindTest, StaticTextTakesItsOwnJustificationAndTheFileFont)
 {
     const struct {
