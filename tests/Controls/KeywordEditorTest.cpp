@@ -287,6 +287,23 @@ TEST_P(KeywordEditorTest, APauseAsksForCandidatesOnceAndCompletesTheWord)
     EXPECT_EQ(fSearches.size(), 1u);
 }
 
+TEST_P(KeywordEditorTest, OnlyTypingArmsTheSearchAndAKeyThatIsHandledLeavesItArmed)
+{
+    const PxViewRef editor = MakeEditor();
+    Answer(editor, { "cat" });
+    Focus(editor);
+    // Escape with no list shown goes on to the text, and a key that goes on without being typed cancels the search.
+    fDesk.Type("ca").Key(kVirtualKeyEscape).Wait(kPastSearch).Run();
+    EXPECT_TRUE(fSearches.empty());
+
+    // Return is the editor's own key: the search that the last letter armed still runs, with the text now emptied.
+    fDesk.Type("t").Key(kVirtualKeyReturn).Run();
+    EXPECT_EQ(fMadeAtoms, std::vector<std::string> { "cat" });
+    EXPECT_TRUE(fSearches.empty());
+    fDesk.Wait(kPastSearch).Run();
+    EXPECT_EQ(fSearches, std::vector<std::string> { "" });
+}
+
 TEST_P(KeywordEditorTest, ADoubleClickInTheListMakesAnAtomOfItsStringAndHidesTheList)
 {
     const PxViewRef editor = MakeEditor();
