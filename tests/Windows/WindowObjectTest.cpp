@@ -103,6 +103,66 @@ TEST_F(WindowObjectTest, ADefinitionIdThatSeveralClassesShareGivesTheFirstOfThem
     EXPECT_EQ(MapClassicToAppearanceDefProc(kClassicSideFloatProc), kWindowFloatSideProc);
 }
 
+TEST(WindowClassTest, DefinitionIdsAndAttributesMapBothWaysInTheTablesOrder)
+{
+    const struct {
+        WindowClass windowClass;
+        WindowAttributes attributes;
+        SInt16 procID;
+    } toProcID[] = {
+        { kDocumentWindowClass, kWindowNoAttributes, kWindowDocumentProc },
+        { kDocumentWindowClass, kWindowResizableAttribute, kWindowDocumentProc + 1 },
+        // The close and collapse boxes are optional for a document; only the grow box and the zooms choose the id.
+        { kDocumentWindowClass, 0x1F, kWindowDocumentProc + 7 },
+        { kDocumentWindowClass, kWindowSideTitlebarAttribute, kUnknownProcID },
+        { kUtilityWindowClass, kWindowSideTitlebarAttribute, kWindowFloatSideProc },
+        { kSheetWindowClass, kWindowResizableAttribute, kWindowSheetProc },
+    };
+    for (const auto& c : toProcID) {
+        SInt16 procID = 0;
+        EXPECT_EQ(MapClassAndAttributesToDefProc(c.windowClass, c.attributes, kUnknownProcID, &procID),
+            c.procID != kUnknownProcID)
+            << c.windowClass << " " << c.attributes;
+        EXPECT_EQ(procID, c.procID) << c.windowClass << " " << c.attributes;
+    }
+
+    const struct {
+        SInt16 procID;
+        WindowClass windowClass;
+        WindowAttributes attributes;
+    } toClass[] = {
+        { kWindowFloatSideProc, kFloatingWindowClass, kWindowSideTitlebarAttribute },
+        { kWindowSimpleProc, kSimpleWindowClass, kWindowNoAttributes },
+        { kWindowFramelessProc, kDesktopWindowClass, kWindowNoAttributes },
+        { 8, kDocumentWindowClass, 0x16 },
+    };
+    for (const auto& c : toClass) {
+        WindowClass windowClass = 0;
+        WindowAttributes attributes = ~0u;
+        EXPECT_TRUE(MapDefProcToClassAndAttributes(c.procID, &windowClass, &attributes)) << c.procID;
+        EXPECT_EQ(windowClass, c.windowClass) << c.procID;
+        EXPECT_EQ(attributes, c.attributes) << c.procID;
+    }
+    WindowClass windowClass = 0;
+    WindowAttributes attributes = ~0u;
+    EXPECT_FALSE(MapDefProcToClassAndAttributes(999, &windowClass, &attributes));
+    EXPECT_EQ(windowClass, kDocumentWindowClass);
+    EXPECT_EQ(attributes, kWindowNoAttributes);
+}
+
+TEST(WindowClassTest, AvailableAttributesAreThoseOfTheClassAdjusted)
+{
+    const WindowAttributes floating = GetAvailableWindowAttributes(kFloatingWindowClass);
+    EXPECT_NE(floating & kWindowHideOnSuspendAttribute, 0u);
+    EXPECT_EQ(floating & kWindowCollapseBoxAttribute, 0u) << "optional for a floater, and taken away again";
+    EXPECT_NE(GetAvailableWindowAttributes(kDocumentWindowClass) & kWindowInWindowMenuAttribute, 0u);
+    EXPECT_NE(GetAvailableWindowAttributes(kSheetWindowClass) & kWindowDoesNotCycleAttribute, 0u);
+    EXPECT_FALSE(IsValidWindowClass(kNonRetainedWindowClass));
+    EXPECT_EQ(GetAvailableWindowAttributes(kNonRetainedWindowClass), kWindowNoAttributes);
+    EXPECT_TRUE(IsValidWindowClass(kTearOffMenuWindowClass));
+    EXPECT_FALSE(IsValidWindowClass(kTearOffMenuWindowClass + 1));
+}
+
 TEST_F(WindowObjectTest, LastReleaseHidesClosesAndActivatesTheNextWindow)
 {
     const WindowRef behind = Shown();
