@@ -8,6 +8,7 @@
 #include "Foundation/FailingAllocations.h"
 #include "Support/Bitmap.h"
 #include "Support/ReportLog.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <Plexa/Private/ThemePrivate.h>
@@ -204,6 +205,8 @@ TEST(LayoutResolutionTest, NoLayoutIsReportedAndResolvesNothing)
 TEST(LayoutResolutionTest, MoreBoundariesThanAReferenceCanNameAreReportedAndStillResolved)
 {
     constexpr SInt16 kLastNameable = 0x7FFF;
+    // The cache keeps the room it grew to; the tests after this one start without room for so many.
+    const ScopeExit emptyCache(ReleaseLayoutGlobals);
     const struct {
         size_t count;
         size_t reports;
@@ -486,7 +489,8 @@ TEST(LayoutDrawingTest, ALayoutThatMemoryCannotResolveDrawsNothing)
 {
     RGBColor color {};
     const Fill fill { 0, kTypePatternManager, PlainBrush(&color) };
-    // More boundaries than any layout resolved before, so that the positions need more room.
+    // Room that an earlier resolution left in the cache would spare the allocation that is to fail.
+    ReleaseLayoutGlobals();
     constexpr size_t kManyBoundaries = 500;
     const LayoutBytes bytes(std::vector<Boundary>(kManyBoundaries, Boundary { 0, 10, kLeft }),
         { { kStructure, kTop, 1, kBottom, kRight, fill } });
