@@ -1,5 +1,7 @@
 // Colours, variants, cursors, settings and the geometry that comes from the theme's layouts.
 
+#include "Appearance/AppearanceCore/ThemeDrawState.h"
+#include "Appearance/DataEngine/DataEngine.h"
 #include "Appearance/Layouts/LayoutObjects.h"
 #include "Appearance/Layouts/LayoutResolution.h"
 #include "Appearance/Settings/AppearanceRuntime.h"
@@ -8,6 +10,7 @@
 #include "Support/Bitmap.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/DrawingGeneration.h"
 
@@ -147,6 +150,23 @@ TEST(ThemeColorsTest, BrushesNameTheirTextColoursAndBadRequestsChangeNothing)
         EXPECT_EQ(PxThemeApplyBackground(&bounds, &background, bitmap, kPxThemeOrientationNormal), b.status) << b.kind;
     }
     EXPECT_TRUE(IsThemeInColor(1, false));
+}
+
+// The public calls know only the kinds that have an element to stand behind; the engine under them lets any other
+// kind pass without drawing, for its own callers.
+TEST(ThemeColorsTest, ABackgroundKindWithoutAnElementIsRefusedByTheCallAndPassedOverByTheEngine)
+{
+    constexpr ThemeBackgroundKind kNoElement = 0, kPastTheLast = kThemeBackgroundNestedGroupBox + 1;
+    const Rect bounds { 0, 0, 10, 10 };
+    constexpr DwRect kArea { {}, { 10, 10 } };
+    const Bitmap bitmap(10, 10);
+    for (const ThemeBackgroundKind kind : { kNoElement, kPastTheLast }) {
+        const ReportLog log;
+        EXPECT_EQ(ApplyThemeBackground(kind, &bounds, kThemeStateActive, 32, true), paramErr) << kind;
+        EXPECT_TRUE(log.HasLabel("InvalidBackground")) << kind;
+        EXPECT_EQ(DataEngine::ApplyBackground(kind, kArea, TThemeDrawState(kThemeStateActive), bitmap), noErr) << kind;
+    }
+    EXPECT_TRUE(DwRectIsNull(bitmap.Inked()));
 }
 
 TEST(ThemeVariantsTest, ChangingTheVariantChangesTheNextDrawing)

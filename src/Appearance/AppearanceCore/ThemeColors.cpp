@@ -261,6 +261,8 @@ OSStatus PxThemeApplyBackground(const PxRect* inBounds, const PxThemeBackgroundD
     DwContextRef inContext, PxThemeOrientation inOrientation)
 try {
     PX_REQUIRE_INFO(inDrawInfo);
+    // Callers hear of a kind that no element has, here and through ApplyThemeBackground; only the engine's own
+    // callers have such a kind passed over as nothing to apply.
     PX_REQUIRE(IsAppliedBackground(inDrawInfo->kind), "InvalidBackground", paramErr);
     PX_REQUIRE_RECT(inBounds);
     const TThemeDrawState state(inDrawInfo->state);
