@@ -868,16 +868,19 @@ TEST_F(RunLoopThreadTest, NoWakeUpFromAnotherThreadIsLost)
 }
 
 // The loop looks out for the next hand-over before it sleeps; a thread that shares its processor must get to run
-// meanwhile, or every round costs a sleep and a wake-up.
+// meanwhile, or every round costs a sleep and a wake-up. Now and then the loop sleeps all the same, so that the system
+// may give the two processors of their own as it wakes it.
 TEST_F(RunLoopThreadTest, WorkHandedOverOnTheSameProcessorIsTakenWithoutSleeping)
 {
     if (RanOnTheSimulatedClock())
         return;
     constexpr int kRounds = 1000;
+    constexpr int kRoundsPerSleepAtLeast = 100;
     const auto restore = OnOneProcessor();
     const long waitsBefore = Waits();
     HandOver(kRounds);
     EXPECT_LT(Waits() - waitsBefore, kRounds / 2);
+    EXPECT_GE(Waits() - waitsBefore, kRounds / kRoundsPerSleepAtLeast);
 }
 
 // The look-out takes work handed over from another processor too, for which it does not yield between its pauses.

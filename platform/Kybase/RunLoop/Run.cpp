@@ -41,6 +41,10 @@ constexpr int kPausesPerLook = 16;
 /// processor that the two share.
 constexpr int kMostFruitlessLookOuts = 4;
 constexpr int kSleepsBetweenTrials = 64;
+/// A loop that shares its processor with the thread that wakes it sleeps, in place of the look-out, the first time and
+/// once in so many: its wake-up then lets the system give one of the two a processor of its own where one is free,
+/// which yielding to each other in turn never does.
+constexpr int kSharedLookOutsBetweenSleeps = 64;
 /// A run that finds work without sleeping, in its pass or in a look-out, reads the file descriptors only once in so
 /// many times: a stream of hand-overs then costs no poll each, and still cannot keep them waiting for long.
 constexpr int kWakeUpsBetweenReadings = 64;
@@ -503,7 +507,7 @@ private:
     // Whether a wake-up comes before the look-out ends or the time is up.
     bool IsWokenSoon(double inTime) const
     {
-        if (SimulatedClockIsRunning() || !ShouldLookOut())
+        if (SimulatedClockIsRunning() || !ShouldLookOut() || ShouldPartFromWaker())
             return false;
         // One reading of the clock tells both how long the look-out may last and when it began.
         const UInt64 start = KernelAbsoluteTime();
@@ -536,6 +540,11 @@ private:
             return false;
         fLoop->fSleepsWithoutLookOut = 0;
         return true;
+    }
+
+    bool ShouldPartFromWaker() const
+    {
+        return fLoop->SharesProcessorWithWaker() && fLoop->fSharedLookOuts++ % kSharedLookOutsBetweenSleeps == 0;
     }
 
     void SleepUntil(double inTime)

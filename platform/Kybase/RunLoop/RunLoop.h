@@ -253,6 +253,8 @@ struct alignas(kCacheLineSize) OpaqueKyRunLoop : KyRuntimeBase {
     /// have gone by since the last look-out.
     int fFruitlessLookOuts = 0;
     int fSleepsWithoutLookOut = 0;
+    /// How many look-outs have found the loop on the processor of the thread that woke it last.
+    int fSharedLookOuts = 0;
     /// How many wake-ups that came without a sleep have gone by without reading the file descriptors.
     int fWakeUpsWithoutReading = 0;
 };
