@@ -1377,3 +1377,26 @@ TEST_F(FilesFixture, ASoundIsSavedInABundleAsAFileOfItsOwnAndReadBackWhole)
     EXPECT_EQ(ObjectAt(read, 1), saved);
     RUVDeleteObject(read);
 }
+
+// A sound counts as an embedded object when the options ask for a bundle with attachments; text alone still does not.
+TEST_F(FilesFixture, ABundleThatTheOptionsAskForIsWrittenForATextWhoseOnlyObjectIsASound)
+{
+    RegisterEmbeddedRunPrototypes(kUsageSound);
+    const void* keys[] = { kRUVDataOptionDocumentTypeKey };
+    const void* values[] = { kRUVRTFDDocumentType };
+    const auto options = Adopted(KyDictionaryCreate(nullptr, keys, values, 1, &kKyTypeDictionaryKeyCallBacks, nullptr));
+    fs::create_directories(PathFor("asked.rtfd"));
+    fURLs.push_back(URLFor("asked.rtfd"));
+    ASSERT_EQ(Set(u"AB"), noErr);
+    EXPECT_EQ(RUVWriteRangeToKyURL(fObject, 0, kRUVEndOffset, options.Get(), nullptr, fURLs.back()), paramErr);
+
+    auto sound = kSoundResource;
+    ASSERT_EQ(RUVSetData(fObject, 'snd ', sound.data(), sound.size(), 1, 1), noErr);
+    const auto saved = ObjectAt(fObject, 1);
+    ASSERT_EQ(RUVWriteRangeToKyURL(fObject, 0, kRUVEndOffset, options.Get(), nullptr, fURLs.back()), noErr);
+    EXPECT_EQ(Contents("asked.rtfd/sound1.mov"), saved.second);
+    RUVObject read = nullptr;
+    ASSERT_EQ(ReadInto(&read, fURLs.back()), noErr);
+    EXPECT_EQ(ObjectAt(read, 1), saved);
+    RUVDeleteObject(read);
+}

@@ -585,9 +585,9 @@ void OpaqueRUVObject::SetDocAttributes(KyDictionaryRef inAttributes)
 
 Boolean OpaqueRUVObject::ContainsEmbeddedMedia()
 {
-    // Sounds are registered as resource sound runs; a prototype of the sound that movies play ('AIFF') never is, so
-    // asking for one would always find none.
-    if (gRegisteredRuns.Search(kGraphicImportRunClassID) == nullptr && !CMovieRun::CanUseMovies())
+    // Sounds are the engine's own sound runs: the sound that movies play ('AIFF') is never registered.
+    if (gRegisteredRuns.Search(kGraphicImportRunClassID) == nullptr && !CMovieRun::CanUseMovies()
+        && gRegisteredRuns.Search(kResourceSoundRunClassID) == nullptr)
         return false;
     return fDozazirudu->ContainsEmbeddedMedia();
 }
