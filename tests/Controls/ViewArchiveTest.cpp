@@ -62,6 +62,44 @@ TEST_F(WindowedViewTest, TheDumpDescribesEachViewOnALine)
         EXPECT_NE(text.find(piece), std::string::npos) << piece << " in\n" << text;
 }
 
+TEST_F(WindowedViewTest, APopupGroupBoxKeepsItsLookItsMenuAndItsSubviewsThroughAnArchive)
+{
+    const Rect area { 20, 20, 120, 220 };
+    ControlRef popup = nullptr;
+    ASSERT_EQ(CreatePopupGroupBoxControl(
+                  fWindow, &area, KYSTR("Show:"), false, kControlPopupButtonNoMenuID, true, -1, 0, kFaceBold, &popup),
+        noErr);
+    MenuRef menu = nullptr;
+    CreateNewMenu(210, 0, &menu);
+    for (const KyStringRef name : { KYSTR("Small"), KYSTR("Large") })
+        AppendMenuItemTextWithKyString(menu, name, 0, 0, nullptr);
+    ASSERT_EQ(SetControlData(popup, kControlNoPart, kControlPopupButtonOwnedMenuRefTag, sizeof(menu), &menu), noErr);
+    PxObjectSetArchivingIgnored(reinterpret_cast<PxObjectRef>(Make(popup, Box(10, 40, 30, 20))), false);
+
+    const Ref<KyTypeRef> decoded = RoundTrip(popup);
+    ASSERT_NE(decoded.Get(), nullptr) << "a pop-up is archived";
+    const ControlRef copy = AsControl(decoded);
+    UInt32 features = 0;
+    GetControlFeatures(copy, &features);
+    EXPECT_NE(features & kControlHasSpecialBackground, 0u) << "still a secondary group box";
+    UInt16 subviews = 0;
+    CountSubControls(copy, &subviews);
+    EXPECT_EQ(subviews, 1);
+    const MenuRef copied = GetControlPopupMenuHandle(copy);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(CountMenuItems(copied), 2);
+    EXPECT_EQ(GetControlPopupMenuID(copy), kControlPopupButtonNoMenuID);
+
+    testing::internal::CaptureStdout();
+    DebugPrintControl(copy);
+    const std::string text = testing::internal::GetCapturedStdout();
+    EXPECT_NE(text.find("Bold"), std::string::npos) << text;
+    const size_t measured = text.find("Title Width Auto");
+    ASSERT_NE(measured, std::string::npos) << text;
+    EXPECT_NE(text.substr(measured, text.find('\n', measured) - measured).find("Yes"), std::string::npos)
+        << "a measured title width reads back as measured";
+}
+
 // A change adds the set flags and then takes the cleared ones away; a request with a flag that is not one, or with
 // nothing to change, is reported and changes nothing.
 TEST_F(ViewTest, TheDebugFlagsChangeOnlyByAValidRequestThatChangesSomething)
