@@ -8,21 +8,25 @@
 #include <Plexa/Private/EventTargetsPrivate.h>
 #include <Plexa/Private/EventsPrivate.h>
 
-/// The first failure while it is built is reported, sticks, and is what sending returns.
+/// The first failure while it is built is reported, sticks, and is what sending returns. The view's target is made at
+/// the first request that needs it, and only memory keeps it from being made: a view without one answers memFullErr.
 class DefinitionEvent {
 public:
     /// The view is its direct object.
     DefinitionEvent(PxView* inView, UInt32 inKind)
         : fTarget(inView->GetEventTarget())
-        , fStatus(PX_VERIFY(PxView::CreateControlEvent(inKind, 0, inView, fEvent.Out()), "CantCreateControlEvent"))
+        , fStatus(fTarget == nullptr
+                  ? OSStatus { memFullErr }
+                  : PX_VERIFY(PxView::CreateControlEvent(inKind, 0, inView, fEvent.Out()), "CantCreateControlEvent"))
     {
     }
 
     /// It has the parameters of another event instead.
     DefinitionEvent(PxView* inView, UInt32 inKind, EventRef inModel)
         : fTarget(inView->GetEventTarget())
-        , fEvent(Adopted(CopyEventAs(nullptr, inModel, kEventClassControl, inKind)))
-        , fStatus(PX_CHECK(fEvent != nullptr, "CantCreateControlEvent") ? noErr : memFullErr)
+        , fEvent(fTarget != nullptr ? Adopted(CopyEventAs(nullptr, inModel, kEventClassControl, inKind))
+                                    : Ref<EventRef> {})
+        , fStatus(fTarget == nullptr || !PX_CHECK(fEvent != nullptr, "CantCreateControlEvent") ? memFullErr : noErr)
     {
     }
 
