@@ -592,6 +592,67 @@ TEST_P(UnicodeTextFieldTest, ALockedFieldTakesNoFocus)
     EXPECT_EQ(InputTest::Focus(), nullptr);
 }
 
+// The lock keeps the user's edits out, by command, key or menu, while the program still sets the text.
+TEST_P(UnicodeTextFieldTest, ALockedFieldTakesNoEditsFromTheUser)
+{
+    const ControlRef field = Make(KYSTR(""));
+    Focus(field);
+    fDesk.Type("abc").Run();
+    ClearCurrentScrap();
+    ScrapRef scrap = nullptr;
+    GetCurrentScrap(&scrap);
+    PutScrapFlavor(scrap, 'utxt', kScrapFlavorMaskNone, 2, u"x");
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(200, 0, &menu), noErr);
+    const UInt32 commands[] = { kPxCommandCut, kPxCommandCopy, kPxCommandPaste, kPxCommandClear, 'sall', 'undo',
+        'redo' };
+    for (const UInt32 command : commands)
+        AppendMenuItemTextWithKyString(menu, KYSTR("Item"), 0, command, nullptr);
+    // Which items the field leaves enabled, one letter a command, with all of its text selected.
+    const auto enabled = [&] {
+        EXPECT_EQ(SetViewData(field, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 0, 3 }), noErr);
+        std::string items;
+        for (MenuItemIndex item = 1; item <= std::size(commands); ++item) {
+            EnableMenuItem(menu, item);
+            const PxCommand command { kPxCommandFromMenu, commands[item - 1], { menu, item } };
+            NewEvent(kEventClassCommand, kEventCommandUpdateStatus)
+                .With(kEventParamDirectObject, typePxCommand, command)
+                .Send(GetControlEventTarget(field));
+            items += IsMenuItemEnabled(menu, item) ? "XCPDAUR"[item - 1] : '-';
+        }
+        return items;
+    };
+    const auto process = [field](UInt32 inCommand) {
+        const PxCommand command { 0, inCommand };
+        return NewEvent(kEventClassCommand, kEventCommandProcess)
+            .With(kEventParamDirectObject, typePxCommand, command)
+            .Send(GetControlEventTarget(field));
+    };
+    EXPECT_EQ(enabled(), "XCPDAU-");
+
+    ASSERT_EQ(SetViewData(field, kControlEditTextLockedTag, Boolean(true)), noErr);
+    // The field is no longer focused, and keeps its selection for the next time it is: there is none to copy.
+    EXPECT_EQ(enabled(), "----A--");
+    const UInt32 edits[] = { 'undo', kPxCommandCut, kPxCommandClear, kPxCommandPaste };
+    for (const UInt32 edit : edits) {
+        process(edit);
+        EXPECT_EQ(TextOf(field), "abc") << edit;
+    }
+    HandleControlKey(field, kVirtualKeyX, 'x', 0);
+    EXPECT_EQ(TextOf(field), "abc");
+    EXPECT_EQ(SetViewData(field, kControlEditTextKyStringTag, KyStringRef(KYSTR("set"))), noErr);
+    EXPECT_EQ(TextOf(field), "set");
+
+    // Unlocked, it is the user's again.
+    ASSERT_EQ(SetViewData(field, kControlEditTextLockedTag, Boolean(false)), noErr);
+    Focus(field);
+    fDesk.Type("d").Run();
+    EXPECT_EQ(TextOf(field), "d");
+    EXPECT_EQ(process('undo'), noErr);
+    EXPECT_EQ(TextOf(field), "set");
+    DisposeMenu(menu);
+}
+
 TEST_P(UnicodeTextFieldTest, AnArchiveKeepsTheSwitchesAndNoPassword)
 {
     const ControlRef field = Make(KYSTR("kept"));

@@ -60,6 +60,7 @@ void TControlText::ResetFields()
     fKeyScriptBehavior = kControlKeyScriptBehaviorAllowAnyScript;
     fSyncBoundsProc = nullptr;
     fInlineStart = -1;
+    fUnlockedUserCanModifyState = 0;
     fFocusStartOffset = 0;
     fFocusEndOffset = kTextEnd;
     fFocus = false;
@@ -159,6 +160,19 @@ void TControlText::SetUserCanModifyState(UInt32 inState)
 void TControlText::GetUserCanModifyState(UInt32* outState)
 {
     PX_VERIFY(GetControl(kRUVNoUserIOTag, outState));
+}
+
+void TControlText::SetLocked(bool inLocked)
+{
+    // The field's own frame options never make its text read-only, so the flag is the lock's alone.
+    if (inLocked == IsReadOnly())
+        return;
+    // The same engine option also goes with the caret of a window that does not composite: unlocking gives back what
+    // the lock found.
+    if (inLocked)
+        GetUserCanModifyState(&fUnlockedUserCanModifyState);
+    SetUserCanModifyState(inLocked ? kUserCannotModify : fUnlockedUserCanModifyState);
+    SetReadOnly(inLocked);
 }
 
 OSStatus TControlText::SetupContextForOwningWindow(WindowRef inWindow)

@@ -398,6 +398,8 @@ OSStatus PxTextField::SetLocked(Size inSize, const void* inData)
     if (HasFocus() && locked)
         ClearKeyboardFocus(GetWindowRef());
     fLocked = locked;
+    // Refusing the focus is not enough: commands and keys sent to the field itself must not change its text either.
+    fUnicodeText.SetLocked(locked);
     return noErr;
 }
 

@@ -166,6 +166,9 @@ protected:
     /// Whether the owning view's window is the user-focus window.
     bool IsInUserFocusWindow() const;
     EventTargetRef GetOwningTarget() const;
+    /// Whether the menu items of the edits that change the text stay disabled.
+    bool IsReadOnly() const { return fIsReadOnly; }
+    void SetReadOnly(bool inReadOnly) { fIsReadOnly = inReadOnly; }
 
 private:
     /// Releases what Init made; the destructor's own, not a subclass's.
@@ -275,6 +278,9 @@ public:
     void GetSingleLineControl(Boolean* outSingleLine);
     void SetUserCanModifyState(UInt32 inState);
     void GetUserCanModifyState(UInt32* outState);
+    /// Keeps the user's edits out of the text (keys, inline input, edit commands and undo) and disables their menu
+    /// items, or lets them in again; the program still sets the text.
+    void SetLocked(bool inLocked);
     OSStatus SetupContextForOwningWindow(WindowRef inWindow);
     OSStatus GetTextRect(SInt16* outHeight, SInt16* outWidth, SInt16* outBaseline);
 
@@ -404,6 +410,7 @@ private:
     OSType fKeyScriptBehavior = kControlKeyScriptBehaviorAllowAnyScript;
     SyncBoundsProc fSyncBoundsProc = nullptr;
     SInt32 fInlineStart = -1;
+    UInt32 fUnlockedUserCanModifyState = 0;
     UInt32 fFocusStartOffset = 0;
     UInt32 fFocusEndOffset = kTextEnd;
     bool fFocus : 1 = false;

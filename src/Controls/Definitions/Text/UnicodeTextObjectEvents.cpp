@@ -135,8 +135,9 @@ OSStatus TUnicodeText::HandleUpdateStatusPxCommand(EventHandlerCallRef, const Px
     case kPxCommandClear: enabled = !IsSelectionEmpty() && !fIsReadOnly; break;
     case kPxCommandPaste: enabled = IsScrapPastable() && !fIsReadOnly; break;
     case kTextCommandSelectAll: enabled = GetDataSize() != 0; break;
-    case kTextCommandUndo: enabled = CanUndo(nullptr) && !fIsReadOnly; break;
-    case kTextCommandRedo: enabled = CanRedo(nullptr) && !fIsReadOnly; break;
+    // The engine is not asked about a read-only text, which it would report as a misuse.
+    case kTextCommandUndo: enabled = !fIsReadOnly && CanUndo(nullptr); break;
+    case kTextCommandRedo: enabled = !fIsReadOnly && CanRedo(nullptr); break;
     default: return eventNotHandledErr;
     }
     if (enabled)
