@@ -20,6 +20,7 @@ constexpr Rect kBounds { 20, 20, 40, 220 };
 const auto kTitle = reinterpret_cast<ConstStr255Param>("\x04Keep");
 
 std::vector<ControlDefProcMessage> gMessages;
+std::vector<SInt16> gVariants;
 UInt32 gFeatures;
 std::map<ControlDefProcMessage, PxRefCon> gAnswers;
 
@@ -27,6 +28,7 @@ std::map<ControlDefProcMessage, PxRefCon> gAnswers;
 PxRefCon Definition(SInt16 inVariant, ControlRef inControl, ControlDefProcMessage inMessage, PxRefCon inParam)
 {
     gMessages.push_back(inMessage);
+    gVariants.push_back(inVariant);
     if (const auto answer = gAnswers.find(inMessage); answer != gAnswers.end())
         return answer->second;
     const auto high = static_cast<SInt16>(inParam >> 16), low = static_cast<SInt16>(inParam);
@@ -84,6 +86,7 @@ protected:
     {
         gFeatures = inFeatures;
         gMessages.clear();
+        gVariants.clear();
         gAnswers.clear();
         return NewControl(fWindow, &kBounds, nullptr, true, 0, 0, 500, kDefinitionID * 16 + inVariant, 0);
     }
@@ -115,6 +118,21 @@ TEST_F(ClassicDefinitionTest, FeaturesDecideWhichMessagesAreSent)
 
     RegisterControlDefinition(kDefinitionID, nullptr, nullptr);
     EXPECT_EQ(New(0), nullptr);
+}
+
+TEST_F(ClassicDefinitionTest, EveryMessageCarriesTheVariantOfTheProcID)
+{
+    constexpr SInt16 kVariant = 5;
+    const ControlRef control = New(kControlSupportsDataAccess, kVariant);
+    ASSERT_NE(control, nullptr);
+    ASSERT_GE(gMessages.size(), 3U);
+    EXPECT_EQ(gMessages[0], kControlMsgInitialize);
+    SInt16 buffer = 0;
+    GetControlData(control, kControlNoPart, kDataTag, sizeof(buffer), &buffer, nullptr);
+    DisposeControl(control);
+    EXPECT_EQ(gMessages.back(), kControlMsgDispose);
+    for (size_t i = 0; i < gMessages.size(); ++i)
+        EXPECT_EQ(gVariants[i], kVariant) << "message " << gMessages[i];
 }
 
 TEST_F(ClassicDefinitionTest, IsFoundTrackedAndDraggedInPortCoordinates)

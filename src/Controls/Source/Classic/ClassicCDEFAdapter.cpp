@@ -381,6 +381,8 @@ OSStatus ClassicCDEFAdapter::Initialize(EventRef inEvent)
     PX_REQUIRE_PARAM(
         ControlDefSpec, definition, "ParameterMissing", inEvent, kEventParamControlDefSpec, typeControlDefSpec);
     SetDefProc(definition.u.defProc);
+    if (const auto variant = GetParam<ControlVariant>(inEvent, kEventParamControlVariant))
+        SetVariant(*variant);
     return PxView::Initialize(inEvent);
 }
 

@@ -65,13 +65,15 @@ try {
 PX_CATCH(memFullErr)
 
 OSStatus CreateCustomControlInternal(ControlRef inParent, const Rect* inBounds, const ControlDefSpec* inDefinition,
-    Collection inInitData, ControlRef* outControl)
+    Collection inInitData, ControlRef* outControl, ControlVariant inVariant)
 {
     Ref<EventRef> event;
     PX_PROPAGATE(CreateControlConstructEvent(inParent, inBounds, inInitData, event.Out()));
     const bool isClassic = inDefinition->defType == kControlDefProcPtr;
-    if (isClassic)
+    if (isClassic) {
         PX_TRY(SetParam(event, kEventParamControlDefSpec, typeControlDefSpec, *inDefinition), "CantSetParameter");
+        PX_TRY(SetParam(event, kEventParamControlVariant, inVariant), "CantSetParameter");
+    }
     const KyStringRef classID = isClassic ? ClassicCDEFAdapter::GetClassID() : ViewClassIDOf(inDefinition->u.classRef);
     PX_REQUIRE(classID != nullptr, "InvalidDefSpec", paramErr);
 

@@ -22,8 +22,12 @@ constexpr OSType kControlProcIDTag = 'proc';
 constexpr OSType kEventParamCustomControlDefinition = 'cust';
 constexpr OSType typeCustomControlDefinition = 'cntl';
 
+/// The variant in the event that initialises a view of a classic procedure, so that its first message has it.
+constexpr OSType kEventParamControlVariant = 'cvar';
+
 std::optional<CustomControlDefinition> FindControlDefinition(SInt16 inID);
 
-/// Makes a visible view of a definition that is known to be complete. The parent may be null.
+/// Makes a visible view of a definition that is known to be complete. The parent may be null. A classic procedure
+/// is called with the variant from its first message on.
 OSStatus CreateCustomControlInternal(ControlRef inParent, const Rect* inBounds, const ControlDefSpec* inDefinition,
-    Collection inInitData, ControlRef* outControl);
+    Collection inInitData, ControlRef* outControl, ControlVariant inVariant = 0);

@@ -1,4 +1,5 @@
 // Making a control from a classic proc id, or from a template resource.
+#include "Controls/Definitions/ControlDefinitionsInternal.h"
 #include "Controls/Source/Classic/ControlRegistry.h"
 #include "Controls/Source/Classic/StandardProcIDs.h"
 #include "Support/ByteStream.h"
@@ -62,8 +63,12 @@ ControlRef CreateRegisteredControl(const ClassicControlRequest& inRequest, Const
         if (PX_VERIFY(status, "CantConvertCNTLToCollection") != noErr)
             return nullptr;
     }
+    // The definition learns its variant with its first message, as when the same control is unarchived.
+    const ControlRef parent = CreateRootIfNotComposited(inRequest.window);
     ControlRef control = nullptr;
-    if (CreateCustomControl(inRequest.window, inRequest.bounds, &definition->defSpec, data, &control) != noErr)
+    if (CreateCustomControlInternal(
+            parent, inRequest.bounds, &definition->defSpec, data, &control, VariantOf(inRequest.procID))
+        != noErr)
         return nullptr;
     SetControlProperty(
         control, kControlArchivingCreator, kControlProcIDTag, sizeof(inRequest.procID), &inRequest.procID);
