@@ -976,6 +976,23 @@ TEST_P(ButtonTest, UserPaneHandsOutAProcedureOnlyIntoABufferThatHoldsIt)
     EXPECT_EQ(kept, &PaneCalls::Draw) << "a larger buffer serves";
 }
 
+TEST_P(ButtonTest, UserPaneTakesAProcedureOnlyFromABufferThatHoldsIt)
+{
+    const Rect area { 20, 20, 120, 160 };
+    ASSERT_EQ(CreateUserPaneControl(fWindow, &area, 0, &fControl), noErr);
+    SetViewData(fControl, kControlUserPaneDrawProcTag, &PaneCalls::Draw);
+    const UInt32 half = 0xA5A5A5A5;
+    EXPECT_EQ(SetControlData(fControl, 0, kControlUserPaneDrawProcTag, sizeof(half), &half), kDataSizeMismatchErr);
+    ControlUserPaneDrawUPP kept = nullptr;
+    EXPECT_EQ(GetViewData(fControl, kControlUserPaneDrawProcTag, &kept), noErr);
+    EXPECT_EQ(kept, &PaneCalls::Draw) << "a buffer too small for a pointer leaves the procedure";
+    const ControlUserPaneKeyDownUPP key = &PaneCalls::Key;
+    EXPECT_EQ(SetControlData(fControl, 0, kControlUserPaneKeyDownProcTag, sizeof(key) + 4, &key), noErr);
+    ControlUserPaneKeyDownUPP keptKey = nullptr;
+    EXPECT_EQ(GetViewData(fControl, kControlUserPaneKeyDownProcTag, &keptKey), noErr);
+    EXPECT_EQ(keptKey, &PaneCalls::Key) << "a larger buffer serves";
+}
+
 TEST_P(ButtonTest, PlainWindowGetsAUserPaneRootByItself)
 {
     WindowRef window = nullptr;

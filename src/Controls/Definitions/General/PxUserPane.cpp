@@ -160,9 +160,11 @@ OSStatus PxUserPane::SetDataSelf(OSType inTag, ControlPartCode inPart, Size inSi
     void* procedure = ProcedureOf(inTag);
     if (procedure == nullptr)
         return PxView::SetDataSelf(inTag, inPart, inSize, inData);
-    // Without a buffer there is nothing to take.
+    // Without a buffer there is nothing to take; a buffer too small for a pointer is refused rather than overread.
     if (inData == nullptr)
         return noErr;
+    if (inSize < kProcedureSize)
+        return kDataSizeMismatchErr;
     std::memcpy(procedure, inData, kProcedureSize);
     EnsureKeyboardInterface();
     return noErr;
