@@ -159,12 +159,19 @@ inline bool IsDrawable(const DwRect& inRect)
         && std::isfinite(double(inRect.origin.x) + inRect.origin.y + inRect.size.width + inRect.size.height);
 }
 
-/// cairo's view of a surface's pixels.
-inline CairoSurface ViewOf(const Surface& inSurface, bool inHasAlpha = true)
+/// cairo's view of a surface's memory, which holds the pixels only in the rows that have been made real.
+inline CairoSurface ViewOfStored(const Surface& inSurface, bool inHasAlpha = true)
 {
-    return CairoSurface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(inSurface.Pixels()),
+    return CairoSurface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(inSurface.StoredRow(0)),
         inHasAlpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, inSurface.Width(), inSurface.Height(),
         int(inSurface.RowBytes())));
+}
+
+/// cairo's view of a surface's pixels, all of them made real.
+inline CairoSurface ViewOf(const Surface& inSurface, bool inHasAlpha = true)
+{
+    inSurface.Pixels();
+    return ViewOfStored(inSurface, inHasAlpha);
 }
 
 }

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstring>
 #include <optional>
-#include <pixman.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -54,11 +53,23 @@ Canvas::Canvas(const PixelBox& inBox)
 {
     if (!fSurface)
         fSurface = std::make_shared<Surface>();
+    // Drawing on it need not say where: its cleared pixels cost nothing to make real.
+    fSurface->Pixels();
+}
+
+void Canvas::MakeRowsReal(const PixelBox& inBox) const
+{
+    const bool isDrawn = inBox.top >= fDrawing.top && inBox.bottom <= fDrawing.bottom;
+    const PixelBox& rows = isDrawn ? fDrawing : inBox;
+    fSurface->MakeReal(SurfaceRow(rows.top), SurfaceRow(rows.bottom));
+    fIsDrawingReal = fIsDrawingReal || isDrawn;
 }
 
 void Canvas::WillDraw(const PixelBox& inArea)
 {
     fSurface->WillDamage(inArea.Offset(-fLeft, fSurface->Height() - fBottom));
+    fDrawing = inArea;
+    fIsDrawingReal = false;
     if (!fStoresBytes)
         return;
     ForEachPixel(*this, inArea, [](UInt32& ioPixel) {
@@ -77,15 +88,19 @@ void Canvas::DidDraw(const PixelBox& inArea)
         });
     }
     fDrawn = fDrawn.Union(inArea);
+    fDrawing = {};
+    fIsDrawingReal = false;
     fSurface->Damage(inArea.Offset(-fLeft, fSurface->Height() - fBottom));
 }
 
 cairo_t* Canvas::Prepare(const Clip& inClip)
 {
     const PixelBox bounds = Bounds();
+    if (!fDrawing.IsEmpty())
+        RealBox(fDrawing);
     // cairo's errors are sticky, so a context that met one is replaced.
     if (!fCairo || fCairoGeneration != fSurface->Generation() || cairo_status(fCairo) != CAIRO_STATUS_SUCCESS) {
-        const CairoSurface view = ViewOf(*fSurface, fHasAlpha);
+        const CairoSurface view = ViewOfStored(*fSurface, fHasAlpha);
         cairo_surface_set_device_offset(view, -bounds.left, -bounds.top);
         fCairo.Reset(cairo_create(view));
         fCairoGeneration = fSurface->Generation();
@@ -109,11 +124,10 @@ CairoPattern Canvas::CreateSource() const
 
 void Canvas::Replace(const Clip& inClip, const PixelBox& inArea, UInt32 inPixel)
 {
-    constexpr int kPixelBits = 32;
-    inClip.ForEachBox(inArea, [&](const PixelBox& inBox) {
-        pixman_fill(At(inBox.left, inBox.top), int(fSurface->RowBytes() / sizeof(UInt32)), kPixelBits, 0, 0,
-            inBox.Width(), inBox.Height(), inPixel);
-    });
+    // Whole bands may take the colour in place of their pixels, and are to be made real again before drawing on.
+    fIsDrawingReal = false;
+    inClip.ForEachBox(inArea,
+        [&](const PixelBox& inBox) { fSurface->Fill(inBox.Offset(-fLeft, fSurface->Height() - fBottom), inPixel); });
 }
 
 void Canvas::Composite(const Clip& inClip, const PixelBox& inArea, const Canvas& inSource, float inAlpha)
@@ -377,12 +391,12 @@ void Canvas::BlendThrough(
     if (area.IsEmpty())
         return;
     // A glyph's corner is where its background most likely shows.
-    const InkTable& table = InkTableFor(inPixel, *At(area.left, area.top));
+    const InkTable& table = InkTableFor(inPixel, *RealBox(area));
     if (ioTint != nullptr && (ioTint->ink != table.ink || ioTint->under != table.under || ioTint->pixels.empty()))
         Retint(*ioTint, inCoverage, table);
     const bool isTinted = ioTint != nullptr && !ioTint->pixels.empty();
     inClip.ForEachBox(area, [&](const PixelBox& inBox) {
-        const BlendRows rows { At(inBox.left, inBox.top), fSurface->RowBytes() / sizeof(UInt32),
+        const BlendRows rows { StoredAt(inBox.left, inBox.top), fSurface->RowBytes() / sizeof(UInt32),
             inCoverage.At(inBox.left - inShiftX, inBox.top - inShiftY), size_t(inCoverage.rowBytes), inBox.Width(),
             inBox.Height() };
         if (!isTinted)

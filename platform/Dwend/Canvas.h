@@ -67,13 +67,26 @@ public:
     const std::shared_ptr<Surface>& Pixels() const { return fSurface; }
     bool HasAlpha() const { return fHasAlpha; }
     PixelBox Bounds() const { return fSurface->Bounds().Offset(fLeft, fBottom - fSurface->Height()); }
-    UInt32* At(int inX, int inY) const { return fSurface->Row(inY - fBottom + fSurface->Height()) + (inX - fLeft); }
+    size_t RowWords() const { return fSurface->RowBytes() / sizeof(UInt32); }
+    /// A pixel, whose row is made real: the rest of the row may be read and written through it.
+    UInt32* At(int inX, int inY) const { return RealBox({ inX, inY, inX + 1, inY + 1 }); }
+
+    /// The top left pixel of a box whose rows are all made real, from which they may be read and written. Within the
+    /// area of the drawing call under way, the whole area is made real the first time, and then stays so until the
+    /// call fills whole bands.
+    UInt32* RealBox(const PixelBox& inBox) const
+    {
+        if (!fIsDrawingReal || inBox.top < fDrawing.top || inBox.bottom > fDrawing.bottom)
+            MakeRowsReal(inBox);
+        return StoredAt(inBox.left, inBox.top);
+    }
 
     /// The pixels are the bytes red, green, blue, alpha, and are turned into words only while they are drawn on.
     void SetStoresBytes() { fStoresBytes = true; }
     bool StoresBytes() const { return fStoresBytes; }
 
-    /// These bracket each drawing call, which stays inside the area.
+    /// These bracket each drawing call, which stays inside the area. Pixels are made real only as the call reaches
+    /// them, so that a fill of whole bands leaves their memory alone.
     void WillDraw(const PixelBox& inArea);
     void DidDraw(const PixelBox& inArea);
     /// The box around all that was drawn.
@@ -97,6 +110,11 @@ public:
         Tint* ioTint = nullptr);
 
 private:
+    int SurfaceRow(int inY) const { return inY - fBottom + fSurface->Height(); }
+    /// A pixel as memory holds it, right only once its row has been made real.
+    UInt32* StoredAt(int inX, int inY) const { return fSurface->StoredRow(SurfaceRow(inY)) + (inX - fLeft); }
+    void MakeRowsReal(const PixelBox& inBox) const;
+
     /// Paints the source's pixels over these inside the area, faded by an alpha; inSourceAt gives the source's
     /// pixel for one of the canvas.
     template<typename SourceAt>
@@ -108,6 +126,9 @@ private:
     bool fHasAlpha = true;
     bool fStoresBytes = false;
     PixelBox fDrawn;
+    /// The area of the drawing call under way, which is made real where cairo is to draw on it.
+    PixelBox fDrawing;
+    mutable bool fIsDrawingReal = false;
 
     Cairo fCairo;
     UInt32 fCairoGeneration = 0;

@@ -126,11 +126,10 @@ std::shared_ptr<Surface> CopyPixels(const Surface& inSurface, const PixelBox& in
     const PixelBox box = inBox.Intersection(inSurface.Bounds());
     const auto copy = box.IsEmpty() ? nullptr : Surface::Create(box.Width(), box.Height());
     for (int y = 0; copy && y < box.Height(); ++y) {
-        const UInt32* row = inSurface.Row(box.top + y) + box.left;
-        if (inBitsToSet == 0)
-            std::copy_n(row, box.Width(), copy->Row(y));
-        else
-            std::transform(row, row + box.Width(), copy->Row(y), [=](UInt32 inPixel) { return inPixel | inBitsToSet; });
+        const std::span row(copy->Row(y), box.Width());
+        inSurface.ReadPixels(box.left, box.top + y, row);
+        if (inBitsToSet != 0)
+            std::ranges::transform(row, row.begin(), [=](UInt32 inPixel) { return inPixel | inBitsToSet; });
     }
     return copy;
 }

@@ -48,17 +48,18 @@ bool SameTransform(const DwAffineTransform& inA, const DwAffineTransform& inB)
 std::vector<UInt32> PixelsOf(const Canvas& inCanvas, const PixelBox& inBox)
 {
     std::vector<UInt32> pixels(size_t(inBox.Width()) * inBox.Height());
-    for (int y = inBox.top; y < inBox.bottom; ++y)
-        std::copy_n(inCanvas.At(inBox.left, y), inBox.Width(), pixels.data() + size_t(y - inBox.top) * inBox.Width());
+    const UInt32* row = inCanvas.RealBox(inBox);
+    for (int y = inBox.top; y < inBox.bottom; ++y, row += inCanvas.RowWords())
+        std::copy_n(row, inBox.Width(), pixels.data() + size_t(y - inBox.top) * inBox.Width());
     return pixels;
 }
 
 bool CanvasHolds(const Canvas& inCanvas, const PixelBox& inBox, const std::vector<UInt32>& inPixels)
 {
     const auto rowBytes = size_t(inBox.Width()) * sizeof(UInt32);
-    for (int y = inBox.top; y < inBox.bottom; ++y) {
-        if (std::memcmp(inCanvas.At(inBox.left, y), inPixels.data() + size_t(y - inBox.top) * inBox.Width(), rowBytes)
-            != 0)
+    const UInt32* row = inCanvas.RealBox(inBox);
+    for (int y = inBox.top; y < inBox.bottom; ++y, row += inCanvas.RowWords()) {
+        if (std::memcmp(row, inPixels.data() + size_t(y - inBox.top) * inBox.Width(), rowBytes) != 0)
             return false;
     }
     return true;
@@ -133,8 +134,9 @@ try {
 
     Canvas& canvas = inContext->root;
     canvas.WillDraw(*box);
-    for (int y = box->top; y < box->bottom; ++y)
-        std::copy_n(inMemo->after.data() + size_t(y - box->top) * box->Width(), box->Width(), canvas.At(box->left, y));
+    UInt32* row = canvas.RealBox(*box);
+    for (int y = box->top; y < box->bottom; ++y, row += canvas.RowWords())
+        std::copy_n(inMemo->after.data() + size_t(y - box->top) * box->Width(), box->Width(), row);
     canvas.DidDraw(*box);
     inContext->textMatrix = inMemo->textMatrixAfter;
     return true;

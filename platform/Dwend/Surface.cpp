@@ -3,6 +3,7 @@
 #include "Dwend/Surface.h"
 
 #include <cstdlib>
+#include <pixman.h>
 #include <sys/mman.h>
 
 namespace Dwend {
@@ -37,6 +38,15 @@ std::shared_ptr<Surface> Surface::CreateUncleared(int inWidth, int inHeight)
     return surface->Allocate(inWidth, inHeight, false) ? surface : nullptr;
 }
 
+/// A word for each band of a surface that tall, each with that value.
+static std::vector<std::atomic<UInt64>> BandsOf(int inHeight, UInt64 inWord)
+{
+    std::vector<std::atomic<UInt64>> bands((inHeight + Surface::kBandRows - 1) / Surface::kBandRows);
+    for (auto& band : bands)
+        band.store(inWord, std::memory_order_relaxed);
+    return bands;
+}
+
 bool Surface::Allocate(int inWidth, int inHeight, bool inClears)
 {
     if (!IsPossibleSize(inWidth, inHeight))
@@ -54,17 +64,23 @@ bool Surface::Allocate(int inWidth, int inHeight, bool inClears)
     }
     if (!storage)
         return false;
-    Adopt(std::move(storage), inWidth, inHeight);
+    // Cleared pixels are transparent bands whose memory is still zero; the others are the caller's to write.
+    Adopt(std::move(storage), BandsOf(inHeight, inClears ? kZeroBand : kRealBand), inWidth, inHeight);
     return true;
 }
 
-void Surface::Adopt(std::unique_ptr<UInt32, FreePixels> inStorage, int inWidth, int inHeight)
+void Surface::Adopt(std::unique_ptr<UInt32, FreePixels> inStorage, Bands inBands, int inWidth, int inHeight)
 {
     fStorage = std::move(inStorage);
     fPixels = fStorage.get();
     fWidth = inWidth;
     fHeight = inHeight;
     fRowWords = inWidth;
+    fBands = std::move(inBands);
+    fSolidBands.store(std::ranges::count_if(fBands,
+                          [](const auto& inBand) { return (inBand.load(std::memory_order_relaxed) & kRealBand) == 0; }),
+        std::memory_order_release);
+    fIsExposed.store(false, std::memory_order_release);
     ++fGeneration;
 }
 
@@ -87,14 +103,98 @@ bool Surface::Resize(int inWidth, int inHeight, int inShiftX, int inShiftY, UInt
     Surface resized;
     if (!resized.Allocate(inWidth, inHeight, true))
         return false;
-    if (inFill != 0)
-        std::fill_n(resized.fPixels, static_cast<size_t>(inWidth) * inHeight, inFill);
+    for (auto& band : resized.fBands)
+        band.store(kZeroBand | inFill, std::memory_order_relaxed);
     const PixelBox kept = Bounds().Offset(inShiftX, inShiftY).Intersection(resized.Bounds());
-    for (int y = kept.top; y < kept.bottom && !kept.IsEmpty(); ++y)
-        std::copy_n(Row(y - inShiftY) + (kept.left - inShiftX), kept.Width(), resized.Row(y) + kept.left);
+    if (!kept.IsEmpty()) {
+        resized.MakeReal(kept.top, kept.bottom);
+        for (int y = kept.top; y < kept.bottom; ++y)
+            ReadPixels(kept.left - inShiftX, y - inShiftY, std::span(resized.StoredRow(y) + kept.left, kept.Width()));
+    }
 
-    Adopt(std::move(resized.fStorage), inWidth, inHeight);
+    Adopt(std::move(resized.fStorage), std::move(resized.fBands), inWidth, inHeight);
     return true;
+}
+
+void Surface::ExposeAll() const
+{
+    MakeReal(0, fHeight);
+    fIsExposed.store(true, std::memory_order_release);
+}
+
+void Surface::MakeBandReal(size_t inBand, const PixelBox& inWritten) const
+{
+    const UInt64 word = fBands[inBand].load(std::memory_order_acquire);
+    if ((word & kRealBand) != 0)
+        return;
+    const auto color = static_cast<UInt32>(word);
+    if (color != 0 || (word & kZeroBand) == 0) {
+        const int top = int(inBand) * kBandRows;
+        const PixelBox band { 0, top, fWidth, std::min(top + kBandRows, fHeight) };
+        const PixelBox written = inWritten.Intersection(band);
+        const PixelBox around[] = { { 0, band.top, fWidth, written.top }, { 0, written.bottom, fWidth, band.bottom },
+            { 0, written.top, written.left, written.bottom }, { written.right, written.top, fWidth, written.bottom } };
+        if (written.IsEmpty())
+            FillStored(band, color);
+        for (const PixelBox& part : around) {
+            if (!written.IsEmpty() && !part.IsEmpty())
+                FillStored(part, color);
+        }
+    }
+    fBands[inBand].store(kRealBand, std::memory_order_release);
+    fSolidBands.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+int Surface::EndOfRun(int inY) const
+{
+    const std::optional<UInt32> color = SolidColor(inY);
+    int y = (inY / kBandRows + 1) * kBandRows;
+    while (y < fHeight && SolidColor(y) == color)
+        y += kBandRows;
+    return std::min(y, fHeight);
+}
+
+void Surface::ReadPixels(int inX, int inY, std::span<UInt32> outPixels) const
+{
+    if (const std::optional<UInt32> color = SolidColor(inY))
+        std::ranges::fill(outPixels, *color);
+    else
+        std::copy_n(StoredRow(inY) + inX, outPixels.size(), outPixels.data());
+}
+
+void Surface::Fill(const PixelBox& inBox, UInt32 inPixel)
+{
+    const PixelBox box = inBox.Intersection(Bounds());
+    if (box.IsEmpty())
+        return;
+    if (fIsExposed.load(std::memory_order_acquire))
+        return FillStored(box, inPixel);
+    const bool isWide = box.left == 0 && box.right == fWidth;
+    for (int band = box.top / kBandRows; band * kBandRows < box.bottom; ++band) {
+        const int top = band * kBandRows, bottom = std::min(top + kBandRows, fHeight);
+        const UInt64 word = fBands[band].load(std::memory_order_acquire);
+        if ((word & kRealBand) == 0 && static_cast<UInt32>(word) == inPixel)
+            continue;
+        if (isWide && top >= box.top && bottom <= box.bottom) {
+            // Memory that is still zero stays so, and says so.
+            // Counted first, so that a reader that finds no band counted finds none that is not real.
+            if ((word & kRealBand) != 0)
+                fSolidBands.fetch_add(1, std::memory_order_acq_rel);
+            fBands[band].store((word & (kRealBand | kZeroBand)) == kZeroBand ? kZeroBand | inPixel : inPixel,
+                std::memory_order_release);
+            continue;
+        }
+        const PixelBox part { box.left, std::max(top, box.top), box.right, std::min(bottom, box.bottom) };
+        MakeBandReal(band, part);
+        FillStored(part, inPixel);
+    }
+}
+
+void Surface::FillStored(const PixelBox& inBox, UInt32 inPixel) const
+{
+    constexpr int kPixelBits = 32;
+    pixman_fill(
+        StoredRow(inBox.top) + inBox.left, int(fRowWords), kPixelBits, 0, 0, inBox.Width(), inBox.Height(), inPixel);
 }
 
 }

@@ -149,9 +149,15 @@ void Port::PlacePixels(int inLeft, int inTop)
         DescribePixels(Map(), screen.Offset(inLeft, inTop), kDirectDepth, screen.Width() * sizeof(Pixel));
         return;
     }
+    const bool handsOutPixels = kind == Kind::Offscreen || lockCount > 0;
+    if (const auto pixels = Surface(); pixels && !handsOutPixels) {
+        // The map only describes the pixels, which drawing reaches through the port: they are not handed out.
+        DescribePixels(Map(), pixels->Bounds().Offset(inLeft, inTop), kDirectDepth, pixels->RowBytes());
+        return;
+    }
     const Raster raster = Pixels(inLeft, inTop);
     DescribePixels(Map(), raster.bounds, raster.depth, raster.rowBytes);
-    if (kind == Kind::Offscreen || lockCount > 0)
+    if (handsOutPixels)
         Map().baseAddr = reinterpret_cast<Ptr>(raster.base);
 }
 

@@ -10,8 +10,27 @@ namespace WindowServer {
 
 CairoSurface WrapForCairo(const Surface& inSurface)
 {
-    return CairoSurface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(inSurface.Pixels()),
+    inSurface.Pixels();
+    return WrapStoredForCairo(inSurface);
+}
+
+CairoSurface WrapStoredForCairo(const Surface& inSurface)
+{
+    return CairoSurface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(inSurface.StoredRow(0)),
         CAIRO_FORMAT_ARGB32, inSurface.Width(), inSurface.Height(), static_cast<int>(inSurface.RowBytes())));
+}
+
+CairoPattern PixelPattern(UInt32 inPixel)
+{
+    const CairoSurface pixel(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
+    if (unsigned char* const data = cairo_image_surface_get_data(pixel)) {
+        cairo_surface_flush(pixel);
+        std::memcpy(data, &inPixel, sizeof inPixel);
+        cairo_surface_mark_dirty(pixel);
+    }
+    CairoPattern pattern(cairo_pattern_create_for_surface(pixel));
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    return pattern;
 }
 
 void CopyPixels(const Surface& inSource, const Surface& ioDestination, const PixelBox& inBox, int inToX, int inToY)
@@ -20,8 +39,7 @@ void CopyPixels(const Surface& inSource, const Surface& ioDestination, const Pix
     const PixelBox box =
         inBox.Intersection(inSource.Bounds()).Intersection(ioDestination.Bounds().Offset(-shiftX, -shiftY));
     for (int y = box.top; y < box.bottom && !box.IsEmpty(); ++y)
-        std::memcpy(ioDestination.Row(y + shiftY) + box.left + shiftX, inSource.Row(y) + box.left,
-            box.Width() * sizeof(UInt32));
+        inSource.ReadPixels(box.left, y, std::span(ioDestination.Row(y + shiftY) + box.left + shiftX, box.Width()));
 }
 
 std::shared_ptr<Surface> Duplicate(const Surface& inSurface)

@@ -25,9 +25,14 @@ struct Color {
 constexpr Color kWhite { 1, 1, 1 };
 constexpr int kAlphaShift = 24;
 
-/// Lends a surface's pixels to cairo.
+/// Lends a surface's pixels to cairo, all of them made real.
 CairoSurface WrapForCairo(const Surface& inSurface);
-/// Copies a box between two surfaces that both hold it, or to another place in the destination.
+/// Lends a surface's memory to cairo as it is, making nothing real: it holds the pixels only in the real bands.
+CairoSurface WrapStoredForCairo(const Surface& inSurface);
+/// A source of one premultiplied pixel everywhere, which paints exactly as a picture of that pixel would.
+CairoPattern PixelPattern(UInt32 inPixel);
+/// Copies a box between two surfaces that both hold it, or to another place in the destination. The source's bands
+/// that are not real are read as their colour.
 void CopyPixels(const Surface& inSource, const Surface& ioDestination, const PixelBox& inBox, int inToX, int inToY);
 inline void CopyPixels(const Surface& inSource, const Surface& ioDestination, const PixelBox& inBox)
 {

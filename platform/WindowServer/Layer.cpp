@@ -67,13 +67,43 @@ Canvas BoxOf(cairo_surface_t* inScreen, const PixelBox& inBox)
     return canvas;
 }
 
+/// Paints a picture placed at a point within one box, a run of the picture's rows at a time: the rows of bands that
+/// are not real are painted in their colour, so that showing a window makes none of its pixels real.
+void PaintRuns(const FreshCanvas& inCanvas, const Surface& inPicture, const CairoSurface& inStored, int inX, int inY,
+    const PixelBox& inBox)
+{
+    const PixelBox picture = inPicture.Bounds().Offset(inX, inY);
+    for (int top = inBox.top; top < inBox.bottom;) {
+        const int row = top - inY;
+        const int bottom = row < 0      ? std::min(inBox.bottom, inY)
+            : row >= inPicture.Height() ? inBox.bottom
+                                        : std::min(inBox.bottom, inPicture.EndOfRun(row) + inY);
+        const Canvas canvas = inCanvas();
+        if (const std::optional<UInt32> color = inPicture.SolidColor(row)) {
+            canvas.ClipBox(PixelBox { inBox.left, top, inBox.right, bottom }.Intersection(picture));
+            cairo_set_source(canvas, PixelPattern(*color));
+        } else {
+            canvas.ClipBox({ inBox.left, top, inBox.right, bottom });
+            cairo_set_source_surface(canvas, inStored, inX, inY);
+        }
+        cairo_paint(canvas);
+        top = bottom;
+    }
+}
+
 /// Draws the part of a picture placed at a point that falls in an area of the layer, a box at a time.
 void PaintPart(const FreshCanvas& inCanvas, const Surface& inPicture, int inX, int inY, const Region& inArea)
 {
+    const CairoSurface stored = WrapStoredForCairo(inPicture);
+    const bool hasSolidBands = inPicture.HasSolidBands();
     for (const PixelBox& box : inArea.Boxes()) {
+        if (hasSolidBands) {
+            PaintRuns(inCanvas, inPicture, stored, inX, inY, box);
+            continue;
+        }
         const Canvas canvas = inCanvas();
         canvas.ClipBox(box);
-        cairo_set_source_surface(canvas, WrapForCairo(inPicture), inX, inY);
+        cairo_set_source_surface(canvas, stored, inX, inY);
         cairo_paint(canvas);
     }
 }
@@ -152,14 +182,18 @@ bool Layer::IsSolidAt(DwPoint inLocal) const
         return false;
     const int x = int(inLocal.x), y = int(inLocal.y);
     const auto keep = std::ranges::find_if(kept, [&](const Kept& inKeep) { return BoxContains(inKeep.box, inLocal); });
-    const UInt32 pixel =
-        keep != kept.end() ? keep->pixels->Row(y - keep->box.top)[x - keep->box.left] : image->Row(y)[x];
+    UInt32 pixel = 0;
+    if (keep != kept.end())
+        keep->pixels->ReadPixels(x - keep->box.left, y - keep->box.top, { &pixel, 1 });
+    else
+        image->ReadPixels(x, y, { &pixel, 1 });
     return pixel >> kAlphaShift != 0;
 }
 
 std::shared_ptr<Surface> Layer::ShownImage() const
 {
-    if (kept.empty() || !image)
+    // The image's bands that are not real are copied as their colour: it may be drawn in while it is shown.
+    if (!image || (kept.empty() && !image->HasSolidBands()))
         return image;
     auto shown = Duplicate(*image);
     if (shown) {
@@ -217,16 +251,16 @@ void Layer::DrawBody(const FreshCanvas& inCanvas) const
     const Canvas canvas = inCanvas();
     canvas.Clip(shape);
     canvas.Fill(backed, backing);
-    if (image && !kept.empty() && MapsPixelToPixel(canvas)) {
+    if (image && (!kept.empty() || image->HasSolidBands()) && MapsPixelToPixel(canvas)) {
         DrawImageAndKept(inCanvas);
     } else if (const auto shown = ShownImage()) {
-        cairo_set_source_surface(canvas, WrapForCairo(*shown), 0, 0);
+        cairo_set_source_surface(canvas, WrapStoredForCairo(*shown), 0, 0);
         cairo_paint(canvas);
     }
 }
 
 // The same pixels as the shown image, without a copy of the whole image: each kept box shows where no box kept before
-// it lies, and the image shows elsewhere, all within the shape.
+// it lies, and the image shows elsewhere, all within the shape, its bands that are not real in their colour.
 void Layer::DrawImageAndKept(const FreshCanvas& inCanvas) const
 {
     Region covered;

@@ -75,9 +75,16 @@ Region DifferingRows(const Surface& inCopy, const Surface& inBuffer, const Pixel
 {
     std::vector<PixelBox> runs;
     const auto width = size_t(inBox.Width());
+    // A row of a band that is not real is compared as its colour, so that the comparison makes nothing real.
+    std::vector<UInt32> solid;
     for (int y = inBox.top; y < inBox.bottom; ++y) {
         const UInt32* before = inCopy.Row(y - inBox.top);
-        const UInt32* after = inBuffer.Row(y) + inBox.left;
+        const UInt32* after = inBuffer.StoredRow(y) + inBox.left;
+        if (const std::optional<UInt32> color = inBuffer.SolidColor(y)) {
+            if (solid.empty() || solid.front() != *color)
+                solid.assign(width, *color);
+            after = solid.data();
+        }
         if (std::memcmp(before, after, width * sizeof(UInt32)) == 0)
             continue;
         const size_t first = SameAtStart(before, after, width);
