@@ -197,6 +197,42 @@ TEST_F(DataFixture, TextWithAnImageIsCopiedAsRichTextThatCarriesTheImage)
         std::vector<UInt8>(std::begin(kRedPNG), std::end(kRedPNG)));
 }
 
+// The flattened rich text that a copy puts carries a sound too, and reading it gives the same sound back.
+TEST_F(DataFixture, TextWithASoundIsCopiedAsRichTextThatReadsBackWithTheSound)
+{
+    RegisterEmbeddedRunPrototypes(kUsageSound);
+    auto sound = kSoundResource;
+    ASSERT_EQ(Set(u"ab"), noErr);
+    ASSERT_EQ(RUVSetData(fObject, 'snd ', sound.data(), sound.size(), 1, 1), noErr);
+    const auto bytesAt = [this](RUVOffset inOffset) {
+        Handle data = nullptr;
+        if (RUVGetData(fObject, inOffset, inOffset + 1, &data) != noErr || data == nullptr)
+            return std::string();
+        std::string bytes(*data, static_cast<size_t>(GetHandleSize(data)));
+        DisposeHandle(data);
+        return bytes;
+    };
+    const std::string copied = bytesAt(1);
+    ASSERT_FALSE(copied.empty());
+    ASSERT_EQ(RUVSetSelection(fObject, 0, kRUVEndOffset), noErr);
+    ASSERT_EQ(RUVCopy(fObject), noErr);
+    Ref<PasteboardRef> clipboard;
+    ASSERT_EQ(PasteboardCreate(kPasteboardClipboard, clipboard.Out()), noErr);
+    PasteboardSynchronize(clipboard);
+    PasteboardItemID item = nullptr;
+    ASSERT_EQ(PasteboardGetItemIdentifier(clipboard, 1, &item), noErr);
+    Ref<KyDataRef> flattened;
+    ASSERT_EQ(PasteboardCopyItemFlavorData(clipboard, item, kUTTypeFlatRTFD, flattened.Out()), noErr);
+
+    const void* keys[] = { kRUVDataOptionDocumentTypeKey };
+    const void* values[] = { kRUVRTFDocumentType };
+    const auto options = Adopted(KyDictionaryCreate(nullptr, keys, values, 1, &kKyTypeDictionaryKeyCallBacks, nullptr));
+    // The whole text is read anew in place of the one copied.
+    ASSERT_EQ(RUVReadFromKyData(fObject, 0, kRUVEndOffset, options.Get(), flattened, nullptr), noErr);
+    EXPECT_EQ(RUVDataSize(fObject), 3 * sizeof(UniChar));
+    EXPECT_EQ(bytesAt(1), copied);
+}
+
 TEST_F(DataFixture, AnImageReadIntoAnObjectWithoutPicturesBecomesAQuestionMark)
 {
     // Images are read back by their class, as in a program that starts the engine with pictures.
