@@ -55,6 +55,33 @@ TEST_F(ViewCompositingTest, ManyChangesCostOnePassFromBackToFront)
     EXPECT_EQ(PixelAt(50, 50), kBlue);
 }
 
+// What lies behind a view is its later siblings and, through the ancestors that draw nothing, the first one that
+// draws; an opaque one hides the rest.
+TEST_F(ViewCompositingTest, InvalidatingBehindAViewStopsAtTheFirstOpaqueAncestorThatDraws)
+{
+    for (const bool opaque : { true, false }) {
+        const PxViewRef outer = Painted(fRoot, Box(0, 0, 300, 200), kRed, "outer");
+        const PxViewRef underWall = Painted(outer, Box(20, 20, 60, 60), kBlue, "under the wall");
+        const PxViewRef wall =
+            Painted(outer, Box(10, 10, 200, 150), kGreen, "wall", opaque ? PxViewFeatures { kPxViewIsOpaque } : 0);
+        const PxViewRef group = Make(wall, Box(10, 10, 150, 100), kPxViewDoesNotDraw);
+        // A new subview goes in front of those already there.
+        const PxViewRef apart = Painted(group, Box(100, 60, 20, 20), kBlue, "apart");
+        const PxViewRef behind = Painted(group, Box(20, 20, 40, 40), kBlue, "behind");
+        const PxViewRef front = Painted(group, Box(10, 10, 40, 40), kBlue, "front");
+        Settle();
+
+        const PxRect area = Box(0, 0, 40, 40);
+        ASSERT_EQ(_PxViewInvalidateRectBehind(front, &area), noErr);
+        EXPECT_TRUE(PxViewGetNeedsDisplay(behind)) << opaque;
+        EXPECT_FALSE(PxViewGetNeedsDisplay(apart)) << opaque;
+        EXPECT_FALSE(PxViewGetNeedsDisplay(front)) << "the view itself is not behind itself";
+        EXPECT_EQ(PxViewGetNeedsDisplay(underWall), !opaque) << "what lies behind an opaque wall does not show";
+        EXPECT_EQ(std::ranges::count(Settle(), "wall"), 1) << opaque;
+        PxViewRemoveFromSuperview(outer);
+    }
+}
+
 TEST_F(ViewCompositingTest, AViewThatDrawsNothingIsNeverDrawnAndASubviewOfItRedrawsAlone)
 {
     const PxViewRef group = Painted(fRoot, Box(10, 10, 50, 50), kRed, "group", kPxViewDoesNotDraw);
