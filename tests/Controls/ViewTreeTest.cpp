@@ -1,6 +1,7 @@
 // The tree of views, its states and its coordinates, without a window.
 #include "Controls/Source/PxViewInternal.h"
 #include "Controls/ViewTest.h"
+#include "Support/ReportLog.h"
 
 using ViewTreeTest = ViewTest;
 
@@ -61,6 +62,22 @@ TEST_F(ViewTreeTest, ParentReleasesItsSubviewsUnlessTheyOptOut)
     EXPECT_FALSE(PxViewIsValid(owned));
     EXPECT_TRUE(PxViewIsValid(kept));
     EXPECT_TRUE(PxViewIsValid(removed));
+}
+
+// A definition that fails to dispose is reported, and its view goes all the same; one that lets the request pass
+// has failed at nothing.
+TEST_F(ViewTreeTest, ADefinitionThatFailsToDisposeIsReportedAndItsViewStillGoes)
+{
+    const PxViewRef parent = Make(nullptr), failing = Make(parent);
+    On(failing, kEventControlDispose, [](EventRef) { return OSStatus { paramErr }; });
+    Note(parent, kEventControlDispose, "parent disposed");
+    const ReportLog reports;
+    KyRelease(parent);
+
+    EXPECT_FALSE(PxViewIsValid(failing));
+    EXPECT_EQ(TakeLog(), Log { "parent disposed" });
+    EXPECT_EQ(std::ranges::count(reports.Reports(), paramErr, &ReportLog::Report::status), 1);
+    EXPECT_EQ(std::ranges::count(reports.Reports(), eventNotHandledErr, &ReportLog::Report::status), 0);
 }
 
 /// The events of a view's life that an observer of sending sees, by name.
