@@ -690,6 +690,28 @@ TEST(ThemeTracksTest, ProgressFillsFromTheLeftOrTheBottom)
     }
 }
 
+// Only an active bar that has the focus wears a ring, which reaches outside the bar.
+TEST(ThemeTracksTest, AFocusedBarWearsARingOnlyWhileItIsActive)
+{
+    const PxRect bounds { { 40, 40 }, { 100, 16 } };
+    for (const ThemeTrackKind kind : { kThemeLargeProgressBar, kThemeMediumProgressBar }) {
+        for (const ThemeTrackEnableState state : { kThemeTrackActive, kThemeTrackInactive, kThemeTrackDisabled }) {
+            auto bar = Track(kind, bounds, true, 40);
+            bar.enableState = state;
+            const Pixels plain = TrackPixels(bar);
+            bar.attributes = static_cast<ThemeTrackAttributes>(bar.attributes | kThemeTrackHasFocus);
+            const DwRect ring = Difference(TrackPixels(bar), plain);
+            if (state != kThemeTrackActive) {
+                EXPECT_TRUE(DwRectIsNull(ring)) << kind << " " << int(state);
+                continue;
+            }
+            EXPECT_FALSE(DwRectIsNull(ring)) << kind;
+            EXPECT_FALSE(DwRectContainsRect(bounds, ring)) << kind;
+            EXPECT_TRUE(DwRectContainsRect(DwRectInset(bounds, -8, -8), ring)) << kind;
+        }
+    }
+}
+
 TEST(ThemeTracksTest, ScrollBarThumbFollowsItsRangeAndItsArrows)
 {
     ThemeScrollBarArrowStyle style {};
