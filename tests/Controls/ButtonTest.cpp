@@ -993,6 +993,16 @@ TEST_P(ButtonTest, UserPaneTakesAProcedureOnlyFromABufferThatHoldsIt)
     EXPECT_EQ(keptKey, &PaneCalls::Key) << "a larger buffer serves";
 }
 
+TEST_P(ButtonTest, UserPaneTakesAnItemNumberOnlyFromABufferThatHoldsIt)
+{
+    const Rect area { 20, 20, 120, 160 };
+    ASSERT_EQ(CreateUserPaneControl(fWindow, &area, 0, &fControl), noErr);
+    const UInt8 oneByte = 3;
+    EXPECT_EQ(SetControlData(fControl, 0, kControlUserItemNumberTag, sizeof(oneByte), &oneByte), kDataSizeMismatchErr);
+    const SInt16 number = 3;
+    EXPECT_EQ(SetControlData(fControl, 0, kControlUserItemNumberTag, sizeof(number), &number), noErr);
+}
+
 TEST_P(ButtonTest, PlainWindowGetsAUserPaneRootByItself)
 {
     WindowRef window = nullptr;

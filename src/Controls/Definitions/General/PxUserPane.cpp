@@ -155,8 +155,10 @@ OSStatus PxUserPane::GetDataSelf(
 
 OSStatus PxUserPane::SetDataSelf(OSType inTag, ControlPartCode inPart, Size inSize, const void* inData)
 {
+    // Any size that holds the number serves, as for the procedures.
     if (inTag == kControlUserItemNumberTag)
-        return TakeData(fDialogItemNo, sizeof(fDialogItemNo), inData);
+        return inSize < Size(sizeof(fDialogItemNo)) ? kDataSizeMismatchErr
+                                                    : TakeData(fDialogItemNo, sizeof(fDialogItemNo), inData);
     void* procedure = ProcedureOf(inTag);
     if (procedure == nullptr)
         return PxView::SetDataSelf(inTag, inPart, inSize, inData);
