@@ -641,6 +641,27 @@ TEST_F(WindowObjectTest, TheDesktopLeavesOutTheShownMenuBarWhenTheScreenChanges)
     }
 }
 
+TEST_F(WindowObjectTest, ADisposedPaletteLeavesItsWindowsAndTheDefaultOneOutlivesThem)
+{
+    const auto goesWithWindow = [] {
+        const PaletteHandle palette = NewPalette(2, nullptr, pmCourteous, 0);
+        (*palette)->pmDataFields[kPaletteFlagsField] |= kPaletteDisposeWithWindowFlag;
+        return palette;
+    };
+    const PaletteHandle shared = goesWithWindow();
+    SetPalette(kDefaultPaletteWindow, shared, false);
+    const WindowRef window = Make();
+    const PaletteHandle own = goesWithWindow();
+    SetPalette(window, own, false);
+    ASSERT_EQ(WhatPal(window), own);
+
+    DisposePalette(own);
+    EXPECT_EQ(WhatPal(window), shared);
+    DisposeWindow(window);
+    EXPECT_EQ(LMGetLayerPalette(), shared);
+    SetPalette(kDefaultPaletteWindow, nullptr, false);
+}
+
 TEST_F(WindowObjectTest, ArchiveOfACompatibilityRootKeepsItsControlsOneLevelDown)
 {
     const WindowRef window = Make();

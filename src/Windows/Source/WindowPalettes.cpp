@@ -23,6 +23,19 @@ void DisposeIfReplaced(PaletteHandle inOld, PaletteHandle inNew)
         DisposePalette(inOld);
 }
 
+/// Takes a palette that is going away from the windows that use it: a window still marked as having one of its own
+/// would take the default palette for it, and dispose of that with itself.
+void ForgetPalette(PaletteHandle inPalette)
+{
+    for (WindowData* data = GetCurrentWindowContext()->GetWindowListHead(); data != nullptr;
+         data = data->GetNextWindow()) {
+        if (GetPortPalette(data->GetGrafPort()) == inPalette) {
+            SetPortPalette(data->GetGrafPort(), nullptr);
+            data->SetHasPalette(false);
+        }
+    }
+}
+
 void SetDefaultPalette(PaletteHandle inPalette, SInt16 inUpdates)
 {
     DisposeIfReplaced(LMGetLayerPalette(), inPalette);
@@ -104,6 +117,7 @@ PX_CATCH()
 void DisposePalette(PaletteHandle inPalette)
 try {
     PX_REQUIRE(inPalette != NULL, "NoPaletteHandleErr");
+    ForgetPalette(inPalette);
     SkPredisposePalette(inPalette);
     SkDisposePalette(inPalette);
 }
