@@ -5,6 +5,7 @@
 
 #include "Controls/Definitions/Text/UnicodeDualIconTextView.h"
 #include "Controls/Source/ViewClassSupport.h"
+#include "Events/EventParameters.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
 
@@ -304,6 +305,47 @@ TEST_F(SearchFieldTest, RemovingTheFocusedCancelIconClearsTheFocus)
     EXPECT_EQ(PxSearchFieldChangeAttributes(field, 0, kPxSearchFieldAttributesCancel), noErr);
     GetKeyboardFocus(fWindow, &focus);
     EXPECT_EQ(focus, nullptr);
+}
+
+// The lock keeps the user's edits out, by command or key, while the program still sets the text.
+TEST_F(SearchFieldTest, ALockedFieldTakesNoEditsFromTheUser)
+{
+    const PxViewRef field = Make(kBoth, nullptr);
+    ASSERT_EQ(SetKeyboardFocus(fWindow, field, kControlEditTextPart), noErr);
+    Settle();
+    fDesk.Type("abc").Run();
+    ASSERT_EQ(TextOf(field), "abc");
+    ClearCurrentScrap();
+    ScrapRef scrap = nullptr;
+    GetCurrentScrap(&scrap);
+    PutScrapFlavor(scrap, 'utxt', kScrapFlavorMaskNone, 2, u"x");
+    const auto process = [field](UInt32 inCommand) {
+        const PxCommand command { 0, inCommand };
+        return NewEvent(kEventClassCommand, kEventCommandProcess)
+            .With(kEventParamDirectObject, typePxCommand, command)
+            .Send(GetControlEventTarget(field));
+    };
+
+    ASSERT_EQ(SetViewData(field, kControlEditTextLockedTag, Boolean(true)), noErr);
+    const UInt32 edits[] = { 'undo', kPxCommandCut, kPxCommandClear, kPxCommandPaste };
+    for (const UInt32 edit : edits) {
+        EXPECT_EQ(SetViewData(field, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 0, 3 }), noErr);
+        process(edit);
+        EXPECT_EQ(TextOf(field), "abc") << edit;
+    }
+    HandleControlKey(field, kVirtualKeyX, 'x', 0);
+    EXPECT_EQ(TextOf(field), "abc");
+    EXPECT_EQ(SetViewData(field, kControlEditTextKyStringTag, KyStringRef(KYSTR("set"))), noErr);
+    EXPECT_EQ(TextOf(field), "set");
+
+    // Unlocked, it is the user's again.
+    ASSERT_EQ(SetViewData(field, kControlEditTextLockedTag, Boolean(false)), noErr);
+    ASSERT_EQ(SetKeyboardFocus(fWindow, field, kControlEditTextPart), noErr);
+    Settle();
+    fDesk.Type("d").Run();
+    EXPECT_EQ(TextOf(field), "d");
+    EXPECT_EQ(process('undo'), noErr);
+    EXPECT_EQ(TextOf(field), "set");
 }
 
 TEST_F(SearchFieldTest, AnArchiveKeepsTheAttributesMenuAndDescription)

@@ -706,6 +706,8 @@ OSStatus PxDualIconTextView::SetDataSelf(OSType inTag, ControlPartCode inPart, S
     if (locked && GetFocusPartSelf() != kControlNoPart)
         ClearKeyboardFocus(GetWindowRef());
     fLocked = locked;
+    // Refusing the focus is not enough: commands and keys sent to the view itself must not change its text either.
+    fTextPtr->SetLocked(locked);
     return noErr;
 }
 
