@@ -33,6 +33,7 @@ TEST_F(DefinitionEventMemoryTest, AFirstRequestThatMemoryIsTooShortForTheTargetO
     const struct {
         const char* name;
         std::function<OSStatus(ControlRef inOuter, ControlRef inInner)> request;
+        OSStatus answer = noErr; ///< With memory enough.
     } requests[] = {
         { "setting the cursor",
             [](ControlRef inOuter, ControlRef) {
@@ -41,6 +42,18 @@ TEST_F(DefinitionEventMemoryTest, AFirstRequestThatMemoryIsTooShortForTheTargetO
             } },
         { "setting up the background",
             [](ControlRef, ControlRef inInner) { return SetUpControlBackground(inInner, 32, true); } },
+        // A pane does not scroll.
+        { "asking how it scrolls",
+            [](ControlRef inOuter, ControlRef) {
+                return _PxViewGetScrollingInfo(inOuter, nullptr, nullptr, nullptr, nullptr);
+            },
+            eventNotHandledErr },
+        { "scrolling it",
+            [](ControlRef inOuter, ControlRef) {
+                constexpr PxPoint kOrigin { 5, 5 };
+                return _PxViewScrollToLocation(inOuter, &kOrigin);
+            },
+            eventNotHandledErr },
     };
     SetPortWindowPort(fWindow);
     for (const auto& request : requests) {
@@ -50,7 +63,7 @@ TEST_F(DefinitionEventMemoryTest, AFirstRequestThatMemoryIsTooShortForTheTargetO
                 const ControlRef outer = Pane(), inner = Pane();
                 EmbedControl(inner, outer);
                 const OSStatus status = ioRun.During([&] { return request.request(outer, inner); });
-                EXPECT_TRUE(status == noErr || status == memFullErr)
+                EXPECT_TRUE(status == request.answer || status == memFullErr)
                     << request.name << " answers " << status << " with " << ioRun.Allowed() << " allowed";
                 DisposeControl(outer);
             },

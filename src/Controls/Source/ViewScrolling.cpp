@@ -98,11 +98,19 @@ void PxView::SendBitScrollToOpenGLViewsInSubHierarchy(UInt32 inKind)
         ForEachSubview([&](PxView& ioSubview) { ioSubview.SendBitScrollToOpenGLViewsInSubHierarchy(inKind); });
 }
 
+// A scrolling request goes to the view alone. Its target is made at the first request that needs it, and only memory
+// keeps it from being made.
+static OSStatus SendToView(PxView& ioView, const NewEvent& inEvent)
+{
+    const EventTargetRef target = ioView.GetEventTarget();
+    return target != nullptr ? inEvent.Send(target, kEventTargetDontPropagate) : OSStatus { memFullErr };
+}
+
 OSStatus PxView::GetScrollingInfo(PxSize* outImageSize, PxSize* outViewSize, PxSize* outLineSize, PxPoint* outOrigin)
 {
     const NewEvent event(kEventClassScrollable, kEventScrollableGetInfo);
     PX_TRY(event.Status(), "exception_GetScrollingInfo_CouldntCreateEvent");
-    PX_PROPAGATE(event.Send(GetEventTarget(), kEventTargetDontPropagate));
+    PX_PROPAGATE(SendToView(*this, event));
 
     const auto read = [&](EventParamName inName, auto* outValue) {
         return outValue != nullptr
@@ -119,7 +127,8 @@ OSStatus PxView::ScrollToLocation(const PxPoint& inLocation)
 {
     NewEvent event(kEventClassScrollable, kEventScrollableScrollTo);
     PX_TRY(event.Status(), "exception_ScrollToLocation_CouldntCreateEvent");
-    return event.With(kEventParamOrigin, inLocation).Send(GetEventTarget(), kEventTargetDontPropagate);
+    event.With(kEventParamOrigin, inLocation);
+    return SendToView(*this, event);
 }
 
 void PxView::NotifyScrollableInfoChanged()
