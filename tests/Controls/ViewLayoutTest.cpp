@@ -2,6 +2,7 @@
 #include "Controls/ViewTest.h"
 #include "Foundation/FailingAllocations.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -132,4 +133,30 @@ TEST_F(ViewLayoutTest, ARecordSetShortOfMemoryLeavesNoWatcherOfItsOwnBehind)
             },
             failures, FailingAllocations::Allocators::kCxxOnly);
     }
+}
+
+// Sides bound to the same view share one handler on it, which stays while any of them is in force.
+TEST_F(ViewLayoutTest, SidesBoundToOneViewShareAHandlerUntilNoneIsInForce)
+{
+    const PxViewRef sibling = Make(fParent, Box(200, 0, 50, 50));
+    const auto lines = [](const std::string& inText) { return std::ranges::count(inText, '\n'); };
+    const std::string bare = HandlersOf(sibling);
+    PxLayoutInfo info {};
+    info.binding.top = { sibling, kPxLayoutBindMin };
+    info.binding.left = { sibling, kPxLayoutBindMin };
+    ASSERT_EQ(PxViewSetLayoutInfo(fView, &info), noErr);
+    const std::string watched = HandlersOf(sibling);
+    EXPECT_EQ(lines(watched), lines(bare) + 1);
+
+    info.binding.top = {};
+    ASSERT_EQ(PxViewSetLayoutInfo(fView, &info), noErr);
+    EXPECT_EQ(HandlersOf(sibling), watched);
+    PxViewMoveBy(sibling, 10, 5);
+    EXPECT_EQ(FrameOf(fView), Box(30, 0, 100, 10));
+
+    info.binding.left = {};
+    ASSERT_EQ(PxViewSetLayoutInfo(fView, &info), noErr);
+    EXPECT_EQ(HandlersOf(sibling), bare);
+    PxViewMoveBy(sibling, 10, 5);
+    EXPECT_EQ(FrameOf(fView), Box(30, 0, 100, 10));
 }
