@@ -1,6 +1,7 @@
 // Finding in a text object: text with and without case and whole words, converted patterns, empty and refused
 // ranges, a client's search, and the entries that bind an object to the port they name.
 
+#include "SampleSound.h"
 #include "TextObjectFixture.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,21 @@ TEST_F(FindFixture, RangesAndCallbacks)
     EXPECT_EQ(std::make_pair(sSeenStart, sSeenLength), std::make_pair(RUVOffset { 4 }, UniCharCount { 6 }));
     EXPECT_EQ(RUVFind(fObject, &match, 'utxt', 0, 4, 10, finder, 0, &fStart, &fEnd), kRUVNoMatchFoundErr);
     EXPECT_EQ(RUVFind(fObject, &match, 'utxt', 0, 4, 10, finder, 2, &fStart, &fEnd), -1);
+}
+
+// A sound set into the text is one object that a find of sounds reaches, and a find of pictures passes over.
+TEST_F(FindFixture, ASoundInTheTextIsFoundAsASound)
+{
+    auto sound = kSoundResource;
+    ASSERT_EQ(Set(u"abcd"), noErr);
+    ASSERT_EQ(RUVSetData(fObject, 'snd ', sound.data(), sound.size(), 2, 2), noErr);
+    EXPECT_EQ(RUVFind(fObject, nullptr, 'snd ', 0, 0, kRUVEndOffset, nullptr, 0, &fStart, &fEnd), noErr);
+    EXPECT_EQ(Match(), std::make_pair(RUVOffset { 2 }, RUVOffset { 3 }));
+    EXPECT_EQ(RUVFind(fObject, nullptr, 'PICT', 0, 0, kRUVEndOffset, nullptr, 0, &fStart, &fEnd), noErr);
+    EXPECT_EQ(fStart, 0xFFFFFFFFu);
+    // A range after the sound holds none.
+    EXPECT_EQ(RUVFind(fObject, nullptr, 'snd ', 0, 3, kRUVEndOffset, nullptr, 0, &fStart, &fEnd), noErr);
+    EXPECT_EQ(fStart, 0xFFFFFFFFu);
 }
 
 TEST(LowLevelEntriesTest, EachEntryBindsTheObjectToThePortItNames)

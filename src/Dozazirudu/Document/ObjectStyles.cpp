@@ -7,6 +7,7 @@
 #include "Dozazirudu/Document/EditCommand.h"
 #include "Dozazirudu/Document/FontMenuObject.h"
 #include "Dozazirudu/Engine/Formatter.h"
+#include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/Storage/RunsRanges.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Dozazirudu/Unicode/ScriptFontMapping.h"
@@ -94,7 +95,7 @@ Boolean DataTypeMatchesRunClass(RUVDataType inDataType, OSType inClassID)
     switch (inDataType) {
     case 'PICT': return inClassID == kGraphicImportRunClassID;
     case 'moov': return inClassID == kMovieRunClassID;
-    case 'snd ': return inClassID == 'AIFF';
+    case 'snd ': return IsSoundClassID(inClassID);
     default: return false;
     }
 }

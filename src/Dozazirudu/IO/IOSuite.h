@@ -38,6 +38,10 @@ enum : OSType {
     kBarePICTClassID = 'PICT',
 };
 
+/// The sound that movies play, and the engine's own sound run, which holds a document's sounds where no media
+/// service plays them: both are sounds.
+bool IsSoundClassID(OSType inClassID);
+
 /// What a write puts and what a read took: characters, style runs, rulers.
 enum : UInt8 {
     kIOFlagText = 1,

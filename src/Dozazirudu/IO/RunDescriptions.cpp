@@ -346,13 +346,11 @@ void StartDescriptionAt(SInt32 inOffset)
         gAttachmentCounters = {};
 }
 
-/// The sound that movies play, and the engine's own sound run, which holds a document's sounds where no media
-/// service plays them: both are described as sounds.
+}
+
 bool IsSoundClassID(OSType inClassID)
 {
     return inClassID == kSoundFileRunClassID || inClassID == kResourceSoundRunClassID;
-}
-
 }
 
 OSStatus CDozaziruduIOSuite::SetTextRunInfo(
