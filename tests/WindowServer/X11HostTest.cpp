@@ -314,6 +314,17 @@ private:
     std::thread fThread;
 };
 
+/// An owner of the clipboard that answers its text whole, in one piece, and offers one more form that nobody asks for.
+std::unique_ptr<TricklingOwner> WholeCopyOwner(const std::string& inText)
+{
+    return std::make_unique<TricklingOwner>(Trickle { .form = "text/x-never-asked",
+        .pieces = 0,
+        .gap = std::chrono::milliseconds(0),
+        .piece = "",
+        .wholeForm = "UTF8_STRING",
+        .whole = inText });
+}
+
 /// A key code that the X server's keymap binds to nothing, as the programs that type through one take it; 0 where every
 /// code is bound.
 xcb_keycode_t UnboundCode(xcb_connection_t* inConnection)
@@ -672,16 +683,8 @@ TEST_F(X11HostTest, APasteThatMemoryCutsShortTakesTheNewOwnersCopyAtTheNextPaste
         return;
     PasteboardRef clipboard = ClipboardOnNewServer();
     ASSERT_NE(clipboard, nullptr);
-    const auto ownerOf = [](const std::string& inText) {
-        return std::make_unique<TricklingOwner>(Trickle { .form = "text/x-never-asked",
-            .pieces = 0,
-            .gap = std::chrono::milliseconds(0),
-            .piece = "",
-            .wholeForm = "UTF8_STRING",
-            .whole = inText });
-    };
     int copies = 0;
-    auto previous = ownerOf("copy 0");
+    auto previous = WholeCopyOwner("copy 0");
     ASSERT_EQ(ClipboardText(clipboard), u"copy 0");
     constexpr size_t kMostAllocations = 1000;
     SweepFailingAllocations(
@@ -689,7 +692,7 @@ TEST_F(X11HostTest, APasteThatMemoryCutsShortTakesTheNewOwnersCopyAtTheNextPaste
         [&](FailingRun& ioRun) {
             // The owner before lives on until the next has claimed the clipboard, so that their windows differ.
             const std::string text = "copy " + std::to_string(++copies);
-            auto owner = ownerOf(text);
+            auto owner = WholeCopyOwner(text);
             ioRun.During([&] { return PasteboardSynchronize(clipboard); });
             EXPECT_EQ(ClipboardText(clipboard), std::u16string(text.begin(), text.end())) << ioRun.Allowed();
             previous = std::move(owner);
@@ -708,14 +711,6 @@ TEST_F(X11HostTest, APasteThatMemoryCutsShortLeavesTheClipboardWithAWholeCopy)
         return;
     PasteboardRef clipboard = ClipboardOnNewServer();
     ASSERT_NE(clipboard, nullptr);
-    const auto ownerOf = [](const std::string& inText) {
-        return std::make_unique<TricklingOwner>(Trickle { .form = "text/x-never-asked",
-            .pieces = 0,
-            .gap = std::chrono::milliseconds(0),
-            .piece = "",
-            .wholeForm = "UTF8_STRING",
-            .whole = inText });
-    };
     using Held = std::tuple<OSStatus, std::u16string, std::string>;
     // The clipboard's text in both its forms as it holds them, without another look at the host.
     const auto held = [&] {
@@ -742,14 +737,14 @@ TEST_F(X11HostTest, APasteThatMemoryCutsShortLeavesTheClipboardWithAWholeCopy)
     const Held behind { badPasteboardSyncErr, {}, {} };
     int copies = 0;
     std::string before = "copy 0";
-    auto previous = ownerOf(before);
+    auto previous = WholeCopyOwner(before);
     ASSERT_EQ(ClipboardText(clipboard), u"copy 0");
     constexpr size_t kMostAllocations = 1000;
     SweepFailingAllocations(
         "a paste", kMostAllocations,
         [&](FailingRun& ioRun) {
             const std::string text = "copy " + std::to_string(++copies);
-            auto owner = ownerOf(text);
+            auto owner = WholeCopyOwner(text);
             ioRun.During([&] { return PasteboardSynchronize(clipboard); });
             const Held now = held();
             if (ioRun.Refused()) {
