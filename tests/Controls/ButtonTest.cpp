@@ -75,6 +75,13 @@ protected:
     {
         return { char(inCode >> 24), char(inCode >> 16), char(inCode >> 8), char(inCode) };
     }
+    /// The middle of a view, where a hit test of it looks.
+    static Point CentreOf(ControlRef inView)
+    {
+        PxRect bounds {};
+        PxViewGetBounds(inView, &bounds);
+        return { SInt16(bounds.origin.y + bounds.size.height / 2), SInt16(bounds.origin.x + bounds.size.width / 2) };
+    }
     static Ref<IconRef> SystemIcon(OSType inType)
     {
         Ref<IconRef> icon;
@@ -1194,6 +1201,77 @@ TEST_P(ButtonTest, IconViewShowsAnAlertIconAsAlertsShowIt)
     Settle();
     const auto nothing = look(left);
     EXPECT_EQ(std::set(nothing.begin(), nothing.end()).size(), 1u);
+}
+
+TEST_P(ButtonTest, IconViewFallsBackToThePlainIconAndStaysEmptyForAMissingOne)
+{
+    // Only a plain icon has this id, and nothing has the next one.
+    constexpr SInt16 kPlainOnly = 5131, kMissing = 5132;
+    constexpr size_t kPlainIconBytes = 128;
+    AddResource('ICON', kPlainOnly, std::vector<UInt8>(kPlainIconBytes, 0xFF));
+    const Rect area { 20, 20, 52, 52 };
+    const struct {
+        SInt16 id;
+        ControlContentType shown;
+        ControlPartCode hit;
+    } cases[] = {
+        { kPlainOnly, kControlContentICONRes, kViewPartIcon },
+        { kMissing, kControlContentIconRef, kControlNoPart },
+    };
+    for (const auto& c : cases) {
+        const ControlButtonContentInfo asked { kControlContentCIconRes, { .resID = c.id } };
+        ASSERT_EQ(CreateIconControl(fWindow, &area, &asked, false, &fControl), noErr) << c.id;
+        ControlButtonContentInfo content {};
+        ASSERT_EQ(GetViewData(fControl, kControlContentTag, &content), noErr);
+        EXPECT_EQ(content.contentType, c.shown) << c.id;
+        EXPECT_EQ(TestControl(fControl, CentreOf(fControl)), c.hit) << c.id;
+        DisposeControl(fControl);
+    }
+}
+
+TEST_P(ButtonTest, IconViewShowsTheSystemsIconForAnIconFamilyIDThatNamesOne)
+{
+    const Rect left { 20, 20, 52, 52 }, right { 20, 100, 52, 132 };
+    const auto look = [&](Rect inArea) {
+        OffsetRect(&inArea, kContent.left, kContent.top);
+        return Desk::Pixels(inArea);
+    };
+    const Ref<IconRef> note = SystemIcon(kAlertNoteIcon);
+    const ControlButtonContentInfo system { kControlContentIconRef, { .iconRef = note.Get() } };
+    ControlRef plain = nullptr;
+    ASSERT_EQ(CreateIconControl(fWindow, &right, &system, true, &plain), noErr);
+    // Family 1 once named the note icon; 5133 names nothing, and its family has no icons.
+    const struct {
+        SInt16 id;
+        bool looksLikeNote;
+    } cases[] = { { 1, true }, { 5133, false } };
+    for (const auto& c : cases) {
+        const ControlButtonContentInfo family { kControlContentIconSuiteRes, { .resID = c.id } };
+        ASSERT_EQ(CreateIconControl(fWindow, &left, &family, true, &fControl), noErr) << c.id;
+        DrawControls(fWindow);
+        Settle();
+        EXPECT_EQ(look(left) == look(right), c.looksLikeNote) << c.id;
+        EXPECT_EQ(TestControl(fControl, CentreOf(fControl)), c.looksLikeNote ? kViewPartIcon : kControlNoPart) << c.id;
+        DisposeControl(fControl);
+    }
+    DisposeControl(plain);
+}
+
+TEST_P(ButtonTest, IconViewGivenAResourceIDKeepsTheKindOfIconThatItShows)
+{
+    const CIconHandle handle = MakeWideColorIcon();
+    ASSERT_NE(handle, nullptr);
+    const Rect area { 20, 20, 52, 72 };
+    const ControlButtonContentInfo given { kControlContentCIconHandle, { .cIconHandle = handle } };
+    ASSERT_EQ(CreateIconControl(fWindow, &area, &given, false, &fControl), noErr);
+    const SInt16 id = 5122;
+    ASSERT_EQ(SetViewData(fControl, kControlIconResourceIDTag, id), noErr);
+    ControlButtonContentInfo content {};
+    ASSERT_EQ(GetViewData(fControl, kControlContentTag, &content), noErr);
+    EXPECT_EQ(content.contentType, kControlContentCIconRes);
+    EXPECT_EQ(content.u.resID, id);
+    DisposeControl(fControl);
+    DisposeCIcon(handle);
 }
 
 TEST_P(ButtonTest, PopupInAGroupBoxIsAsTallAsOneInARow)
