@@ -100,8 +100,8 @@ PX_CATCH(KyTypeID {})
 
 KyMutableDictionaryRef InputSourceElement(TSMInputSourceRef inInputSource)
 {
-    if (inInputSource == nullptr || KyGetTypeID(inInputSource) != TSMInputSourceGetTypeID())
-        return nullptr;
+    PX_REQUIRE(inInputSource != NULL && KyGetTypeID(inInputSource) == TSMInputSourceGetTypeID(), nullptr,
+        (KyMutableDictionaryRef) nullptr);
     const KyArrayRef list = islGetInputSourceList();
     PX_REQUIRE_AS(list != nullptr, "list != NULL", nullptr, (KyMutableDictionaryRef) nullptr);
     const SInt32 index = inInputSource->index;

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 constexpr SInt32 kSecondID = 300;
@@ -110,6 +112,24 @@ TEST_F(InputSourceObjectsTest, AFlattenedSourceIsItsDescriptorAndComesBack)
     const auto marker = Adopted(islCreateNonExistentInputSourcePrefsDescriptor());
     EXPECT_EQ(_CreateUnflattenedInputSource(marker), nullptr);
     EXPECT_EQ(marker.Get(), Adopted(islCreateNonExistentInputSourcePrefsDescriptor()).Get());
+}
+
+TEST_F(InputSourceObjectsTest, WhatIsNoInputSourceIsReportedAndRefused)
+{
+    if (fHandedOver)
+        return;
+    const auto notASource =
+        reinterpret_cast<TSMInputSourceRef>(const_cast<void*>(static_cast<const void*>(KYSTR("x"))));
+    const std::function<bool()> refusals[] = {
+        [] { return TSMGetInputSourceProperty(nullptr, kTSMInputSourcePropertyKind) == nullptr; },
+        [&] { return TSMGetInputSourceProperty(notASource, kTSMInputSourcePropertyKind) == nullptr; },
+        [&] { return !TSMIsInputSourceAsciiCapable(notASource); },
+    };
+    for (std::size_t index = 0; index < std::size(refusals); ++index) {
+        const ReportLog log;
+        EXPECT_TRUE(refusals[index]()) << index;
+        EXPECT_EQ(log.Reports().size(), 1u) << index;
+    }
 }
 
 TEST_F(InputSourceObjectsTest, TheEnabledSetRestrictsTheList)
