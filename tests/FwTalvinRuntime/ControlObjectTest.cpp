@@ -202,6 +202,42 @@ TEST_F(ControlObjectTest, LayoutRulesNameTheViewsOfTheirBuild)
     EXPECT_EQ(info.binding.top.toView, nullptr);
 }
 
+TEST_F(ControlObjectTest, ScaleAndPositionRulesReadTheirNumbersAndViewsOnlyWhileInForce)
+{
+    const WindowRef window = Build(OpenWindow(R"(<object class="FwTalvinUserPane" id="a"><int name="controlID">1</int>
+        </object>
+      <object class="FwTalvinUserPane"><int name="controlID">2</int>
+        <object name="layoutInfo" class="FwTalvinPxLayoutInfo"><float name="scaleXRatio">0.5</float>
+          <reference name="scaleYView" idRef="a"/><int name="positionXKind">0</int><float name="positionXOffset">7.5</float>
+          <reference name="positionXView" idRef="a"/>
+          <int name="positionYKind">65537</int><float name="positionYOffset">3.25</float>
+          <reference name="positionYView" idRef="a"/></object>
+      </object>
+      <object class="FwTalvinUserPane"><int name="controlID">3</int>
+        <object name="layoutInfo" class="FwTalvinPxLayoutInfo"/></object>)"));
+    const auto views = Views(window);
+    ASSERT_EQ(views.size(), 3u);
+    PxLayoutInfo info { kPxLayoutInfoVersionZero };
+    ASSERT_EQ(PxViewGetLayoutInfo(views[1], &info), noErr);
+    EXPECT_EQ(info.scale.x.ratio, 0.5f);
+    EXPECT_EQ(info.scale.x.toView, nullptr) << "a scale without a view is relative to the parent";
+    EXPECT_EQ(info.scale.y.toView, nullptr) << "the view of a scale of ratio 0 is not read";
+    EXPECT_EQ(info.position.x.kind, 0);
+    EXPECT_EQ(info.position.x.offset, 0.0f) << "the offset of a rule not in force is not read";
+    EXPECT_EQ(info.position.x.toView, nullptr);
+    EXPECT_EQ(info.position.y.kind, 1) << "the kind keeps the low 16 bits";
+    EXPECT_EQ(info.position.y.offset, 3.25f);
+    EXPECT_EQ(info.position.y.toView, views[0]);
+
+    PxLayoutInfo none { kPxLayoutInfoVersionZero };
+    ASSERT_EQ(PxViewGetLayoutInfo(views[2], &none), noErr);
+    const PxSideBinding sides[] = { none.binding.top, none.binding.left, none.binding.bottom, none.binding.right };
+    for (const PxSideBinding& side : sides)
+        EXPECT_EQ(side.kind, 0);
+    EXPECT_EQ(none.scale.y.ratio, 0.0f);
+    EXPECT_EQ(none.position.y.kind, 0);
+}
+
 TEST_F(ControlObjectTest, ObjectsThatHoldThemselvesAreBuiltOnce)
 {
     const WindowRef window = Build(OpenWindow(R"(<object class="FwTalvinUserPane" id="loop">
