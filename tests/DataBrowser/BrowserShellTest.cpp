@@ -77,8 +77,11 @@ public:
     {
         return noErr;
     }
-    OSStatus AddItems(BrowserItemID, UInt32 inCount, const BrowserItemID* inItems, const IDataSorter&) override
+    OSStatus AddItems(BrowserItemID, UInt32 inCount, const BrowserItemID* inItems, const IDataSorter& inSorter) override
     {
+        lastSorter = { inSorter.isValid, inSorter.preSorted };
+        if (inSorter.isValid)
+            inSorter(1, 2);
         for (UInt32 i = 0; i < inCount; ++i)
             fItems.push_back(inItems != nullptr ? inItems[i] : i + 1);
         return noErr;
@@ -94,6 +97,8 @@ public:
     std::vector<BrowserItemID> fItems;
     std::set<BrowserItemID> fSelected;
     UInt32 lastSelectionCount = 0;
+    /// Whether the sorter of the last items added could compare, and whether it took them as sorted already.
+    std::pair<bool, bool> lastSorter;
 };
 
 class PlainView : public TBrowserView {
@@ -1236,6 +1241,74 @@ void HearChoice(ControlRef, MenuRef inMenu, UInt32 inSelectionType, SInt16 inMen
 }
 
 } // namespace
+
+std::vector<DataBrowserPropertyID> gComparedBy;
+
+Boolean CompareRecordingProperty(ControlRef, DataBrowserItemID, DataBrowserItemID, DataBrowserPropertyID inProperty)
+{
+    gComparedBy.push_back(inProperty);
+    return true;
+}
+
+int gMenuRequests = 0;
+
+void HandOutNothing(ControlRef, MenuRef* outMenu, UInt32* outHelpType, KyStringRef*, OvDesc*)
+{
+    ++gMenuRequests;
+    *outMenu = nullptr;
+    *outHelpType = 0;
+}
+
+TEST_F(BrowserShellTest, AddedItemsArePreSortedOnlyByTheCurrentSortPropertyAndAreComparedByIt)
+{
+    PlainView& view = InstallView();
+    const DataBrowserItemID item = 1;
+    ASSERT_EQ(AddDataBrowserItems(fBrowser, kDataBrowserNoItem, 1, &item, kDataBrowserNoProperty), noErr);
+    EXPECT_EQ(view.fData.lastSorter, std::make_pair(false, false)) << "without a compare procedure";
+
+    DataBrowserCallbacks callbacks {};
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemCompareCallback = &CompareRecordingProperty;
+    ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+    const struct {
+        DataBrowserPropertyID sortProperty, preSortProperty;
+        bool preSorted;
+    } cases[] = {
+        { kDataBrowserNoProperty, kDataBrowserNoProperty, false },
+        { 'name', 'name', true },
+        { 'name', 'date', false },
+        { 'name', kDataBrowserNoProperty, false },
+    };
+    for (const auto& c : cases) {
+        SetDataBrowserSortProperty(fBrowser, c.sortProperty);
+        gComparedBy.clear();
+        ASSERT_EQ(AddDataBrowserItems(fBrowser, kDataBrowserNoItem, 1, &item, c.preSortProperty), noErr);
+        EXPECT_EQ(view.fData.lastSorter, std::make_pair(true, c.preSorted)) << c.preSortProperty;
+        EXPECT_EQ(gComparedBy, (std::vector<DataBrowserPropertyID> { c.sortProperty })) << c.preSortProperty;
+    }
+}
+
+TEST_F(BrowserShellTest, AContextualClickWithoutAMenuShowsNothingAndLeavesNoClickBehind)
+{
+    InstallView();
+    DataBrowserCallbacks callbacks {};
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.getContextualMenuCallback = &HandOutNothing;
+    callbacks.u.v1.selectContextualMenuCallback = &HearChoice;
+    ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+    gMenuRequests = 0;
+    gChoice.clear();
+    const ReportLog log;
+    for (int click = 1; click <= 2; ++click) {
+        ControlContextualMenuClickRec record { { 20, 20 }, true };
+        EXPECT_EQ(SendControlMessage(fBrowser, kControlMsgContextualMenuClick, &record), 0);
+        EXPECT_FALSE(record.menuDisplayed);
+        EXPECT_EQ(gMenuRequests, click);
+        EXPECT_FALSE(fObject->ContextualMenuClick());
+    }
+    EXPECT_TRUE(gChoice.empty()) << "no choice is reported for a menu that was not shown";
+    log.ExpectOnly({});
+}
 
 TEST_F(BrowserShellTest, TheClientsContextualMenuIsHeldFromItsRequestToTheChoice)
 {
