@@ -1768,6 +1768,23 @@ TEST_F(ListHeaderTest, ARightJustifiedColumnLaysItsCellsOutAtItsRightEnd)
     EXPECT_TRUE(overText(0, false)) << "the other columns keep the default";
 }
 
+TEST_F(ListHeaderTest, OnlyAClickOnACellsContentLeavesAnInactiveWindowWhereItIs)
+{
+    AddNames(3);
+    fDesk.Run();
+    const Rect content = List().ContentBounds();
+    const Rect column = List().ColBounds(0, content, List().GetScrollPosition());
+    const auto h = SInt16(column.left + 12);
+    const Point overText { SInt16(content.top + List().GetDefaultRowHeight() / 2), h };
+    ASSERT_EQ(List().HitTest(overText, 0), kBrowserViewDraggedPart);
+    const Rect header = List().Bounds(kListViewHeaderRowPart);
+    const TBrowser* browser = TBrowser::FromControl(fBrowser);
+    EXPECT_EQ(browser->GetClickActivation(overText, 0), kDoNotActivateAndHandleClick);
+    EXPECT_EQ(browser->GetClickActivation(Point { SInt16(header.top + 2), h }, 0), kActivateAndHandleClick);
+    EXPECT_EQ(browser->GetClickActivation(Point { SInt16(content.bottom - 2), h }, 0), kActivateAndHandleClick)
+        << "below the rows";
+}
+
 TEST_F(ListHeaderTest, TitlesOfAnInactiveListAreDrawnInTheInactiveState)
 {
     const ReportLog reports;
