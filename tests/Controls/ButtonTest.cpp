@@ -1008,6 +1008,14 @@ TEST_P(ButtonTest, UserPaneTakesAnItemNumberOnlyFromABufferThatHoldsIt)
     EXPECT_EQ(SetControlData(fControl, 0, kControlUserItemNumberTag, sizeof(oneByte), &oneByte), kDataSizeMismatchErr);
     const SInt16 number = 3;
     EXPECT_EQ(SetControlData(fControl, 0, kControlUserItemNumberTag, sizeof(number), &number), noErr);
+    // A set without a buffer takes nothing, as for the procedures, and is no failure.
+    EXPECT_EQ(SetControlData(fControl, 0, kControlUserItemNumberTag, sizeof(number), nullptr), noErr);
+    static DialogItemIndex sDrawn = 0;
+    const UserItemUPP item = [](DialogRef, DialogItemIndex inItem) { sDrawn = inItem; };
+    SetViewData(fControl, kControlUserItemDrawProcTag, item);
+    DrawControls(fWindow);
+    Settle();
+    EXPECT_EQ(sDrawn, number) << "the user item is drawn with the number it was given";
 }
 
 TEST_P(ButtonTest, PlainWindowGetsAUserPaneRootByItself)

@@ -155,10 +155,13 @@ OSStatus PxUserPane::GetDataSelf(
 
 OSStatus PxUserPane::SetDataSelf(OSType inTag, ControlPartCode inPart, Size inSize, const void* inData)
 {
-    // Any size that holds the number serves, as for the procedures.
-    if (inTag == kControlUserItemNumberTag)
+    // Any size that holds the number serves, and a set without a buffer takes nothing, as for the procedures.
+    if (inTag == kControlUserItemNumberTag) {
+        if (inData == nullptr)
+            return noErr;
         return inSize < Size(sizeof(fDialogItemNo)) ? kDataSizeMismatchErr
                                                     : TakeData(fDialogItemNo, sizeof(fDialogItemNo), inData);
+    }
     void* procedure = ProcedureOf(inTag);
     if (procedure == nullptr)
         return PxView::SetDataSelf(inTag, inPart, inSize, inData);
