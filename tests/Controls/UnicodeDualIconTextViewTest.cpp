@@ -213,4 +213,63 @@ TEST_F(DualIconTextViewTest, TheTextElementConfirmsFromTheQueueAndTakesOnlyATrue
     EXPECT_EQ(part, kControlEditTextPart);
 }
 
+TEST_F(DualIconTextViewTest, AClickInTheTextFocusesItThereAndALockedFieldTakesNeitherFocusNorCaret)
+{
+    MakeField(KYSTR("some text"));
+    Settle();
+    const PxRect frame = FrameOf(fField);
+    const auto selection = [this] {
+        ControlEditTextSelectionRec range {};
+        EXPECT_EQ(GetViewData(fField, kControlEditTextSelectionTag, &range), noErr);
+        return std::pair { range.selStart, range.selEnd };
+    };
+    fDesk.Click(At(frame.origin.x + 60, frame.origin.y + 10)).Run();
+    EXPECT_EQ(InputTest::Focus(), reinterpret_cast<PxViewRef>(fField));
+    ControlPartCode part = kControlNoPart;
+    PxViewGetFocusPart(reinterpret_cast<PxViewRef>(fField), &part);
+    EXPECT_EQ(part, kControlEditTextPart);
+    const auto caret = selection();
+    EXPECT_EQ(caret.first, caret.second);
+    EXPECT_GT(caret.first, 0) << "the caret stands where the text was clicked";
+    EXPECT_LT(caret.first, 9);
+
+    Size size = 0;
+    EXPECT_EQ(GetControlData(fField, 0, kControlEditTextLockedTag, 0, nullptr, &size), noErr);
+    EXPECT_EQ(size, 1);
+    const Boolean locked = true;
+    ASSERT_EQ(SetControlData(fField, 0, kControlEditTextLockedTag, 1, &locked), noErr);
+    EXPECT_EQ(InputTest::Focus(), nullptr) << "locking the focused field takes the focus away";
+    const auto unfocused = selection();
+    Boolean kept = false;
+    UInt16 wide = 0;
+    EXPECT_EQ(GetControlData(fField, 0, kControlEditTextLockedTag, sizeof(wide), &wide, nullptr), kDataSizeMismatchErr);
+    EXPECT_EQ(GetControlData(fField, 0, kControlEditTextLockedTag, 1, &kept, nullptr), noErr);
+    EXPECT_TRUE(kept);
+    fDesk.Click(At(frame.origin.x + 170, frame.origin.y + 10)).Run();
+    EXPECT_EQ(InputTest::Focus(), nullptr);
+    EXPECT_EQ(selection(), unfocused) << "a click in a locked field leaves the selection";
+    EXPECT_NE(SetKeyboardFocus(fWindow, fField, kControlEditTextPart), noErr);
+    EXPECT_EQ(InputTest::Focus(), nullptr);
+}
+
+TEST_F(DualIconTextViewTest, ASpacePressesTheFocusedIconAndIsTypedIntoTheFocusedText)
+{
+    IconField& field = MakeField(KYSTR("text"));
+    Settle();
+    ASSERT_EQ(SetKeyboardFocus(fWindow, fField, kMenuPart), noErr);
+    fDesk.Type(" ").Run();
+    EXPECT_EQ(field.leftPresses, 1);
+    ASSERT_EQ(SetKeyboardFocus(fWindow, fField, kCancelPart), noErr);
+    fDesk.Type(" ").Run();
+    EXPECT_EQ(field.rightPresses, 1);
+    ASSERT_EQ(SetKeyboardFocus(fWindow, fField, kControlEditTextPart), noErr);
+    EXPECT_EQ(SetViewData(fField, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 4, 4 }), noErr);
+    fDesk.Type(" ").Run();
+    EXPECT_EQ(std::pair(field.leftPresses, field.rightPresses), std::pair(1, 1));
+    KyStringRef text = nullptr;
+    EXPECT_EQ(GetViewData(fField, kControlEditTextKyStringTag, &text), noErr);
+    EXPECT_EQ(ToStdString(text), "text ");
+    KyRelease(text);
+}
+
 }
