@@ -1110,6 +1110,33 @@ TEST_F(ScrapFixture, AFlavourThatMemoryRunsShortToLookForIsMissedOnlyWithAFailur
         FailingAllocations::Failures::kOne);
 }
 
+// Rich text that memory ran short for is not handed out at all, rather than without some of its runs.
+TEST_F(ScrapFixture, RichTextThatMemoryRunsShortForIsHandedOutWholeOrNotAtAll)
+{
+    MakeText(u"bold text", { 4, 5 });
+    const UniChar object = kObjectReplacementChar;
+    fChars.ReplaceElements(0, 1, 9, &object);
+    fRuns.InsertObjectRange(2, 10, PictureRun::Make(), false);
+    const auto promise = [&] { return fScrap.Output(0, 10, &fRuns, nullptr, &fChars, kIOFlagsAll, true); };
+    ASSERT_EQ(promise(), noErr);
+    const auto whole = DataOf(kRichTextBundleType);
+    ASSERT_NE(whole.Get(), nullptr);
+    const std::vector<UInt8> expected(
+        KyDataGetBytePtr(whole.Get()), KyDataGetBytePtr(whole.Get()) + KyDataGetLength(whole.Get()));
+    SweepFailingAllocations(
+        "rich text", 2000,
+        [&](FailingRun& inRun) {
+            ASSERT_EQ(promise(), noErr);
+            const auto data = inRun.During([&] { return DataOf(kRichTextBundleType); });
+            if (data.Get() == nullptr)
+                return;
+            const std::vector<UInt8> given(
+                KyDataGetBytePtr(data.Get()), KyDataGetBytePtr(data.Get()) + KyDataGetLength(data.Get()));
+            EXPECT_EQ(given, expected) << "after " << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+}
+
 // A picture that memory is short for is not handed out at all, rather than as the header without the picture.
 TEST_F(ScrapFixture, APictureThatMemoryCutsShortIsHandedOutWholeOrNotAtAll)
 {

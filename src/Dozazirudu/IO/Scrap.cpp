@@ -468,6 +468,9 @@ OSStatus CDozaziruduScrap::ExportMediaToPublicScrap(OSType inFlavor)
 
 OSStatus CDozaziruduScrap::ExportRTFDToPublicScrap(UInt8* /*outFlags*/, OSType inFlavor)
 {
+    // The run descriptions and the writer answer a shortage of memory by leaving out what they could not make: rich
+    // text made while memory ran short would go out without some of its text or runs, so none goes out.
+    const UInt32 shortages = CountMemoryShortages();
     TDataHeader header;
     PX_TRY_AS(SearchIOSuiteType(kIOUnicodeTextType, &header, true), "err == 0 ", "No_Text_Header");
     PX_REQUIRE(header.dataSize >= 0 && header.dataSize <= ReadableEnd() - fStream->GetPosition(), "ReadBytes_Failure",
@@ -483,6 +486,7 @@ OSStatus CDozaziruduScrap::ExportRTFDToPublicScrap(UInt8* /*outFlags*/, OSType i
     KyDataRef flattened = nullptr;
     PX_TRY_AS(CallFlattenRTFDoc(text.Get(), runs, nullptr, &flattened), "err == 0 ", "CallFlattenRTFDoc_Failure");
     const auto data = Adopted(flattened);
+    PX_REQUIRE(CountMemoryShortages() == shortages, "CallFlattenRTFDoc_Failure", OSStatus(memFullErr));
     return PutPublicScrapData(data.Get(), inFlavor);
 }
 
