@@ -236,6 +236,28 @@ TEST_F(ClassicDefinitionTest, APartsBoundsAreThoseOfItsRegionOrAMemoryFailureWhe
         FailingAllocations::Failures::kOne);
 }
 
+TEST_F(ClassicDefinitionTest, AControlThatMemoryRunsShortForIsDrivenByItsDefinitionOrNotMadeAtAll)
+{
+    FailingAllocations::LoadTheUnwinder();
+    // The definition notes its messages without allocating.
+    gMessages.reserve(64);
+    gVariants.reserve(64);
+    SweepFailingAllocations(
+        "Making a classic control", 400,
+        [&](FailingRun& ioRun) {
+            const ControlRef control = ioRun.During([&] { return New(kControlWantsActivate); });
+            if (control == nullptr)
+                return;
+            EXPECT_TRUE(Got(kControlMsgInitialize)) << ioRun.Allowed();
+            gMessages.clear();
+            DeactivateControl(control);
+            EXPECT_TRUE(Got(kControlMsgActivate)) << ioRun.Allowed();
+            DisposeControl(control);
+            EXPECT_TRUE(Got(kControlMsgDispose)) << ioRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+}
+
 TEST_F(ClassicDefinitionTest, AStandardProcIDMakesItsKindAndKeepsOnlyTheNumbersThatTheKindLeavesOver)
 {
     // The numbers go in as value 5, minimum 2 and maximum 9, unless a row says otherwise. Where the kind leaves

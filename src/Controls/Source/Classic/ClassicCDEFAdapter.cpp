@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 
 namespace {
 
@@ -362,7 +363,12 @@ ClassicCDEFAdapter::ClassicCDEFAdapter(PxObjectRef inRef)
     : PxView(inRef)
 {
     // The handler outlasts this class's part of the object, since the base view's destructor sends the last message.
-    InstallEventHandler(GetEventTarget(), EventHandler, kEvents.size(), kEvents.data(), GetControlRef(), nullptr);
+    // Without it the definition would never hear of its control, so memory too short for it makes no control; a
+    // target that memory is too short for fails the making by itself.
+    const EventTargetRef target = GetEventTarget();
+    if (target != nullptr
+        && InstallEventHandler(target, EventHandler, kEvents.size(), kEvents.data(), GetControlRef(), nullptr) != noErr)
+        throw std::bad_alloc();
 }
 
 OSStatus ClassicCDEFAdapter::EventHandler(EventHandlerCallRef, EventRef inEvent, void* inControl)
