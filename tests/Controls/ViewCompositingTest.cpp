@@ -211,6 +211,26 @@ TEST_F(ViewCompositingTest, ScrollingCarriesWhatNeedsDisplayAlongOrInvalidatesNo
     }
 }
 
+TEST_F(ViewCompositingTest, ScrollingWhileMemoryRunsShortRedrawsTheUncoveredStripOrAnswersTheFailure)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const PxViewRef view = Painted(fRoot, Box(10, 10, 100, 100), kRed, "view");
+    const PxRect strip = Box(0, 0, 100, 10);
+    SweepFailingAllocations(
+        "Scrolling a view", 300,
+        [&](FailingRun& ioRun) {
+            Settle();
+            fDrawn.clear();
+            const OSStatus status = ioRun.During([&] { return PxViewScrollRect(view, nullptr, 0, 10); });
+            const Log drawn = Settle();
+            if (status != noErr)
+                return;
+            EXPECT_EQ(drawn, Log { "view" }) << ioRun.Allowed();
+            EXPECT_TRUE(DwRectContainsRect(fDrawn["view"], strip)) << ioRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+}
+
 TEST_F(ViewCompositingTest, ScrollingRedrawsEverythingWhenThePixelsAreNotAllTheViews)
 {
     const PxViewRef overlapped = Painted(fRoot, Box(0, 0, 100, 100), kRed, "overlapped");

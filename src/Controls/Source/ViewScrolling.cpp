@@ -5,6 +5,7 @@
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 
+#include <Platform/Memory.h>
 #include <Plexa/WindowGeometry.h>
 #include <Plexa/Windows.h>
 
@@ -37,6 +38,15 @@ static void InvalidateIfAny(PxView& ioView, const Shape& inArea)
         ioView.InvalidateSubtree(inArea);
 }
 
+/// A rectangle that memory is too short to make a shape of has the whole view drawn again.
+static void InvalidateRect(PxView& ioView, const PxRect& inRect)
+{
+    if (const Shape area(inRect); !area.IsEmpty())
+        ioView.InvalidateSubtree(area);
+    else if (!DwRectIsEmpty(inRect))
+        ioView.InvalidateSubtree();
+}
+
 OSStatus PxView::ScrollRect(const PxRect* inRect, float inDX, float inDY, OptionBits inOptions)
 {
     if (inDX == 0 && inDY == 0)
@@ -46,10 +56,19 @@ OSStatus PxView::ScrollRect(const PxRect* inRect, float inDX, float inDY, Option
 
     const bool anyPixelStays = std::abs(inDX) < rect.size.width && std::abs(inDY) < rect.size.height;
     if (!anyPixelStays || !IsVisible() || GetWindowRef() == nullptr || IsLocalRectObscured(rect)) {
-        InvalidateIfAny(*this, Shape(rect));
+        InvalidateRect(*this, rect);
         return noErr;
     }
 
+    // A shape that memory could not make answers empty, and a strip that nothing draws again would keep the pixels
+    // that moved away: the shapes are made before a pixel moves, and a shortage at any step redraws the rectangle.
+    const UInt32 shortages = CountMemoryShortages();
+    const Shape source(rect);
+    const Shape destination(ScrolledPartOf(rect, inDX, inDY));
+    if (CountMemoryShortages() != shortages) {
+        InvalidateRect(*this, rect);
+        return noErr;
+    }
     const ViewWatch self(this);
     SendBitScrollToOpenGLViewsInSubHierarchy(kEventControlPixelsWillScroll);
     if (!self)
@@ -58,16 +77,18 @@ OSStatus PxView::ScrollRect(const PxRect* inRect, float inDX, float inDY, Option
     ConvertRectToView(inWindow, nullptr);
     ScrollPlatformWindow(GetWindowRef(), inWindow, inDX, inDY, nullptr);
 
-    const Shape source(rect);
-    const Shape destination(ScrolledPartOf(rect, inDX, inDY));
     Shape invalid = source - destination;
     if ((inOptions & kScrollRectOptionMoveInvalidArea) != 0) {
         PX_CHECK_AS(std::trunc(inDX) == inDX, "(float)((SInt32)dX) == dX");
         PX_CHECK_AS(std::trunc(inDY) == inDY, "(float)((SInt32)dY) == dY");
         invalid |= (fInvalidRgn.Get() & source).Offset(inDX, inDY) & destination;
     }
-    if ((inOptions & kScrollRectOptionDontInvalidate) == 0)
-        InvalidateIfAny(*this, invalid);
+    if ((inOptions & kScrollRectOptionDontInvalidate) == 0) {
+        if (CountMemoryShortages() != shortages)
+            InvalidateRect(*this, rect);
+        else
+            InvalidateIfAny(*this, invalid);
+    }
     SendBitScrollToOpenGLViewsInSubHierarchy(kEventControlPixelsDidScroll);
     return noErr;
 }
