@@ -1,5 +1,6 @@
 // Strings: encodings, formats, comparing, searching and editing.
 
+#include "Foundation/FailingAllocations.h"
 #include "Kybase/Fixtures.h"
 
 #include <link.h>
@@ -308,6 +309,37 @@ TEST(AttributedStringTest, RunsSplitAndJoinAsAttributesAndTextChange)
     EXPECT_EQ(std::pair(run.location, run.length), (std::pair<KyIndex, KyIndex>(1, 5)));
     EXPECT_EQ(KyDictionaryGetValue(KyAttributedStringGetAttributes(string, 6, nullptr), KYSTR("bold")), nullptr);
     EXPECT_EQ(Text(KyAttributedStringGetString(string)), "abxyzef");
+}
+
+// A change that memory runs short for leaves every character with its attributes, the old ones or the new.
+TEST(AttributedStringTest, AttributesThatMemoryRunsShortForAreSetWholeOrNotAtAll)
+{
+    constexpr std::size_t kMostAllocations = 200;
+    FailingAllocations::LoadTheUnwinder();
+    const auto bold = Adopted(
+        KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+    KyDictionarySetValue(bold, KYSTR("bold"), kKyBooleanTrue);
+    const auto marksOf = [](KyAttributedStringRef inString) {
+        std::string marks;
+        for (KyIndex index = 0; index < KyAttributedStringGetLength(inString); ++index) {
+            const KyDictionaryRef attributes = KyAttributedStringGetAttributes(inString, index, nullptr);
+            marks += attributes == nullptr                                   ? '?'
+                : KyDictionaryGetValue(attributes, KYSTR("bold")) != nullptr ? 'b'
+                                                                             : '-';
+        }
+        return marks;
+    };
+    SweepFailingAllocations("setting attributes", kMostAllocations, [&](FailingRun& inRun) {
+        const auto string = Adopted(KyAttributedStringCreateMutable(nullptr, 0));
+        KyAttributedStringReplaceString(string, { 0, 0 }, KYSTR("abcdef"));
+        inRun.During([&] { KyAttributedStringSetAttributes(string, { 1, 3 }, bold, false); });
+        const std::string marks = marksOf(string);
+        EXPECT_TRUE(marks == "-bbb--" || marks == "------") << marks << " after " << inRun.Allowed();
+    });
+    SweepFailingAllocations("making an attributed string", kMostAllocations, [&](FailingRun& inRun) {
+        const auto made = Adopted(inRun.During([&] { return KyAttributedStringCreate(nullptr, KYSTR("abc"), bold); }));
+        EXPECT_TRUE(made == nullptr || marksOf(made) == "bbb") << "after " << inRun.Allowed();
+    });
 }
 
 namespace {

@@ -63,6 +63,27 @@ struct OpaqueKyAttributedString : KyRuntimeBase {
         }
     }
 
+    /// Gives a range the attributes, or throws std::bad_alloc and leaves the runs as they were: runs that memory ran
+    /// out among would no longer cover the text.
+    void SetAttributes(KyRange inRange, KyDictionaryRef inAttributes, bool inClearOthers)
+    {
+        // The dictionary may be that of a run which is about to be replaced.
+        const auto added = Retained(inAttributes);
+        const auto pairs = PairsOf(added);
+        ScopeExit restore([this, kept = fRuns]() mutable { fRuns = std::move(kept); });
+        for (AttributeRun& run : Isolate(inRange)) {
+            const auto attributes =
+                inClearOthers ? MakeDictionary() : Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, run.attributes));
+            if (attributes == nullptr)
+                throw std::bad_alloc();
+            for (const auto& [name, value] : pairs)
+                SetOrThrow(attributes, name, value);
+            run.attributes = attributes;
+        }
+        Tidy();
+        restore.Dismiss();
+    }
+
     const Ref<KyMutableStringRef> fText = Adopted(KyStringCreateMutable(nullptr, 0));
     /// A run's dictionary is never changed, so copies share it.
     std::vector<AttributeRun> fRuns;
@@ -78,7 +99,7 @@ try {
     // The calls that fill it answer nothing, so a string that memory was too short for shows in its length.
     if (KyAttributedStringGetLength(string) != KyStringGetLength(inString))
         return nullptr;
-    KyAttributedStringSetAttributes(string, { 0, KyStringGetLength(inString) }, inAttributes, true);
+    string->SetAttributes({ 0, KyStringGetLength(inString) }, inAttributes, true);
     return string.Leak();
 }
 PX_CATCH(nullptr)
@@ -142,15 +163,6 @@ PX_CATCH()
 void KyAttributedStringSetAttributes(
     KyMutableAttributedStringRef ioString, KyRange inRange, KyDictionaryRef inAttributes, Boolean inClearOthers)
 try {
-    // The dictionary may be that of a run which is about to be replaced.
-    const auto added = Retained(inAttributes);
-    for (AttributeRun& run : ioString->Isolate(Clamped(inRange, KyAttributedStringGetLength(ioString)))) {
-        const auto attributes =
-            inClearOthers ? MakeDictionary() : Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, run.attributes));
-        for (const auto& [name, value] : PairsOf(added))
-            KyDictionarySetValue(attributes, name, value);
-        run.attributes = attributes;
-    }
-    ioString->Tidy();
+    ioString->SetAttributes(Clamped(inRange, KyAttributedStringGetLength(ioString)), inAttributes, inClearOthers);
 }
 PX_CATCH()
