@@ -4,12 +4,15 @@
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/Bitmap.h"
+#include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include <Platform/RunaFonts.h>
@@ -116,4 +119,60 @@ TEST(ThemeTextMemoryTest, ADrawingWhoseLinesMemoryIsTooShortForAnswersTheFailure
         },
         FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
     EXPECT_TRUE(linesRefused);
+}
+
+namespace {
+
+// With neither fonts nor texts kept, each request makes its font, its text and its font's ellipsis anew.
+void KeepNoFontsOrTexts()
+{
+    setenv("NoThemeFontCache", "1", true);
+    setenv("NoThemeTextCache", "1", true);
+}
+
+const KyStringRef kTooLong = KYSTR("A label far too long for the box that it is drawn in");
+
+PxThemeTextInfo CutAtTheEnd()
+{
+    return { .state = kThemeStateActive,
+        .fontID = kThemeSystemFont,
+        .truncationPosition = kPxThemeTextTruncationEnd,
+        .truncationMaxLines = 1 };
+}
+
+}
+
+TEST(ThemeTextMemoryTest, ACutLabelMeasuredWhileMemoryRunsShortIsCutAsWithMemoryOrAnswersTheFailure)
+{
+    if (RanInFreshProcess())
+        return;
+    KeepNoFontsOrTexts();
+    FailingAllocations::LoadTheUnwinder();
+    constexpr float kWidth = 120;
+    struct Measured {
+        OSStatus status;
+        float width = 0, height = 0;
+        bool cut = false;
+    };
+    const auto measure = [&] {
+        PxThemeTextInfo info = CutAtTheEnd();
+        Measured measured {};
+        measured.status = PxThemeGetTextDimensions(kTooLong, kWidth, &info, &measured.width, &measured.height, nullptr);
+        measured.cut = info.truncationHappened;
+        return measured;
+    };
+    const Measured whole = measure();
+    ASSERT_EQ(whole.status, noErr);
+    ASSERT_TRUE(whole.cut);
+    SweepFailingAllocations(
+        "a cut measure", kMostAllowed,
+        [&](FailingRun& inRun) {
+            const Measured measured = inRun.During(measure);
+            if (measured.status != noErr)
+                return;
+            EXPECT_EQ(std::tuple(measured.width, measured.height, measured.cut),
+                std::tuple(whole.width, whole.height, whole.cut))
+                << "after " << inRun.Allowed() << " allocations";
+        },
+        FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
 }

@@ -226,12 +226,16 @@ Ref<LxLineRef> TLexorEngine::Truncated(Ref<LxLineRef> inLine)
     const float width = fLayoutState->width;
     if (fLayoutState->truncation == kPxThemeTextTruncationNone || !(width > 0) || WidthOf(inLine) <= width)
         return inLine;
+    // A line that memory is too short to cut, or to end with the ellipsis, is no line: left whole, or cut without the
+    // mark, it would pass for the text.
     const LxLineRef ellipsis = fThemeFont->GetEllipsisLine();
-    const auto cut = width > fThemeFont->GetEllipsisWidth()
+    if (ellipsis == nullptr)
+        return nullptr;
+    auto cut = width > fThemeFont->GetEllipsisWidth()
         ? Adopted(LxLineCreateTruncatedLine(inLine, width, TruncationType(fLayoutState->truncation), ellipsis))
         : Retained(ellipsis);
     fIsTruncated = cut != nullptr;
-    return fIsTruncated ? cut : inLine;
+    return cut;
 }
 
 bool TLexorEngine::AddLine(Ref<LxLineRef> inLine)
