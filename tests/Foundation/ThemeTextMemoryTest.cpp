@@ -176,3 +176,28 @@ TEST(ThemeTextMemoryTest, ACutLabelMeasuredWhileMemoryRunsShortIsCutAsWithMemory
         },
         FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
 }
+
+TEST(ThemeTextMemoryTest, ALabelThatMemoryRunsShortForIsDrawnAsWithMemoryOrAnswersTheFailure)
+{
+    if (RanInFreshProcess())
+        return;
+    KeepNoFontsOrTexts();
+    FailingAllocations::LoadTheUnwinder();
+    constexpr int kWidth = 120, kHeight = 20;
+    const PxRect box = DwRectMake(0, 0, kWidth, kHeight);
+    const auto draw = [&](const Bitmap& inBitmap) {
+        PxThemeTextInfo info = CutAtTheEnd();
+        return PxThemeDrawTextBox(kTooLong, &box, &info, inBitmap, kPxThemeOrientationNormal);
+    };
+    const Bitmap whole(kWidth, kHeight);
+    ASSERT_EQ(draw(whole), noErr);
+    SweepFailingAllocations(
+        "a drawing of a cut label", kMostAllowed,
+        [&](FailingRun& inRun) {
+            const Bitmap bitmap(kWidth, kHeight);
+            const OSStatus status = inRun.During([&] { return draw(bitmap); });
+            EXPECT_TRUE(status == memFullErr || bitmap.Pixels() == whole.Pixels())
+                << status << " after " << inRun.Allowed() << " allocations";
+        },
+        FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
+}

@@ -10,6 +10,7 @@
 
 #include <Platform/DwColor.h>
 #include <Platform/KyAttributedString.h>
+#include <Platform/Memory.h>
 #include <Platform/Scripts.h>
 #include <Platform/SketchaDrawing.h>
 #include <Platform/SketchaPorts.h>
@@ -305,10 +306,12 @@ OSStatus TLexorEngine::DrawThemeTextBox(
         DwContextSetLineWidth(inContext, fThemeFont->GetSize() * kSynthesizedBoldThicknessFactor);
     }
 
+    // A line that memory is too short to draw is left out, which only the shortage tells of.
+    const UInt32 shortages = CountMemoryShortages();
     const DwAffineTransform textMatrix = DwContextGetTextMatrix(inContext);
     DrawLines(ioInfo, inBox, isSmooth, inContext);
     DwContextSetTextMatrix(inContext, textMatrix);
-    return noErr;
+    return CountMemoryShortages() != shortages ? OSStatus { memFullErr } : noErr;
 }
 
 void TLexorEngine::DrawLines(
