@@ -14,6 +14,7 @@
 #include "Windows/Menu/WindowMenu.h"
 #include "Windows/Source/ClassicWindows.h"
 #include "Windows/Source/WindowClasses.h"
+#include "Windows/Source/WindowData.h"
 #include "Windows/Source/WindowSystemProperties.h"
 
 #include <Platform/Platform.h>
@@ -288,6 +289,38 @@ TEST_F(WindowObjectTest, ChangesOfTheActiveWindowThatCancelOutLeaveNoEvent)
     EXPECT_TRUE(IsQueued(kEventClassApplication, kEventAppActiveWindowChanged));
     SelectWindow(first);
     EXPECT_FALSE(IsQueued(kEventClassApplication, kEventAppActiveWindowChanged));
+}
+
+TEST_F(WindowObjectTest, OnlyAWindowsReferenceFindsItsRecordAndAnyOtherIsReportedForWhatItIs)
+{
+    const WindowRef window = Make();
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(1, 0, &menu), noErr);
+    const struct {
+        WindowRef reference;
+        const char* label;
+    } others[] = {
+        { nullptr, nullptr },
+        { reinterpret_cast<WindowRef>(menu), "NotWindowData" },
+        { reinterpret_cast<WindowRef>(uintptr_t { 0x5EED0001 }), "NotValidPxObject" },
+    };
+    for (const auto& other : others) {
+        const ReportLog log;
+        EXPECT_EQ(GetWindowData(other.reference), nullptr);
+        EXPECT_EQ(GetWindowDataQuietly(other.reference), nullptr);
+        EXPECT_FALSE(IsValidWindowPtr(other.reference));
+        if (other.label == nullptr) {
+            EXPECT_TRUE(log.Reports().empty()) << "null names no window, and is not reported";
+        } else {
+            EXPECT_TRUE(log.HasLabel(other.label));
+            EXPECT_EQ(log.Reports().size(), 1u) << other.label << ": the quiet calls report nothing";
+        }
+    }
+    const ReportLog log;
+    ASSERT_NE(GetWindowData(window), nullptr);
+    EXPECT_EQ(GetWindowData(window)->GetWindowRef(), window);
+    EXPECT_TRUE(log.Reports().empty());
+    ReleaseMenu(menu);
 }
 
 TEST_F(WindowObjectTest, PropertiesReportTheirTrueSize)
