@@ -323,6 +323,60 @@ TEST_F(WindowObjectTest, OnlyAWindowsReferenceFindsItsRecordAndAnyOtherIsReporte
     ReleaseMenu(menu);
 }
 
+TEST_F(WindowObjectTest, AFeatureInBothMasksIsClearedAndAnAvailabilityInBothIsSet)
+{
+    const WindowRef window = Make(kDocumentWindowClass, kWindowCompositingAttribute);
+    const auto features = [&] {
+        UInt32 value = 0;
+        EXPECT_EQ(GetWindowFeatures(window, &value), noErr);
+        return value;
+    };
+    const auto serverSaysOpaque = [&] {
+        Boolean opaque = false;
+        DwSGetWindowOpacity(DwSMainConnectionID(), GetNativeWindowFromWindowRef(window), &opaque);
+        return opaque != 0;
+    };
+    const UInt32 before = features();
+    {
+        const ReportLog log;
+        EXPECT_EQ(PxWindowChangeFeatures(window, kWindowCanZoom, kWindowCanZoom), noErr);
+        EXPECT_TRUE(log.HasLabel("NoSpecifiedChanges"));
+    }
+    EXPECT_EQ(features(), before) << "equal masks change nothing";
+
+    const struct {
+        UInt64 set, clear;
+        bool zooms, collapses, opaque;
+    } changes[] = {
+        { kWindowCanZoom | kWindowCanCollapse, kWindowCanZoom | kWindowIsOpaque, false, true, false },
+        { kWindowCanZoom | kWindowIsOpaque, kWindowCanCollapse, true, false, true },
+        { 0, kWindowIsOpaque, true, false, false },
+    };
+    for (const auto& change : changes) {
+        ASSERT_EQ(PxWindowChangeFeatures(window, change.set, change.clear), noErr);
+        const UInt32 now = features();
+        EXPECT_EQ((now & kWindowCanZoom) != 0, change.zooms) << change.set << " " << change.clear;
+        EXPECT_EQ((now & kWindowCanCollapse) != 0, change.collapses) << change.set << " " << change.clear;
+        EXPECT_EQ(serverSaysOpaque(), change.opaque) << change.set << " " << change.clear;
+    }
+
+    const auto availability = [&] {
+        PxWindowAvailability value = 0;
+        EXPECT_EQ(PxWindowGetAvailability(window, &value), noErr);
+        return value;
+    };
+    EXPECT_EQ(PxWindowChangeAvailability(window, kPxWindowHiddenInOverview, kPxWindowHiddenInOverview), noErr);
+    EXPECT_EQ(availability(), PxWindowAvailability { kPxWindowHiddenInOverview });
+    EXPECT_EQ(PxWindowChangeAvailability(window, kPxWindowAlwaysAvailable, kPxWindowHiddenInOverview), noErr);
+    EXPECT_EQ(availability(), PxWindowAvailability { kPxWindowAlwaysAvailable });
+    {
+        const ReportLog log;
+        EXPECT_EQ(PxWindowChangeAvailability(window, 4, 0), paramErr);
+        EXPECT_TRUE(log.HasLabel("exception_PxWindowChangeAvailability_InvalidAvailToSet"));
+    }
+    EXPECT_EQ(availability(), PxWindowAvailability { kPxWindowAlwaysAvailable });
+}
+
 TEST_F(WindowObjectTest, PropertiesReportTheirTrueSize)
 {
     const WindowRef window = Make();
