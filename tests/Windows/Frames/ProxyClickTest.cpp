@@ -98,6 +98,36 @@ TEST_F(ProxyClickTest, AQuickMoveDragsTheWindowAndASlowOneTheDocument)
     EXPECT_EQ(Bounds(window, kWindowStructureRgn).left, before.left + 40);
 }
 
+TEST_F(ProxyClickTest, ADragOfTheProxyIsBegunOnlyWithBothOutputsAndEndsWithItsImage)
+{
+    const WindowRef window = ShowWithProxy();
+    DragRef made = nullptr;
+    ASSERT_EQ(NewDrag(&made), noErr);
+    DragRef drag = made;
+    EXPECT_EQ(BeginWindowProxyDrag(window, &drag, nullptr), paramErr);
+    EXPECT_EQ(drag, nullptr) << "a refused drag is none";
+    DisposeDrag(made);
+
+    const RgnHandle outline = NewRgn();
+    ASSERT_EQ(BeginWindowProxyDrag(window, &drag, outline), noErr);
+    ASSERT_NE(drag, nullptr);
+    EXPECT_FALSE(EmptyRgn(outline));
+    DragActions actions = 0;
+    GetDragAllowableActions(drag, &actions);
+    EXPECT_EQ(actions,
+        DragActions { kDragActionCopy | kDragActionAlias | kDragActionGeneric | kDragActionMove | kDragActionDelete })
+        << "the file lies on a volume that may be written";
+    EXPECT_EQ(EndWindowProxyDrag(window, drag), noErr);
+
+    // The image went with the first end: a second drag has none to end.
+    ASSERT_EQ(NewDrag(&drag), noErr);
+    EXPECT_EQ(EndWindowProxyDrag(window, drag), errWindowPropertyNotFound);
+    RemoveWindowProxy(window);
+    EXPECT_EQ(BeginWindowProxyDrag(window, &drag, outline), errWindowDoesNotHaveProxy);
+    EXPECT_EQ(drag, nullptr);
+    DisposeRgn(outline);
+}
+
 TEST_F(ProxyClickTest, ACommandClickOnTheTitleListsThePath)
 {
     const WindowRef window = ShowWithProxy();
