@@ -12,6 +12,7 @@
 #include "Toolbar/PxToolbarItemView.h"
 #include "Toolbar/PxToolbarView.h"
 #include "Toolbar/ToolbarFixture.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 
 #include <Platform/Displays.h>
@@ -24,6 +25,7 @@
 #include <Platform/VirtualKeys.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -544,6 +546,88 @@ TEST_F(ToolbarViewTest, APlasticWindowHasTightMetrics)
     const std::vector<PxRect> frames = FramesOf(view);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].origin.x, 0);
+}
+
+TEST_F(ToolbarViewTest, TheStripGrowsAHiddenWindowAtOnceAndAShownOneOverItsTimeAndTheContentKeepsItsSize)
+{
+    Rect placed = kBounds;
+    CreateNewWindow(kDocumentWindowClass,
+        kWindowStandardHandlerAttribute | kWindowCompositingAttribute | kWindowToolbarButtonAttribute, &placed,
+        &fWindow);
+    fToolbar = MakeToolbar("strip.toolbar", kPxToolbarAttrConfigurable);
+    AnswerIdentifiers(fToolbar, kPxToolbarEventDefaultIdentifiers, { "orvel.plexa.toolbar.print" });
+    SetWindowToolbar(fWindow, fToolbar);
+    const auto bounds = [&](WindowRegionCode inRegion) {
+        Rect rect {};
+        GetWindowBounds(fWindow, inRegion, &rect);
+        return rect;
+    };
+    const Rect structure = bounds(kWindowStructureRgn), content = bounds(kWindowContentRgn);
+    // Shown with a slide asked for, which a hidden window does without.
+    EventTime start = GetCurrentEventTime();
+    ShowHideWindowToolbar(fWindow, true, true);
+    EXPECT_LT(GetCurrentEventTime() - start, 0.1);
+    PxToolbarView* const view = PxToolbarView::FromRef(_PxWindowGetToolbarView(fWindow));
+    ASSERT_NE(view, nullptr);
+    const auto strip = static_cast<SInt16>(view->GetFrame().size.height);
+    ASSERT_GT(strip, 0);
+    EXPECT_EQ(bounds(kWindowStructureRgn).top, structure.top);
+    EXPECT_EQ(bounds(kWindowStructureRgn).bottom, structure.bottom + strip);
+    EXPECT_EQ(bounds(kWindowContentRgn).top, content.top + strip);
+    EXPECT_EQ(RectHeight(bounds(kWindowContentRgn)), RectHeight(content));
+
+    ShowWindow(fWindow);
+    fDesk.Run();
+    const double slide = std::log1p(strip / 100.0) * 181 / 428.57144;
+    const auto hideTakes = [&](DwSEventFlags inModifiers) {
+        fDesk.Hold(inModifiers).Run();
+        const EventTime begun = GetCurrentEventTime();
+        ShowHideWindowToolbar(fWindow, false, true);
+        const EventTime taken = GetCurrentEventTime() - begun;
+        EXPECT_EQ(bounds(kWindowStructureRgn).bottom, structure.bottom) << inModifiers;
+        EXPECT_EQ(RectHeight(bounds(kWindowContentRgn)), RectHeight(content)) << inModifiers;
+        ShowHideWindowToolbar(fWindow, true, false);
+        fDesk.Hold(0).Run();
+        return taken;
+    };
+    const EventTime plain = hideTakes(0);
+    EXPECT_GE(plain, slide);
+    EXPECT_LT(plain, 2 * slide);
+    EXPECT_GE(hideTakes(kDwSFlagShift), 10 * slide) << "the shift key slows the slide down";
+}
+
+TEST_F(ToolbarViewTest, ASwitchOfModeAndSizeTogetherResizesTheWindowOnce)
+{
+    ShowToolbar({ "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts" });
+    PxToolbarView* const view = PxToolbarView::FromRef(_PxWindowGetToolbarView(fWindow));
+    ASSERT_NE(view, nullptr);
+    int changes = 0;
+    const EventTypeSpec type { kEventClassWindow, kEventWindowBoundsChanged };
+    EventHandlerRef handler = nullptr;
+    InstallEventHandler(
+        GetWindowEventTarget(fWindow),
+        [](EventHandlerCallRef, EventRef, void* ioCount) -> OSStatus {
+            ++*static_cast<int*>(ioCount);
+            return eventNotHandledErr;
+        },
+        1, &type, &changes, &handler);
+    // A command-click of the toolbar button goes on to the next size, or from the small size to the next display
+    // mode in the normal size.
+    const auto switchMode = [&] {
+        changes = 0;
+        const float before = view->GetFrame().size.height;
+        EventRef event = nullptr;
+        CreateEvent(nullptr, kEventClassWindow, kEventWindowToolbarSwitchMode, 0, 0, &event);
+        const UInt32 modifiers = cmdKey;
+        SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof(modifiers), &modifiers);
+        SendEventToEventTarget(event, GetWindowEventTarget(fWindow));
+        ReleaseEvent(event);
+        EXPECT_NE(view->GetFrame().size.height, before) << "each switch here changes the height";
+        return changes;
+    };
+    EXPECT_EQ(switchMode(), 1) << "to the small size";
+    EXPECT_EQ(switchMode(), 1) << "to the next mode and the normal size";
+    RemoveEventHandler(handler);
 }
 
 TEST_F(ToolbarViewTest, AWindowThatChangesItsLookSizesItsToolbarAsOneMadeWithThatLook)
