@@ -257,6 +257,18 @@ TEST_P(MenuTrackingTest, MenuThatHangsBelowItselfOpensOnce)
     SetMenuItemHierarchicalMenu(fPopUp, kOpen, nullptr);
 }
 
+TEST_P(MenuTrackingTest, InAPopUpASideArrowFirstSelectsAnItemAndThenLeavesThePopUpOpen)
+{
+    for (const UInt16 first : { kVirtualKeyLeftArrow, kVirtualKeyRightArrow }) {
+        fDesk.Key(first);
+        ExpectOpen({ fPopUp }, kOpen).Key(kVirtualKeyLeftArrow);
+        ExpectOpen({ fPopUp }, kOpen).Key(kVirtualKeyRightArrow);
+        ExpectOpen({ fPopUp }, kOpen).Key(kVirtualKeyTab);
+        ExpectOpen({ fPopUp }, kOpen).Key(kVirtualKeyEscape);
+        EXPECT_EQ(TrackPopUp(fPopUp), 0) << first;
+    }
+}
+
 TEST_P(MenuTrackingTest, ContextualMenuAddsHelpAndReportsTheCallersItems)
 {
     const Texts before = Shown(fEdit);
