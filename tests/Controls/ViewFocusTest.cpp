@@ -115,6 +115,16 @@ TEST_F(ViewFocusTest, OptionOffersTheFocusToEverything)
     EXPECT_EQ(Focus(), button);
 }
 
+TEST_F(ViewFocusTest, AViewThatAnswersForItsSubviewsWithoutNamingOneIsPassedForTheNextOfItsParent)
+{
+    const PxViewRef group = Make(fRoot);
+    Focusable(Make(group));
+    const PxViewRef after = Focusable(Make(fRoot));
+    On(group, kEventControlGetNextFocusCandidate, [](EventRef) { return OSStatus { noErr }; });
+    EXPECT_EQ(PxViewAdvanceFocus(fRoot, 0), noErr);
+    EXPECT_EQ(Focus(), after) << "the group's subview is never offered the focus";
+}
+
 TEST_F(ViewFocusTest, TextThatTheFocusCannotReadGoesOnToItsParent)
 {
     _SetFullTabbingEnabled(true);
@@ -152,6 +162,24 @@ protected:
     {
     }
 };
+
+// A view that draws into its window's port is passed over while it lies wholly outside the port.
+TEST_F(PortViewFocusTest, AViewOutsideItsPortIsPassedOver)
+{
+    const PxViewRef beyond = Focusable(Make(fRoot, Box(5000, 5000, 20, 20)));
+    EXPECT_EQ(PxViewAdvanceFocus(fRoot, 0), kCouldNotSetFocusErr);
+    EXPECT_EQ(Focus(), nullptr);
+    SetFrame(beyond, Box(10, 10, 20, 20));
+    EXPECT_EQ(PxViewAdvanceFocus(fRoot, 0), noErr);
+    EXPECT_EQ(Focus(), beyond);
+}
+
+TEST_F(ViewFocusTest, AViewOutsideTheWindowTakesTheFocusWhenItIsComposited)
+{
+    const PxViewRef beyond = Focusable(Make(fRoot, Box(5000, 5000, 20, 20)));
+    EXPECT_EQ(PxViewAdvanceFocus(fRoot, 0), noErr);
+    EXPECT_EQ(Focus(), beyond);
+}
 
 // The ring of a button lies outside it: in a window that does not composite, its area is redrawn as the focus comes
 // and as it goes, and the window wipes the ring away once when it goes.
