@@ -9,6 +9,7 @@
 #include "Support/ScopeGuard.h"
 #include "Support/SystemResources.h"
 #include "Support/TestFolder.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 #include "WindowObjectFixture.h"
 #include "Windows/Menu/WindowMenu.h"
@@ -627,6 +628,40 @@ TEST_F(WindowObjectTest, ArchiveKeepsClassTitleAndLimits)
     copied = PxViewGetFirstSubview(content);
     EXPECT_EQ(defaultButton, copied);
     EXPECT_NE(copied, button);
+}
+
+// A titled window without a file to stand for takes a command-click on its title text, and refuses the path menu for
+// the missing proxy. A window without a title has no title text to click or to put the menu at. Neither refusal
+// touches the caller's menu result.
+TEST_F(WindowObjectTest, APathSelectOnAWindowWithoutAProxyIsRefusedForIt)
+{
+    const struct {
+        KyStringRef title;
+        OSStatus status;
+    } cases[] = { { KYSTR("Untitled"), errWindowDoesNotHaveProxy }, { KYSTR(""), errWindowRegionCodeInvalid } };
+    for (const WindowAttributes attributes : { 0U, UInt32 { kWindowCompositingAttribute } }) {
+        for (const auto& c : cases) {
+            const WindowRef window = Make(kDocumentWindowClass, attributes | kWindowStandardDocumentAttributes);
+            SetWindowTitleWithKyString(window, c.title);
+            ShowWindow(window);
+            const std::string what = std::to_string(attributes) + " " + std::to_string(KyStringGetLength(c.title));
+            SInt32 result = -1;
+            EXPECT_EQ(WindowPathSelect(window, nullptr, &result), c.status) << what;
+            EXPECT_EQ(result, -1) << what;
+            const OwnedRegion text;
+            if (GetWindowRegion(window, kWindowTitleTextRgn, text) == noErr) {
+                Rect bounds {};
+                GetRegionBounds(text, &bounds);
+                const Point inText { SInt16((bounds.top + bounds.bottom) / 2),
+                    SInt16((bounds.left + bounds.right) / 2) };
+                EXPECT_TRUE(_IsWindowPathSelectClickAtPointWithModifiers(window, inText, cmdKey | alphaLock)) << what;
+                EXPECT_FALSE(_IsWindowPathSelectClickAtPointWithModifiers(window, inText, cmdKey | shiftKey)) << what;
+            } else {
+                EXPECT_EQ(c.status, errWindowRegionCodeInvalid) << what;
+            }
+            DisposeWindow(window);
+        }
+    }
 }
 
 TEST_F(WindowObjectTest, ProxyFollowsARenamedFileAndIsNotDraggedWhileModified)

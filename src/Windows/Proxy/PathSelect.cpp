@@ -142,15 +142,16 @@ OSStatus RevealInFileBrowser(const FSRef& inFile)
     return noErr;
 }
 
-OSStatus PopUpOverTitle(MenuRef inMenu, float inX, float inY, SInt32& outResult)
+/// The result is there once the menu has been shown: a call refused before that leaves the caller's alone.
+OSStatus PopUpOverTitle(MenuRef inMenu, float inX, float inY, std::optional<SInt32>& outResult)
 {
     PX_CHECK_AS(CountMenuItems(inMenu) > 0, "CountMenuItems( menu ) > 0");
     SetMenuExcludesMarkColumn(inMenu, true);
     outResult = PopUpMenuSelect(inMenu, ToCoordinate(inY - kMenuRise), ToCoordinate(inX - kMenuIndent), 1);
-    return outResult != 0 ? OSStatus { noErr } : OSStatus { userCanceledErr };
+    return *outResult != 0 ? OSStatus { noErr } : OSStatus { userCanceledErr };
 }
 
-OSStatus PopUpFilePathMenu(WindowRef inWindow, float inX, float inY, SInt32& outResult)
+OSStatus PopUpFilePathMenu(WindowRef inWindow, float inX, float inY, std::optional<SInt32>& outResult)
 {
     FSRef file {};
     PX_PROPAGATE(PxWindowGetProxyFSRef(inWindow, &file));
@@ -164,7 +165,7 @@ OSStatus PopUpFilePathMenu(WindowRef inWindow, float inX, float inY, SInt32& out
     PX_PROPAGATE(PopUpOverTitle(menu, inX, inY, outResult));
 
     // A folder is opened by revealing the item that lies in it.
-    const size_t item = static_cast<UInt16>(LowHalf(outResult));
+    const size_t item = static_cast<UInt16>(LowHalf(*outResult));
     return item > 1 && item <= path.files.size() ? RevealInFileBrowser(path.files[item - 2]) : OSStatus { noErr };
 }
 
@@ -199,10 +200,11 @@ PX_CATCH(false)
 
 OSStatus _WindowPathSelectAtPoint(WindowRef inWindow, MenuRef inMenu, float inX, float inY, SInt32* outMenuResult)
 try {
-    SInt32 result = 0;
+    std::optional<SInt32> result;
     const OSStatus status =
         inMenu != nullptr ? PopUpOverTitle(inMenu, inX, inY, result) : PopUpFilePathMenu(inWindow, inX, inY, result);
-    StoreIfWanted(outMenuResult, result);
+    if (result)
+        StoreIfWanted(outMenuResult, *result);
     return status;
 }
 PX_CATCH(memFullErr)
