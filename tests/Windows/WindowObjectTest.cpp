@@ -4,6 +4,7 @@
 #include "Events/WindowHandlers/WindowEventHandler.h"
 #include "Support/Archives.h"
 #include "Support/Footprint.h"
+#include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
 #include "Support/ScopeGuard.h"
@@ -202,6 +203,34 @@ TEST_F(WindowObjectTest, FloaterShownWhileFloatersAreHiddenComesLaterUnlessHidde
     ShowFloatingWindows();
     EXPECT_TRUE(IsWindowVisible(kept));
     EXPECT_FALSE(IsWindowVisible(withdrawn));
+}
+
+// A program shows its windows before its loop first runs, while it still counts as suspended: the activation that
+// the loop takes first brings its floating window out, beside its document and utility windows.
+TEST(WindowStartTest, WindowsShownBeforeTheFirstLoopAppearOnceItRuns)
+{
+    if (RanInFreshProcess())
+        return;
+    const Rect bounds { 100, 100, 300, 400 };
+    constexpr EventTimeout kLoopTime = 0.1;
+    const WindowClass classes[] = { kDocumentWindowClass, kFloatingWindowClass, kUtilityWindowClass };
+    std::vector<WindowRef> windows;
+    for (const WindowClass windowClass : classes) {
+        WindowRef window = nullptr;
+        ASSERT_EQ(CreateNewWindow(windowClass, kWindowStandardHandlerAttribute, &bounds, &window), noErr);
+        ShowWindow(window);
+        windows.push_back(window);
+    }
+    const auto quit = [](EventLoopTimerRef, void*) { QuitApplicationEventLoop(); };
+    InstallEventLoopTimer(GetMainEventLoop(), kLoopTime, 0, quit, nullptr, nullptr);
+    RunApplicationEventLoop();
+    for (size_t index = 0; index < windows.size(); ++index) {
+        EXPECT_TRUE(IsWindowVisible(windows[index])) << classes[index];
+        Boolean orderedIn = false;
+        DwSWindowIsOrderedIn(GetDwSConnectionID(), GetNativeWindowFromWindowRef(windows[index]), &orderedIn);
+        EXPECT_TRUE(orderedIn) << classes[index];
+        DisposeWindow(windows[index]);
+    }
 }
 
 TEST_F(WindowObjectTest, WindowEventsAreMadeForALiveWindowAndBecomeClassicRecords)
