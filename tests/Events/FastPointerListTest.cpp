@@ -2,9 +2,11 @@
 
 #include "Events/EventsCore/FastPointerList.h"
 #include "Events/HandlerIndex.h"
+#include "Support/ReportLog.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -88,6 +90,33 @@ TEST(FastPointerListTest, AFullListRefusesAnEntryAndStaysAsItWas)
     FPListInsert<UInt16>(list.get(), 7, 0);
     EXPECT_EQ(FPListGetCount(list.get()), kFPListMostEntries);
     EXPECT_EQ(FPListEntries<UInt16>(list.get()).front(), 0);
+}
+
+TEST(FastPointerListTest, RefusedArgumentsAreReportedInTheListsOwnTermsAndChangeNothing)
+{
+    const OwnedList list(FPListNewList(sizeof(UInt32), 2));
+    FPListInsert<UInt32>(list.get(), 10, 0);
+    const UInt32 entry = 20;
+    const struct {
+        std::function<void()> call;
+        const char* text;
+    } cases[] = {
+        { [&] { FPListInsertEntryInList(list.get(), &entry, 0, 0, kFPListGrowShrinkTypeGeometric, 2); },
+            "Plexa: entrySize > 0" },
+        { [&] { FPListRemoveEntryFromList(list.get(), 0, 0, kFPListGrowShrinkTypeGeometric, 2); },
+            "Plexa: entrySize > 0" },
+        { [&] { FPListInsertEntryInList(list.get(), &entry, sizeof(entry), 2, kFPListGrowShrinkTypeGeometric, 2); },
+            "Plexa: inPosition <= inList->currCount" },
+        { [&] { FPListInsertEntryInList(list.get(), nullptr, sizeof(entry), 0, kFPListGrowShrinkTypeGeometric, 2); },
+            "Plexa: inEntry != NULL" },
+    };
+    for (const auto& c : cases) {
+        const ReportLog log;
+        c.call();
+        ASSERT_EQ(log.Reports().size(), 1u) << c.text;
+        EXPECT_EQ(log.Reports().front().text, c.text);
+        EXPECT_EQ(ContentsOf(list.get()), (std::vector<UInt32> { 10 })) << c.text;
+    }
 }
 
 TEST(FastPointerListTest, ACopyIsOneBlockWithTheSameEntries)

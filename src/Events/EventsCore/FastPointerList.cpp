@@ -115,7 +115,7 @@ void FPListInsertEntryInList(FastPointerList* inList, const void* inEntry, UInt3
 {
     PX_REQUIRE_AS(inList != nullptr, "inList", nullptr);
     PX_REQUIRE(inEntry != NULL, nullptr);
-    PX_REQUIRE(inEntrySize > 0, nullptr);
+    PX_REQUIRE_AS(inEntrySize > 0, "entrySize > 0", nullptr);
     PX_REQUIRE_AS(inPosition <= inList->currCount, "inPosition <= inList->currCount", nullptr);
     PX_REQUIRE_AS(inList->maxCount > 0, "inList->maxCount > 0", nullptr);
     PX_REQUIRE_AS(IsKnownType(inType),
@@ -134,7 +134,7 @@ void FPListRemoveEntryFromList(FastPointerList* inList, UInt32 inEntrySize, UInt
     FPListGrowShrinkType inType, UInt32 inGrowthFactorOrConstant)
 {
     PX_REQUIRE_AS(inList != nullptr, "inList", nullptr);
-    PX_REQUIRE(inEntrySize > 0, nullptr);
+    PX_REQUIRE_AS(inEntrySize > 0, "entrySize > 0", nullptr);
     PX_REQUIRE_AS(inPosition < inList->currCount, "inPosition <= inList->currCount", nullptr);
     PX_REQUIRE_AS(IsKnownType(inType),
         "(inType == kFPListGrowShrinkTypeGeometric) || (inType == kFPListGrowShrinkTypeArithmetic)", nullptr);
