@@ -285,9 +285,12 @@ try {
         return paramErr;
     const Break found = BreakOne(*iTextLayout, iLineStart, width);
     const UInt32 paragraphEnd = iTextLayout->Paragraphs()[iTextLayout->ParagraphAt(iLineStart)].End();
-    if (iUseAsSoftLineBreak && found.offset > iLineStart && found.offset < paragraphEnd) {
-        ClearBreaks(*iTextLayout, iLineStart + 1, found.offset + 1);
-        KeepBreak(*iTextLayout, found.offset);
+    if (iUseAsSoftLineBreak && found.offset > iLineStart) {
+        // A break of an earlier breaking inside the line would cut it again, also where the paragraph ends it.
+        const bool endsAtBreak = found.offset < paragraphEnd;
+        ClearBreaks(*iTextLayout, iLineStart + 1, found.offset + (endsAtBreak ? 1 : 0));
+        if (endsAtBreak)
+            KeepBreak(*iTextLayout, found.offset);
     }
     StoreIfWanted(oLineBreak, found.offset);
     return found.isInWord ? kRunaLineBreakInWord : noErr;

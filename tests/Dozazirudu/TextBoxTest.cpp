@@ -440,6 +440,45 @@ TEST_F(TextBoxFixture, ACallersLayoutThatEndsInOneSoftBreakIsMeasuredAsOneLine)
     KyRelease(empty);
 }
 
+TEST_F(TextBoxFixture, ACallersLayoutBrokenAgainInAWiderBoxKeepsNoneOfItsNarrowerLines)
+{
+    const std::u16string text = u"Several words that need more than one line here";
+    const KyStringRef empty = KyStringCreateWithCString(nullptr, "", kKyStringEncodingUTF8);
+    RunaStyle style = nullptr;
+    ASSERT_EQ(RunaCreateStyle(&style), noErr);
+    const auto newLayout = [&] {
+        const UniCharCount runLength = text.size();
+        RunaTextLayout layout = nullptr;
+        EXPECT_EQ(RunaCreateTextLayoutWithTextPtr(reinterpret_cast<const UniChar*>(text.data()), 0, text.size(),
+                      text.size(), 1, &runLength, &style, &layout),
+            noErr);
+        return layout;
+    };
+    const auto measured = [&](RunaTextLayout inLayout, SInt16 inWidth) {
+        RUVTextBoxOptionTag tags[] = { kRUVTextBoxDrawTag };
+        intptr_t words[] = { 0 };
+        const RUVTextBoxParams params { 1, tags, words };
+        Rect box { 10, 10, 100, SInt16(10 + inWidth) };
+        EXPECT_EQ(RUVTextBox(empty, &box, inLayout, &params), noErr);
+        return box;
+    };
+
+    const RunaTextLayout reused = newLayout(), fresh = newLayout();
+    const Rect narrow = measured(reused, 80);
+    const Rect wide = measured(fresh, 280);
+    ASSERT_GT(Height(narrow), Height(wide));
+    const Rect again = measured(reused, 280);
+    EXPECT_EQ(Height(again), Height(wide));
+    EXPECT_EQ(Width(again), Width(wide));
+    ItemCount breaks = 0;
+    ASSERT_EQ(RunaGetSoftLineBreaks(reused, 0, text.size(), 0, nullptr, &breaks), noErr);
+    EXPECT_EQ(breaks, 0u);
+    for (const RunaTextLayout layout : { reused, fresh })
+        RunaDisposeTextLayout(layout);
+    RunaDisposeStyle(style);
+    KyRelease(empty);
+}
+
 TEST_F(TextBoxFixture, ATurnedLinesPenIsTakenToTheWholePixelBelowItAboveThePortAsInside)
 {
     // The first baseline lies 10.75 pixels below the box's top: above the port's top edge it must still be taken

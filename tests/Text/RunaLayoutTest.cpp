@@ -226,6 +226,18 @@ TEST(RunaLayoutTest, AWordWiderThanTheLineIsBrokenInsideAndSaidToBe)
     EXPECT_EQ(lineBreak, paragraph.text.size());
 }
 
+TEST(RunaLayoutTest, ALineKeptAsBrokenHoldsNoEarlierBreakWhereverItEnds)
+{
+    Paragraph paragraph(u"Incomprehensibilities");
+    UniCharArrayOffset lineBreak = 0;
+    ASSERT_EQ(RunaBreakLine(paragraph.layout, 0, 30 * kOne, true, &lineBreak), kRunaLineBreakInWord);
+    ASSERT_EQ(paragraph.Breaks().size(), 1u);
+    // Broken again in a wider line, the first line reaches the paragraph's end, which ends it without a break.
+    EXPECT_EQ(RunaBreakLine(paragraph.layout, 0, 1000 * kOne, true, &lineBreak), noErr);
+    EXPECT_EQ(lineBreak, paragraph.text.size());
+    EXPECT_EQ(paragraph.Breaks(), std::vector<UniCharArrayOffset> {});
+}
+
 TEST(RunaLayoutTest, TheBreakEngineReportsEachLineWithItsMeasuresAndStopsWhenAsked)
 {
     Paragraph paragraph = TheParagraph();
