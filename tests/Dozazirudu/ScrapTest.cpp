@@ -854,6 +854,27 @@ TEST_F(ScrapFixture, ALonePicturePromisesItsOwnFlavourAndTextWithOneAddsRichText
     EXPECT_EQ(Flavors(), (std::vector<OSType> { 'rozo', 'PICT', 'TEXT', 'styl', 'utxt', 'ustl', 'RTFD' }));
 }
 
+TEST_F(ScrapFixture, ACopyOfTwoObjectsOfOneKindPromisesTheirFlavourOnceAndGivesTheFirst)
+{
+    const UniChar object = kObjectReplacementChar;
+    for (const SInt32 at : { 0, 1 })
+        fChars.ReplaceElements(0, 1, at, &object);
+    fRuns.InsertObjectRange(0, 1, PictureRun::Make(), false);
+    fRuns.InsertObjectRange(1, 2, PictureRun::Make(), false);
+    ASSERT_EQ(fScrap.Output(0, 2, &fRuns, nullptr, &fChars, kIOFlagsAll, true), noErr);
+    EXPECT_EQ(Flavors(), (std::vector<OSType> { 'rozo', 'PICT' }));
+    const auto picture = DataOf('PICT');
+    ASSERT_NE(picture.Get(), nullptr);
+    EXPECT_EQ(std::vector<UInt8>(KyDataGetBytePtr(picture.Get()), KyDataGetBytePtr(picture.Get()) + 3),
+        (std::vector<UInt8> { 7, 8, 9 }));
+
+    const UniChar text = 'a';
+    fChars.ReplaceElements(0, 1, 1, &text);
+    fRuns.InsertObjectRange(1, 2, PlainUnicodeRun::Make(), false);
+    ASSERT_EQ(fScrap.Output(0, 3, &fRuns, nullptr, &fChars, kIOFlagsAll, true), noErr);
+    EXPECT_EQ(Flavors(), (std::vector<OSType> { 'rozo', 'PICT', 'TEXT', 'styl', 'utxt', 'ustl', 'RTFD' }));
+}
+
 TEST_F(ScrapFixture, DeactivatingTheApplicationKeepsTheOpenPromisesOnce)
 {
     MakeText(u"kept", { 4 });

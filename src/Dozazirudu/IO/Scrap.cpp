@@ -123,6 +123,18 @@ bool IsTextType(OSType inType)
     return inType == kScrapUnicodeFlavor || inType == kScrapTextFlavor;
 }
 
+/// Whether the copy's item already offers the flavour's identifier. An item holds each flavour once, so objects whose
+/// kinds share an identifier (two pictures, a sound and a movie) are offered under it once, for the first of them.
+bool IsOffered(PasteboardRef inPasteboard, OSType inFlavor)
+{
+    const auto identifier = Adopted(MapTypeToFileTypeString(inFlavor));
+    PasteboardFlavorFlags flags = 0;
+    return identifier != nullptr
+        && PasteboardGetItemFlavorFlags(
+               inPasteboard, reinterpret_cast<PasteboardItemID>(kScrapItemID), identifier.Get(), &flags)
+        == noErr;
+}
+
 KyDataRef DataOf(const void* inBytes, size_t inCount)
 {
     return KyDataCreate(nullptr, static_cast<const UInt8*>(inBytes), static_cast<KyIndex>(inCount));
@@ -267,7 +279,8 @@ OSStatus CDozaziruduScrap::ScrapPromiseProc()
         if (runs->GetRangeLen(index) == 0 || run == nullptr)
             break;
         if (const OSType type = run->GetPublicType(); !IsTextType(type)) {
-            result = PutPublicScrapData(type, nullptr, -1);
+            if (!IsOffered(GetCurrPublicScrap(), type))
+                result = PutPublicScrapData(type, nullptr, -1);
             --left;
             sawObject = true;
         }
@@ -451,13 +464,16 @@ OSStatus CDozaziruduScrap::ExportMediaToPublicScrap(OSType inFlavor)
     CObjectsRanges* runs = nullptr;
     PX_PROPAGATE(ReadChunkRanges(kIORunsType, &runs));
     OSStatus status = noErr;
-    for (SInt32 index = 0; runs != nullptr && index < runs->CountRanges() && status == noErr; ++index) {
+    // The flavour holds the data of one object, the first that has some.
+    bool put = false;
+    for (SInt32 index = 0; runs != nullptr && index < runs->CountRanges() && status == noErr && !put; ++index) {
         auto* run = static_cast<CRunObject*>(runs->RangeIndexToObject(index));
         if (run == nullptr || run->GetPublicType() != inFlavor)
             continue;
         Handle data = nullptr;
         status = run->ExportPublicData(&data);
-        if (status == noErr && data != nullptr)
+        put = status == noErr && data != nullptr;
+        if (put)
             status = PutPublicScrapData(inFlavor == kScrapMovieFlavor ? kScrapPublicMovieFlavor : inFlavor, *data,
                 static_cast<SInt32>(GetHandleSize(data)));
         DisposeHandle(data);
