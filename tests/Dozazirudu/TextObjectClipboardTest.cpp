@@ -7,6 +7,7 @@
 #include "Foundation/FailingAllocations.h"
 #include "Kybase/Strings.h"
 #include "SampleImage.h"
+#include "SampleSound.h"
 #include "Services/Peer.h"
 #include "Support/FreshProcess.h"
 #include "Support/Ref.h"
@@ -280,4 +281,55 @@ TEST(TextObjectClipboardTest, ACopyOfTextAndAnImageThatAnswersSuccessPutsEveryFl
         },
         FailingAllocations::Failures::kOne);
     RUVDeleteObject(object);
+}
+
+// Rich text that another program put on the clipboard, made from a copy of text with two sounds, pastes with both
+// sounds in their places.
+TEST(TextObjectClipboardTest, SoundsInRichTextFromAnotherProgramPasteAsTheSoundsTheyWere)
+{
+    RUVObject source = nullptr;
+    ASSERT_EQ(RUVCreateObject(nullptr, 0, &source), noErr);
+    RegisterEmbeddedRunPrototypes(kUsageSound);
+    constexpr std::u16string_view kText = u"AB";
+    ASSERT_EQ(RUVSetData(source, 'utxt', kText.data(), kText.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    auto first = kSoundResource;
+    auto second = kSoundResource;
+    second.back() = 9;
+    ASSERT_EQ(RUVSetData(source, 'snd ', first.data(), first.size(), 1, 1), noErr);
+    ASSERT_EQ(RUVSetData(source, 'snd ', second.data(), second.size(), kRUVEndOffset, kRUVEndOffset), noErr);
+    const auto bytesAt = [](RUVObject inObject, RUVOffset inOffset) {
+        Handle data = nullptr;
+        if (RUVGetData(inObject, inOffset, inOffset + 1, &data) != noErr || data == nullptr)
+            return std::vector<UInt8> {};
+        std::vector<UInt8> bytes(*data, *data + GetHandleSize(data));
+        DisposeHandle(data);
+        return bytes;
+    };
+    const auto sounds = std::pair(bytesAt(source, 1), bytesAt(source, 3));
+    ASSERT_FALSE(sounds.first.empty());
+    ASSERT_NE(sounds.first, sounds.second);
+    RUVSelectAll(source);
+    ASSERT_EQ(RUVCopy(source), noErr);
+
+    const auto clipboard = Clipboard();
+    const Flavours copied = FlavoursOn(clipboard);
+    const auto rich = std::ranges::find(copied, Kybase::ToUTF8(kUTTypeFlatRTFD), &Flavours::value_type::first);
+    ASSERT_TRUE(rich != copied.end() && !rich->second.empty());
+    ASSERT_EQ(PasteboardClear(clipboard), noErr);
+    const auto data = Adopted(KyDataCreate(nullptr, rich->second.data(), static_cast<KyIndex>(rich->second.size())));
+    ASSERT_EQ(
+        PasteboardPutItemFlavor(clipboard, reinterpret_cast<PasteboardItemID>(1), kUTTypeFlatRTFD, data, 0), noErr);
+
+    RUVObject pasted = nullptr;
+    ASSERT_EQ(RUVCreateObject(nullptr, 0, &pasted), noErr);
+    ASSERT_EQ(RUVPaste(pasted), noErr);
+    ASSERT_EQ(RUVDataSize(pasted), 4 * sizeof(UniChar));
+    for (const RUVOffset at : { 1, 3 }) {
+        RUVDataType type = 0;
+        ASSERT_EQ(RUVGetIndexedRunInfoFromRange(pasted, 0, at, at + 1, nullptr, nullptr, &type, 0, nullptr), noErr);
+        EXPECT_EQ(type, RUVDataType { 'snd ' }) << at;
+    }
+    EXPECT_EQ(std::pair(bytesAt(pasted, 1), bytesAt(pasted, 3)), sounds);
+    RUVDeleteObject(pasted);
+    RUVDeleteObject(source);
 }
