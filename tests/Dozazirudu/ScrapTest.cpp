@@ -664,6 +664,38 @@ TEST_F(ScrapFixture, OnlyARunWithALayoutStyleIsDescribedWithAFontName)
     unstyled->Free();
 }
 
+// Descriptions that memory ran short for are refused, rather than handed out without some runs or some of a run's
+// keys, which rich text would be written from as though they were whole.
+TEST_F(ScrapFixture, RunsThatMemoryRunsShortToDescribeAreRefusedRatherThanDescribedInPart)
+{
+    MakeText(u"bold text", { 4, 5 });
+    ASSERT_EQ(fScrap.Output(0, 9, &fRuns, &fRulers, &fChars, kIOFlagsAll, false), noErr);
+    KyMutableArrayRef made = nullptr;
+    ASSERT_EQ(fScrap.ConvertRunsToKyArray(&made), noErr);
+    const auto whole = Adopted(made);
+    ASSERT_EQ(KyArrayGetCount(whole.Get()), 2);
+    SweepFailingAllocations(
+        "describing the runs", 400,
+        [&](FailingRun& inRun) {
+            KyMutableArrayRef runs = nullptr;
+            // Memory that the engine's own containers could not have throws, and the interface answers memFullErr.
+            const OSStatus status = inRun.During([&]() -> OSStatus {
+                try {
+                    return fScrap.ConvertRunsToKyArray(&runs);
+                } catch (const std::bad_alloc&) {
+                    return memFullErr;
+                }
+            });
+            const auto described = Adopted(runs);
+            if (status != noErr) {
+                EXPECT_EQ(described.Get(), nullptr) << "after " << inRun.Allowed();
+                return;
+            }
+            EXPECT_TRUE(KyEqual(described.Get(), whole.Get())) << "after " << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+}
+
 TEST_F(ScrapFixture, AlignedDescriptionsWithoutARulerClassAreReportedAsAMissingRuler)
 {
     gRegisteredRulers.Free();

@@ -16,6 +16,7 @@
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/Files.h>
 #include <Platform/Fonts.h>
@@ -475,22 +476,24 @@ OSStatus CDozaziruduIOSuite::SetAttachmentRunInfo(
 OSStatus CDozaziruduIOSuite::ConvertRunsToKyArray(KyMutableArrayRef* outRuns)
 {
     *outRuns = nullptr;
+    // The arrays and dictionaries answer a shortage of memory by leaving out what they could not hold: descriptions
+    // made while memory ran short would pass for the whole of the runs, so none are handed out.
+    const UInt32 shortages = CountMemoryShortages();
     // The attachments of one run array are numbered from 1, also when its first run is of a kind not described.
     StartDescriptionAt(0);
     // Each run is described with the alignment of its paragraphs: a text run over paragraphs of several rulers is
     // described piece by piece.
     CObjectsRanges* rulers = nullptr;
+    CObjectsRanges* runs = nullptr;
+    const ScopeExit disposing([&] {
+        DisposeContainer(runs);
+        DisposeContainer(rulers);
+    });
     if (ReadChunkRanges(kIORulersType, &rulers) != noErr)
         rulers = nullptr;
-    CObjectsRanges* runs = nullptr;
-    if (const OSStatus status = ReadChunkRanges(kIORunsType, &runs); status != noErr) {
-        DisposeContainer(rulers);
-        PX_TRY_AS(status, "err == 0 ", "GetObjectsRanges_Failure");
-    }
-    if (runs == nullptr)
-        DisposeContainer(rulers);
+    PX_TRY_AS(ReadChunkRanges(kIORunsType, &runs), "err == 0 ", "GetObjectsRanges_Failure");
     PX_REQUIRE_AS(runs != nullptr, "err == 0 ", "SearchIOSuiteType_Failure", OSStatus(kIOSuiteNoChunkErr));
-    KyMutableArrayRef described = KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks);
+    auto described = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
     for (SInt32 index = 0; index < runs->CountRanges(); ++index) {
         auto* run = static_cast<CRunObject*>(runs->RangeIndexToObject(index));
         const OSType classID = run != nullptr ? run->GetClassId() : 0;
@@ -499,19 +502,17 @@ OSStatus CDozaziruduIOSuite::ConvertRunsToKyArray(KyMutableArrayRef* outRuns)
         if (classID == kTSMRunClassID || classID == kSkTextRunClassID || classID == kUnicodeTextRunClassID) {
             for (SInt32 piece = offset; piece < end;) {
                 const SInt32 pieceEnd = RulerEndAt(rulers, piece, end);
-                SetTextRunInfo(described, run, piece, pieceEnd - piece, AlignmentAt(rulers, piece));
+                SetTextRunInfo(described.Get(), run, piece, pieceEnd - piece, AlignmentAt(rulers, piece));
                 piece = pieceEnd;
             }
         } else if (classID == kGraphicImportRunClassID || classID == kMovieRunClassID || IsSoundClassID(classID)) {
-            SetAttachmentRunInfo(described, run, offset, end - offset, AlignmentAt(rulers, offset));
+            SetAttachmentRunInfo(described.Get(), run, offset, end - offset, AlignmentAt(rulers, offset));
         }
     }
-    DisposeContainer(runs);
-    DisposeContainer(rulers);
-    if (KyArrayGetCount(described) == 0)
-        KyRelease(described);
-    else
-        *outRuns = described;
+    PX_REQUIRE_AS(described != nullptr && CountMemoryShortages() == shortages, "err == 0 ",
+        "ConvertRunsToKyArray_Failure", OSStatus(memFullErr));
+    if (KyArrayGetCount(described.Get()) != 0)
+        *outRuns = described.Leak();
     return noErr;
 }
 
