@@ -11,6 +11,8 @@
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
 
+#include <array>
+
 namespace {
 
 constexpr ControlPartCode kMenuPart = 1, kCancelPart = 2;
@@ -31,9 +33,14 @@ public:
     void GetLeftIconBounds(PxRect* outBounds) override { *outBounds = Edge(0); }
     void GetRightIconBounds(PxRect* outBounds) override { *outBounds = Edge(GetBounds().size.width - kIconWidth); }
     void GetTextFieldBounds(PxRect* outBounds) override { *outBounds = DwRectInset(GetBounds(), kIconWidth, 0); }
+    void DrawFrame(DwContextRef, ThemeDrawState inState) override { drawnStates[0] = inState; }
+    void DrawLeftIcon(DwContextRef, ThemeDrawState inState) override { drawnStates[1] = inState; }
+    void DrawRightIcon(DwContextRef, ThemeDrawState inState) override { drawnStates[2] = inState; }
 
     int leftPresses = 0;
     int rightPresses = 0;
+    /// The states in which the frame, the left icon and the right icon were last drawn.
+    std::array<ThemeDrawState, 3> drawnStates { 9, 9, 9 };
 
 private:
     PxRect Edge(float inLeft)
@@ -270,6 +277,24 @@ TEST_F(DualIconTextViewTest, ASpacePressesTheFocusedIconAndIsTypedIntoTheFocused
     EXPECT_EQ(GetViewData(fField, kControlEditTextKyStringTag, &text), noErr);
     EXPECT_EQ(ToStdString(text), "text ");
     KyRelease(text);
+}
+
+TEST_F(DualIconTextViewTest, AFieldThatTakesNoInputDrawsItsFrameAndIconsInactive)
+{
+    IconField& field = MakeField(KYSTR("text"));
+    Settle();
+    const auto drawn = [&] {
+        field.drawnStates = { 9, 9, 9 };
+        PxViewSetNeedsDisplay(reinterpret_cast<PxViewRef>(fField), true);
+        Settle();
+        return field.drawnStates;
+    };
+    using States = std::array<ThemeDrawState, 3>;
+    EXPECT_EQ(drawn(), (States { kThemeStateActive, kThemeStateActive, kThemeStateActive }));
+    DisableControl(fField);
+    EXPECT_EQ(drawn(), (States { kThemeStateInactive, kThemeStateInactive, kThemeStateInactive }));
+    EnableControl(fField);
+    EXPECT_EQ(drawn(), (States { kThemeStateActive, kThemeStateActive, kThemeStateActive }));
 }
 
 }
