@@ -21,6 +21,7 @@ const auto kTitle = reinterpret_cast<ConstStr255Param>("\x04Keep");
 
 std::vector<ControlDefProcMessage> gMessages;
 std::vector<SInt16> gVariants;
+std::vector<GrafPtr> gPorts;
 UInt32 gFeatures;
 std::map<ControlDefProcMessage, PxRefCon> gAnswers;
 
@@ -29,6 +30,7 @@ PxRefCon Definition(SInt16 inVariant, ControlRef inControl, ControlDefProcMessag
 {
     gMessages.push_back(inMessage);
     gVariants.push_back(inVariant);
+    gPorts.push_back(GetSkGlobalsThePort());
     if (const auto answer = gAnswers.find(inMessage); answer != gAnswers.end())
         return answer->second;
     const auto high = static_cast<SInt16>(inParam >> 16), low = static_cast<SInt16>(inParam);
@@ -87,6 +89,7 @@ protected:
         gFeatures = inFeatures;
         gMessages.clear();
         gVariants.clear();
+        gPorts.clear();
         gAnswers.clear();
         return NewControl(fWindow, &kBounds, nullptr, true, 0, 0, 500, kDefinitionID * 16 + inVariant, 0);
     }
@@ -209,6 +212,58 @@ TEST_F(ClassicDefinitionTest, AnswersAreReadWholeAndADeclineLeavesTheEventUnansw
     }
 }
 
+// Messages that the caller has set the port up for run in the current port, the others in the view's.
+TEST_F(ClassicDefinitionTest, AnArbitraryMessageRunsInThePortItsKindAsksFor)
+{
+    const ControlRef control = New(0);
+    const GrafPtr viewPort = GetWindowPort(fWindow);
+    const GrafPtr current = CreateNewPort();
+    const struct {
+        ControlDefProcMessage sent, received;
+        GrafPtr port;
+    } cases[] = {
+        { kControlMsgDrawInCurrentPort, kControlMsgDraw, current },
+        { kControlMsgSetUpBackground, kControlMsgSetUpBackground, current },
+        { kControlMsgApplyTextColor, kControlMsgApplyTextColor, current },
+        { kControlMsgHitTest, kControlMsgHitTest, viewPort },
+    };
+    for (const auto& c : cases) {
+        SetPort(current);
+        gMessages.clear();
+        gPorts.clear();
+        SendControlMessage(control, c.sent, nullptr);
+        ASSERT_EQ(gMessages.size(), 1U) << c.sent;
+        EXPECT_EQ(gMessages[0], c.received) << c.sent;
+        EXPECT_EQ(gPorts[0], c.port) << c.sent;
+        EXPECT_EQ(GetSkGlobalsThePort(), current) << c.sent;
+    }
+    SetPort(viewPort);
+    DisposePort(current);
+}
+
+// Without the feature of its own region message, a definition gives the regions of its structure and its indicator
+// alone, and the view answers for the other parts.
+TEST_F(ClassicDefinitionTest, ADefinitionWithoutRegionRequestsGivesOnlyItsWholeAndItsIndicator)
+{
+    const ControlRef control = New(0);
+    const RgnHandle region = NewRgn();
+    const struct {
+        ControlPartCode part;
+        ControlDefProcMessage message;
+    } cases[] = { { kControlStructureMetaPart, kControlMsgCalcControlRegion },
+        { kViewPartIndicator, kControlMsgCalcIndicatorRegion } };
+    for (const auto& c : cases) {
+        gAnswers[c.message] = 1;
+        gMessages.clear();
+        EXPECT_EQ(GetControlRegion(control, c.part, region), noErr) << c.part << " whatever the definition answers";
+        EXPECT_TRUE(Got(c.message)) << c.part;
+    }
+    gMessages.clear();
+    GetControlRegion(control, kViewPartButton, region);
+    EXPECT_FALSE(Got(kControlMsgGetRegion) || Got(kControlMsgCalcControlRegion) || Got(kControlMsgCalcIndicatorRegion));
+    DisposeRgn(region);
+}
+
 TEST_F(ClassicDefinitionTest, APartsBoundsAreThoseOfItsRegionOrAMemoryFailureWhenNoRegionCanBeMade)
 {
     FailingAllocations::LoadTheUnwinder();
@@ -242,6 +297,7 @@ TEST_F(ClassicDefinitionTest, AControlThatMemoryRunsShortForIsDrivenByItsDefinit
     // The definition notes its messages without allocating.
     gMessages.reserve(64);
     gVariants.reserve(64);
+    gPorts.reserve(64);
     SweepFailingAllocations(
         "Making a classic control", 400,
         [&](FailingRun& ioRun) {
