@@ -813,6 +813,31 @@ TEST_F(WindowObjectTest, ADisposedPaletteLeavesItsWindowsAndTheDefaultOneOutlive
     SetPalette(kDefaultPaletteWindow, nullptr, false);
 }
 
+TEST_F(WindowObjectTest, AChangedPaletteRedrawsTheWindowsInFrontOfTheFirstHiddenOne)
+{
+    const WindowRef back = Shown();
+    const WindowRef hidden = Make();
+    const WindowRef front = Shown();
+    for (WindowRef inFront = GetWindowList(); inFront != front; inFront = GetNextWindow(inFront))
+        ASSERT_TRUE(inFront != nullptr && IsWindowVisible(inFront));
+    ASSERT_EQ(GetNextWindow(front), hidden);
+    ASSERT_EQ(GetNextWindow(hidden), back);
+    constexpr Rect kEverything { -32767, -32767, 32767, 32767 };
+    for (const WindowRef window : { front, hidden, back })
+        ValidWindowRect(window, &kEverything);
+
+    const PaletteHandle palette = NewPalette(1, nullptr, pmCourteous, 0);
+    NSetPalette(front, palette, static_cast<SInt16>(pmAllUpdates));
+    EXPECT_TRUE(IsWindowUpdatePending(front));
+    EXPECT_FALSE(IsWindowUpdatePending(back)) << "it lies behind a hidden window";
+
+    ValidWindowRect(front, &kEverything);
+    NSetPalette(front, palette, static_cast<SInt16>(pmAllUpdates));
+    EXPECT_FALSE(IsWindowUpdatePending(front)) << "the palette is the one the window has";
+    SetPalette(front, nullptr, false);
+    DisposePalette(palette);
+}
+
 TEST_F(WindowObjectTest, ArchiveOfACompatibilityRootKeepsItsControlsOneLevelDown)
 {
     const WindowRef window = Make();
