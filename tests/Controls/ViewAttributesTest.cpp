@@ -1,6 +1,7 @@
 // A view's values, title, features, properties and part shapes.
 #include "Controls/Source/PxViewInternal.h"
 #include "Controls/ViewTest.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
 #include "TBObjects/PxObjectInternal.h"
@@ -173,6 +174,39 @@ TEST_F(ViewAttributesTest, AUnicodeTitleReadsInTheOrderOfItsMarkAndBigEndianWith
         EXPECT_EQ(TitleOf(PxViewGetFirstSubview(parent)), "Abé") << int(bytes[0]);
         DisposeControl(PxViewGetFirstSubview(parent));
     }
+}
+
+// Memory too short for the Unicode title's bytes is the failure of its data, as when the data itself cannot be made:
+// the view is not made.
+TEST_F(ViewAttributesTest, AUnicodeTitleWithoutMemoryForItsDataFailsAsItsData)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const Owned<Collection, DisposeCollection> data(NewCollection());
+    const std::vector<UInt8> bytes(2048, 'a');
+    AddCollectionItem(data, kControlCollectionTagUnicodeTitle, 0, static_cast<SInt32>(bytes.size()), bytes.data());
+    NewEvent initialise(kEventClassPxObject, kEventPxObjectInitialize);
+    ASSERT_EQ(::SetParam(initialise, kEventParamInitCollection, Collection(data)), noErr);
+    int shortOfData = 0;
+    SweepFailingAllocations(
+        "a view with a Unicode title", 2000,
+        [&](FailingRun& ioRun) {
+            ioRun.Watch("Plexa: titleData != NULL");
+            PxObjectRef object = nullptr;
+            const OSStatus status = ioRun.During([&] { return PxObjectCreate(kPxViewClassID, initialise, &object); });
+            if (ioRun.WatchedWasReported()) {
+                ++shortOfData;
+                EXPECT_EQ(status, kybaseUnknownErr) << ioRun.Allowed();
+            }
+            EXPECT_EQ(object == nullptr, status != noErr) << ioRun.Allowed();
+            if (object != nullptr) {
+                Ref<KyStringRef> title;
+                CopyControlTitleAsKyString(reinterpret_cast<ControlRef>(object), title.Out());
+                EXPECT_EQ(KyStringGetLength(title), KyIndex(bytes.size() / 2)) << ioRun.Allowed();
+                KyRelease(object);
+            }
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_GT(shortOfData, 0);
 }
 
 TEST_F(ViewAttributesTest, TextGoesToTheDataOrElseToTheTitle)

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -129,11 +130,13 @@ std::optional<T> InitialItem(Collection inData, CollectionTag inTag)
 OSStatus ReadInitialTitle(Collection inData, Ref<KyStringRef>& ioTitle)
 {
     if (SInt32 size = 0; GetCollectionItem(inData, kControlCollectionTagUnicodeTitle, 0, &size, nullptr) == noErr) {
-        std::vector<UInt8> bytes(size);
+        // The buffer is the start of the title's data: memory too short for either is the data's failure.
+        const std::unique_ptr<UInt8[]> bytes(new (std::nothrow) UInt8[static_cast<size_t>(size)]);
+        PX_REQUIRE_AS(bytes != nullptr, "titleData != NULL", "CantCreateTitleKyData", kybaseUnknownErr);
         PX_TRY(
-            GetCollectionItem(inData, kControlCollectionTagUnicodeTitle, 0, &size, bytes.data()), "CantGetTitleKyData");
-        const Ref<KyDataRef> data = MakeData(bytes.data(), bytes.size());
-        PX_REQUIRE(data != nullptr, "CantCreateTitleKyData", kybaseUnknownErr);
+            GetCollectionItem(inData, kControlCollectionTagUnicodeTitle, 0, &size, bytes.get()), "CantGetTitleKyData");
+        const Ref<KyDataRef> data = MakeData(bytes.get(), static_cast<size_t>(size));
+        PX_REQUIRE_AS(data != nullptr, "titleData != NULL", "CantCreateTitleKyData", kybaseUnknownErr);
         const auto title = Adopted(KyStringCreateFromExternalRepresentation(nullptr, data, kKyStringEncodingUnicode));
         PX_REQUIRE(title != nullptr, "CantCreateKyStringTitle2", kybaseUnknownErr);
         ioTitle = title;
