@@ -176,6 +176,84 @@ TEST_F(ViewAttributesTest, AUnicodeTitleReadsInTheOrderOfItsMarkAndBigEndianWith
     }
 }
 
+namespace {
+
+constexpr UInt32 kOwnClassicFeatures = kControlSupportsFocus | kControlHasSpecialBackground;
+
+/// The handler of a view subclass that answers the view's initialisation in its own words, or lets it pass.
+template<bool kAnswers>
+OSStatus SubclassHandler(EventHandlerCallRef, EventRef inEvent, void*)
+{
+    switch (GetEventKind(inEvent)) {
+    case kEventPxObjectConstruct: {
+        const auto object = GetParamOrZero<PxObjectRef>(inEvent, kEventParamPxObjectInstance);
+        return ::SetParam(inEvent, kEventParamPxObjectInstance, static_cast<void*>(object));
+    }
+    case kEventPxObjectDestruct: return noErr;
+    case kEventControlInitialize:
+        if (!kAnswers)
+            return eventNotHandledErr;
+        ::SetParam(inEvent, kEventParamControlFeatures, kOwnClassicFeatures);
+        return ::SetParam(inEvent, kEventParamControlSupportsNewMessages, SInt32 { 0 });
+    default: return eventNotHandledErr;
+    }
+}
+
+struct Initialised {
+    UInt32 features;
+    UInt8 newMessages;
+};
+
+Initialised InitialisationOf(KyStringRef inClassID)
+{
+    PxObjectRef object = nullptr;
+    EXPECT_EQ(PxObjectCreate(inClassID, NewEvent(kEventClassPxObject, kEventPxObjectInitialize), &object), noErr);
+    const auto view = reinterpret_cast<PxViewRef>(object);
+    Initialised answer { 0, 0 };
+    GetControlFeatures(view, &answer.features);
+    answer.newMessages = PxView::FindPxView(view)->GetSupportsNewMessages();
+    KyRelease(object);
+    return answer;
+}
+
+void NoteNothing(EventLoopObserverTime, EventRef, void*) { }
+
+}
+
+// The view's own definition answers its initialisation with the features of its behaviours and the newer messages,
+// whether it is asked by event or, when nothing else would see the event, directly; a subclass that takes the event
+// answers for itself, and one that passes it leaves the answer to the view.
+TEST_F(ViewAttributesTest, TheDefinitionThatTakesTheInitialisationGivesTheFeatures)
+{
+    static constexpr EventTypeSpec kEvents[] = { { kEventClassPxObject, kEventPxObjectConstruct },
+        { kEventClassPxObject, kEventPxObjectDestruct }, { kEventClassControl, kEventControlInitialize } };
+    static const bool registered = PxObjectRegisterSubclass(KYSTR("test.ownfeatures"), kPxViewClassID, 0,
+                                       SubclassHandler<true>, std::size(kEvents), kEvents, nullptr, nullptr)
+            == noErr
+        && PxObjectRegisterSubclass(KYSTR("test.passedfeatures"), kPxViewClassID, 0, SubclassHandler<false>,
+               std::size(kEvents), kEvents, nullptr, nullptr)
+            == noErr;
+    ASSERT_TRUE(registered);
+
+    const Initialised direct = InitialisationOf(kPxViewClassID);
+    EXPECT_NE(direct.features, 0U);
+    EXPECT_EQ(direct.newMessages, 1);
+    // An observer of sending sees every definition event, so the view is asked by event.
+    ASSERT_EQ(_InstallEventLoopObserver(NoteNothing, kEventLoopObserveEventSending, nullptr), noErr);
+    const Initialised asked = InitialisationOf(kPxViewClassID);
+    EXPECT_EQ(_RemoveEventLoopObserver(NoteNothing), noErr);
+    EXPECT_EQ(asked.features, direct.features);
+    EXPECT_EQ(asked.newMessages, direct.newMessages);
+
+    const Initialised own = InitialisationOf(KYSTR("test.ownfeatures"));
+    EXPECT_EQ(own.features & kOwnClassicFeatures, kOwnClassicFeatures);
+    EXPECT_EQ(own.features & kControlSupportsDataAccess, 0U);
+    EXPECT_EQ(own.newMessages, 0);
+    const Initialised passed = InitialisationOf(KYSTR("test.passedfeatures"));
+    EXPECT_EQ(passed.features, direct.features);
+    EXPECT_EQ(passed.newMessages, 1);
+}
+
 // Memory too short for the Unicode title's bytes is the failure of its data, as when the data itself cannot be made:
 // the view is not made.
 TEST_F(ViewAttributesTest, AUnicodeTitleWithoutMemoryForItsDataFailsAsItsData)
