@@ -653,6 +653,25 @@ TEST_P(UnicodeTextFieldTest, ALockedFieldTakesNoEditsFromTheUser)
     DisposeMenu(menu);
 }
 
+// A locked field is never its window's focus, so its text hears nothing of the window's focus; an event of that kind
+// sent to the field by hand still wakes the text, and the click that reaches the field then moves no caret.
+TEST_P(UnicodeTextFieldTest, AClickInALockedFieldMovesNoCaretEvenWhenItsTextIsAwake)
+{
+    const ControlRef field = Make(KYSTR("alpha beta gamma delta"));
+    ASSERT_EQ(SetViewData(field, kControlEditTextLockedTag, Boolean(true)), noErr);
+    NewEvent(kEventClassWindow, kEventWindowFocusAcquired)
+        .Send(GetControlEventTarget(field), kEventTargetDontPropagate);
+    Settle();
+    const ControlEditTextSelectionRec awake = SelectionOf(field);
+    EXPECT_EQ(awake.selEnd, 22);
+    const float middle = (kField.left + kField.right) / 2.0F, row = (kField.top + kField.bottom) / 2.0F;
+    fDesk.Wait(1).Click(At(middle, row)).Run();
+    Settle();
+    EXPECT_EQ(SelectionOf(field).selStart, awake.selStart);
+    EXPECT_EQ(SelectionOf(field).selEnd, awake.selEnd);
+    EXPECT_EQ(InputTest::Focus(), nullptr);
+}
+
 TEST_P(UnicodeTextFieldTest, AnArchiveKeepsTheSwitchesAndNoPassword)
 {
     const ControlRef field = Make(KYSTR("kept"));
