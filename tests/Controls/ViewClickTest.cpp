@@ -406,6 +406,28 @@ TEST_F(ViewClickTest, AnAreaThatMemoryRunsShortForIsNotLeftInItsView)
     EXPECT_EQ(PxViewDisposeTrackingArea(area), noErr);
 }
 
+// A view keeps its first area in itself; each further one is a record of its own, whose shortage is named.
+TEST_F(ViewClickTest, AnAreaWhoseRecordMemoryIsShortForIsReportedAsSuchAndNotMade)
+{
+    FailingAllocations::LoadTheUnwinder();
+    PxViewTrackingAreaRef first = nullptr, second = nullptr;
+    ASSERT_EQ(PxViewNewTrackingArea(fBox, nullptr, 1, &first), noErr);
+    ASSERT_EQ(PxViewNewTrackingArea(fBox, nullptr, 2, &second), noErr);
+    ASSERT_EQ(PxViewDisposeTrackingArea(second), noErr);
+    PxViewTrackingAreaRef area = nullptr;
+    OSStatus status = noErr;
+    const char* label = nullptr;
+    {
+        const FailingAllocations failing;
+        status = PxViewNewTrackingArea(fBox, nullptr, 3, &area);
+        label = failing.LastLabel();
+    }
+    EXPECT_EQ(status, memFullErr);
+    EXPECT_STREQ(label, "CantAllocTrackingData");
+    EXPECT_EQ(area, nullptr);
+    EXPECT_EQ(PxViewDisposeTrackingArea(first), noErr);
+}
+
 TEST_F(ViewClickTest, AnAreaThatMemoryRanShortForIsHeardByItsViewOnceMade)
 {
     constexpr std::size_t kMostAllowed = 200;

@@ -78,10 +78,12 @@ OSStatus PxView::AddTrackingArea(PxShapeRef inShape, PxViewTrackingAreaID inID, 
     if (fTrackingAreas.Size() == fTrackingAreas.Capacity())
         fTrackingAreas.Reserve(fTrackingAreas.Capacity() * 2);
     std::unique_ptr<PxTrackingArea> record;
-    if (fMadeFirstTrackingArea)
-        record = std::make_unique<PxTrackingArea>(inID, GetControlRef());
-    else
+    if (fMadeFirstTrackingArea) {
+        record = MakeUniqueOrNull<PxTrackingArea>(inID, GetControlRef());
+        PX_REQUIRE(record != nullptr, "CantAllocTrackingData", memFullErr);
+    } else {
         fFirstTrackingArea.emplace(inID, GetControlRef());
+    }
     const PxViewTrackingAreaRef area = record != nullptr ? record.get() : &*fFirstTrackingArea;
     if (record != nullptr)
         LiveAreas().Add(area, area);
