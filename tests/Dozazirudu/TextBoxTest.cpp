@@ -440,7 +440,7 @@ TEST_F(TextBoxFixture, ACallersLayoutThatEndsInOneSoftBreakIsMeasuredAsOneLine)
     KyRelease(empty);
 }
 
-TEST_F(TextBoxFixture, ACallersLayoutBrokenAgainInAWiderBoxKeepsNoneOfItsNarrowerLines)
+TEST_F(TextBoxFixture, ACallersLayoutDrawnAgainKeepsNoneOfTheLinesOfANarrowerDraw)
 {
     const std::u16string text = u"Several words that need more than one line here";
     const KyStringRef empty = KyStringCreateWithCString(nullptr, "", kKyStringEncodingUTF8);
@@ -454,27 +454,34 @@ TEST_F(TextBoxFixture, ACallersLayoutBrokenAgainInAWiderBoxKeepsNoneOfItsNarrowe
             noErr);
         return layout;
     };
-    const auto measured = [&](RunaTextLayout inLayout, SInt16 inWidth) {
-        RUVTextBoxOptionTag tags[] = { kRUVTextBoxDrawTag };
-        intptr_t words[] = { 0 };
-        const RUVTextBoxParams params { 1, tags, words };
+    const auto measured = [&](RunaTextLayout inLayout, SInt16 inWidth, Boolean inWrap) {
+        RUVTextBoxOptionTag tags[] = { kRUVTextBoxDrawTag, kRUVTextBoxWrapTag };
+        intptr_t words[] = { 0, inWrap };
+        const RUVTextBoxParams params { 2, tags, words };
         Rect box { 10, 10, 100, SInt16(10 + inWidth) };
         EXPECT_EQ(RUVTextBox(empty, &box, inLayout, &params), noErr);
         return box;
     };
 
-    const RunaTextLayout reused = newLayout(), fresh = newLayout();
-    const Rect narrow = measured(reused, 80);
-    const Rect wide = measured(fresh, 280);
-    ASSERT_GT(Height(narrow), Height(wide));
-    const Rect again = measured(reused, 280);
-    EXPECT_EQ(Height(again), Height(wide));
-    EXPECT_EQ(Width(again), Width(wide));
-    ItemCount breaks = 0;
-    ASSERT_EQ(RunaGetSoftLineBreaks(reused, 0, text.size(), 0, nullptr, &breaks), noErr);
-    EXPECT_EQ(breaks, 0u);
-    for (const RunaTextLayout layout : { reused, fresh })
-        RunaDisposeTextLayout(layout);
+    // Unwrapped, the layout keeps the one break at its end that the draw sets.
+    const struct {
+        Boolean wrap;
+        ItemCount breaksLeft;
+    } cases[] = { { true, 0 }, { false, 1 } };
+    for (const auto& c : cases) {
+        const RunaTextLayout reused = newLayout(), fresh = newLayout();
+        const Rect narrow = measured(reused, 80, true);
+        const Rect wide = measured(fresh, 280, c.wrap);
+        ASSERT_GT(Height(narrow), Height(wide));
+        const Rect again = measured(reused, 280, c.wrap);
+        EXPECT_EQ(Height(again), Height(wide)) << int(c.wrap);
+        EXPECT_EQ(Width(again), Width(wide)) << int(c.wrap);
+        ItemCount breaks = 0;
+        ASSERT_EQ(RunaGetSoftLineBreaks(reused, 0, text.size(), 0, nullptr, &breaks), noErr);
+        EXPECT_EQ(breaks, c.breaksLeft) << int(c.wrap);
+        for (const RunaTextLayout layout : { reused, fresh })
+            RunaDisposeTextLayout(layout);
+    }
     RunaDisposeStyle(style);
     KyRelease(empty);
 }

@@ -462,6 +462,8 @@ OSStatus RUVTextBoxObject::MeasureLines(
             if (end <= start)
                 break;
         } else if (callersLayout && !inOneBreakAtEnd) {
+            // The text is one line: a break that an earlier draw kept inside it would cut it again.
+            PX_VERIFY(RunaClearSoftLineBreaks(fLayout, 0, inLength));
             PX_VERIFY(RunaSetSoftLineBreak(fLayout, inLength));
         }
         Rect image {};
