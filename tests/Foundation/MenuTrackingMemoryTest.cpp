@@ -494,3 +494,44 @@ TEST(MenuTrackingMemoryTest, AChoiceWhoseMenuFadeMemoryRunsShortForEndsItsSessio
     DeleteMenu(kMenuID);
     DisposeMenu(menu);
 }
+
+TEST(MenuTrackingMemoryTest, TypedTextThatMemoryIsTooShortToReadIsReportedAndTheSessionGoesOn)
+{
+    FailingAllocations::LoadTheUnwinder();
+    Desk desk;
+    const MenuRef menu = MakeBarMenu();
+    const Point title = TitleOf(menu);
+    // A first session makes the menu's type-select state, which lasts, and the collation that it needs.
+    desk.Click(title).Type("x").Key(kVirtualKeyHome).Key(kVirtualKeyReturn);
+    ASSERT_EQ(TrackBarFromPress(desk), kMenuID << 16 | 1);
+
+    // Longer than a few characters, so that the text needs memory of its own.
+    const std::u16string text(12, u'z');
+    EventRef typing = nullptr;
+    CreateEvent(nullptr, kEventClassTextInput, kEventTextInputUnicodeForKeyEvent, 0, 0, &typing);
+    SetEventParameter(
+        typing, kEventParamTextInputSendText, typeUnicodeText, text.size() * sizeof(UniChar), text.data());
+    std::set<std::string> labels;
+    std::size_t allowed = 0;
+    for (bool refused = true; refused && allowed <= kMostAllowed && !testing::Test::HasFailure(); ++allowed) {
+        OSStatus status = noErr;
+        desk.Click(title)
+            .Then([&] {
+                const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+                status = SendEventToEventTarget(typing, GetEventDispatcherTarget());
+                refused = failing.Refused();
+                if (failing.LastLabel() != nullptr)
+                    labels.insert(failing.LastLabel());
+            })
+            .Key(kVirtualKeyHome)
+            .Key(kVirtualKeyReturn);
+        EXPECT_EQ(TrackBarFromPress(desk), kMenuID << 16 | 1) << "after " << allowed << " allocations";
+        EXPECT_EQ(status, noErr) << "after " << allowed << " allocations";
+    }
+    EXPECT_LE(allowed, kMostAllowed);
+    EXPECT_TRUE(labels.contains("exception_TypeSelectMenu_CouldntAllocateChars"));
+
+    ReleaseEvent(typing);
+    DeleteMenu(kMenuID);
+    DisposeMenu(menu);
+}

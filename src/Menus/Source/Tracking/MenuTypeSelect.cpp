@@ -5,7 +5,14 @@
 
 #include <Plexa/TextInputEvents.h>
 
+#include <array>
+#include <memory>
+#include <new>
+
 namespace {
+
+/// Eight bytes of typed text, as much as a key usually types.
+constexpr size_t kTypedCharactersOnStack = 4;
 
 Boolean MenuTitleIndexToString(
     UInt32 inIndex, void* inIter, void*, KyStringRef* outString, UCTypeSelectOptions* outOptions)
@@ -42,15 +49,31 @@ UCTypeSelectRef EnsureSelector(MenuData* inMenu)
     return selector;
 }
 
+/// The text of the event, or null when it has none or memory is too short to read it, which is reported. A few
+/// characters are read on the stack; a longer text needs memory of its own.
 Ref<KyStringRef> TypedText(EventRef inEvent)
 {
     UInt32 size = 0;
     if (GetEventParameter(inEvent, kEventParamTextInputSendText, typeUnicodeText, nullptr, 0, &size, nullptr) != noErr)
         return nullptr;
-    std::vector<UniChar> text(size / sizeof(UniChar));
+    const size_t count = size / sizeof(UniChar);
+    std::array<UniChar, kTypedCharactersOnStack> onStack {};
+    std::unique_ptr<UniChar[]> onHeap;
+    UniChar* characters = onStack.data();
+    if (count > onStack.size()) {
+        try {
+            onHeap = std::make_unique_for_overwrite<UniChar[]>(count);
+        } catch (const std::bad_alloc&) {
+            PX_REPORT("chars != NULL", "exception_TypeSelectMenu_CouldntAllocateChars", memFullErr);
+            return nullptr;
+        }
+        characters = onHeap.get();
+    }
     GetEventParameter(inEvent, kEventParamTextInputSendText, typeUnicodeText, nullptr,
-        static_cast<UInt32>(text.size() * sizeof(UniChar)), nullptr, text.data());
-    return Adopted(KyStringCreateWithCharacters(nullptr, text.data(), static_cast<KyIndex>(text.size())));
+        static_cast<UInt32>(count * sizeof(UniChar)), nullptr, characters);
+    auto text = Adopted(KyStringCreateWithCharacters(nullptr, characters, static_cast<KyIndex>(count)));
+    PX_CHECK_AS(text != nullptr, "string != NULL", "exception_TypeSelectMenu_CouldntCreateString");
+    return text;
 }
 
 void TypeSelectMenu(EventRef inEvent, MenuSelectData& ioData)
@@ -60,7 +83,8 @@ void TypeSelectMenu(EventRef inEvent, MenuSelectData& ioData)
     if (selector == nullptr)
         return;
     const Ref<KyStringRef> text = TypedText(inEvent);
-    PX_REQUIRE_AS(text != nullptr, "string != NULL", "exception_TypeSelectMenu_CouldntCreateString");
+    if (text == nullptr)
+        return;
     Boolean changed = false;
     if (UCTypeSelectAddKeyToSelector(selector, text, GetEventTime(inEvent), &changed) != noErr || !changed)
         return;
