@@ -201,3 +201,32 @@ TEST(ThemeTextMemoryTest, ALabelThatMemoryRunsShortForIsDrawnAsWithMemoryOrAnswe
         },
         FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
 }
+
+TEST(ThemeTextMemoryTest, AStringCutWhileMemoryRunsShortIsCutAsWithMemoryOrGivenBackWhole)
+{
+    if (RanInFreshProcess())
+        return;
+    KeepNoFontsOrTexts();
+    FailingAllocations::LoadTheUnwinder();
+    constexpr SInt16 kWidth = 120;
+    const auto cut = [&](KyStringRef* outCut, Boolean* outTruncated) {
+        return _TruncateThemeText(
+            kTooLong, kThemeSystemFont, kThemeStateActive, kWidth, truncEnd, outCut, outTruncated);
+    };
+    Ref<KyStringRef> whole;
+    Boolean truncated = false;
+    ASSERT_EQ(cut(whole.Out(), &truncated), noErr);
+    ASSERT_TRUE(truncated);
+    SweepFailingAllocations(
+        "a cut string", kMostAllowed,
+        [&](FailingRun& inRun) {
+            Ref<KyStringRef> made;
+            Boolean wasCut = false;
+            const OSStatus status = inRun.During([&] { return cut(made.Out(), &wasCut); });
+            if (status != noErr)
+                return;
+            EXPECT_TRUE(KyEqual(made, wasCut ? whole.Get() : kTooLong))
+                << ToStdString(made) << " after " << inRun.Allowed() << " allocations";
+        },
+        FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
+}
