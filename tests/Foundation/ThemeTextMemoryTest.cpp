@@ -2,6 +2,8 @@
 // it has with memory, a drawing whose lines cannot be made answers the failure, and a font that cannot be kept for the
 // next text is let go of without ending the process.
 
+#include "Appearance/Text/LexorEngine.h"
+#include "Appearance/Text/TextEngine.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/Bitmap.h"
 #include "Support/FreshProcess.h"
@@ -227,6 +229,33 @@ TEST(ThemeTextMemoryTest, AStringCutWhileMemoryRunsShortIsCutAsWithMemoryOrGiven
                 return;
             EXPECT_TRUE(KyEqual(made, wasCut ? whole.Get() : kTooLong))
                 << ToStdString(made) << " after " << inRun.Allowed() << " allocations";
+        },
+        FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
+}
+
+// A text keeps its lines for the next request: lines that memory ran out among must not pass for the text's.
+TEST(ThemeTextMemoryTest, ALayoutThatMemoryRanOutInIsLaidOutAgainAtTheNextRequest)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const KyStringRef paragraph = KYSTR("A paragraph of theme text that a narrow box breaks into many more lines than "
+                                        "a wide one, so that its list of lines has to grow.");
+    constexpr float kWide = 400, kNarrow = 60;
+    _PxThemeTextInfo info = MakeTextInfo(kThemeSystemFont, kThemeStateActive);
+    const float narrowHeight =
+        TLexorEngine(paragraph, ThemeFontCreate(info)).GetThemeTextDimensions(kNarrow, info).height;
+    ASSERT_GT(
+        narrowHeight, 2 * TLexorEngine(paragraph, ThemeFontCreate(info)).GetThemeTextDimensions(kWide, info).height);
+    SweepFailingAllocations(
+        "a layout", kMostAllowed,
+        [&](FailingRun& inRun) {
+            TLexorEngine text(paragraph, ThemeFontCreate(info));
+            text.GetThemeTextDimensions(kWide, info);
+            try {
+                inRun.During([&] { text.GetThemeTextDimensions(kNarrow, info); });
+            } catch (const std::bad_alloc&) {
+            }
+            EXPECT_EQ(text.GetThemeTextDimensions(kNarrow, info).height, narrowHeight)
+                << "after " << inRun.Allowed() << " allocations";
         },
         FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
 }

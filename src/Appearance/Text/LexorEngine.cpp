@@ -4,6 +4,7 @@
 
 #include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Support/KyValues.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/DebugPrinters.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
@@ -165,12 +166,16 @@ void TLexorEngine::Layout(TLayoutState inWanted, float inHeight)
     fLines.clear();
     fBounds = {};
     fIsTruncated = false;
+    fIsComplete = false;
+    // A line that memory was too short for, or lines that it ran out among, leave no layout, so that the next request
+    // lays the text out again.
+    ScopeExit forget([this] {
+        fLayoutState.reset();
+        fLines.clear();
+        fBounds = {};
+    });
     if (inWanted.wraps ? LayoutLines(inHeight) : LayoutSingleLine())
-        return;
-    // A line that memory was too short for leaves no layout, so that the next request lays the text out again.
-    fLayoutState.reset();
-    fLines.clear();
-    fBounds = {};
+        forget.Dismiss();
 }
 
 bool TLexorEngine::LayoutSingleLine()
