@@ -110,6 +110,9 @@ TEST_F(StylesFixture, EachEntryIsOneUndoableChangeAndSizesRoundToWholePoints)
     EXPECT_EQ(SizeAt(0), 15U);
     ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 0x80000000) }, 0, 5), noErr);
     EXPECT_EQ(SizeAt(0), 14U);
+    // The largest size that can be asked for rounds to the largest that a run holds, not past it to a negative one.
+    ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 0x7FFFFFFF) }, 0, 5), noErr);
+    EXPECT_EQ(SizeAt(0), UInt32 { INT16_MAX });
 }
 
 TEST_F(StylesFixture, ARangePastTheTextIsCutAtItsEndAndAReversedOneIsRefused)

@@ -22,6 +22,7 @@
 #include <Platform/Scripts.h>
 #include <Plexa/ThemeText.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -182,7 +183,9 @@ OSStatus MakeSizeChange(RUVObject inObject, UInt32 inValue, TStyleChange* ioChan
     } else if (inValue == 0) {
         PX_PROPAGATE(ObjectThemeFont(inObject, nullptr, &points));
     } else {
-        points = static_cast<SInt16>((static_cast<SInt32>(inValue) + kHalfPoint) >> 16);
+        // Rounded in 64 bits and held to the sizes a run holds: the largest sizes would wrap round to negative ones.
+        const SInt64 rounded = (SInt64 { static_cast<SInt32>(inValue) } + kHalfPoint) >> 16;
+        points = static_cast<SInt16>(std::clamp<SInt64>(rounded, INT16_MIN, INT16_MAX));
     }
     SetChangeValue(ioChange, points);
     return noErr;
