@@ -1163,31 +1163,34 @@ TEST_F(ScrapFixture, AFlavourThatMemoryRunsShortToLookForIsMissedOnlyWithAFailur
         FailingAllocations::Failures::kOne);
 }
 
-// Rich text that memory ran short for is not handed out at all, rather than without some of its runs.
-TEST_F(ScrapFixture, RichTextThatMemoryRunsShortForIsHandedOutWholeOrNotAtAll)
+// A flavour that memory ran short for is not handed out at all, rather than without some of its text or runs.
+TEST_F(ScrapFixture, AFlavourThatMemoryRunsShortForIsHandedOutWholeOrNotAtAll)
 {
     MakeText(u"bold text", { 4, 5 });
     const UniChar object = kObjectReplacementChar;
     fChars.ReplaceElements(0, 1, 9, &object);
     fRuns.InsertObjectRange(2, 10, PictureRun::Make(), false);
     const auto promise = [&] { return fScrap.Output(0, 10, &fRuns, nullptr, &fChars, kIOFlagsAll, true); };
-    ASSERT_EQ(promise(), noErr);
-    const auto whole = DataOf(kRichTextBundleType);
-    ASSERT_NE(whole.Get(), nullptr);
-    const std::vector<UInt8> expected(
-        KyDataGetBytePtr(whole.Get()), KyDataGetBytePtr(whole.Get()) + KyDataGetLength(whole.Get()));
-    SweepFailingAllocations(
-        "rich text", 2000,
-        [&](FailingRun& inRun) {
-            ASSERT_EQ(promise(), noErr);
-            const auto data = inRun.During([&] { return DataOf(kRichTextBundleType); });
-            if (data.Get() == nullptr)
-                return;
-            const std::vector<UInt8> given(
-                KyDataGetBytePtr(data.Get()), KyDataGetBytePtr(data.Get()) + KyDataGetLength(data.Get()));
-            EXPECT_EQ(given, expected) << "after " << inRun.Allowed();
-        },
-        FailingAllocations::Failures::kOne);
+    const auto bytesOf = [](KyDataRef inData) {
+        return std::vector<UInt8>(KyDataGetBytePtr(inData), KyDataGetBytePtr(inData) + KyDataGetLength(inData));
+    };
+    for (const OSType flavor : { 'rozo', 'TEXT', 'styl', 'utxt', 'ustl', 'PICT', 'RTFD' }) {
+        const std::string name = FourCharText(flavor).chars;
+        ASSERT_EQ(promise(), noErr);
+        const auto whole = DataOf(flavor);
+        ASSERT_NE(whole.Get(), nullptr) << name;
+        const std::vector<UInt8> expected = bytesOf(whole.Get());
+        SweepFailingAllocations(
+            name.c_str(), 2000,
+            [&](FailingRun& inRun) {
+                ASSERT_EQ(promise(), noErr);
+                const auto data = inRun.During([&] { return DataOf(flavor); });
+                if (data.Get() != nullptr) {
+                    EXPECT_EQ(bytesOf(data.Get()), expected) << name << " after " << inRun.Allowed();
+                }
+            },
+            FailingAllocations::Failures::kOne);
+    }
 }
 
 // A picture that memory is short for is not handed out at all, rather than as the header without the picture.

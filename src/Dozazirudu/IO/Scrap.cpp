@@ -316,6 +316,8 @@ OSStatus CDozaziruduScrap::PutPublicScrapData(KyDataRef inData, OSType inFlavor)
     // The style flavours' identifiers are made for each put, and memory may give none.
     const auto identifier = Adopted(MapTypeToFileTypeString(inFlavor));
     PX_REQUIRE(identifier != nullptr, nullptr, OSStatus(memFullErr));
+    PX_REQUIRE(inData == nullptr || !fShortagesAtRequest || CountMemoryShortages() == *fShortagesAtRequest,
+        "CountMemoryShortages() == shortages", OSStatus(memFullErr));
     if (inData == nullptr) {
         PX_TRY_AS(PasteboardSetPromiseKeeper(pasteboard, PromiseKeeper, this), "err == noErr", "CantSetPromiseKeeper");
         sPromiseKeeperSuite = this;
@@ -334,6 +336,10 @@ OSStatus CDozaziruduScrap::ScrapPromiseKeeperCallback(PasteboardRef inPasteboard
             KyRelease(fLastScrap);
         fLastScrap = inPasteboard;
     }
+    // The containers answer a shortage of memory by leaving out what they could not hold, so a flavour made while
+    // memory ran short may lack some of its text or runs: its put refuses it, and the promise stays unkept.
+    const std::optional<UInt32> outer = std::exchange(fShortagesAtRequest, CountMemoryShortages());
+    const ScopeExit restoring([&] { fShortagesAtRequest = outer; });
     UInt8 flags = 0;
     switch (inFlavor) {
     case kIOSuiteDataType: return ExportROZOToPublicScrap(&flags);
@@ -484,9 +490,6 @@ OSStatus CDozaziruduScrap::ExportMediaToPublicScrap(OSType inFlavor)
 
 OSStatus CDozaziruduScrap::ExportRTFDToPublicScrap(UInt8* /*outFlags*/, OSType inFlavor)
 {
-    // The run descriptions and the writer answer a shortage of memory by leaving out what they could not make: rich
-    // text made while memory ran short would go out without some of its text or runs, so none goes out.
-    const UInt32 shortages = CountMemoryShortages();
     TDataHeader header;
     PX_TRY_AS(SearchIOSuiteType(kIOUnicodeTextType, &header, true), "err == 0 ", "No_Text_Header");
     PX_REQUIRE(header.dataSize >= 0 && header.dataSize <= ReadableEnd() - fStream->GetPosition(), "ReadBytes_Failure",
@@ -502,7 +505,6 @@ OSStatus CDozaziruduScrap::ExportRTFDToPublicScrap(UInt8* /*outFlags*/, OSType i
     KyDataRef flattened = nullptr;
     PX_TRY_AS(CallFlattenRTFDoc(text.Get(), runs, nullptr, &flattened), "err == 0 ", "CallFlattenRTFDoc_Failure");
     const auto data = Adopted(flattened);
-    PX_REQUIRE(CountMemoryShortages() == shortages, "CallFlattenRTFDoc_Failure", OSStatus(memFullErr));
     return PutPublicScrapData(data.Get(), inFlavor);
 }
 

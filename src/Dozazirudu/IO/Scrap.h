@@ -9,6 +9,8 @@
 #include <Platform/KyData.h>
 #include <Platform/Pasteboard.h>
 
+#include <optional>
+
 struct OpaqueRUVObject;
 
 enum : OSType {
@@ -90,6 +92,8 @@ protected:
     PasteboardRef fLastScrap = nullptr;
     void* fScrapPromiseKeeperUPP = nullptr;
     OpaqueRUVObject* fClientObject = nullptr;
+    /// While a promise is being kept, the count of memory shortages when its flavour was asked for.
+    std::optional<UInt32> fShortagesAtRequest;
 };
 
 class CDozaziruduTEScrap : public CDozaziruduScrap {
