@@ -91,6 +91,72 @@ TEST_F(ViewPortDrawingTest, UpdateDrawsOnlyWhatMeetsTheRegion)
     EXPECT_EQ(TakeLog(), Log { "inside" });
 }
 
+// A view's aggregate clip is its own clip taken with those of its ancestors, kept as clips are set and taken away and
+// as views are linked in.
+TEST_F(ViewPortDrawingTest, TheAggregateClipTakesInTheClipsAboveAView)
+{
+    using Bounds = std::array<SInt16, 4>;
+    const PxViewRef parent = Make(fRoot, Box(10, 10, 100, 100));
+    const PxViewRef child = Make(parent, Box(10, 10, 40, 40));
+    const Owned<RgnHandle, DisposeRgn> clip(NewRgn()), aggregate(NewRgn());
+    const auto aggregateOf = [&](PxViewRef inView) -> std::optional<Bounds> {
+        Boolean hasClip = true;
+        EXPECT_EQ(_CopyControlAggregateClipRegion(inView, aggregate, &hasClip), noErr);
+        Rect bounds {};
+        GetRegionBounds(aggregate, &bounds);
+        return hasClip ? std::optional(Bounds { bounds.left, bounds.top, bounds.right, bounds.bottom }) : std::nullopt;
+    };
+    SetRectRgn(aggregate, 1, 2, 3, 4);
+    EXPECT_EQ(aggregateOf(child), std::nullopt);
+    Rect untouched {};
+    GetRegionBounds(aggregate, &untouched);
+    EXPECT_EQ(untouched.left, 1) << "without a clip the region is left as it was";
+
+    SetRectRgn(clip, 0, 0, 40, 40);
+    ASSERT_EQ(_SetControlClipRegion(parent, clip, 0), noErr);
+    EXPECT_EQ(aggregateOf(child), (Bounds { 0, 0, 40, 40 }));
+    SetRectRgn(clip, 30, 30, 80, 80);
+    ASSERT_EQ(_SetControlClipRegion(child, clip, 0), noErr);
+    EXPECT_EQ(aggregateOf(child), (Bounds { 30, 30, 40, 40 }));
+    const PxViewRef late = Make(parent, Box(50, 50, 10, 10));
+    EXPECT_EQ(aggregateOf(late), (Bounds { 0, 0, 40, 40 })) << "a view linked in later";
+
+    ASSERT_EQ(_SetControlClipRegion(parent, nullptr, 0), noErr);
+    EXPECT_EQ(aggregateOf(child), (Bounds { 30, 30, 80, 80 }));
+    EXPECT_EQ(aggregateOf(late), std::nullopt);
+}
+
+// Drawn by itself, a view takes what it drew out of the window's update region; an update of a given region leaves
+// that region as it was, and a hidden pen draws nothing.
+TEST_F(ViewPortDrawingTest, DrawingOneViewValidatesItWhereAnUpdateDoesNot)
+{
+    const PxViewRef view = Painted(fRoot, Box(20, 20, 40, 40), "view");
+    Settle();
+    SetPortWindowPort(fWindow);
+    const Rect all { 0, 0, 100, 100 };
+    InvalWindowRect(fWindow, &all);
+    const Owned<RgnHandle, DisposeRgn> update(NewRgn()), region(NewRgn());
+    const auto isToUpdate = [&](SInt16 inX, SInt16 inY) {
+        GetWindowRegion(fWindow, kWindowUpdateRgn, update);
+        return bool(PtInRgn(Point { SInt16(kContent.top + inY), SInt16(kContent.left + inX) }, update));
+    };
+
+    RectRgn(region, &all);
+    UpdateControls(fWindow, region);
+    EXPECT_EQ(TakeLog(), Log { "view" });
+    EXPECT_TRUE(isToUpdate(40, 40));
+    HidePen();
+    Draw1Control(view);
+    ShowPen();
+    EXPECT_EQ(TakeLog(), Log {});
+    EXPECT_TRUE(isToUpdate(40, 40));
+    Draw1Control(view);
+    EXPECT_EQ(TakeLog(), Log { "view" });
+    EXPECT_FALSE(isToUpdate(40, 40));
+    EXPECT_TRUE(isToUpdate(80, 80));
+    ValidWindowRect(fWindow, &all);
+}
+
 TEST_F(ViewPortDrawingTest, AutoEmbedFindsTheDeepestContainer)
 {
     const PxViewRef outer = Make(fRoot, Box(10, 10, 200, 200)), inner = Make(outer, Box(20, 20, 50, 50));
