@@ -315,6 +315,47 @@ TEST_F(ViewClickTest, AnAreaLeftBeforeItsEntryIsTakenTellsOfNeither)
     EXPECT_EQ(PxViewDisposeTrackingArea(area), noErr);
 }
 
+// A crossing tells where the mouse is in the coordinates of the area's view, however deep and scrolled that view is.
+TEST_F(ViewClickTest, ACrossingTellsWhereTheMouseIsInItsViewsOwnCoordinates)
+{
+    fDesk.MoveTo(kOutside);
+    Settle();
+    const PxViewRef outer = Make(fRoot, Box(150, 60, 100, 80), 0);
+    const PxViewRef inner = Make(outer, Box(10, 10, 60, 50), 0);
+    PxViewSetBoundsOrigin(inner, 3, 4);
+    PxViewTrackingAreaRef area = nullptr;
+    ASSERT_EQ(PxViewNewTrackingArea(inner, nullptr, 1, &area), noErr);
+    PxPoint where { -1, -1 };
+    On(inner, kEventControlTrackingAreaEntered, [&](EventRef inEvent) {
+        where = GetParamOrZero<PxPoint>(inEvent, kEventParamMouseLocation);
+        return noErr;
+    });
+    fDesk.MoveTo(At(150 + 10 + 7, 60 + 10 + 5));
+    Settle();
+    EXPECT_EQ(std::pair(where.x, where.y), std::pair(10.0f, 9.0f));
+    EXPECT_EQ(PxViewDisposeTrackingArea(area), noErr);
+}
+
+// An area reshaped while its view is in no window is heard in its new shape once the view is in one.
+TEST_F(ViewClickTest, AnAreaReshapedOutsideAWindowIsHeardInItsNewShapeOnceInOne)
+{
+    fDesk.MoveTo(kOutside);
+    Settle();
+    const PxViewRef view = Make(nullptr, Box(200, 20, 80, 40), 0);
+    PxViewTrackingAreaRef area = nullptr;
+    ASSERT_EQ(PxViewNewTrackingArea(view, nullptr, 1, &area), noErr);
+    const PxRect rightHalf = Box(40, 0, 40, 40);
+    const auto shape = Adopted(PxShapeCreateWithRect(&rightHalf));
+    EXPECT_EQ(PxViewChangeTrackingArea(area, shape), noErr);
+    Note(view, kEventControlTrackingAreaEntered, "in");
+    ASSERT_EQ(PxViewAddSubview(fRoot, view), noErr);
+    fDesk.MoveTo(At(210, 30)).MoveTo(kOutside).MoveTo(At(250, 30));
+    EXPECT_EQ(Settle(), Log { "in" }) << "only the right half";
+
+    EXPECT_EQ(PxViewDisposeTrackingArea(area), noErr);
+    EXPECT_EQ(PxViewChangeTrackingArea(area, shape), paramErr);
+}
+
 TEST_F(ViewClickTest, AViewsAreasEachHaveTheirOwnAddressWhileTheyLive)
 {
     const PxViewRef view = Make(fRoot, Box(200, 20, 40, 40), 0);
