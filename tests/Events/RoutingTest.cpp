@@ -520,6 +520,49 @@ TEST_F(RoutingTest, AKeyForTheFocusedViewIsTheWindowsEvenWithoutCharactersToFeed
     EXPECT_EQ(sendToWindow(), eventNotHandledErr) << "with no view to feed";
 }
 
+// The characters of a key go to the focused view one by one, and stop at the first that it answers with no part.
+TEST_F(RoutingTest, TheCharactersOfAKeyGoToTheFocusedViewInTurnUntilOneFindsNoPart)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft, kWindowCompositingAttribute);
+    const Rect bounds { 10, 10, 30, 100 };
+    ControlRef field = nullptr;
+    ASSERT_EQ(CreateEditUnicodeTextControl(window, &bounds, KYSTR(""), false, nullptr, &field), noErr);
+    ASSERT_EQ(SetKeyboardFocus(window, field, kControlFocusNextPart), noErr);
+    struct Feed {
+        std::string fed;
+        char refused = 0;
+    } feed;
+    const auto answer = [](EventHandlerCallRef, EventRef inEvent, void* inFeed) -> OSStatus {
+        auto& feed = *static_cast<Feed*>(inFeed);
+        if (GetParamOrZero<ControlDefProcMessage>(inEvent, kEventParamControlMessage) != kControlMsgKeyDown)
+            return eventNotHandledErr;
+        const auto* key =
+            reinterpret_cast<const ControlKeyDownRec*>(GetParamOrZero<PxRefCon>(inEvent, kEventParamControlParam));
+        feed.fed += static_cast<char>(key->charCode);
+        return SetParam(inEvent, kEventParamControlResult,
+            PxRefCon { key->charCode == feed.refused ? kControlNoPart : kControlEditTextPart });
+    };
+    const EventTypeSpec message { kEventClassControl, kEventControlArbitraryMessage };
+    InstallEventHandler(GetControlEventTarget(field), answer, 1, &message, &feed, &fHandlers.emplace_back());
+
+    Ref<EventRef> key;
+    ASSERT_EQ(CreateKeyboardEvent(kEventRawKeyDown, GetCurrentEventTime(), 'a', 0, 0, key.Out()), noErr);
+    SetEventParameter(key, kEventParamKeyKivCharCodes, typeChar, 3, "abc");
+    Ref<EventRef> text;
+    ASSERT_EQ(CreateTextInputEvent(kEventTextInputUnicodeForKeyEvent, GetCurrentEventTime(), text.Out()), noErr);
+    SetTextInputEventKeyboardEvent(text, key);
+    const struct {
+        char refused;
+        const char* fed;
+    } cases[] = { { 0, "abc" }, { 'b', "ab" }, { 'a', "a" } };
+    for (const auto& c : cases) {
+        feed = { {}, c.refused };
+        EXPECT_EQ(
+            SendEventToEventTargetWithOptions(text, GetWindowEventTarget(window), kEventTargetDontPropagate), noErr);
+        EXPECT_EQ(feed.fed, c.fed) << "refusing " << c.refused;
+    }
+}
+
 TEST_F(RoutingTest, ACommandGoesFromTheUserFocusAndCarriesOnlyTheModifiersAndContextItWasGiven)
 {
     constexpr EventTypeSpec kProcess { kEventClassCommand, kEventCommandProcess };
