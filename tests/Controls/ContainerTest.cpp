@@ -804,6 +804,23 @@ TEST_P(ContainerTest, SeparatorRunsAlongItsLongerSide)
     EXPECT_NE(PixelAt(70, 30), active);
 }
 
+TEST_P(ContainerTest, ASeparatorThatTheThemeCannotDrawIsReportedInItsOwnWords)
+{
+    if (!GetParam())
+        GTEST_SKIP() << "a port-based window draws no view of empty bounds";
+    // Bounds turned inside out are no rectangle that the theme draws in.
+    const Rect inverted { 20, 120, 40, 20 };
+    ControlRef separator = nullptr;
+    ASSERT_EQ(CreateSeparatorControl(fWindow, &inverted, &separator), noErr);
+    const ReportLog log;
+    Show();
+    const auto& reports = log.Reports();
+    EXPECT_TRUE(std::ranges::any_of(reports, [](const ReportLog::Report& inReport) {
+        return inReport.text
+            == "Plexa: PxThemeDrawSeparator( &r, &drawInfo, context, kPxThemeOrientationNormal ) == 0 ";
+    }));
+}
+
 TEST_P(ContainerTest, EveryViewDrawsAndSurvivesAnArchiveWithItsSubviews)
 {
     std::vector<ControlRef> made;

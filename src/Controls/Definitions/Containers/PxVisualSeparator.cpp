@@ -35,10 +35,11 @@ void PxVisualSeparator::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inCon
 {
     const PxRect bounds = GetBounds();
     const ViewDrawContext context(*this, inContext);
-    PX_REQUIRE(context.Get() != nullptr, "CantCreateDrawContext");
+    PX_REQUIRE_AS(context.Get() != nullptr, "context != NULL", "CantCreateDrawContext");
     EraseBehindPortBasedView(*this, bounds);
     const PxThemeSeparatorDrawInfo info { 0, CalculateThemeDrawStateForControl(GetControlRef(), kControlNoPart) };
-    PX_VERIFY(PxThemeDrawSeparator(&bounds, &info, context, kPxThemeOrientationNormal));
+    PX_VERIFY_AS(PxThemeDrawSeparator(&bounds, &info, context, kPxThemeOrientationNormal),
+        "PxThemeDrawSeparator( &r, &drawInfo, context, kPxThemeOrientationNormal ) == 0 ");
 }
 
 }
