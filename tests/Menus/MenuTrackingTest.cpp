@@ -180,6 +180,21 @@ TEST_P(MenuTrackingTest, ArrowsWalkItemsSubmenusAndTitles)
     EXPECT_EQ(TrackBar(), Result(kEditID, 2));
 }
 
+TEST_P(MenuTrackingTest, TheArrowsWrapRoundTheMenuOnlyForAnAccessibilityClientThatAsksForIt)
+{
+    const auto application = Adopted(AXUIElementCreateApplication());
+    for (const bool enhanced : { false, true }) {
+        AXUIElementSetAttributeValue(
+            application, KYSTR("AXEnhancedUserInterface"), enhanced ? kKyBooleanTrue : kKyBooleanFalse);
+        fDesk.Click(Title(fFile)).Key(kVirtualKeyUpArrow);
+        ExpectOpen({ fFile }, kPrint).Key(kVirtualKeyDownArrow);
+        ExpectOpen({ fFile }, enhanced ? kOpen : kPrint).Key(kVirtualKeyUpArrow);
+        ExpectOpen({ fFile }, enhanced ? kPrint : kSave).Key(kVirtualKeyEscape);
+        EXPECT_EQ(TrackBar(), 0) << enhanced;
+    }
+    AXUIElementSetAttributeValue(application, KYSTR("AXEnhancedUserInterface"), kKyBooleanFalse);
+}
+
 TEST_P(MenuTrackingTest, SubmenuCommandClimbsItsParentsBeforeTheFocus)
 {
     constexpr MenuCommand kOneCommand = 'tone';
