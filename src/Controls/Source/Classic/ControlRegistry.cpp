@@ -109,9 +109,9 @@ std::optional<CustomControlDefinition> FindControlDefinition(SInt16 inID)
     return TBFindDefinition(GetControlDefRegistry(), inID, &record) ? std::optional(record) : std::nullopt;
 }
 
-OSStatus RegisterSystemControlDefinition(
+OSStatus RegisterControlDefinitionInternal(
     SInt16 inID, const ControlDefSpec* inDefinition, ControlCNTLToCollectionUPP inConversionProc)
-try {
+{
     const DefRegistryRef registry = GetControlDefRegistry();
     PX_REQUIRE(registry != nullptr, "CantCreateRegistry", memFullErr);
     if (inDefinition == nullptr)
@@ -124,6 +124,12 @@ try {
         TBUnregisterDefinition(registry, inID);
     const CustomControlDefinition record { inID, *inDefinition, inConversionProc };
     return TBRegisterDefinition(registry, inID, &record, sizeof(record));
+}
+
+OSStatus RegisterSystemControlDefinition(
+    SInt16 inID, const ControlDefSpec* inDefinition, ControlCNTLToCollectionUPP inConversionProc)
+try {
+    return RegisterControlDefinitionInternal(inID, inDefinition, inConversionProc);
 }
 PX_CATCH(memFullErr)
 

@@ -27,6 +27,10 @@ constexpr OSType kEventParamControlVariant = 'cvar';
 
 std::optional<CustomControlDefinition> FindControlDefinition(SInt16 inID);
 
+/// Stores a definition under its id, in place of one stored there before; a null definition takes the id's away.
+OSStatus RegisterControlDefinitionInternal(
+    SInt16 inID, const ControlDefSpec* inDefinition, ControlCNTLToCollectionUPP inConversionProc);
+
 /// Makes a visible view of a definition that is known to be complete. The parent may be null. A classic procedure
 /// is called with the variant from its first message on.
 OSStatus CreateCustomControlInternal(ControlRef inParent, const Rect* inBounds, const ControlDefSpec* inDefinition,
