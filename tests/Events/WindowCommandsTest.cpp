@@ -1,0 +1,155 @@
+// The standard window commands: what they do to the windows, and how they enable and mark their menu items.
+
+#include "RoutingFixture.h"
+
+#include "Support/Ref.h"
+
+#include <initializer_list>
+
+namespace {
+
+constexpr WindowAttributes kDocument = kWindowStandardDocumentAttributes;
+
+class WindowCommandsTest : public RoutingTest {
+protected:
+    WindowCommandsTest()
+    {
+        CreateNewMenu(1, 0, fMenu.Out());
+        for (const MenuCommand command :
+            { kPxCommandMinimizeWindow, kPxCommandZoomWindow, kPxCommandSelectWindow, kPxCommandSelectWindow })
+            AppendMenuItemTextWithKyString(fMenu, KYSTR("Item"), 0, command, nullptr);
+    }
+
+    /// Asks the active window's handlers for the status of a menu item, as menu tracking does.
+    void Update(MenuItemIndex inItem, UInt32 inContext = kMenuContextMenuBarTracking)
+    {
+        MenuCommand command = 0;
+        GetMenuItemCommandID(fMenu, inItem, &command);
+        PxCommand status { kPxCommandFromMenu, command, {} };
+        status.menu = PxCommandMenuSource { fMenu, inItem };
+        EventRef event = nullptr;
+        ASSERT_EQ(CreateEvent(nullptr, kEventClassCommand, kEventCommandUpdateStatus, 0, 0, &event), noErr);
+        SetEventParameter(event, kEventParamDirectObject, typePxCommand, sizeof(status), &status);
+        SetEventParameter(event, kEventParamMenuContext, typeUInt32, sizeof(inContext), &inContext);
+        SendEventToEventTarget(event, GetWindowEventTarget(ActiveNonFloatingWindow()));
+        ReleaseEvent(event);
+    }
+
+    bool EnabledAfterUpdate(MenuItemIndex inItem)
+    {
+        Update(inItem);
+        return IsMenuItemEnabled(fMenu, inItem);
+    }
+
+    /// The mark that the status update gives a window item, when the item stands for that window.
+    SInt16 MarkOf(MenuItemIndex inItem, WindowRef inWindow, UInt32 inContext = kMenuContextMenuBarTracking)
+    {
+        SetMenuItemSystemProperty(fMenu, inItem, 'wind', sizeof(inWindow), &inWindow);
+        Update(inItem, inContext);
+        SInt16 mark = 0;
+        GetItemMark(fMenu, inItem, &mark);
+        return mark;
+    }
+
+    OSStatus Process(MenuCommand inCommand)
+    {
+        const PxCommand command { 0, inCommand, {} };
+        return ProcessPxCommand(&command);
+    }
+
+    static constexpr MenuItemIndex kMinimize = 1;
+    static constexpr MenuItemIndex kZoom = 2;
+    static constexpr MenuItemIndex kFirstWindow = 3;
+    static constexpr MenuItemIndex kSecondWindow = 4;
+
+    Ref<MenuRef> fMenu;
+};
+
+TEST_F(WindowCommandsTest, ZoomIsOfferedAndDoneOnlyForAWindowThatCanZoom)
+{
+    const struct {
+        WindowAttributes attributes;
+        bool zooms;
+    } cases[] = {
+        { kDocument, true },
+        { kWindowCloseBoxAttribute | kWindowHorizontalZoomAttribute, true },
+        { kWindowCloseBoxAttribute | kWindowVerticalZoomAttribute, true },
+        { kWindowCloseBoxAttribute, false },
+    };
+    for (const auto& c : cases) {
+        const WindowRef window = Open(kDocumentWindowClass, kLeft, c.attributes);
+        int zooms = 0;
+        Watch(GetWindowEventTarget(window), { kEventClassWindow, kEventWindowZoom }, [&](EventRef) { ++zooms; });
+        EXPECT_EQ(EnabledAfterUpdate(kZoom), c.zooms) << std::hex << c.attributes;
+        EXPECT_EQ(Process(kPxCommandZoomWindow) == eventNotHandledErr, !c.zooms) << std::hex << c.attributes;
+        EXPECT_EQ(zooms, c.zooms ? 1 : 0) << std::hex << c.attributes;
+        DisposeWindow(window);
+    }
+}
+
+TEST_F(WindowCommandsTest, MinimiseOnASheetMinimisesItsParent)
+{
+    const WindowRef parent = Open(kDocumentWindowClass, kLeft, kDocument);
+    WindowRef sheet = nullptr;
+    const Rect sheetBounds { 0, 0, 80, 150 };
+    ASSERT_EQ(CreateNewWindow(kSheetWindowClass, kWindowStandardHandlerAttribute, &sheetBounds, &sheet), noErr);
+    fWindows.push_back(sheet);
+    ASSERT_EQ(ShowSheetWindow(sheet, parent), noErr);
+    ASSERT_EQ(ActiveNonFloatingWindow(), sheet);
+
+    EXPECT_TRUE(EnabledAfterUpdate(kMinimize));
+    EXPECT_EQ(Process(kPxCommandMinimizeWindow), noErr);
+    fDesk.Run();
+    EXPECT_TRUE(IsWindowCollapsed(parent));
+}
+
+TEST_F(WindowCommandsTest, MinimiseIsOfferedAndDoneOnlyForAWindowThatCanCollapse)
+{
+    Open(kDocumentWindowClass, kLeft, kWindowCloseBoxAttribute);
+    EXPECT_FALSE(EnabledAfterUpdate(kMinimize));
+    EXPECT_EQ(Process(kPxCommandMinimizeWindow), eventNotHandledErr);
+
+    const WindowRef collapsable = Open(kDocumentWindowClass, kRight, kDocument);
+    EXPECT_TRUE(EnabledAfterUpdate(kMinimize));
+    EXPECT_EQ(Process(kPxCommandMinimizeWindow), noErr);
+    fDesk.Run();
+    EXPECT_TRUE(IsWindowCollapsed(collapsable));
+}
+
+TEST_F(WindowCommandsTest, WindowItemsAreMarkedForMinimisedActiveAndModifiedWindowsButNotWhileMatchingKeys)
+{
+    const WindowRef back = Open(kDocumentWindowClass, kLeft, kDocument);
+    const WindowRef front = Open(kDocumentWindowClass, kRight, kDocument);
+    ASSERT_EQ(ActiveNonFloatingWindow(), front);
+
+    EXPECT_EQ(MarkOf(kFirstWindow, front), kCheckCharCode);
+    EXPECT_EQ(MarkOf(kSecondWindow, back), 0);
+    SetWindowModified(back, true);
+    EXPECT_EQ(MarkOf(kSecondWindow, back), kBulletCharCode);
+    CollapseWindow(back, true);
+    fDesk.Run();
+    EXPECT_EQ(MarkOf(kSecondWindow, back), kDiamondCharCode);
+
+    // Matching a key or searching for a command enables the item and leaves its mark alone.
+    for (const UInt32 context : { kMenuContextKeyMatching, kMenuContextMenuEnabling, kMenuContextCommandIDSearch }) {
+        DisableMenuItem(fMenu, kFirstWindow);
+        SetItemMark(fMenu, kFirstWindow, 0);
+        EXPECT_EQ(MarkOf(kFirstWindow, front, context), 0) << std::hex << context;
+        EXPECT_TRUE(IsMenuItemEnabled(fMenu, kFirstWindow)) << std::hex << context;
+    }
+}
+
+TEST_F(WindowCommandsTest, StatusIsAnsweredOnlyForACommandFromAMenu)
+{
+    Open(kDocumentWindowClass, kLeft, kWindowCloseBoxAttribute);
+    EnableMenuItem(fMenu, kZoom);
+    const PxCommand status { 0, kPxCommandZoomWindow, {} };
+    EventRef event = nullptr;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassCommand, kEventCommandUpdateStatus, 0, 0, &event), noErr);
+    SetEventParameter(event, kEventParamDirectObject, typePxCommand, sizeof(status), &status);
+    EXPECT_EQ(SendEventToEventTarget(event, GetWindowEventTarget(ActiveNonFloatingWindow())), eventNotHandledErr);
+    ReleaseEvent(event);
+    EXPECT_TRUE(IsMenuItemEnabled(fMenu, kZoom));
+}
+
+}
