@@ -49,6 +49,38 @@ TEST(DrawingStateTest, NestedSavesRestoreOnlyWhatTheyHold)
     EXPECT_TRUE(log.HasLabel("SkDrawingStateUnderflow"));
 }
 
+TEST(DrawingStateTest, APlainBackgroundPatternComesBackAsThePatternItWas)
+{
+    const World world;
+    constexpr Pattern kStripes { { 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA } };
+    BackPat(&kStripes);
+    {
+        const SavedDrawingState colour(kDrawingStateColorAndPen);
+        const Owned<PixPatHandle, DisposePixPat> blue(NewPixPat());
+        const RGBColor blueColor { 0, 0, 0xFFFF };
+        MakeRGBPat(blue, &blueColor);
+        BackPixPat(blue);
+    }
+    EraseRect(&world.bounds);
+    EXPECT_EQ(ColorAt(0, 0), kBlack);
+    EXPECT_EQ(ColorAt(1, 0), kWhite);
+}
+
+TEST(DrawingStateTest, GlyphStateTurnsOnAgainOnlyWhatWasOn)
+{
+    for (const bool wasOn : { false, true }) {
+        SetFractEnable(wasOn);
+        SetPreserveGlyph(wasOn);
+        GlyphState state {};
+        NormalizeGlyphState(&state);
+        EXPECT_FALSE(GetFractEnable());
+        EXPECT_FALSE(GetPreserveGlyph());
+        RestoreGlyphState(&state);
+        EXPECT_EQ(GetFractEnable(), wasOn);
+        EXPECT_EQ(GetPreserveGlyph(), wasOn);
+    }
+}
+
 TEST(DrawingStateTest, ASizeReachesAThemeFontOnlyWhenAskedTo)
 {
     const World world;
