@@ -338,6 +338,19 @@ TEST_F(WindowGroupTest, OwnedWindowsHideWithTheirOwnersCollapse)
     EXPECT_EQ(Order(), "xO");
 }
 
+TEST_F(WindowGroupTest, ANewGroupIsNeverMarkedCollapsedWhateverItsAttributesSay)
+{
+    const WindowGroupRef group = MakeGroup(kWindowGroupAttrHideOnCollapse | kWindowGroupAttrCollapsed);
+    EXPECT_FALSE(TestWindowGroupAttributes(group, kWindowGroupAttrCollapsed));
+    WindowGroupAttributes attributes = 0;
+    EXPECT_EQ(GetWindowGroupAttributes(group, &attributes), noErr);
+    EXPECT_EQ(attributes, kWindowGroupAttrHideOnCollapse);
+    Open("x");
+    Join(group, "x");
+    ShowWindow(Window('x'));
+    EXPECT_TRUE(IsWindowVisible(Window('x')));
+}
+
 TEST_F(WindowGroupTest, AHideOnCollapseGroupHidesItsShownWindowsWithTheOneThatCollapsesButNotACollapsedChildGroup)
 {
     Open("ABhcdePQ", kDocumentWindowClass, kWindowCollapseBoxAttribute);

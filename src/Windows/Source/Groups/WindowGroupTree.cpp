@@ -155,7 +155,8 @@ PX_CATCH(UInt32 {})
 OSStatus CreateWindowGroup(WindowGroupAttributes inAttributes, WindowGroupRef* outGroup)
 try {
     PX_REQUIRE(outGroup != nullptr, "exception_CreateWindowGroup_NullGroup", paramErr);
-    WindowGroupData* const data = AllocateGroup(inAttributes);
+    // The collapsed mark is the collapse code's alone: a group that started with it would hide its windows for good.
+    WindowGroupData* const data = AllocateGroup(inAttributes & ~kWindowGroupAttrCollapsed);
     PX_REQUIRE(data != nullptr, "exception_CreateWindowGroup_CouldntAllocate", memFullErr);
     // A group whose tree cannot be made for lack of memory goes again.
     ScopeExit unjoined([&] { delete data; });
