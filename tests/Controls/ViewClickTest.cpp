@@ -80,6 +80,44 @@ TEST_F(ViewClickTest, SimulatedClickShowsForEightTicksAndToggles)
     EXPECT_EQ(part, -1);
 }
 
+// A view that sends its command to the user focus reaches the focus rather than its own window when the two differ;
+// a view without a command leaves the part clicked with the caller.
+TEST_F(ViewClickTest, ACommandForTheUserFocusGoesThereRatherThanUpItsViewsWindow)
+{
+    const WindowRef focus = NewWindow();
+    ShowWindow(focus);
+    SelectWindow(fWindow);
+    SetUserFocusWindow(focus);
+    const EventTypeSpec type { kEventClassCommand, kEventCommandProcess };
+    const auto note = [](EventHandlerCallRef, EventRef inEvent, void* ioLog) -> OSStatus {
+        if (GetParamOrZero<PxCommand>(inEvent, kEventParamDirectObject).commandID != kCommand)
+            return eventNotHandledErr;
+        static_cast<Log*>(ioLog)->push_back("focus");
+        return noErr;
+    };
+    InstallEventHandler(GetWindowEventTarget(focus), note, 1, &type, &fLog, nullptr);
+
+    const struct {
+        OptionBits attributes;
+        UInt32 command;
+        Log heard;
+        PxViewPartCode part;
+    } cases[] = {
+        { 0, kCommand, { "value", "hit", "command" }, kControlNoPart },
+        { kPxViewAttributeSendCommandToUserFocus, kCommand, { "value", "hit", "focus" }, kControlNoPart },
+        { kPxViewAttributeSendCommandToUserFocus, 0, { "value", "hit" }, kViewPartCheckBox },
+    };
+    for (const auto& c : cases) {
+        PxViewChangeAttributes(fBox, c.attributes, ~c.attributes & kPxViewAttributeSendCommandToUserFocus);
+        PxViewSetCommandID(fBox, c.command);
+        PxViewPartCode part = -1;
+        EXPECT_EQ(PxViewSimulateClick(fBox, kViewPartCheckBox, 0, &part), noErr);
+        EXPECT_EQ(part, c.part) << "attributes " << c.attributes << ", command " << c.command;
+        EXPECT_EQ(Settle(), c.heard) << "attributes " << c.attributes << ", command " << c.command;
+    }
+    DisposeWindow(focus);
+}
+
 TEST_F(ViewClickTest, AHandledHitSendsNoCommand)
 {
     On(fBox, kEventControlHit, [](EventRef) { return noErr; });
