@@ -33,6 +33,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -1191,6 +1192,44 @@ TEST_F(ScrapFixture, AFlavourThatMemoryRunsShortForIsHandedOutWholeOrNotAtAll)
             },
             FailingAllocations::Failures::kOne);
     }
+}
+
+// Flavours put at once, as the filter of a paste puts them, are whole or not there when memory runs short.
+TEST_F(ScrapFixture, FlavoursPutAtOnceWhileMemoryRunsShortAreWholeOrAbsent)
+{
+    MakeText(u"bold text", { 4, 5 });
+    const UniChar object = kObjectReplacementChar;
+    fChars.ReplaceElements(0, 1, 9, &object);
+    fRuns.InsertObjectRange(2, 10, PictureRun::Make(), false);
+    ASSERT_EQ(fScrap.Output(0, 10, &fRuns, nullptr, &fChars, kIOFlagsAll, false), noErr);
+    const auto contents = [&] {
+        std::map<OSType, std::vector<UInt8>> flavours;
+        for (const OSType flavor : Flavors())
+            if (const auto data = DataOf(flavor); data.Get() != nullptr)
+                flavours[flavor].assign(
+                    KyDataGetBytePtr(data.Get()), KyDataGetBytePtr(data.Get()) + KyDataGetLength(data.Get()));
+        return flavours;
+    };
+    UInt8 flags = 0;
+    ASSERT_EQ(fScrap.EmptyPublicScrap(), noErr);
+    ASSERT_EQ(fScrap.ConvertToPublicScrap(&flags), noErr);
+    const auto whole = contents();
+    ASSERT_GE(whole.size(), 3u);
+    SweepFailingAllocations(
+        "putting the flavours", 2000,
+        [&](FailingRun& inRun) {
+            ASSERT_EQ(fScrap.EmptyPublicScrap(), noErr);
+            inRun.During([&]() -> OSStatus {
+                try {
+                    return fScrap.ConvertToPublicScrap(&flags);
+                } catch (const std::bad_alloc&) {
+                    return memFullErr;
+                }
+            });
+            for (const auto& [flavor, bytes] : contents())
+                EXPECT_EQ(bytes, whole.at(flavor)) << FourCharText(flavor).chars << " after " << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 // A picture that memory is short for is not handed out at all, rather than as the header without the picture.

@@ -336,23 +336,33 @@ OSStatus CDozaziruduScrap::ScrapPromiseKeeperCallback(PasteboardRef inPasteboard
             KyRelease(fLastScrap);
         fLastScrap = inPasteboard;
     }
+    // A promise whose flavour memory ran short for stays unkept.
+    return MakeFlavorsWhole([&]() -> OSStatus {
+        UInt8 flags = 0;
+        switch (inFlavor) {
+        case kIOSuiteDataType: return ExportROZOToPublicScrap(&flags);
+        case kRichTextBundleType: return ExportRTFDToPublicScrap(&flags, kRichTextBundleType);
+        case kScrapPictureFlavor:
+        case kScrapSoundFlavor:
+        case kScrapMovieFlavor: return ExportMediaToPublicScrap(inFlavor);
+        case kScrapTextFlavor:
+        case kScrapUnicodeFlavor:
+        case kScrapStyleFlavor: return ExportAllText_new(inFlavor, &flags);
+        case kScrapUnicodeStyleFlavor: ConvertTextRunsToRunaiStyle(); return noErr;
+        default: return IsMediaFlavor(inFlavor) ? ExportMediaToPublicScrap(inFlavor) : OSStatus(noErr);
+        }
+    });
+}
+
+OSStatus CDozaziruduScrap::MakeFlavorsWhole(FunctionRef<OSStatus()> inMaking)
+{
     // The containers answer a shortage of memory by leaving out what they could not hold, so a flavour made while
-    // memory ran short may lack some of its text or runs: its put refuses it, and the promise stays unkept.
-    const std::optional<UInt32> outer = std::exchange(fShortagesAtRequest, CountMemoryShortages());
-    const ScopeExit restoring([&] { fShortagesAtRequest = outer; });
-    UInt8 flags = 0;
-    switch (inFlavor) {
-    case kIOSuiteDataType: return ExportROZOToPublicScrap(&flags);
-    case kRichTextBundleType: return ExportRTFDToPublicScrap(&flags, kRichTextBundleType);
-    case kScrapPictureFlavor:
-    case kScrapSoundFlavor:
-    case kScrapMovieFlavor: return ExportMediaToPublicScrap(inFlavor);
-    case kScrapTextFlavor:
-    case kScrapUnicodeFlavor:
-    case kScrapStyleFlavor: return ExportAllText_new(inFlavor, &flags);
-    case kScrapUnicodeStyleFlavor: ConvertTextRunsToRunaiStyle(); return noErr;
-    default: return IsMediaFlavor(inFlavor) ? ExportMediaToPublicScrap(inFlavor) : OSStatus(noErr);
-    }
+    // memory ran short may lack some of its text or runs: from the first shortage on, the puts refuse the flavours.
+    if (fShortagesAtRequest)
+        return inMaking();
+    fShortagesAtRequest = CountMemoryShortages();
+    const ScopeExit ending([&] { fShortagesAtRequest.reset(); });
+    return inMaking();
 }
 
 OSStatus CDozaziruduScrap::ExportROZOToPublicScrap(UInt8* /*outFlags*/)
@@ -410,7 +420,7 @@ OSStatus CDozaziruduScrap::ExportPictureToPublicScrap(UInt8* outFlags)
 OSStatus CDozaziruduScrap::ConvertToPublicScrap(UInt8* outFlags)
 {
     *outFlags = 0;
-    return ExportROZOToPublicScrap(outFlags);
+    return MakeFlavorsWhole([&] { return ExportROZOToPublicScrap(outFlags); });
 }
 
 OSStatus CDozaziruduScrap::ConvertToPublicScrap(UInt8* outFlags, OSType inFlavor)

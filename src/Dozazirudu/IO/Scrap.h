@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Dozazirudu/IO/FileSuites.h"
+#include "Support/FunctionRef.h"
 
 #include <Platform/KyData.h>
 #include <Platform/Pasteboard.h>
@@ -88,11 +89,13 @@ public:
 protected:
     /// The suite's text and runs, read again for an export; the caller disposes of both.
     OSStatus ReadTextAndRuns(CArray** outChars, CObjectsRanges** outRuns);
+    /// Makes flavours, each of which is put whole or, once memory has run short during the making, refused.
+    OSStatus MakeFlavorsWhole(FunctionRef<OSStatus()> inMaking);
 
     PasteboardRef fLastScrap = nullptr;
     void* fScrapPromiseKeeperUPP = nullptr;
     OpaqueRUVObject* fClientObject = nullptr;
-    /// While a promise is being kept, the count of memory shortages when its flavour was asked for.
+    /// While flavours are made, the count of memory shortages when their making began.
     std::optional<UInt32> fShortagesAtRequest;
 };
 
@@ -113,4 +116,8 @@ public:
     OSStatus GetRTF(UInt8* outFlags);
     OSStatus UnicodeConvertFromPublicScrap(UInt8* outFlags);
     OSStatus UsualSkConvertFromPublicScrap(UInt8* outFlags);
+
+private:
+    /// The own format, each object's data and every text flavour, put at once.
+    OSStatus PutEveryFlavor(UInt8* outFlags);
 };

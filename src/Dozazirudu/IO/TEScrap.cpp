@@ -193,6 +193,11 @@ OSStatus CDozaziruduTEScrap::ConvertTextRunsToRunaiStyle()
 
 OSStatus CDozaziruduTEScrap::ConvertToPublicScrap(UInt8* outFlags)
 {
+    return MakeFlavorsWhole([&] { return PutEveryFlavor(outFlags); });
+}
+
+OSStatus CDozaziruduTEScrap::PutEveryFlavor(UInt8* outFlags)
+{
     PX_PROPAGATE(CDozaziruduScrap::ConvertToPublicScrap(outFlags));
     CObjectsRanges* runs = nullptr;
     PX_PROPAGATE(ReadChunkRanges(kIORunsType, &runs));
