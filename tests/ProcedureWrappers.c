@@ -381,21 +381,22 @@ static int TryInvalidation(void)
     return CalledWith(true, MARK(FIRST), MARK(LAST));
 }
 
-static void MouseLocation(Boolean isGlobalToLocal, Point* ioPoint, PxRefCon iRefCon)
+static void MouseLocation(Boolean isGlobalToLocal, Point iPoint, PxRefCon iRefCon)
 {
-    (void)ioPoint;
+    (void)iPoint;
     Heard(isGlobalToLocal, iRefCon);
 }
 
 static int TryMouseLocation(void)
 {
     RUVMouseLocationUPP upp = NewRUVMouseLocationUPP(MouseLocation);
-    InvokeRUVMouseLocationUPP(true, NULL, MARK(LAST), upp);
+    const Point where = { 0, 0 };
+    InvokeRUVMouseLocationUPP(true, where, MARK(LAST), upp);
     DisposeRUVMouseLocationUPP(upp);
     return CalledWith(true, true, MARK(LAST));
 }
 
-static void Scroll(float iHPix, float iVPix, const Rect* iScrollRect, PxRefCon iRefCon)
+static void Scroll(float iHPix, float iVPix, const DwRect* iScrollRect, PxRefCon iRefCon)
 {
     (void)iVPix, (void)iScrollRect;
     Heard((intptr_t)iHPix, iRefCon);

@@ -549,18 +549,19 @@ PLEXA_EXPORT void InvokeRUVInvalidationUPP(const Rect* iInvalidatedArea, PxRefCo
 PLEXA_EXPORT void DisposeRUVInvalidationUPP(RUVInvalidationUPP inUPP);
 /// Asked by a compositing object to convert a point: from the screen into the client's view when isGlobalToLocal
 /// (the mouse's place on the screen when the object asks where the mouse is), else from the view onto the screen.
-/// The client answers by handing the converted point back with RUVSetMouseLocation; the point itself is left alone.
-typedef void (*RUVMouseLocationProcPtr)(Boolean isGlobalToLocal, Point* ioPoint, PxRefCon iRefCon);
+/// The client answers by handing the converted point back with RUVSetMouseLocation.
+typedef void (*RUVMouseLocationProcPtr)(Boolean isGlobalToLocal, Point iPoint, PxRefCon iRefCon);
 typedef RUVMouseLocationProcPtr RUVMouseLocationUPP;
 PLEXA_EXPORT RUVMouseLocationUPP NewRUVMouseLocationUPP(RUVMouseLocationProcPtr inProc);
 PLEXA_EXPORT void InvokeRUVMouseLocationUPP(
-    Boolean isGlobalToLocal, Point* ioPoint, PxRefCon iRefCon, RUVMouseLocationUPP inUPP);
+    Boolean isGlobalToLocal, Point iPoint, PxRefCon iRefCon, RUVMouseLocationUPP inUPP);
 PLEXA_EXPORT void DisposeRUVMouseLocationUPP(RUVMouseLocationUPP inUPP);
-typedef void (*RUVScrollProcPtr)(float iHPix, float iVPix, const Rect* iScrollRect, PxRefCon iRefCon);
+/// Told by a compositing object that the pixels of a rectangle of its view move by the amounts.
+typedef void (*RUVScrollProcPtr)(float iHPix, float iVPix, const DwRect* iScrollRect, PxRefCon iRefCon);
 typedef RUVScrollProcPtr RUVScrollUPP;
 PLEXA_EXPORT RUVScrollUPP NewRUVScrollUPP(RUVScrollProcPtr inProc);
 PLEXA_EXPORT void InvokeRUVScrollUPP(
-    float iHPix, float iVPix, const Rect* iScrollRect, PxRefCon iRefCon, RUVScrollUPP inUPP);
+    float iHPix, float iVPix, const DwRect* iScrollRect, PxRefCon iRefCon, RUVScrollUPP inUPP);
 PLEXA_EXPORT void DisposeRUVScrollUPP(RUVScrollUPP inUPP);
 typedef void (*RUVScrollInfoProcPtr)(
     SInt32 iValue, SInt32 iMaximumValue, UInt32 iScrollBarOrientation, PxRefCon iRefCon);

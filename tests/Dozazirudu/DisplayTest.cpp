@@ -2,6 +2,7 @@
 // compositing client is told of, the drawing level and the background.
 
 #include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Common/DrawingRoutines.h"
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Foundation/FailingAllocations.h"
@@ -157,11 +158,11 @@ TEST_F(DisplayFixture, ACompositingClientIsToldOfAreasInsideTheViewAndNothingWhi
 TEST_F(DisplayFixture, AScrollMovesOnlyWhatIsLeftOfTheViewOutsideTheAreaStillToBeRedrawn)
 {
     SetLines(20);
-    std::vector<Rect> moved;
+    std::vector<DwRect> moved;
     RUVRegisterScrollProc(
         fObject,
-        [](float, float, const Rect* inRect, PxRefCon inMoved) {
-            reinterpret_cast<std::vector<Rect>*>(inMoved)->push_back(*inRect);
+        [](float, float, const DwRect* inRect, PxRefCon inMoved) {
+            reinterpret_cast<std::vector<DwRect>*>(inMoved)->push_back(*inRect);
         },
         reinterpret_cast<PxRefCon>(&moved));
     const Rect whole { 0, 0, kHeight, kWidth };
@@ -192,8 +193,11 @@ TEST_F(DisplayFixture, AScrollMovesOnlyWhatIsLeftOfTheViewOutsideTheAreaStillToB
         TLongPoint down(-LineHeight(), 0);
         fDisplay->Scroll(&down);
         ASSERT_EQ(moved.size(), item.moved.size()) << item.name;
-        for (std::size_t index = 0; index < moved.size(); ++index)
-            EXPECT_TRUE(EqualRect(&moved[index], &item.moved[index])) << item.name;
+        for (std::size_t index = 0; index < moved.size(); ++index) {
+            DwRect expected {};
+            ConvertSkRectToDwRect(item.moved[index], &expected);
+            EXPECT_TRUE(DwRectEqualToRect(moved[index], expected)) << item.name;
+        }
     }
     RUVRegisterScrollProc(fObject, nullptr, 0);
 }
@@ -203,7 +207,7 @@ TEST_F(DisplayFixture, ASidewaysScrollOfACompositingClientRedrawsTheWholeViewAnd
     SetLines(20);
     int moves = 0;
     RUVRegisterScrollProc(
-        fObject, [](float, float, const Rect*, PxRefCon inMoves) { ++*reinterpret_cast<int*>(inMoves); },
+        fObject, [](float, float, const DwRect*, PxRefCon inMoves) { ++*reinterpret_cast<int*>(inMoves); },
         reinterpret_cast<PxRefCon>(&moves));
     const Rect whole { 0, 0, kHeight, kWidth };
     fDisplay->SetViewRect(whole);
@@ -240,13 +244,13 @@ TEST_F(DisplayFixture, JoiningLinesMovesNothingOverTheLinesAboveTheJoin)
         { "Undo", u"Welcome\rType here.\rline\rline", 15, [&] { key(kReturn); }, [this] { RUVUndo(fObject); } },
     };
     struct Move {
-        Rect from;
+        DwRect from;
         SInt32 v;
     };
     std::vector<Move> moved;
     RUVRegisterScrollProc(
         fObject,
-        [](float, float inV, const Rect* inRect, PxRefCon inMoved) {
+        [](float, float inV, const DwRect* inRect, PxRefCon inMoved) {
             reinterpret_cast<std::vector<Move>*>(inMoved)->push_back({ *inRect, static_cast<SInt32>(inV) });
         },
         reinterpret_cast<PxRefCon>(&moved));
@@ -264,7 +268,7 @@ TEST_F(DisplayFixture, JoiningLinesMovesNothingOverTheLinesAboveTheJoin)
         item.join();
         const SInt32 line = LineHeight();
         for (const Move& move : moved)
-            EXPECT_GE(move.from.top + move.v, line) << "pixels moved onto the first line";
+            EXPECT_GE(move.from.origin.y + move.v, line) << "pixels moved onto the first line";
         // From the joined line down to the line the text no longer reaches.
         const Rect changed { static_cast<SInt16>(line), 0, static_cast<SInt16>(kLinesBeforeTheJoin * line), kWidth };
         Rect covered {};

@@ -374,36 +374,25 @@ Point ShiftedForClient(Boolean inGlobalToLocal, Point inPoint)
 
 TEST_F(TextObjectAccessibilityTest, ACompositingObjectsBoundsAreInTheScreenCoordinatesItsClientGives)
 {
-    // A client may hand its answer back to the object, as the callback's contract and the text views do, or write it
-    // into the point.
-    const struct {
-        const char* client;
-        RUVMouseLocationProcPtr answer;
-    } clients[] = {
-        { "handing the point back",
-            [](Boolean inGlobalToLocal, Point* ioPoint, PxRefCon inObject) {
-                RUVSetMouseLocation(reinterpret_cast<RUVObject>(inObject), ShiftedForClient(inGlobalToLocal, *ioPoint));
-            } },
-        { "writing into the point",
-            [](Boolean inGlobalToLocal, Point* ioPoint, PxRefCon) {
-                *ioPoint = ShiftedForClient(inGlobalToLocal, *ioPoint);
-            } },
-    };
+    // The client hands its answer back to the object, as the text views do.
     ASSERT_EQ(Set(u"alpha beta"), noErr);
     Point local {};
     ASSERT_EQ(RUVOffsetToPoint(fObject, 6, &local), noErr);
-    for (const auto& client : clients) {
-        RUVRegisterMouseLocationProc(fObject, client.answer, reinterpret_cast<PxRefCon>(fObject));
-        KyTypeRef range = NewRange(6, 4);
-        KyTypeRef value = nullptr;
-        ASSERT_EQ(Get(KYSTR("AXBoundsForRange"), &value, range), noErr) << client.client;
-        KyRelease(range);
-        DwRect bounds {};
-        ASSERT_TRUE(AXValueGetValue(static_cast<AXValueRef>(value), kAXValueDwRectType, &bounds)) << client.client;
-        KyRelease(value);
-        EXPECT_EQ(bounds.origin.x, local.h + kClientShiftH) << client.client;
-        EXPECT_GT(bounds.size.width, 0) << client.client;
-    }
+    RUVRegisterMouseLocationProc(
+        fObject,
+        [](Boolean inGlobalToLocal, Point inPoint, PxRefCon inObject) {
+            RUVSetMouseLocation(reinterpret_cast<RUVObject>(inObject), ShiftedForClient(inGlobalToLocal, inPoint));
+        },
+        reinterpret_cast<PxRefCon>(fObject));
+    KyTypeRef range = NewRange(6, 4);
+    KyTypeRef value = nullptr;
+    ASSERT_EQ(Get(KYSTR("AXBoundsForRange"), &value, range), noErr);
+    KyRelease(range);
+    DwRect bounds {};
+    ASSERT_TRUE(AXValueGetValue(static_cast<AXValueRef>(value), kAXValueDwRectType, &bounds));
+    KyRelease(value);
+    EXPECT_EQ(bounds.origin.x, local.h + kClientShiftH);
+    EXPECT_GT(bounds.size.width, 0);
     RUVRegisterMouseLocationProc(fObject, nullptr, 0);
 }
 

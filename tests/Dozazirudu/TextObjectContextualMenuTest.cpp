@@ -107,7 +107,7 @@ TEST_F(ContextualMenuFixture, ACompositingObjectShowsTheMenuWhereItsClientSaysTh
     ASSERT_EQ(RUVSetCommandEventSupport(object, kEditCommands), noErr);
     RUVRegisterMouseLocationProc(
         object,
-        [](Boolean, Point*, PxRefCon inRefCon) {
+        [](Boolean, Point, PxRefCon inRefCon) {
             RUVSetMouseLocation(reinterpret_cast<RUVObject>(inRefCon), kClientMouse);
         },
         reinterpret_cast<PxRefCon>(object));

@@ -46,7 +46,7 @@ struct EventsFixture : TextObjectFixtureBase {
         RUVFocus(fObject, true);
         // The client keeps the mouse location itself, through RUVSetMouseLocation.
         RUVRegisterMouseLocationProc(
-            fObject, [](Boolean, Point*, PxRefCon) {}, 0);
+            fObject, [](Boolean, Point, PxRefCon) {}, 0);
     }
     static EventRecord Key(char inKey, UInt16 inModifiers = 0)
     {

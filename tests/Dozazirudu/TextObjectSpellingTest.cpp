@@ -712,10 +712,11 @@ TEST(ContextualMenuTargetTest, ACompositedObjectTakesTheWordUnderTheClientsPoint
     // The client's view lies to the right of the screen's origin.
     RUVRegisterMouseLocationProc(
         object,
-        [](Boolean inGlobalToLocal, Point* ioPoint, PxRefCon) {
-            ioPoint->h = static_cast<SInt16>(ioPoint->h + (inGlobalToLocal ? -kClientShift : kClientShift));
+        [](Boolean inGlobalToLocal, Point inPoint, PxRefCon inObject) {
+            inPoint.h = static_cast<SInt16>(inPoint.h + (inGlobalToLocal ? -kClientShift : kClientShift));
+            RUVSetMouseLocation(reinterpret_cast<RUVObject>(inObject), inPoint);
         },
-        0);
+        reinterpret_cast<PxRefCon>(object));
     const std::u16string_view text = u"alpha beta gamma delta";
     ASSERT_EQ(RUVSetData(object, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
     Point local {};

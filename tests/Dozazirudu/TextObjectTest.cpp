@@ -443,7 +443,7 @@ TEST_F(TextObjectFixture, TextDraggedWithinACompositingObjectShowsItsDropCaretWh
     ASSERT_EQ(Set(u"one two"), noErr);
     RUVRegisterMouseLocationProc(
         fObject,
-        [](Boolean, Point*, PxRefCon inRefCon) {
+        [](Boolean, Point, PxRefCon inRefCon) {
             RUVSetMouseLocation(reinterpret_cast<RUVObject>(inRefCon), { 5, 1 });
         },
         reinterpret_cast<PxRefCon>(fObject));

@@ -629,7 +629,7 @@ void CDozaziruduDisplay::CompositingScroll(TLongPoint* ioValues)
         ConvertSkRectToDwRect(view, &area);
         // What the invalidated area leaves of the view may be nothing, or turned over: then nothing moves.
         if (area.size.width > 0.0 && area.size.height > 0.0)
-            fDozazirudu->BroadcastScrollUnits(static_cast<float>(ioValues->h), static_cast<float>(ioValues->v), view);
+            fDozazirudu->BroadcastScrollUnits(static_cast<float>(ioValues->h), static_cast<float>(ioValues->v), area);
     }
     if (fDozazirudu->IsPxTextView() && !fDozazirudu->IsPxTextViewAdm()) {
         Rect strip = view;
@@ -719,7 +719,7 @@ void CDozaziruduDisplay::GetCurrentMouseLocation(Point* outPoint, Boolean isGlob
         // mouse's place on the screen.
         if (isGlobalToLocal)
             GetGlobalMouse(outPoint);
-        fDozazirudu->AskClientForCurrentMouseLocation(isGlobalToLocal, outPoint);
+        fDozazirudu->AskClientForCurrentMouseLocation(isGlobalToLocal, *outPoint);
         *outPoint = fCurrentMouseLocation;
         return;
     }

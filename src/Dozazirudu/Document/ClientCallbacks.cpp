@@ -29,14 +29,14 @@ void InvokeRUVInvalidationUPP(const Rect* iInvalidatedArea, PxRefCon iRefCon, RU
 
 PX_PROCEDURE_WRAPPERS(RUVMouseLocation)
 
-void InvokeRUVMouseLocationUPP(Boolean isGlobalToLocal, Point* ioPoint, PxRefCon iRefCon, RUVMouseLocationUPP inUPP)
+void InvokeRUVMouseLocationUPP(Boolean isGlobalToLocal, Point iPoint, PxRefCon iRefCon, RUVMouseLocationUPP inUPP)
 {
-    inUPP(isGlobalToLocal, ioPoint, iRefCon);
+    inUPP(isGlobalToLocal, iPoint, iRefCon);
 }
 
 PX_PROCEDURE_WRAPPERS(RUVScroll)
 
-void InvokeRUVScrollUPP(float iHPix, float iVPix, const Rect* iScrollRect, PxRefCon iRefCon, RUVScrollUPP inUPP)
+void InvokeRUVScrollUPP(float iHPix, float iVPix, const DwRect* iScrollRect, PxRefCon iRefCon, RUVScrollUPP inUPP)
 {
     inUPP(iHPix, iVPix, iScrollRect, iRefCon);
 }

@@ -315,7 +315,7 @@ public:
     SInt32 ClearKeyDown(unsigned char inKey, UInt16 inModifiers, TKeyDownParams* ioParams);
     Boolean WhiteSpace(SInt32 inOffset, UInt16* outChar, SInt32* outCharLength);
     void UpdateKeyboardScript();
-    void AskClientForCurrentMouseLocation(unsigned char inGlobalToLocal, Point* ioPoint);
+    void AskClientForCurrentMouseLocation(unsigned char inGlobalToLocal, Point inPoint);
     Boolean CanPaste();
     OSStatus Copy();
     OSStatus Cut();
@@ -422,7 +422,7 @@ public:
     RUVMouseLocationProcPtr GetMouseLocationProc() const { return fRUVMouseLocationUPP; }
     PxRefCon GetMouseLocationRefCon() const { return fMouseLocationRefCon; }
     /// Tells the client that the rectangle's pixels move by the amounts, when it asked to be told.
-    void BroadcastScrollUnits(float inH, float inV, const Rect& inRect) const
+    void BroadcastScrollUnits(float inH, float inV, const DwRect& inRect) const
     {
         if (fRUVScrollUPP != nullptr)
             fRUVScrollUPP(inH, inV, &inRect, fScrollRefCon);

@@ -313,12 +313,11 @@ Boolean CDozazirudu::SetCursor(Point inWhere)
     return fSelection != nullptr && fSelection->SetCursor(inWhere);
 }
 
-void CDozazirudu::AskClientForCurrentMouseLocation(unsigned char inGlobalToLocal, Point* ioPoint)
+void CDozazirudu::AskClientForCurrentMouseLocation(unsigned char inGlobalToLocal, Point inPoint)
 {
     if (fRUVMouseLocationUPP == nullptr)
         return;
-    Point origin { 0, 0 };
-    fRUVMouseLocationUPP(inGlobalToLocal, ioPoint != nullptr ? ioPoint : &origin, fMouseLocationRefCon);
+    fRUVMouseLocationUPP(inGlobalToLocal, inPoint, fMouseLocationRefCon);
 }
 
 // The clipboard, through the local scrap that every engine shares and a replace of the selection.

@@ -680,11 +680,11 @@ void CTSMDozazirudu::ConvertByteOffsetsToUniCharOffsets(
 void ConvertEnginePoint(CDozazirudu* inEngine, Point* ioPoint, Boolean inGlobalToLocal)
 {
     if (inEngine->IsCompositing()) {
-        // The client answers by handing the point back to the object, as the text views do; one that writes its
-        // answer into the point instead is taken at its word.
+        // The client answers by handing the point back to the object; a client that does not answer leaves the
+        // point as it was.
         const CDozaziruduDisplay* display = inEngine->GetDisplayHandler();
         const UInt32 answers = display != nullptr ? display->CountMouseLocationAnswers() : 0;
-        inEngine->AskClientForCurrentMouseLocation(inGlobalToLocal, ioPoint);
+        inEngine->AskClientForCurrentMouseLocation(inGlobalToLocal, *ioPoint);
         if (display != nullptr && display->CountMouseLocationAnswers() != answers)
             *ioPoint = display->GetLastMouseLocation();
         return;

@@ -791,16 +791,16 @@ void TUnicodeText::InvalidationCallback(const Rect* inArea, PxRefCon inRefCon)
         instance->InvalidationProc(ToFloatRect(inArea));
 }
 
-void TUnicodeText::MouseLocationCallback(Boolean inGlobalToLocal, Point* ioPoint, PxRefCon inRefCon)
+void TUnicodeText::MouseLocationCallback(Boolean inGlobalToLocal, Point inPoint, PxRefCon inRefCon)
 {
-    if (TUnicodeText* const instance = InstanceOf(inRefCon); instance != nullptr && ioPoint != nullptr)
-        instance->MouseLocationProc(inGlobalToLocal, { float(ioPoint->h), float(ioPoint->v) });
+    if (TUnicodeText* const instance = InstanceOf(inRefCon))
+        instance->MouseLocationProc(inGlobalToLocal, { float(inPoint.h), float(inPoint.v) });
 }
 
-void TUnicodeText::ScrollCallback(float inDH, float inDV, const Rect* inRect, PxRefCon inRefCon)
+void TUnicodeText::ScrollCallback(float inDH, float inDV, const DwRect* inRect, PxRefCon inRefCon)
 {
     if (TUnicodeText* const instance = InstanceOf(inRefCon)) {
-        PxRect rect = ToFloatRect(inRect);
+        PxRect rect = inRect != nullptr ? *inRect : PxRect {};
         instance->ScrollProc(inDH, inDV, &rect);
     }
 }

@@ -196,8 +196,8 @@ private:
     const UniChar* ShouldChangeInRange(
         SInt32 inStart, SInt32 inEnd, const UniChar* inCandidate, SInt32 inCount, SInt32* outCount, Boolean* outCancel);
     static void InvalidationCallback(const Rect* inArea, PxRefCon inRefCon);
-    static void MouseLocationCallback(Boolean inGlobalToLocal, Point* ioPoint, PxRefCon inRefCon);
-    static void ScrollCallback(float inDH, float inDV, const Rect* inRect, PxRefCon inRefCon);
+    static void MouseLocationCallback(Boolean inGlobalToLocal, Point inPoint, PxRefCon inRefCon);
+    static void ScrollCallback(float inDH, float inDV, const DwRect* inRect, PxRefCon inRefCon);
     static void ScrollInfoCallback(SInt32 inValue, SInt32 inMaximum, UInt32 inOrientation, PxRefCon inRefCon);
 
     RUVObject fText = nullptr;
