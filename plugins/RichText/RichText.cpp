@@ -30,8 +30,8 @@ constexpr uint8_t kJPEGMarker = 0xFF, kJPEGFirstFrame = 0xC0, kJPEGLastFrame = 0
 /// The markers in the frame headers' range that stand for other segments.
 constexpr std::array<uint8_t, 3> kJPEGFrameLookalikes { 0xC4, 0xC8, 0xCC };
 constexpr size_t kJPEGMarkerSize = 2, kJPEGHeightAt = 5, kJPEGWidthAt = 7, kJPEGFrameEnd = 9;
-/// A picture is written in lines of this many bytes, as hexadecimal digits.
-constexpr size_t kPictureBytesPerLine = 64;
+/// A picture or an attachment's data is written in lines of this many bytes, as hexadecimal digits.
+constexpr size_t kHexBytesPerLine = 64;
 constexpr char kHexDigits[] = "0123456789abcdef";
 /// The kerning inhibit is written in thousandths; other readers skip the word as they skip any they do not know.
 constexpr double kKerningInhibitScale = 1000;
@@ -159,7 +159,38 @@ enum class Destination {
     /// The text after a word of another program that may name a file of the package.
     FileName,
     /// A picture's data, in hexadecimal digits.
-    Picture
+    Picture,
+    /// The data of an attachment, in hexadecimal digits, inside the group that names it.
+    AttachmentData
+};
+
+/// Bytes given in hexadecimal digits, two to a byte; other characters between them are passed over.
+class HexBytes {
+public:
+    void Add(char16_t inChar)
+    {
+        const char* digit = inChar < 0x80 ? std::strchr(kHexDigits, std::tolower(static_cast<int>(inChar))) : nullptr;
+        if (digit == nullptr || *digit == '\0')
+            return;
+        const auto value = static_cast<uint8_t>(digit - kHexDigits);
+        if (!fNibble) {
+            fNibble = value;
+            return;
+        }
+        fBytes.push_back(static_cast<uint8_t>(*fNibble << 4 | value));
+        fNibble.reset();
+    }
+
+    /// The bytes so far, which start anew.
+    std::vector<uint8_t> Take()
+    {
+        fNibble.reset();
+        return std::exchange(fBytes, {});
+    }
+
+private:
+    std::vector<uint8_t> fBytes;
+    std::optional<uint8_t> fNibble;
 };
 
 /// The character that may follow a group naming an attached file, standing for the file in other readers.
@@ -282,7 +313,7 @@ private:
         const std::string attachedFile = std::move(state.attachedFile);
         fStack.pop_back();
         if (attachment)
-            Attach(std::exchange(fAttachmentName, {}));
+            AttachWithData(std::exchange(fAttachmentName, {}));
         if (picture)
             AttachPicture();
         Attach(attachedFile);
@@ -300,12 +331,28 @@ private:
         Append(kObjectChar, style);
     }
 
+    /// The attachment of a group that has just ended; the data that the group held, if any, is kept under the name
+    /// that it gave, or under another where an attachment of the document has that name already.
+    void AttachWithData(const std::string& inName)
+    {
+        std::vector<uint8_t> bytes = fAttachmentBytes.Take();
+        if (bytes.empty() || fStack.empty() || Current().destination != Destination::Text) {
+            Attach(inName);
+            return;
+        }
+        const std::string base = IsPlainFileName(inName) && inName != kTextEntryName ? inName : "attachment";
+        std::string name = base;
+        for (int number = 2; fDocument->attachments.contains(name); ++number)
+            name = std::to_string(number) + "-" + base;
+        fDocument->attachments[name] = std::move(bytes);
+        Attach(name);
+    }
+
     /// The picture of a group that has just ended, under a name of its own, when it is of a kind that is kept.
     void AttachPicture()
     {
         const PictureKind kind = std::exchange(fPictureKind, PictureKind::None);
-        std::vector<uint8_t> bytes = std::exchange(fPictureBytes, {});
-        fPictureNibble.reset();
+        std::vector<uint8_t> bytes = fPictureBytes.Take();
         if (kind == PictureKind::None || bytes.empty() || fStack.empty() || Current().destination != Destination::Text)
             return;
         const std::string extension = kind == PictureKind::PNG ? ".png" : ".jpg";
@@ -315,20 +362,6 @@ private:
         while (fDocument->attachments.contains(name));
         fDocument->attachments[name] = std::move(bytes);
         Attach(name);
-    }
-
-    void PictureDigit(char16_t inChar)
-    {
-        const char* digit = inChar < 0x80 ? std::strchr(kHexDigits, std::tolower(static_cast<int>(inChar))) : nullptr;
-        if (digit == nullptr || *digit == '\0')
-            return;
-        const auto value = static_cast<uint8_t>(digit - kHexDigits);
-        if (!fPictureNibble) {
-            fPictureNibble = value;
-            return;
-        }
-        fPictureBytes.push_back(static_cast<uint8_t>(*fPictureNibble << 4 | value));
-        fPictureNibble.reset();
     }
 
     /// A group opened by a word that this reader does not know, alone in a group of its own inside the document,
@@ -521,8 +554,7 @@ private:
         if (inWord == "pict" && state.destination == Destination::Text) {
             state.destination = Destination::Picture;
             fPictureKind = PictureKind::None;
-            fPictureBytes.clear();
-            fPictureNibble.reset();
+            fPictureBytes.Take();
             return true;
         }
         // The picture in the form that other programs prefer: its group stands for nothing else.
@@ -531,6 +563,11 @@ private:
         if (inStar && inWord == "pxattachment") {
             state.destination = Destination::Attachment;
             fAttachmentName.clear();
+            fAttachmentBytes.Take();
+            return true;
+        }
+        if (inStar && inWord == "pxattachmentdata" && state.destination == Destination::Attachment) {
+            state.destination = Destination::AttachmentData;
             return true;
         }
         if (state.destination == Destination::Info || state.destination == Destination::InfoEntry) {
@@ -670,7 +707,8 @@ private:
             if (inChar < 0x80 && inChar >= 0x20 && fAttachmentName.size() < 255)
                 fAttachmentName += static_cast<char>(inChar);
             break;
-        case Destination::Picture: PictureDigit(inChar); break;
+        case Destination::Picture: fPictureBytes.Add(inChar); break;
+        case Destination::AttachmentData: fAttachmentBytes.Add(inChar); break;
         default: break;
         }
     }
@@ -718,9 +756,9 @@ private:
     Color fColor;
     std::u16string fInfoText;
     std::string fAttachmentName;
+    HexBytes fAttachmentBytes;
     PictureKind fPictureKind = PictureKind::None;
-    std::vector<uint8_t> fPictureBytes;
-    std::optional<uint8_t> fPictureNibble;
+    HexBytes fPictureBytes;
     int fPictureCount = 0;
     const FileCheck& fHasFile;
     std::u16string fFileName;
@@ -762,10 +800,12 @@ public:
                     Paragraph(run.style);
                 paragraphStart = false;
                 formatted = &run;
-                if (fAttachments == Attachments::PicturesInside && Picture(run.style.attachment))
+                if (fAttachments == Attachments::Inside && Picture(run.style.attachment))
                     continue;
                 fOut += "{\\*\\pxattachment ";
                 Escaped(run.style.attachment);
+                if (fAttachments == Attachments::Inside)
+                    AttachmentData(run.style.attachment);
                 fOut += "}";
                 continue;
             }
@@ -917,14 +957,31 @@ private:
             fOut += "\\picw" + std::to_string(size->first) + "\\pich" + std::to_string(size->second) + "\\picwgoal"
                 + std::to_string(std::lround(size->first * kTwipsPerPoint)) + "\\pichgoal"
                 + std::to_string(std::lround(size->second * kTwipsPerPoint));
-        for (size_t index = 0; index < bytes.size(); ++index) {
-            if (index % kPictureBytesPerLine == 0)
-                fOut += "\n";
-            fOut += kHexDigits[bytes[index] >> 4];
-            fOut += kHexDigits[bytes[index] & 0xF];
-        }
+        Hex(bytes);
         fOut += "}";
         return true;
+    }
+
+    /// Writes the data of an attachment that is no picture into the group that names it, in a group of its own that
+    /// other readers pass over.
+    void AttachmentData(const std::string& inAttachment)
+    {
+        const auto found = fDocument.attachments.find(inAttachment);
+        if (found == fDocument.attachments.end())
+            return;
+        fOut += "{\\*\\pxattachmentdata";
+        Hex(found->second);
+        fOut += "}";
+    }
+
+    void Hex(const std::vector<uint8_t>& inBytes)
+    {
+        for (size_t index = 0; index < inBytes.size(); ++index) {
+            if (index % kHexBytesPerLine == 0)
+                fOut += "\n";
+            fOut += kHexDigits[inBytes[index] >> 4];
+            fOut += kHexDigits[inBytes[index] & 0xF];
+        }
     }
 
     void Escaped(const std::string& inText)

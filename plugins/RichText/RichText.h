@@ -67,11 +67,12 @@ using FileCheck = std::function<bool(const std::string& inName)>;
 /// Pictures in a \\pict group (PNG or JPEG) become attachments named "image<n>.png" or "image<n>.jpg".
 bool Read(std::span<const uint8_t> inBytes, Document* outDocument, const FileCheck& inHasFile = {});
 
-/// Where an attachment's data goes: into files beside the text, which names them, or, for PNG and JPEG pictures, into
-/// the text itself, as rich text in one file carries them.
+/// Where an attachment's data goes: into files beside the text, which names them, or into the text itself, as rich
+/// text in one file carries them: PNG and JPEG pictures as pictures that other programs show, any other data in the
+/// group that names the attachment, which other programs pass over.
 enum class Attachments {
     Named,
-    PicturesInside
+    Inside
 };
 std::string Write(const Document& inDocument, Attachments inAttachments = Attachments::Named);
 

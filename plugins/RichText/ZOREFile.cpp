@@ -457,7 +457,7 @@ RICH_TEXT_EXPORT OSStatus ZOREFile_WriteRTFDoc(
         return paramErr;
     if (path->extension() == kPackageExtension)
         return WritePackage(*path, document);
-    const std::string text = RichText::Write(document, RichText::Attachments::PicturesInside);
+    const std::string text = RichText::Write(document, RichText::Attachments::Inside);
     return WriteFile(*path, text.data(), text.size()) ? OSStatus { noErr } : kCannotWriteErr;
 }
 

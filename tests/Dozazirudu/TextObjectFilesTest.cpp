@@ -1378,6 +1378,33 @@ TEST_F(FilesFixture, ASoundIsSavedInABundleAsAFileOfItsOwnAndReadBackWhole)
     RUVDeleteObject(read);
 }
 
+// Rich text in one file keeps a sound's data in the group that names it, which other programs pass over: the file
+// reads back with the same sound in its place.
+TEST_F(FilesFixture, ASoundIsKeptInsideRichTextOfOneFileAndReadBackWhole)
+{
+    RegisterEmbeddedRunPrototypes(kUsageSound);
+    auto sound = kSoundResource;
+    ASSERT_EQ(Set(u"AB"), noErr);
+    ASSERT_EQ(RUVSetData(fObject, 'snd ', sound.data(), sound.size(), 1, 1), noErr);
+    const auto saved = ObjectAt(fObject, 1);
+    ASSERT_EQ(saved.first, OSType { kResourceSoundRunClassID });
+    ASSERT_EQ(SaveAs("sound.rtf", 'RTF '), noErr);
+    const std::string written = Contents("sound.rtf");
+    EXPECT_EQ(written.rfind("{\\rtf", 0), 0u) << written;
+    EXPECT_NE(written.find("{\\*\\pxattachmentdata"), std::string::npos) << written;
+
+    RUVObject read = nullptr;
+    ASSERT_EQ(ReadInto(&read, fURLs.back()), noErr);
+    EXPECT_EQ(CharactersOf(read), u"A\uFFFCB");
+    EXPECT_EQ(ObjectAt(read, 1), saved);
+    // Saved again, the sound is still there.
+    ASSERT_EQ(RUVSaveObjectToKyURLRef(read, 'RTF ', File("again.rtf")), noErr);
+    RUVDeleteObject(read);
+    ASSERT_EQ(ReadInto(&read, fURLs.back()), noErr);
+    EXPECT_EQ(ObjectAt(read, 1), saved);
+    RUVDeleteObject(read);
+}
+
 // A sound counts as an embedded object when the options ask for a bundle with attachments; text alone still does not.
 TEST_F(FilesFixture, ABundleThatTheOptionsAskForIsWrittenForATextWhoseOnlyObjectIsASound)
 {
