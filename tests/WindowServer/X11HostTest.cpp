@@ -763,6 +763,39 @@ TEST_F(X11HostTest, APasteThatMemoryCutsShortLeavesTheClipboardWithAWholeCopy)
     KyRelease(clipboard);
 }
 
+// A connection that has failed once it was open is put away at the next use: this process's copy, which its window
+// held, is claimed anew on the connection opened in its place.
+TEST_F(X11ClipboardTest, AConnectionThatFailsIsOpenedAnewAndTheCopyItHeldClaimedOnIt)
+{
+    if (RanInFreshProcess())
+        return;
+    PasteboardRef clipboard = ClipboardOnNewServer();
+    ASSERT_NE(clipboard, nullptr);
+    ASSERT_EQ(Copy(clipboard, u"ours"), noErr);
+    const Owned<xcb_connection_t*, xcb_disconnect> connection(xcb_connect(nullptr, nullptr));
+    const xcb_atom_t selection = AtomNamed(connection, "CLIPBOARD");
+    const auto owner = [&] {
+        const Owned<xcb_get_selection_owner_reply_t*, std::free> reply(
+            xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr));
+        return reply != nullptr ? reply->owner : xcb_window_t { XCB_NONE };
+    };
+    const xcb_window_t first = owner();
+    ASSERT_NE(first, xcb_window_t { XCB_NONE });
+    // The server ends the clipboard's connection, as the X library ends it for good when memory runs short.
+    xcb_kill_client(connection, first);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    // The server has ended the connection: only this process claims the clipboard after that. The new window may have
+    // the old one's number, as the server hands a new client the numbers of the client that it ended.
+    EXPECT_TRUE(Eventually([&] {
+        ClipboardText(clipboard);
+        return owner() != XCB_NONE;
+    }));
+    EXPECT_EQ(OutputWhileLooping("timeout 5 xclip -o -selection clipboard"), "ours");
+    const auto theirs = WholeCopyOwner("theirs");
+    EXPECT_EQ(ClipboardText(clipboard), u"theirs");
+    KyRelease(clipboard);
+}
+
 // An owner that goes on sending the pieces of an answer that was given up writes them where no later paste reads:
 // the pastes from the next owner neither take them nor ask it for more.
 TEST_F(X11ClipboardTest, PiecesOfAnAnswerGivenUpReachNoLaterPaste)

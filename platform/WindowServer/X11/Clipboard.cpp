@@ -16,8 +16,10 @@
 #include <condition_variable>
 #include <cstring>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
 #include <xcb/xfixes.h>
 
@@ -84,7 +86,7 @@ std::string TransferName(size_t inIndex)
     return name;
 }
 
-class XClipboard final : public HostClipboard {
+class XClipboard final : public HostClipboard, public std::enable_shared_from_this<XClipboard> {
 public:
     explicit XClipboard(xcb_connection_t* inConnection)
         : fConnection(inConnection)
@@ -97,12 +99,38 @@ public:
                  SelectionTarget::PlainUTF8, SelectionTarget::Text, SelectionTarget::String, SelectionTarget::RichText,
                  SelectionTarget::Image, SelectionTarget::Increments })
             fTargets.emplace_back(target, Atom(NameOf(target)));
+    }
+
+    /// Closing the socket's ends wakes the reader to find the connection's end: it may wait on the socket still when
+    /// the connection has failed, which leaves the socket open.
+    ~XClipboard() override
+    {
+        shutdown(fSocket, SHUT_RDWR);
+        if (fReader.joinable())
+            fReader.join();
+        xcb_disconnect(fConnection);
+    }
+
+    /// The clipboard on the connection, which it takes over, with its reader of events started.
+    static std::shared_ptr<XClipboard> Open(xcb_connection_t* inConnection)
+    {
+        auto clipboard = std::make_shared<XClipboard>(inConnection);
         const SignalsBlocked blocked;
-        std::thread([this] { ReadEvents(); }).detach();
+        clipboard->fReader = std::thread([raw = clipboard.get()] { raw->ReadEvents(); });
+        return clipboard;
     }
 
     void Claim(UInt64 inClearing) override;
     std::optional<HostClipboardContents> Fetch(UInt64 inClearing) override;
+
+    /// Whether the connection has failed, which it does for good, as when the X library runs short of memory.
+    bool Failed() const { return xcb_connection_has_error(fConnection) != 0; }
+    /// Whether this process's copy was the clipboard's when last heard.
+    bool Owns() const { return fOwns; }
+    xcb_window_t Window() const { return fWindow; }
+    /// Claims the clipboard for the clearing given where the window named, of a connection that has failed, still
+    /// holds it or nobody does: a copy that another program made since is left to it.
+    void ClaimAgain(UInt64 inClearing, xcb_window_t inFormerWindow);
 
 private:
     xcb_atom_t Atom(std::string_view inName) const;
@@ -129,6 +157,9 @@ private:
     std::optional<HostClipboardContents> Take(std::chrono::steady_clock::time_point inDeadline, bool& outTimedOut);
 
     xcb_connection_t* const fConnection;
+    /// The connection's socket, which the X library no longer names once the connection has failed.
+    const int fSocket = xcb_get_file_descriptor(fConnection);
+    std::thread fReader;
     const xcb_window_t fWindow;
     const xcb_atom_t fClipboard = Atom("CLIPBOARD");
     const xcb_atom_t fClearing = Atom("PLEXA_PASTEBOARD_CLEARING");
@@ -221,6 +252,14 @@ void XClipboard::Claim(UInt64 inClearing)
     fLastOwner = XCB_NONE;
 }
 
+void XClipboard::ClaimAgain(UInt64 inClearing, xcb_window_t inFormerWindow)
+{
+    const auto reply =
+        Reply(xcb_get_selection_owner_reply(fConnection, xcb_get_selection_owner(fConnection, fClipboard), nullptr));
+    if (reply && (reply->owner == XCB_NONE || reply->owner == inFormerWindow))
+        Claim(inClearing);
+}
+
 void XClipboard::ReadEvents()
 {
     for (auto event = Reply(xcb_wait_for_event(fConnection)); event; event = Reply(xcb_wait_for_event(fConnection))) {
@@ -231,7 +270,11 @@ void XClipboard::ReadEvents()
         case XCB_SELECTION_REQUEST: {
             xcb_selection_request_event_t request;
             std::memcpy(&request, event.Get(), sizeof request);
-            LockedServer()->RunOnMainLoop([this, request] { Answer(request); });
+            // The main loop may come to the request after this clipboard has been put away.
+            LockedServer()->RunOnMainLoop([weak = weak_from_this(), request] {
+                if (const auto clipboard = weak.lock())
+                    clipboard->Answer(request);
+            });
             break;
         }
         case XCB_SELECTION_CLEAR: fOwns = false; break;
@@ -549,7 +592,8 @@ std::optional<HostClipboardContents> XClipboard::Fetch(UInt64 inClearing)
 }
 
 /// The clipboard, opened when it is first used: a program that neither copies nor pastes needs no connection, window
-/// or thread for it.
+/// or thread for it. A connection that has failed is put away at the next use and another opened, on which a copy of
+/// this process's that the clipboard still held is claimed anew.
 class ClipboardOnFirstUse final : public HostClipboard {
 public:
     explicit ClipboardOnFirstUse(const char* inDisplay)
@@ -559,30 +603,47 @@ public:
 
     void Claim(UInt64 inClearing) override
     {
-        if (HostClipboard* clipboard = Opened())
+        if (const auto clipboard = Opened(inClearing))
             clipboard->Claim(inClearing);
     }
 
     std::optional<HostClipboardContents> Fetch(UInt64 inClearing) override
     {
-        HostClipboard* clipboard = Opened();
+        const auto clipboard = Opened();
         return clipboard != nullptr ? clipboard->Fetch(inClearing) : std::nullopt;
     }
 
 private:
-    HostClipboard* Opened()
+    /// The clipboard on a connection that works, or null; a claim names its clearing first.
+    std::shared_ptr<XClipboard> Opened(std::optional<UInt64> inClaimed = std::nullopt)
     {
-        std::call_once(fOpening, [this] {
-            Owned<xcb_connection_t*, xcb_disconnect> connection(xcb_connect(fDisplay.c_str(), nullptr));
-            if (!xcb_connection_has_error(connection))
-                fClipboard = std::make_unique<XClipboard>(connection.Leak());
-        });
-        return fClipboard.get();
+        const std::lock_guard opening(fOpening);
+        if (inClaimed)
+            fLastClearing = *inClaimed;
+        if (fClipboard != nullptr && !fClipboard->Failed())
+            return fClipboard;
+        if (fClipboard != nullptr) {
+            if (fClipboard->Owns())
+                fFormerOwner = fClipboard->Window();
+            fClipboard.reset();
+        }
+        // The host's own connection reached the display, so a connection that cannot be opened now may be opened at
+        // a later use: one that memory ran short for fails in more ways than that of memory.
+        Owned<xcb_connection_t*, xcb_disconnect> connection(xcb_connect(fDisplay.c_str(), nullptr));
+        if (xcb_connection_has_error(connection))
+            return nullptr;
+        fClipboard = XClipboard::Open(connection.Leak());
+        if (fFormerOwner)
+            fClipboard->ClaimAgain(fLastClearing, *std::exchange(fFormerOwner, std::nullopt));
+        return fClipboard;
     }
 
     const std::string fDisplay;
-    std::once_flag fOpening;
-    std::unique_ptr<HostClipboard> fClipboard;
+    std::mutex fOpening;
+    std::shared_ptr<XClipboard> fClipboard;
+    /// The window of a failed connection that held this process's copy, until the copy is claimed anew.
+    std::optional<xcb_window_t> fFormerOwner;
+    UInt64 fLastClearing = 0;
 };
 
 }

@@ -12,8 +12,8 @@ namespace WindowServer::X11 {
 /// from the moment of the input that asked for it.
 extern std::atomic<xcb_timestamp_t> gLastInputTime;
 
-/// The clipboard on a connection of its own to the display, which is opened when the clipboard is first used; from
-/// then on it does nothing if the display could not be opened.
+/// The clipboard on a connection of its own to the display, which is opened when the clipboard is first used, and at
+/// each use after that while it could not be opened or once it has failed; it does nothing while it has none.
 std::unique_ptr<HostClipboard> OpenClipboard(const char* inDisplay);
 
 }
