@@ -970,6 +970,64 @@ TEST_F(DataFixture, AnImageIsDrawnBetweenTheCaretsAroundItInEitherDirection)
     }
 }
 
+// The image's place is measured from the frame's origin: in a frame narrower than the view and away from its corner, a
+// right-to-left line stands at the frame's right, and an image at either end of it is drawn where its carets put it.
+TEST_F(DataFixture, AnImageAtEitherEndOfARightToLeftLineIsDrawnInItsPlaceInAFrameAwayFromTheCorner)
+{
+    constexpr SInt16 kFrameTop = 23, kFrameLeft = 37, kFrameRight = kWidth - 41;
+    const PxRect bounds { { 0, 0 }, { kWidth, kHeight } };
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVCreateObject(&bounds, kRUVDoCompositingMask, &object), noErr);
+    const Rect view { 0, 0, kHeight, kWidth };
+    const RUVLongRect frame { kFrameTop, kFrameLeft, kHeight, kFrameRight };
+    RUVSetRectBounds(object, &view, &frame, false);
+    const RUVControlTag tag = kRUVLineDirectionTag;
+    RUVControlData data {};
+    data.sValue = static_cast<SInt16>(kRUVRightToLeft);
+    ASSERT_EQ(RUVSetRUVObjectControls(object, false, 1, &tag, &data), noErr);
+    const std::u16string_view text = u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD";
+    const struct {
+        const char* name;
+        RUVOffset at;
+    } cases[] = { { "at the start", 0 }, { "at the end", static_cast<RUVOffset>(text.size()) } };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ASSERT_EQ(RUVSetData(object, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+        ASSERT_EQ(RUVSetData(object, 'PNGf', kRedPNG, sizeof kRedPNG, test.at, test.at), noErr);
+        Point before {};
+        Point after {};
+        ASSERT_EQ(RUVOffsetToPoint(object, test.at, &before), noErr);
+        ASSERT_EQ(RUVOffsetToPoint(object, test.at + 1, &after), noErr);
+        const int placeLeft = std::min(before.h, after.h), placeRight = std::max(before.h, after.h);
+        EXPECT_EQ(placeRight == kFrameRight, test.at == 0) << "the first character stands at the frame's right";
+        Bitmap bitmap(kWidth, kHeight);
+        DwContextTranslateCTM(bitmap, 0, kHeight);
+        DwContextScaleCTM(bitmap, 1, -1);
+        const Rect all { 0, 0, kHeight, kWidth };
+        RUVRedraw(object, bitmap, &all);
+        constexpr UInt32 kRed = 0xFFFF0000;
+        int left = kWidth, right = -1, top = kHeight;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (bitmap.At(x, y) == kRed) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    // The bitmap's rows count from its bottom.
+                    top = std::min(top, kHeight - 1 - y);
+                }
+            }
+        }
+        ASSERT_GE(right, left) << "the image is drawn";
+        // The image's place holds its selection margin on both sides.
+        const int margin = left - placeLeft;
+        EXPECT_GE(margin, 0);
+        EXPECT_LE(margin, 3);
+        EXPECT_EQ(placeRight - (right + 1), margin);
+        EXPECT_GE(top, kFrameTop);
+    }
+    RUVDeleteObject(object);
+}
+
 namespace {
 
 /// The bottom that a frame four pixels high is given.
