@@ -10,10 +10,12 @@
 #include <Platform/KyNumber.h>
 #include <Platform/TextEncodings.h>
 
+#include "Foundation/FailingAllocations.h"
 #include "Support/Ref.h"
 #include "Support/ReportLog.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -218,6 +220,49 @@ TEST_F(SuiteFixture, AnInfoChunkIsReadFromItsDataWhateverItsRecordedSize)
     // An unregistered class becomes a default run of the same length.
     EXPECT_EQ(fTargetRuns.RangeIndexToObject(0)->GetClassId(), static_cast<OSType>('UCTx'));
     EXPECT_EQ(KyDictionaryGetCount(fAttributes.Get()), 1);
+}
+
+TEST_F(SuiteFixture, AnAttributeThatMemoryRunsShortForEndsTheReadKeepingThePairsBeforeIt)
+{
+    const std::vector<UInt8> bytes = StreamBuilder()
+                                         .Long(0)
+                                         .Long('utxt')
+                                         .Long(2)
+                                         .Units(u"q")
+                                         .Long('info')
+                                         .Long(14)
+                                         .Long(2)
+                                         .Units(u"a")
+                                         .Long(4)
+                                         .Units(u"vv")
+                                         .Long('info')
+                                         .Long(14)
+                                         .Long(2)
+                                         .Units(u"b")
+                                         .Long(4)
+                                         .Units(u"ww")
+                                         .Suite();
+    // Each allocation of the read fails in turn, those of the two values among them.
+    std::set<KyIndex> keptWhenAValueWasRefused;
+    SweepFailingAllocations(
+        "a read of two attributes", 400,
+        [&](FailingRun& inRun) {
+            BytesStream stream(bytes);
+            CDozaziruduIOSuite suite;
+            ASSERT_EQ(suite.IDozaziruduIOSuite(false, &stream, true, 0, 0), noErr);
+            const ScopeExit freed([&] { suite.Free(); });
+            inRun.Watch("Plexa: urlStringValue[docAttCount] != NULL");
+            const OSStatus status = inRun.During([&] {
+                return suite.Input(0, 0, &fTargetRuns, &fTargetRulers, &fTarget, nullptr, &fFlags, &fCount, nullptr);
+            });
+            EXPECT_TRUE(status == noErr || inRun.Refused()) << status << " with " << inRun.Allowed() << " allowed";
+            if (status == memFullErr && inRun.WatchedWasReported()) {
+                const KyDictionaryRef kept = suite.GetIODocAttributes();
+                keptWhenAValueWasRefused.insert(kept != nullptr ? KyDictionaryGetCount(kept) : 0);
+            }
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_EQ(keptWhenAValueWasRefused, (std::set<KyIndex> { 0, 1 }));
 }
 
 TEST_F(SuiteFixture, AnUnregisteredClassIsSkippedByItsLengthAndTheNextRangeIsRead)

@@ -553,19 +553,29 @@ OSStatus CDozaziruduIOSuite::GetObjectsRanges(
 
 OSStatus CDozaziruduIOSuite::ReadDocAttribute(KyStringRef* outKey, KyStringRef* outValue)
 {
-    KyStringRef* strings[] = { outKey, outValue };
-    for (KyStringRef* string : strings) {
-        SInt32 byteCount = 0;
-        PX_TRY_AS(fStream->ReadLong(&byteCount), "err == 0 ", "EXIT");
-        // An attribute is bounded by the end of the suite, not by its chunk's recorded size.
-        PX_REQUIRE(byteCount >= 0 && byteCount <= ReadableEnd() - fStream->GetPosition(), "EXIT", OSStatus(paramErr));
-        std::vector<UInt8> bytes(static_cast<size_t>(byteCount));
-        PX_TRY_AS(fStream->ReadBytes(bytes.data(), byteCount, true), "err == 0 ", "EXIT");
-        const std::vector<UniChar> units = NativeUnicode(bytes.data(), byteCount / 2);
-        *string = KyStringCreateWithCharacters(nullptr, units.data(), static_cast<KyIndex>(units.size()));
-        PX_REQUIRE_AS(*string != nullptr, "urlStringKey[docAttCount] != NULL", "EXIT", OSStatus(memFullErr));
+    PX_PROPAGATE(ReadDocString(outKey, PX_REPORT_PREFIX "urlStringKey[docAttCount] != NULL"));
+    return ReadDocString(outValue, PX_REPORT_PREFIX "urlStringValue[docAttCount] != NULL");
+}
+
+// A buffer that memory is too short for ends the walk as a string that cannot be made does: with a status.
+OSStatus CDozaziruduIOSuite::ReadDocString(KyStringRef* outString, const char* inUnmadeText)
+try {
+    SInt32 byteCount = 0;
+    PX_TRY_AS(fStream->ReadLong(&byteCount), "err == 0 ", "EXIT");
+    // An attribute is bounded by the end of the suite, not by its chunk's recorded size.
+    PX_REQUIRE(byteCount >= 0 && byteCount <= ReadableEnd() - fStream->GetPosition(), "EXIT", OSStatus(paramErr));
+    std::vector<UInt8> bytes(static_cast<size_t>(byteCount));
+    PX_TRY_AS(fStream->ReadBytes(bytes.data(), byteCount, true), "err == 0 ", "EXIT");
+    const std::vector<UniChar> units = NativeUnicode(bytes.data(), byteCount / 2);
+    *outString = KyStringCreateWithCharacters(nullptr, units.data(), static_cast<KyIndex>(units.size()));
+    if (*outString == nullptr) {
+        ReportFailure(inUnmadeText, "EXIT", nullptr, __FILE__, __LINE__, memFullErr);
+        return memFullErr;
     }
     return noErr;
+} catch (const std::bad_alloc&) {
+    PX_REPORT("bytes != NULL", "EXIT", memFullErr);
+    return memFullErr;
 }
 
 namespace {
@@ -578,15 +588,22 @@ public:
         for (KyStringRef string : fStrings)
             KyRelease(string);
     }
-    void Keep(KyStringRef inKey, KyStringRef inValue)
-    {
-        if (fStrings.size() < 2 * kDocAttributeKeyCount) {
-            fStrings.push_back(inKey);
-            fStrings.push_back(inValue);
-        } else {
+    /// Takes both strings; false when memory was too short to keep them, which are then released.
+    bool Keep(KyStringRef inKey, KyStringRef inValue)
+    try {
+        if (fStrings.size() >= 2 * kDocAttributeKeyCount) {
             KyRelease(inKey);
             KyRelease(inValue);
+            return true;
         }
+        fStrings.reserve(2 * kDocAttributeKeyCount);
+        fStrings.push_back(inKey);
+        fStrings.push_back(inValue);
+        return true;
+    } catch (const std::bad_alloc&) {
+        KyRelease(inKey);
+        KyRelease(inValue);
+        return false;
     }
     bool Empty() const { return fStrings.empty(); }
     KyDictionaryRef MakeDictionary() const
@@ -692,9 +709,10 @@ OSStatus CDozaziruduIOSuite::Input(SInt32 inOffset, SInt32 inLength, CObjectsRan
             KyStringRef key = nullptr;
             KyStringRef value = nullptr;
             result = ReadDocAttribute(&key, &value);
-            if (key != nullptr && value != nullptr)
-                pairs.Keep(key, value);
-            else if (key != nullptr)
+            if (key != nullptr && value != nullptr) {
+                if (!pairs.Keep(key, value) && result == noErr)
+                    result = memFullErr;
+            } else if (key != nullptr)
                 KyRelease(key);
             if (result != noErr)
                 break;

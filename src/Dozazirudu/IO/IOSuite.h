@@ -215,6 +215,8 @@ protected:
     SInt32 ReadableEnd() const { return std::min(DataEnd(), fStream->GetSize()); }
     OSStatus ReadTextChunk(const TDataHeader& inHeader, SInt32 inDataStart, CArray* ioChars, SInt32 inOffset);
     OSStatus ReadDocAttribute(KyStringRef* outKey, KyStringRef* outValue);
+    /// One counted string of an attribute; the text is what a string that cannot be made is reported with.
+    OSStatus ReadDocString(KyStringRef* outString, const char* inUnmadeText);
     /// The text of the first chunk of the kind into a new array of the given element size, and its runs and rulers.
     OSStatus ReadSourceText(OSType inSourceType, SInt16 inElementSize, CArray** outChars, CObjectsRanges** outRuns,
         CObjectsRanges** outRulers);
