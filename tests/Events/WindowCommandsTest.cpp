@@ -152,4 +152,34 @@ TEST_F(WindowCommandsTest, StatusIsAnsweredOnlyForACommandFromAMenu)
     EXPECT_TRUE(IsMenuItemEnabled(fMenu, kZoom));
 }
 
+TEST_F(WindowCommandsTest, ZoomingAllOutLetsEachWindowZoomBackToWhereItWas)
+{
+    const auto boundsOf = [](WindowRef inWindow) {
+        Rect bounds {};
+        GetWindowBounds(inWindow, kWindowGlobalPortRgn, &bounds);
+        return bounds;
+    };
+    const auto send = [&](WindowRef inWindow, UInt32 inKind) {
+        EventRef event = nullptr;
+        ASSERT_EQ(CreateEvent(nullptr, kEventClassWindow, inKind, 0, 0, &event), noErr);
+        SetEventParameter(event, kEventParamDirectObject, typeWindowRef, sizeof(inWindow), &inWindow);
+        SendEventToEventTarget(event, GetWindowEventTarget(inWindow));
+        ReleaseEvent(event);
+        fDesk.Run();
+    };
+    const WindowRef windows[] = { Open(kDocumentWindowClass, { 100, 100, 200, 250 }, kDocument),
+        Open(kDocumentWindowClass, { 150, 300, 260, 480 }, kDocument) };
+    const Rect before[] = { boundsOf(windows[0]), boundsOf(windows[1]) };
+
+    send(windows[1], kEventWindowZoomAll);
+    for (size_t i = 0; i < std::size(windows); ++i) {
+        const Rect zoomed = boundsOf(windows[i]);
+        EXPECT_FALSE(EqualRect(&before[i], &zoomed)) << i;
+        send(windows[i], kEventWindowZoom);
+        const Rect back = boundsOf(windows[i]);
+        EXPECT_TRUE(EqualRect(&before[i], &back))
+            << i << ": " << back.top << "," << back.left << "," << back.bottom << "," << back.right;
+    }
+}
+
 }
