@@ -4,6 +4,7 @@
 #include "Events/EventRouting.h"
 #include "Events/Routing/RoutingInternal.h"
 #include "Events/Tracking/MouseTracking.h"
+#include "Events/WindowHandlers/WindowEventHandler.h"
 #include "Foundation/FailingAllocations.h"
 #include "RoutingFixture.h"
 #include "Support/FreshProcess.h"
@@ -561,6 +562,39 @@ TEST_F(RoutingTest, TheCharactersOfAKeyGoToTheFocusedViewInTurnUntilOneFindsNoPa
             SendEventToEventTargetWithOptions(text, GetWindowEventTarget(window), kEventTargetDontPropagate), noErr);
         EXPECT_EQ(feed.fed, c.fed) << "refusing " << c.refused;
     }
+}
+
+// Escape in a window without a cancel button sends a focus that lies outside the content, as a toolbar item's does,
+// back into the content; with a modifier held, or with the focus in the content, it passes.
+TEST_F(RoutingTest, EscapeFromOutsideTheContentSendsTheFocusBackIntoIt)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft, kWindowCompositingAttribute);
+    const Rect bounds { 10, 10, 30, 100 };
+    ControlRef field = nullptr;
+    ASSERT_EQ(CreateEditUnicodeTextControl(window, &bounds, KYSTR(""), false, nullptr, &field), noErr);
+    int asked = 0;
+    Watch(GetWindowEventTarget(window), { kEventClassWindow, kEventWindowFocusContent }, [&](EventRef) { ++asked; });
+    const auto escape = [&](UInt32 inModifiers) {
+        Ref<EventRef> key;
+        EXPECT_EQ(CreateKeyboardEvent(kEventRawKeyDown, GetCurrentEventTime(), kEscapeCharCode, kVirtualKeyEscape,
+                      inModifiers, key.Out()),
+            noErr);
+        return HandleStandardWindowKeyEvent(key, window, true);
+    };
+
+    ASSERT_EQ(SetKeyboardFocus(window, field, kControlFocusNextPart), noErr);
+    EXPECT_FALSE(IsFocusOnToolbar(window));
+    EXPECT_EQ(escape(0), eventNotHandledErr) << "the focus is in the content";
+
+    PxViewRemoveFromSuperview(field);
+    ASSERT_EQ(PxViewAddSubview(PxViewGetRoot(window), field), noErr);
+    ASSERT_EQ(SetKeyboardFocus(window, field, kControlFocusNextPart), noErr);
+    EXPECT_TRUE(IsFocusOnToolbar(window));
+    EXPECT_EQ(escape(shiftKey), eventNotHandledErr);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(escape(0), noErr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(IsFocusOnToolbar(nullptr));
 }
 
 TEST_F(RoutingTest, ACommandGoesFromTheUserFocusAndCarriesOnlyTheModifiersAndContextItWasGiven)
