@@ -1,5 +1,6 @@
 // The standard buttons, clicked as a person clicks them, in both kinds of window.
 
+#include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
 #include "Support/Bitmap.h"
 #include "Support/ByteStream.h"
@@ -29,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -1796,6 +1798,36 @@ TEST_P(ButtonTest, PopupArrowKeepsToTheRightEndOfItsButtonInEitherDirection)
     SetScriptVariable(smSystemScript, smScriptRight, 0);
     EXPECT_EQ(mirroredEnd, arrow);
     EXPECT_NE(leftEnd, arrow);
+}
+
+TEST_P(ButtonTest, APulseThatMemoryRunsShortForLeavesTheWindowsClipAsItWas)
+{
+    if (GetParam())
+        GTEST_SKIP() << "only a port-based button draws its pulse into the window's port";
+    CreatePushButtonControl(fWindow, &fBounds, KYSTR("OK"), &fControl);
+    SetWindowDefaultButton(fWindow, fControl);
+    Settle();
+    const auto clip = [&] {
+        OwnedRegion region;
+        GetPortClipRegion(GetWindowPort(fWindow), region);
+        return BoundsOf(region);
+    };
+    const Rect before = clip();
+    // The pulse's steps come while no allocation succeeds.
+    std::optional<FailingAllocations> failing;
+    bool refused = false;
+    fDesk.Wait(0.05)
+        .Then([&] { failing.emplace(0); })
+        .Wait(0.2)
+        .Then([&] {
+            refused = failing->Refused();
+            failing.reset();
+        })
+        .Run();
+    EXPECT_TRUE(refused);
+    const Rect after = clip();
+    EXPECT_TRUE(EqualRect(&after, &before))
+        << after.top << " " << after.left << " " << after.bottom << " " << after.right;
 }
 
 TEST_P(ButtonTest, DefaultButtonStartsToPulseAtItsFirstDraw)

@@ -8,6 +8,7 @@
 #include "Events/StandardEventClasses.h"
 #include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/DrawingGeneration.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Platform/DwPixelMemo.h>
 #include <Platform/Fonts.h>
@@ -140,7 +141,8 @@ private:
 
     void SyncDefaultButtonAnimationTimer(bool inAllowTimer);
     bool CanShowPulse();
-    void DrawPulseInPort();
+    /// False when the step could not be drawn, the port being as it was.
+    bool DrawPulseInPort();
 
     ControlFontStyleRec fFontStyle {};
     ContentData fContent;
@@ -527,14 +529,22 @@ bool PxPushButton::CanShowPulse()
     return RectInRgn(&area, clip);
 }
 
-void PxPushButton::DrawPulseInPort()
-{
+bool PxPushButton::DrawPulseInPort()
+try {
     const SavedPort savedPort(GetWindowPort(GetWindowRef()));
-    const SavedDrawingState savedState(kDrawingStateOrigin | kDrawingStateClip);
+    const SavedDrawingState savedOrigin(kDrawingStateOrigin);
     SetOrigin(0, 0);
     const Rect area = ToSkRect(BackgroundBounds(GetBounds(), GetThemeButtonDrawInfo()));
+    // A clip that could not be put back would leave the whole window drawing in the button alone.
+    const OwnedRegion savedClip;
+    PX_REQUIRE_AS(savedClip.Get() != nullptr, "savedClip != NULL", "ClipSaveAllocationFailed", false);
+    GetClip(savedClip);
     ClipRect(&area);
     Draw1Control(GetControlRef());
+    SetClip(savedClip);
+    return true;
+} catch (const std::bad_alloc&) {
+    return false;
 }
 
 void PxPushButton::Animate()
@@ -547,8 +557,8 @@ void PxPushButton::Animate()
         fStartTime += elapsed;
     else if (IsCompositingEnabled())
         Invalidate();
-    else
-        DrawPulseInPort();
+    else if (!DrawPulseInPort())
+        SyncDefaultButtonAnimationTimer(false);
 }
 
 }
