@@ -312,7 +312,7 @@ TEST(AttributedStringTest, RunsSplitAndJoinAsAttributesAndTextChange)
 }
 
 // A change that memory runs short for leaves every character with its attributes, the old ones or the new.
-TEST(AttributedStringTest, AttributesThatMemoryRunsShortForAreSetWholeOrNotAtAll)
+TEST(AttributedStringTest, ChangesThatMemoryRunsShortForAreMadeWholeOrNotAtAll)
 {
     constexpr std::size_t kMostAllocations = 200;
     FailingAllocations::LoadTheUnwinder();
@@ -340,6 +340,26 @@ TEST(AttributedStringTest, AttributesThatMemoryRunsShortForAreSetWholeOrNotAtAll
         const auto made = Adopted(inRun.During([&] { return KyAttributedStringCreate(nullptr, KYSTR("abc"), bold); }));
         EXPECT_TRUE(made == nullptr || marksOf(made) == "bbb") << "after " << inRun.Allowed();
     });
+    // Text put into an empty string needs a dictionary of its own; text put among runs takes its neighbour's. A
+    // single refusal lets the text change after the runs could not.
+    const struct {
+        const char* before;
+        KyRange replaced;
+        const char* after;
+    } replacements[] = { { "", { 0, 0 }, "---" }, { "-bbb--", { 2, 0 }, "-bbbbbb--" } };
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+        for (const auto& each : replacements) {
+            const auto replace = [&](FailingRun& inRun) {
+                const auto string = Adopted(KyAttributedStringCreateMutable(nullptr, 0));
+                KyAttributedStringReplaceString(string, { 0, 0 }, String(std::string(std::strlen(each.before), 'a')));
+                KyAttributedStringSetAttributes(string, { 1, 3 }, bold, false);
+                inRun.During([&] { KyAttributedStringReplaceString(string, each.replaced, KYSTR("xyz")); });
+                const std::string marks = marksOf(string);
+                EXPECT_TRUE(marks == each.before || marks == each.after) << marks << " after " << inRun.Allowed();
+            };
+            SweepFailingAllocations("replacing text", kMostAllocations, replace, failures);
+        }
+    }
 }
 
 namespace {

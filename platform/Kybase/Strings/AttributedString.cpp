@@ -145,6 +145,9 @@ try {
         Retained(KyAttributedStringGetAttributes(ioString, model, nullptr)) };
     if (added.attributes == nullptr)
         added.attributes = MakeDictionary();
+    // A run without a dictionary would be one that readers of the runs cannot read, so the string stays as it was.
+    if (added.attributes == nullptr)
+        throw std::bad_alloc();
 
     // The runs come back unless the text has changed too, so that a failure on the way leaves both as they were.
     auto& runs = ioString->fRuns;
