@@ -15,9 +15,16 @@ namespace {
 
 constexpr const char* kLibraryName = "libicui18n.so." U_ICU_VERSION_SHORT;
 
+void* Load()
+{
+    // The common library is loaded first, by its own loader, which makes the default locale that a collator reads.
+    Unicode::uloc_getDefault();
+    return dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+}
+
 void* Library()
 {
-    static void* const sLibrary = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+    static void* const sLibrary = Load();
     return sLibrary;
 }
 

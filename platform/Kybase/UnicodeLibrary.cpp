@@ -23,9 +23,21 @@ constexpr size_t kLongestCallName = 128;
     std::abort();
 }
 
+void* Load()
+{
+    void* const library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+    // The library makes its default locale the first time that it is read, and when memory runs short there it takes
+    // its own lock a second time and never comes back: it is made now, before any call that memory may be short for
+    // reads it.
+    using DefaultLocale = decltype(&::uloc_getDefault);
+    if (const auto defaultLocale = library != nullptr ? FindCall(library, "uloc_getDefault") : nullptr)
+        reinterpret_cast<DefaultLocale>(defaultLocale)();
+    return library;
+}
+
 void* Library()
 {
-    static void* const sLibrary = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+    static void* const sLibrary = Load();
     return sLibrary;
 }
 

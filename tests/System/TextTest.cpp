@@ -1,7 +1,12 @@
 // Scripts, the run converter, type selection and the compatibility queries.
 
+#include "Foundation/FailingAllocations.h"
+#include "Kybase/I18nLibrary.h"
+#include "Support/FreshProcess.h"
 #include "Support/ScopeGuard.h"
 #include "System/Fixtures.h"
+
+#include <unistd.h>
 
 #include <cmath>
 #include <optional>
@@ -148,6 +153,28 @@ TEST(TypeSelectTest, FindsTheClosestNameAndStartsAfreshAfterAPause)
     EXPECT_FALSE(UCTypeSelectWouldResetBuffer(selector, nullptr, 40.5));
     EXPECT_TRUE(UCTypeSelectWouldResetBuffer(selector, nullptr, 45));
     UCTypeSelectReleaseSelector(&selector);
+}
+
+// The default locale is read for the first time by a selector of the user's language, which memory runs short for.
+TEST(TypeSelectTest, TheFirstSelectorThatMemoryRunsShortForIsMadeOrRefused)
+{
+    if (RanInFreshProcess())
+        return;
+    constexpr unsigned kPatienceSeconds = 30;
+    constexpr std::size_t kMostAllocations = 400;
+    // A call that never comes back ends this process, and the test fails in the one that started it.
+    alarm(kPatienceSeconds);
+    FailingAllocations::LoadTheUnwinder();
+    // The collating library is loaded with memory, as a program has loaded it long before its first menu.
+    Kybase::I18n::ucol_close(nullptr);
+    SweepFailingAllocations("a selector", kMostAllocations, [&](FailingRun& inRun) {
+        UCTypeSelectRef selector = nullptr;
+        const OSStatus status = inRun.During([&] { return UCTypeSelectCreateSelector(nullptr, 0, &selector); });
+        EXPECT_EQ(status == noErr, selector != nullptr) << status << " after " << inRun.Allowed();
+        EXPECT_TRUE(status == noErr || status == memFullErr) << status << " after " << inRun.Allowed();
+        UCTypeSelectReleaseSelector(&selector);
+    });
+    alarm(0);
 }
 
 TEST(CompatibilityTest, EveryFixIsInForceUntilItIsWithdrawn)
