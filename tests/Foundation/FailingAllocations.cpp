@@ -210,6 +210,6 @@ void FailingAllocations::Record(const DebugAssertInfo* inInfo, void* inSelf)
     const auto matches = [&](const char* inSaid) {
         return self->fWatched != nullptr && inSaid != nullptr && std::strcmp(inSaid, self->fWatched) == 0;
     };
-    if (matches(inInfo->text) || matches(inInfo->message))
+    if (matches(inInfo->text) || matches(inInfo->label) || matches(inInfo->message))
         self->fWatchedReported = true;
 }

@@ -45,8 +45,8 @@ public:
     const char* LastMessage() const { return fLastMessage; }
     /// The text of the last report, copied: a text may be made for the report alone. Cut at the buffer's size.
     const char* LastText() const { return fLastText; }
-    /// Notes whether a report with this text or message, which the caller keeps, is made, wherever it comes among the
-    /// reports.
+    /// Notes whether a report with this text, label or message, which the caller keeps, is made, wherever it comes
+    /// among the reports.
     void Watch(const char* inText) { fWatched = inText; }
     bool WatchedWasReported() const { return fWatchedReported; }
 
@@ -92,7 +92,8 @@ public:
     bool Refused() const { return fRefused; }
     /// The label of the call's last report, borrowed from the code that reported; null without one.
     const char* LastLabel() const { return fLastLabel; }
-    /// Notes whether the call makes a report with this text or message, which the caller keeps, among all its reports.
+    /// Notes whether the call makes a report with this text, label or message, which the caller keeps, among all its
+    /// reports.
     void Watch(const char* inText) { fWatched = inText; }
     bool WatchedWasReported() const { return fWatchedReported; }
 

@@ -26,6 +26,13 @@ namespace {
 /// More than measuring a text in a font that is not made yet asks for.
 constexpr std::size_t kMostAllowed = 400;
 
+/// Draws a text in the system font, wrapped in the box.
+OSStatus DrawWrapped(KyStringRef inText, const PxRect& inBox, const Bitmap& inBitmap)
+{
+    PxThemeTextInfo info { .state = kThemeStateActive, .fontID = kThemeSystemFont };
+    return PxThemeDrawTextBox(inText, &inBox, &info, inBitmap, kPxThemeOrientationNormal);
+}
+
 struct Measured {
     Point bounds {};
     SInt16 baseline = 0;
@@ -96,22 +103,14 @@ TEST(ThemeTextMemoryTest, ADrawingWhoseLinesMemoryIsTooShortForAnswersTheFailure
     const auto text = MakeString("A label long enough to be wrapped onto several lines of its box");
     const PxRect box = DwRectMake(0, 0, 90, 120);
     // Another text is drawn with memory first, so that the libraries that breaking lines loads are loaded.
-    {
-        const Bitmap bitmap(90, 120);
-        PxThemeTextInfo info { .state = kThemeStateActive, .fontID = kThemeSystemFont };
-        ASSERT_EQ(
-            PxThemeDrawTextBox(MakeString("Some other words to break"), &box, &info, bitmap, kPxThemeOrientationNormal),
-            noErr);
-    }
+    ASSERT_EQ(DrawWrapped(MakeString("Some other words to break"), box, Bitmap(90, 120)), noErr);
     bool linesRefused = false;
     SweepFailingAllocations(
         "a drawing", kMostAllowed,
         [&](FailingRun& inRun) {
             const Bitmap bitmap(90, 120);
-            PxThemeTextInfo info { .state = kThemeStateActive, .fontID = kThemeSystemFont };
             inRun.Watch("Plexa: inLine != NULL");
-            const OSStatus status =
-                inRun.During([&] { return PxThemeDrawTextBox(text, &box, &info, bitmap, kPxThemeOrientationNormal); });
+            const OSStatus status = inRun.During([&] { return DrawWrapped(text, box, bitmap); });
             if (inRun.WatchedWasReported()) {
                 linesRefused = true;
                 EXPECT_EQ(status, memFullErr) << "no line drawn after " << inRun.Allowed() << " allocations";
@@ -121,6 +120,28 @@ TEST(ThemeTextMemoryTest, ADrawingWhoseLinesMemoryIsTooShortForAnswersTheFailure
         },
         FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
     EXPECT_TRUE(linesRefused);
+}
+
+TEST(ThemeTextMemoryTest, AWrappedTextWhoseTypesetterMemoryIsTooShortForSaysSo)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const auto text = MakeString("Words enough to be wrapped onto a second line");
+    const PxRect box = DwRectMake(0, 0, 90, 120);
+    ASSERT_EQ(DrawWrapped(MakeString("Other words to break apart"), box, Bitmap(90, 120)), noErr);
+    bool typesetterRefused = false;
+    SweepFailingAllocations(
+        "a wrapped drawing", kMostAllowed,
+        [&](FailingRun& inRun) {
+            const Bitmap bitmap(90, 120);
+            inRun.Watch("CantCreateTypesetter");
+            const OSStatus status = inRun.During([&] { return DrawWrapped(text, box, bitmap); });
+            if (inRun.WatchedWasReported()) {
+                typesetterRefused = true;
+                EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed() << " allocations";
+            }
+        },
+        FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
+    EXPECT_TRUE(typesetterRefused);
 }
 
 namespace {

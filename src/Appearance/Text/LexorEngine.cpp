@@ -194,6 +194,7 @@ const Ref<LxLineRef>& TLexorEngine::WholeLine()
 bool TLexorEngine::LayoutLines(float inHeight)
 {
     const auto typesetter = Adopted(LxTypesetterCreateWithAttributedString(fString));
+    PX_REQUIRE(typesetter != NULL, "CantCreateTypesetter", false);
     const KyIndex length = KyAttributedStringGetLength(fString);
     KyIndex start = 0;
     while (start < length && !(inHeight != 0 && fBounds.height > inHeight)) {
