@@ -182,4 +182,25 @@ TEST_F(WindowCommandsTest, ZoomingAllOutLetsEachWindowZoomBackToWhereItWas)
     }
 }
 
+TEST_F(WindowCommandsTest, SelectingAWindowBehindAModalDialogBeepsOrExpandsItButLeavesTheDialogInFront)
+{
+    const WindowRef back = Open(kDocumentWindowClass, kLeft, kDocument);
+    const WindowRef dialog = Open(kMovableModalWindowClass, kRight);
+    PxCommand select { kPxCommandFromWindow, kPxCommandSelectWindow, {} };
+    select.window = back;
+    for (const bool minimised : { false, true }) {
+        if (minimised) {
+            CollapseWindow(back, true);
+            fDesk.Run();
+            ASSERT_TRUE(IsWindowCollapsed(back));
+        }
+        const UInt32 beeps = GetSysBeepCount();
+        EXPECT_EQ(ProcessPxCommand(&select), noErr);
+        fDesk.Run();
+        EXPECT_EQ(GetSysBeepCount(), beeps + (minimised ? 0 : 1)) << minimised;
+        EXPECT_FALSE(IsWindowCollapsed(back)) << minimised;
+        EXPECT_EQ(ActiveNonFloatingWindow(), dialog) << minimised;
+    }
+}
+
 }
