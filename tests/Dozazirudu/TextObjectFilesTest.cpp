@@ -1427,3 +1427,37 @@ TEST_F(FilesFixture, ABundleThatTheOptionsAskForIsWrittenForATextWhoseOnlyObject
     EXPECT_EQ(ObjectAt(read, 1), saved);
     RUVDeleteObject(read);
 }
+
+// A range written as a bundle into data holds the bundle's flattened form, pictures and all, and reads back from the
+// data; the document's own file is left as it was.
+TEST_F(FilesFixture, ARangeWrittenAsABundleIntoDataKeepsItsPictureAndReadsBack)
+{
+    RegisterEmbeddedRunPrototypes(kUsageImages);
+    const std::string png(reinterpret_cast<const char*>(kRedPNG), sizeof kRedPNG);
+    ASSERT_EQ(Set(u"xABy"), noErr);
+    ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, 2, 2), noErr);
+    ASSERT_EQ(SaveAs("own.rtf", 'RTF '), noErr);
+    const std::string ownFile = Contents("own.rtf");
+
+    const void* keys[] = { kRUVDataOptionDocumentTypeKey };
+    const void* values[] = { kRUVRTFDDocumentType };
+    const auto options = Adopted(KyDictionaryCreate(nullptr, keys, values, 1, &kKyTypeDictionaryKeyCallBacks, nullptr));
+    const auto data = Adopted(KyDataCreateMutable(nullptr, 0));
+    const std::string before = "kept";
+    KyDataAppendBytes(data.Get(), reinterpret_cast<const UInt8*>(before.data()), static_cast<KyIndex>(before.size()));
+    ByteCount length = 0;
+    ASSERT_EQ(RUVWriteRangeToKyData(fObject, 1, 4, options.Get(), nullptr, data.Get(), &length), noErr);
+    ASSERT_GT(length, 0U);
+    EXPECT_EQ(static_cast<ByteCount>(KyDataGetLength(data.Get())), before.size() + length);
+    EXPECT_EQ(Contents("own.rtf"), ownFile);
+
+    const auto written =
+        Adopted(KyDataCreate(nullptr, KyDataGetBytePtr(data.Get()) + before.size(), static_cast<KyIndex>(length)));
+    RUVObject read = nullptr;
+    const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
+    ASSERT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask, &read), noErr);
+    EXPECT_EQ(RUVReadFromKyData(read, 0, kRUVEndOffset, options.Get(), written.Get(), nullptr), noErr);
+    EXPECT_EQ(CharactersOf(read), u"A\uFFFCB");
+    EXPECT_EQ(BytesOf(read, 1), png);
+    RUVDeleteObject(read);
+}

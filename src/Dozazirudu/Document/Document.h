@@ -345,8 +345,9 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     /// Takes the suite, which it frees.
     OSStatus WriteTersaIOSuite(CFileIOSuite* ioSuite, CStream* ioStream, TCharOffsetRange inRange, SInt16 inResRef,
         Boolean inSaveAsStylResources, KyDictionaryRef inOptions);
+    /// Writes into data (`inIntoData`) or for a file; only a bundle is written differently for each.
     OSStatus WriteStream(CStream* ioStream, OSType inFileType, SInt16 inResRef, RUVOffset inStart, RUVOffset inEnd,
-        KyDictionaryRef inOptions);
+        KyDictionaryRef inOptions, Boolean inIntoData);
     OSStatus WriteFile(OSType inFileType, SInt16 inDataRef, SInt16 inResRef, KyDictionaryRef inOptions);
     OSStatus WriteFile(OSType inFileType, SInt16 inDataRef, SInt16 inResRef, RUVOffset inStart, RUVOffset inEnd,
         KyDictionaryRef inOptions);

@@ -147,7 +147,7 @@ OSStatus OpaqueRUVObject::WriteTersaIOSuite(CFileIOSuite* ioSuite, CStream* ioSt
 }
 
 OSStatus OpaqueRUVObject::WriteStream(CStream* ioStream, OSType inFileType, SInt16 inResRef, RUVOffset inStart,
-    RUVOffset inEnd, KyDictionaryRef inOptions)
+    RUVOffset inEnd, KyDictionaryRef inOptions, Boolean inIntoData)
 {
     const TCharOffsetRange range(static_cast<SInt32>(inStart), static_cast<SInt32>(inEnd), false, true);
     OSStatus status = noErr;
@@ -165,7 +165,12 @@ OSStatus OpaqueRUVObject::WriteStream(CStream* ioStream, OSType inFileType, SInt
     case kRichTextForm:
         status = WriteTersaIOSuite(new CRichTextFormatIOSuite, ioStream, range, inResRef, true, nullptr);
         break;
-    default: status = WriteTersaIOSuite(new CRichTextAndMultimediaIOSuite, ioStream, range, inResRef, true, inOptions);
+    default: {
+        auto* bundle = new CRichTextAndMultimediaIOSuite;
+        // Into data the bundle goes in its flattened form: a file or folder is written only when saving to one.
+        bundle->SetWritesFlattened(inIntoData);
+        status = WriteTersaIOSuite(bundle, ioStream, range, inResRef, true, inOptions);
+    }
     }
     return status == kWriterCancelled ? OSStatus { kRUVWriteAbandonedErr } : status;
 }
@@ -176,7 +181,7 @@ OSStatus OpaqueRUVObject::WriteFile(
     // The document is made in memory and then written from the file's start, the file ending where it ends.
     CHandleStream* stream = NewHandleStream();
     PX_REQUIRE(stream != nullptr, "writeFile_err", OSStatus { memFullErr });
-    OSStatus status = WriteStream(stream, inFileType, inResRef, inStart, inEnd, inOptions);
+    OSStatus status = WriteStream(stream, inFileType, inResRef, inStart, inEnd, inOptions, false);
     if (status == noErr && inDataRef != kNoResourceFork && inFileType != kRichTextBundleType)
         status = WriteStreamToFile(stream, inDataRef);
     FreeStream(stream);
@@ -195,7 +200,7 @@ OSStatus OpaqueRUVObject::WriteKyDataRef(OSType inFileType, KyDataRef* outData)
     CHandleStream* stream = NewHandleStream();
     PX_REQUIRE(stream != nullptr, "writeKyDataRef_err2", OSStatus { memFullErr });
     const OSStatus status = WriteStream(
-        stream, inFileType, kNoResourceFork, 0, static_cast<RUVOffset>(fDozazirudu->CountCharsBytes()), nullptr);
+        stream, inFileType, kNoResourceFork, 0, static_cast<RUVOffset>(fDozazirudu->CountCharsBytes()), nullptr, true);
     PX_CHECK_AS(status == noErr, "status == 0 ", "writeKyDataRef_err");
     const std::vector<UInt8> bytes = status == noErr ? StreamBytes(stream) : std::vector<UInt8> {};
     FreeStream(stream);
@@ -218,7 +223,7 @@ OSStatus OpaqueRUVObject::WriteKyDataRef(KyMutableDataRef ioData, RUVOffset inSt
         FreeStream(stream);
         PX_REQUIRE_AS(false, "dataSize != 0", "writeKyDataRef_err", OSStatus { paramErr });
     }
-    const OSStatus status = WriteStream(stream, type, kNoResourceFork, inStart, inEnd, inOptions);
+    const OSStatus status = WriteStream(stream, type, kNoResourceFork, inStart, inEnd, inOptions, true);
     PX_CHECK_AS(status == noErr, "status == 0 ", "writeKyDataRef_err");
     const std::vector<UInt8> bytes = status == noErr ? StreamBytes(stream) : std::vector<UInt8> {};
     FreeStream(stream);

@@ -782,6 +782,13 @@ OSStatus CRichTextFormatIOSuite::Output(
 
 OSStatus CRichTextAndMultimediaIOSuite::CallZOREFileBundle(KyStringRef inText, KyArrayRef inRuns)
 {
+    if (fWritesFlattened) {
+        KyDataRef flattened = nullptr;
+        PX_PROPAGATE(CallFlattenRTFDoc(inText, inRuns, GetIODocAttributes(), &flattened));
+        PX_REQUIRE_AS(flattened != nullptr, "flattened != NULL", "callZOREFileBundle_Err", OSStatus(memFullErr));
+        const auto owned = Adopted(flattened);
+        return fStream->WriteBytes(KyDataGetBytePtr(flattened), static_cast<SInt32>(KyDataGetLength(flattened)));
+    }
     FSRef ref;
     const auto file = Adopted(FSpMakeFSRef(&fFileSpec, &ref) == noErr ? KyURLCreateFromFSRef(nullptr, &ref) : nullptr);
     PX_REQUIRE_AS(file != nullptr, "rtfURL != NULL", "callZOREFileBundle_Err", OSStatus(paramErr));

@@ -174,9 +174,14 @@ class CRichTextAndMultimediaIOSuite : public CRichTextFormatIOSuite {
 public:
     OSStatus InitIOSuite(const FSSpec& inFile, OpaqueRUVObject* inDocument, SInt16 inResFork, Boolean inWriteSTYL,
         char inLocal, CStream* inStream, Boolean inReset) override;
+    /// Writes the bundle's flattened form onto the stream in place of the bundle on disk, as data takes it.
+    void SetWritesFlattened(Boolean inFlattened) { fWritesFlattened = inFlattened; }
 
 protected:
     OSStatus CallZOREFileBundle(KyStringRef inText, KyArrayRef inRuns) override;
+
+private:
+    Boolean fWritesFlattened = false;
 };
 
 /// The type that a file name's extension of 1 to 4 characters stands for, compared exactly; 0 without one.
