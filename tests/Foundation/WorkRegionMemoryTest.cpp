@@ -9,6 +9,7 @@
 #include "Windows/Source/WorkRegions.h"
 
 #include <Plexa/Plexa.h>
+#include <Plexa/Private/WindowObjectPrivate.h>
 
 #include <gtest/gtest.h>
 
@@ -92,4 +93,36 @@ TEST(WorkRegionMemoryTest, ADrawerThatCannotHaveItsContentRegionHitsNothingRathe
         FailingAllocations::Failures::kOne);
     EXPECT_GT(refusals, 0);
     DisposeWindow(drawer);
+}
+
+TEST(WorkRegionMemoryTest, APathSelectClickWithoutItsWorkRegionIsReportedAndRefused)
+{
+    Desk desk;
+    desk.Run();
+    FailingAllocations::LoadTheUnwinder();
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kAttributes | kWindowStandardDocumentAttributes, &kBounds, &window),
+        noErr);
+    SetWindowTitleWithKyString(window, KYSTR("Untitled"));
+    ShowWindow(window);
+    const OwnedRegion text;
+    ASSERT_EQ(GetWindowRegion(window, kWindowTitleTextRgn, text), noErr);
+    const Rect bounds = BoundsOf(text);
+    const Point inText { SInt16((bounds.top + bounds.bottom) / 2), SInt16((bounds.left + bounds.right) / 2) };
+    ASSERT_TRUE(_IsWindowPathSelectClickAtPointWithModifiers(window, inText, cmdKey));
+
+    const SpentWorkPool spent;
+    bool passed = true, reported = false;
+    const char* label = nullptr;
+    {
+        FailingAllocations failing;
+        failing.Watch("Plexa: theRgn != NULL");
+        passed = _IsWindowPathSelectClickAtPointWithModifiers(window, inText, cmdKey);
+        reported = failing.WatchedWasReported();
+        label = failing.LastLabel();
+    }
+    EXPECT_FALSE(passed);
+    EXPECT_TRUE(reported);
+    EXPECT_STREQ(label, "exception_IsWindowPathSelectClick_GetWorkRgnFailed");
+    DisposeWindow(window);
 }

@@ -10,6 +10,7 @@
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "Windows/Proxy/ProxyIcon.h"
 #include "Windows/Source/WindowData.h"
+#include "Windows/Source/WorkRegions.h"
 
 #include <Platform/LaunchServices.h>
 #include <Platform/Memory.h>
@@ -176,7 +177,8 @@ try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_IsWindowPathSelectEvent_InvalidWindow", false);
     if ((inModifiers & (cmdKey | shiftKey | optionKey | controlKey)) != cmdKey)
         return false;
-    const OwnedRegion titleText;
+    const WorkRegion titleText;
+    PX_REQUIRE_AS(titleText != nullptr, "theRgn != NULL", "exception_IsWindowPathSelectClick_GetWorkRgnFailed", false);
     return GetWindowRegion(inWindow, kWindowTitleTextRgn, titleText) == noErr && PtInRgn(inPoint, titleText);
 }
 PX_CATCH(false)
