@@ -211,6 +211,20 @@ TEST_F(ViewCompositingTest, ScrollingCarriesWhatNeedsDisplayAlongOrInvalidatesNo
     }
 }
 
+// A delta that is not whole is refused for carrying the invalid area, which then moves by the whole part of it.
+TEST_F(ViewCompositingTest, ScrollingByAFractionCarriesWhatNeedsDisplayByTheWholePart)
+{
+    const PxViewRef view = Painted(fRoot, Box(10, 10, 100, 100), kRed, "view");
+    Settle();
+    const ReportLog reports;
+    Invalidate(view, Box(0, 20, 100, 5));
+    EXPECT_EQ(_PxViewScrollRectWithOptions(view, nullptr, 0, 10.5f, kScrollRectOptionMoveInvalidArea), noErr);
+    EXPECT_TRUE(std::ranges::any_of(reports.Reports(),
+        [](const ReportLog::Report& inReport) { return inReport.text == "Plexa: (float)((SInt32)dY) == dY"; }));
+    EXPECT_EQ(Settle(), Log { "view" });
+    EXPECT_EQ(fDrawn["view"], Box(0, 0, 100, 35));
+}
+
 TEST_F(ViewCompositingTest, ScrollingWhileMemoryRunsShortRedrawsTheUncoveredStripOrAnswersTheFailure)
 {
     FailingAllocations::LoadTheUnwinder();
