@@ -9,6 +9,7 @@
 #include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
 #include "Support/FreshProcess.h"
+#include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/WindowList.h"
 #include "Windows/Platform/DwSPlatform.h"
@@ -288,6 +289,48 @@ TEST(WindowOrderMemoryTest, AGroupWithoutMemoryForItsRecordIsNotMadeAndSaysSo)
     EXPECT_EQ(status, memFullErr);
     EXPECT_EQ(group, nullptr);
     EXPECT_STREQ(run.LastLabel(), "exception_CreateWindowGroup_CouldntAllocate");
+}
+
+/// The group that the first call to succeed answers, after each call before it failed a single allocation later.
+WindowGroupRef FirstGroupMadeWhileMemoryRunsShort(WindowClass inClass)
+{
+    for (std::size_t allowed = 0; allowed < kMostAllowed; ++allowed) {
+        const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+        if (const WindowGroupRef group = GetWindowGroupOfClass(inClass); group != nullptr)
+            return group;
+    }
+    return nullptr;
+}
+
+std::string NameOf(WindowGroupRef inGroup)
+{
+    KyStringRef name = nullptr;
+    if (CopyWindowGroupName(inGroup, &name) != noErr || name == nullptr)
+        return {};
+    const Ref<KyStringRef> owned = Adopted(name);
+    return ToStdString(owned);
+}
+
+// The root and the tiers are made whole on first use, name and all, or not kept: the next request makes them anew.
+TEST(WindowOrderMemoryTest, TheRootAndTheTiersAreKeptOnlyOnceNamed)
+{
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "a group's name is cut short by the C allocator, which fails only without a sanitiser";
+    // Neither the root nor the tiers exist yet in a new process.
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    FailingRun run(0, FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kBoth);
+    EXPECT_EQ(run.During([] { return GetWindowGroupOfClass(kAllWindowClasses); }), nullptr);
+    EXPECT_STREQ(run.LastLabel(), "exception_GetWindowGroupOfClass_CouldntCreateGroup");
+
+    const WindowGroupRef root = FirstGroupMadeWhileMemoryRunsShort(kAllWindowClasses);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(NameOf(root), "orvel.plexa.windowgroups.root");
+    const WindowGroupRef document = FirstGroupMadeWhileMemoryRunsShort(kDocumentWindowClass);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(NameOf(document), "orvel.Plexa.windowgroups.document");
+    EXPECT_EQ(GetWindowGroupOfClass(kDocumentWindowClass), document);
 }
 
 TEST(WindowOrderMemoryTest, AWindowMadeVisibleIsShownOrNotMadeAtAll)

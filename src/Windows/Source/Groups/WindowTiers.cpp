@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <new>
 #include <string>
 
 namespace {
@@ -71,6 +73,8 @@ WindowGroupRef GetWindowGroupOfTier(WindowTier inTier)
     const TierInfo& info = kTiers[inTier];
     WindowGroupData* data = GetGroupData(group);
     data->fName = MakeString(std::string(kTierNamePrefix) + info.name);
+    if (data->fName == nullptr)
+        return nullptr;
     data->fWindowLevel = data->fPromotedWindowLevel = LevelOfTier(inTier, info.activeKey);
     data->fInactiveWindowLevel = LevelOfTier(inTier, info.inactiveKey);
     PX_VERIFY(SendWindowGroupBehind(group, FindTierGroupInsertionPoint(inTier)));
@@ -101,19 +105,34 @@ WindowGroupData* PeekRootGroupData()
     return sRootGroup;
 }
 
-WindowGroupData* GetRootGroupData()
+namespace {
+
+/// The root, made on first use; null, with nothing kept, when memory is too short for its record or its name.
+WindowGroupData* MakeRootGroupData()
 {
     if (sRootGroup == nullptr) {
-        WindowGroupData* root = AllocateGroup(0);
-        // The calls that need the root answer a shortage of memory with their memory failure.
+        std::unique_ptr<WindowGroupData> root(AllocateGroup(0));
         if (root == nullptr)
-            throw std::bad_alloc();
-        sRootGroup = root;
-        sRootGroup->fName = Retained(KYSTR("orvel.plexa.windowgroups.root"));
-        sRootGroup->fSectionHead = GetCurrentWindowContext()->GetWindowListHead();
-        sRootGroup->fSubWindowCount = CountAllWindows();
+            return nullptr;
+        root->fName = Retained(KYSTR("orvel.plexa.windowgroups.root"));
+        if (root->fName == nullptr)
+            return nullptr;
+        root->fSectionHead = GetCurrentWindowContext()->GetWindowListHead();
+        root->fSubWindowCount = CountAllWindows();
+        sRootGroup = root.release();
     }
     return sRootGroup;
+}
+
+}
+
+WindowGroupData* GetRootGroupData()
+{
+    WindowGroupData* root = MakeRootGroupData();
+    // The calls that need the root answer a shortage of memory with their memory failure.
+    if (root == nullptr)
+        throw std::bad_alloc();
+    return root;
 }
 
 bool IsRootGroup(const WindowGroupData* inData)
@@ -133,8 +152,11 @@ bool IsTierGroup(const WindowGroupData* inData)
 
 WindowGroupRef GetWindowGroupOfClass(WindowClass inClass)
 try {
-    if (inClass == kAllWindowClasses)
-        return GetRootGroupData()->groupRef;
+    if (inClass == kAllWindowClasses) {
+        const WindowGroupData* root = MakeRootGroupData();
+        PX_REQUIRE(root != NULL, "exception_GetWindowGroupOfClass_CouldntCreateGroup", nullptr);
+        return root->groupRef;
+    }
 
     PX_REQUIRE(ValidWindowClass(inClass), "exception_GetWindowGroupOfClass_InvalidClass", nullptr);
     const WindowTier tier = TierFromClass(inClass);
