@@ -376,6 +376,30 @@ TEST_F(TextBoxFixture, KeepingTheBoxMeasuresOnlyTheLinesThatReachItsHeight)
     EXPECT_GT(all, 2u);
 }
 
+// Each paragraph of the text is a line of its own, drawn where the box measured it: a line that its paragraph ends
+// keeps no soft break in the layout, and is drawn all the same.
+TEST_F(TextBoxFixture, EveryParagraphIsDrawnOnALineOfItsOwn)
+{
+    const auto inkOf = [&](std::u16string_view inText, Rect* ioBox) {
+        Bitmap bitmap(kPortWidth, kPortHeight);
+        RUVTextBoxOptionsData options { kRUVTextBoxOptionsContext, 0, 0, 0, static_cast<DwContextRef>(bitmap) };
+        EXPECT_EQ(RUVDrawUnicodeTextBox(reinterpret_cast<const UniChar*>(inText.data()),
+                      static_cast<UniCharCount>(inText.size()), ioBox, nullptr, &options),
+            noErr);
+        return bitmap.Inked();
+    };
+    Rect oneBox { 10, 10, 190, 200 };
+    const DwRect one = inkOf(u"one", &oneBox);
+    ASSERT_FALSE(DwRectIsNull(one));
+    for (const std::u16string_view text : { u"one\ntwo", u"one\rtwo" }) {
+        Rect box { 10, 10, 190, 200 };
+        const DwRect both = inkOf(text, &box);
+        EXPECT_GT(box.bottom - box.top, 3 * (oneBox.bottom - oneBox.top) / 2);
+        ASSERT_FALSE(DwRectIsNull(both));
+        EXPECT_GT(both.size.height, one.size.height + (oneBox.bottom - oneBox.top) / 2);
+    }
+}
+
 TEST_F(TextBoxFixture, MeasuringOnlyDrawsNothingAndVerticalColumnsRunRightToLeft)
 {
     const auto ink = [&](std::u16string_view inText, RUVTextBoxOptions inOptions) {

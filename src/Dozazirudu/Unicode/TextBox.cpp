@@ -478,6 +478,7 @@ OSStatus RUVTextBoxObject::MeasureLines(
         outMetrics->ascent = std::max(outMetrics->ascent, ascent);
         outMetrics->descent = std::max(outMetrics->descent, descent);
         start = end;
+        outMetrics->ends.push_back(end);
         ++outMetrics->lines;
         if (!fUpdateTextBounds && accumulated >= static_cast<UInt32>(std::max(boxHeight, 0)))
             break;
@@ -550,14 +551,6 @@ OSStatus RUVTextBoxObject::DrawText(UniCharCount itextLength, Rect* iBox)
         pen.x += static_cast<float>(metrics.hangingIndent) / kFixedOne;
     }
 
-    std::vector<UniCharArrayOffset> lineEnds(std::max<ItemCount>(metrics.lines, 1));
-    ItemCount breaks = 0;
-    RunaGetSoftLineBreaks(fLayout, 0, itextLength, metrics.lines, lineEnds.data(), &breaks);
-    if (callersLayout && !wrap && breaks > 0)
-        --breaks;
-    if (metrics.lines > 0 && breaks + 1 == metrics.lines)
-        lineEnds[metrics.lines - 1] = itextLength;
-
     const Point rotationPoint = fStronglyVerticalText ? Point { fTextBounds.top, fTextBounds.right }
                                                       : Point { fTextBounds.top, fTextBounds.left };
     if (fUpdateTextBounds)
@@ -581,9 +574,7 @@ OSStatus RUVTextBoxObject::DrawText(UniCharCount itextLength, Rect* iBox)
         *iBox = covered;
     if (!fDrawText || port == nullptr)
         return noErr;
-    return DrawLines(
-        std::vector<UniCharArrayOffset>(lineEnds.begin(), lineEnds.begin() + static_cast<ptrdiff_t>(metrics.lines)),
-        metrics, pen, rotationPoint, rotation, covered);
+    return DrawLines(metrics.ends, metrics, pen, rotationPoint, rotation, covered);
 }
 
 OSStatus RUVTextBoxObject::DrawLines(const std::vector<UniCharArrayOffset>& inLineEnds, const LineMetrics& inMetrics,

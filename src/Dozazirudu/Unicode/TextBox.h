@@ -6,6 +6,7 @@
 
 #include <Platform/DwTypes.h>
 #include <Plexa/UnicodeTextBox.h>
+#include <vector>
 
 /// Raw option tags made from the public options, owning their two arrays.
 class RUVTextBoxParamsPriv : public RUVTextBoxParams {
@@ -54,6 +55,8 @@ private:
         Fixed ascent = 0;
         Fixed descent = 0;
         Fixed hangingIndent = 0;
+        /// Where each line ends, as it was measured: a paragraph's end keeps no soft break in the layout.
+        std::vector<UniCharArrayOffset> ends;
     };
 
     OSStatus PrepareOwnStyle();
