@@ -224,6 +224,8 @@ TEST_F(SuiteFixture, AnInfoChunkIsReadFromItsDataWhateverItsRecordedSize)
 
 TEST_F(SuiteFixture, AnAttributeThatMemoryRunsShortForEndsTheReadKeepingThePairsBeforeIt)
 {
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "an attribute's value is refused by the C allocator, which fails only without a sanitiser";
     const std::vector<UInt8> bytes = StreamBuilder()
                                          .Long(0)
                                          .Long('utxt')
