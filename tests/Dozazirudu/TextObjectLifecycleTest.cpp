@@ -536,6 +536,32 @@ TEST_F(ControlsFixture, PointerTagsKeepTheirWholeWidthAndClearAllResets)
     EXPECT_EQ(back.leftMargin, 0);
 }
 
+TEST_F(ControlsFixture, NoMarginsRecordIsRefusedAndLeavesTheMarginsAsTheyWere)
+{
+    const RUVControlTag tag = kRUVMarginsTag;
+    RUVMargins margins { 5, 6, 7, 8 };
+    RUVControlData data {};
+    data.marginsPtr = &margins;
+    ASSERT_EQ(RUVSetRUVObjectControls(fMade.object, false, 1, &tag, &data), noErr);
+    {
+        // Only -1 stands for zero margins; the refusal is reported, and the margins' status is not the call's.
+        const ReportLog reports;
+        data.marginsPtr = nullptr;
+        EXPECT_EQ(RUVSetRUVObjectControls(fMade.object, false, 1, &tag, &data), noErr);
+        ASSERT_EQ(reports.Reports().size(), 1u);
+        EXPECT_EQ(reports.Reports()[0].text, "Plexa: iMargins != NULL");
+        EXPECT_EQ(reports.Reports()[0].label, "setObjectMargins_paramErr");
+        EXPECT_EQ(reports.Reports()[0].status, paramErr);
+    }
+    RUVMargins back {};
+    data.marginsPtr = &back;
+    ASSERT_EQ(RUVGetRUVObjectControls(fMade.object, 1, &tag, &data), noErr);
+    EXPECT_EQ(back.topMargin, 5);
+    EXPECT_EQ(back.leftMargin, 6);
+    EXPECT_EQ(back.bottomMargin, 7);
+    EXPECT_EQ(back.rightMargin, 8);
+}
+
 TEST_F(ControlsFixture, ThirtyTwoBitMinusOneIsTheDefaultOfEveryTagThatTakesAnAddress)
 {
     // Written into `sValue` of a cleared value, -1 is 0x00000000FFFFFFFF and not the all-ones pointer.

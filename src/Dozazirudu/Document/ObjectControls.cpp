@@ -419,8 +419,9 @@ OSStatus ApplyValue(OpaqueRUVObject* inObject, RUVControlTag inTag, const RUVCon
     case kRUVTabSettingsTag: SetTab(inObject, &inData.tabValue); break;
     case kRUVRefConTag: inObject->fRefCon = isDefault ? nullptr : inData.pointerValue; break;
     case kRUVMarginsTag: {
+        // Only the marker means zero margins: no record is refused there, and its status is not the call's.
         const RUVMargins none {};
-        SetObjectMargins(inObject, isDefault || inData.marginsPtr == nullptr ? &none : inData.marginsPtr);
+        SetObjectMargins(inObject, isDefault ? &none : inData.marginsPtr);
         break;
     }
     case kRUVVisibilityTag: inObject->SetVisibilityState(isDefault || on); break;
