@@ -113,6 +113,8 @@ TEST_F(StylesFixture, EachEntryIsOneUndoableChangeAndSizesRoundToWholePoints)
     // The largest size that can be asked for rounds to the largest that a run holds, not past it to a negative one.
     ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 0x7FFFFFFF) }, 0, 5), noErr);
     EXPECT_EQ(SizeAt(0), UInt32 { INT16_MAX });
+    ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 1) }, 0, 5), noErr);
+    EXPECT_EQ(SizeAt(0), UInt32 { INT16_MAX }) << "one point larger than the largest size";
 }
 
 TEST_F(StylesFixture, ARangePastTheTextIsCutAtItsEndAndAReversedOneIsRefused)

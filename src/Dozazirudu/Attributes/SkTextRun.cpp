@@ -20,6 +20,7 @@
 #include <Platform/TextEncodings.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <utility>
@@ -197,7 +198,9 @@ void CSkTextRun::UpdateAttribute(UInt32 inTag, const void* inValue, SInt32 inMes
         break;
     case kAttrSize:
         if ((inMessage & kUpdateAddSize) != 0) {
-            const SInt16 size = static_cast<SInt16>(std::max(1, fFontSize + AttrBufferValue<SInt16>(inValue)));
+            // Held to the sizes a run holds, as an absolute size is: a step past the largest would wrap round.
+            const SInt16 size =
+                static_cast<SInt16>(std::clamp(fFontSize + AttrBufferValue<SInt16>(inValue), 1, INT16_MAX));
             SetAttributeValue(kAttrSize, &size);
             return;
         }
