@@ -103,7 +103,7 @@ KyMutableDictionaryRef InputSourceElement(TSMInputSourceRef inInputSource)
     PX_REQUIRE(inInputSource != NULL && KyGetTypeID(inInputSource) == TSMInputSourceGetTypeID(), nullptr,
         (KyMutableDictionaryRef) nullptr);
     const KyArrayRef list = islGetInputSourceList();
-    PX_REQUIRE_AS(list != nullptr, "list != NULL", nullptr, (KyMutableDictionaryRef) nullptr);
+    PX_REQUIRE_AS(list != nullptr, "list != NULL", "InputSourceElement_NoList", (KyMutableDictionaryRef) nullptr);
     const SInt32 index = inInputSource->index;
     PX_REQUIRE(index >= 0 && index < KyArrayGetCount(list), nullptr, (KyMutableDictionaryRef) nullptr);
     return static_cast<KyMutableDictionaryRef>(const_cast<void*>(KyArrayGetValueAtIndex(list, index)));
@@ -111,9 +111,10 @@ KyMutableDictionaryRef InputSourceElement(TSMInputSourceRef inInputSource)
 
 TSMInputSourceRef CreateInputSourceForElement(KyMutableDictionaryRef inDict)
 {
-    const KyArrayRef list = islGetInputSourceList();
-    if (inDict == nullptr || list == nullptr)
+    if (inDict == nullptr)
         return nullptr;
+    const KyArrayRef list = islGetInputSourceList();
+    PX_REQUIRE_AS(list != nullptr, "list != NULL", "CreateInputSourceForElement_NoList", (TSMInputSourceRef) nullptr);
     const KyIndex index = KyArrayGetFirstIndexOfValue(list, WholeRange(list), inDict);
     PX_REQUIRE(index >= 0, nullptr, (TSMInputSourceRef) nullptr);
     return CreateForIndex(static_cast<SInt32>(index));
@@ -124,8 +125,7 @@ try {
     PX_REQUIRE_AS(outCount != nullptr, "outCount != NULL", nullptr, +paramErr);
     *outCount = 0;
     const KyArrayRef list = islGetInputSourceList();
-    if (list == nullptr)
-        return memFullErr;
+    PX_REQUIRE_AS(list != nullptr, "list != NULL", "TSMGetInputSourceCount_NoList", +memFullErr);
     *outCount = KyArrayGetCount(list);
     return noErr;
 }
@@ -136,11 +136,12 @@ try {
     PX_REQUIRE_AS(outInputSource != nullptr, "outInputSource != NULL", nullptr, +paramErr);
     *outInputSource = nullptr;
     const KyArrayRef list = islGetInputSourceList();
-    if (list == nullptr)
-        return memFullErr;
+    PX_REQUIRE_AS(list != nullptr, "list != NULL", "TSMCreateInputSourceRefForIndex_NoList", +memFullErr);
     PX_REQUIRE(inIndex >= 0 && inIndex < KyArrayGetCount(list), nullptr, +paramErr);
     *outInputSource = CreateForIndex(static_cast<SInt32>(inIndex));
-    return *outInputSource != nullptr ? noErr : +memFullErr;
+    PX_REQUIRE_AS(
+        *outInputSource != nullptr, "inputSource != NULL", "TSMCreateInputSourceRefForIndex_NoMemory", +memFullErr);
+    return noErr;
 }
 PX_CATCH(memFullErr)
 

@@ -24,6 +24,7 @@ namespace {
 constexpr std::size_t kMostGrowthAllocations = 1 << 20;
 constexpr ResID kFirstNewID = 400;
 constexpr std::size_t kMostBuildAllocations = 1 << 16;
+constexpr std::size_t kMostFirstListAllocations = 1 << 16;
 
 KyIndex Count()
 {
@@ -64,6 +65,65 @@ bool IsSelectable(KyIndex inIndex)
     return TSMGetInputSourceProperty(source, kTSMInputSourcePropertyIsSelectable) == kKyBooleanTrue;
 }
 
+/// Makes the call while the process's first list is made, with memory ever later running out, until the list is
+/// made: a call that found no list answers memFullErr and leaves its output empty, and one of them says so.
+template<typename Call, typename Output>
+void SweepTheFirstList(const char* inLabel, Call inCall, const Output& inOutput, Output inEmpty)
+{
+    bool reported = false;
+    SweepFailingAllocations("the first list", kMostFirstListAllocations, [&](FailingRun& inRun) {
+        inRun.Watch(inLabel);
+        const OSStatus status = inRun.During(inCall);
+        reported = reported || inRun.WatchedWasReported();
+        if (status != noErr) {
+            EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed();
+            EXPECT_EQ(inOutput, inEmpty) << "after " << inRun.Allowed();
+        }
+        return status == noErr;
+    });
+    EXPECT_TRUE(reported) << inLabel;
+}
+
+}
+
+TEST(InputSourceListMemoryTest, ACountWithoutAListIsReportedAndAnswersMemFull)
+{
+    // The list is made at the process's first request.
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    KyIndex count = 0;
+    SweepTheFirstList(
+        "TSMGetInputSourceCount_NoList", [&] { return TSMGetInputSourceCount(&count); }, count, KyIndex { 0 });
+    EXPECT_GT(count, 0);
+}
+
+TEST(InputSourceListMemoryTest, AnObjectWithoutAListIsReportedAndAnswersMemFull)
+{
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    TSMInputSourceRef source = nullptr;
+    SweepTheFirstList(
+        "TSMCreateInputSourceRefForIndex_NoList", [&] { return TSMCreateInputSourceRefForIndex(0, &source); }, source,
+        TSMInputSourceRef { nullptr });
+    EXPECT_NE(Adopted(source), nullptr);
+}
+
+TEST(InputSourceListMemoryTest, AnObjectThatMemoryIsTooShortForIsReportedAndAnswersMemFull)
+{
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "the object is made by the C allocator, which a sanitiser keeps from failing";
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    EXPECT_NE(FirstIdentifier(), -1);
+    TSMInputSourceRef source = nullptr;
+    FailingRun run(0, FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kBoth);
+    run.Watch("TSMCreateInputSourceRefForIndex_NoMemory");
+    EXPECT_EQ(run.During([&] { return TSMCreateInputSourceRefForIndex(0, &source); }), memFullErr);
+    EXPECT_TRUE(run.WatchedWasReported());
+    EXPECT_EQ(source, nullptr);
 }
 
 TEST(InputSourceListMemoryTest, AGrowthThatRunsOutOfMemoryIsMadeAtTheNextRequest)
