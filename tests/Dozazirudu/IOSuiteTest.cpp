@@ -11,11 +11,14 @@
 #include <Platform/TextEncodings.h>
 
 #include "Foundation/FailingAllocations.h"
+#include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/ReportLog.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -265,6 +268,100 @@ TEST_F(SuiteFixture, AnAttributeThatMemoryRunsShortForEndsTheReadKeepingThePairs
         },
         FailingAllocations::Failures::kOne);
     EXPECT_EQ(keptWhenAValueWasRefused, (std::set<KyIndex> { 0, 1 }));
+}
+
+namespace {
+
+/// The attributes as UTF-8 pairs, for comparing.
+std::map<std::string, std::string> PairsOf(KyDictionaryRef inAttributes)
+{
+    std::map<std::string, std::string> pairs;
+    for (const KyTypeRef key : KeysOfDictionary(inAttributes))
+        pairs.emplace(ToStdString(static_cast<KyStringRef>(key)),
+            ToStdString(static_cast<KyStringRef>(KyDictionaryGetValue(inAttributes, key))));
+    return pairs;
+}
+
+Ref<KyMutableDictionaryRef> AttributesOf(std::initializer_list<std::pair<KyStringRef, KyStringRef>> inPairs)
+{
+    auto attributes = Adopted(
+        KyDictionaryCreateMutable(nullptr, 0, &kKyCopyStringDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+    for (const auto& [key, value] : inPairs)
+        KyDictionarySetValue(attributes.Get(), key, value);
+    return attributes;
+}
+
+}
+
+// Memory that runs short while the attributes are gathered into the suite's dictionary, or copied into it, is a
+// failure answered: a read or a write that answers success has every pair.
+TEST_F(SuiteFixture, AnAttributeReadThatAnswersSuccessHoldsEveryPairWhateverMemoryRefused)
+{
+    const std::vector<UInt8> bytes = StreamBuilder()
+                                         .Long(0)
+                                         .Long('info')
+                                         .Long(14)
+                                         .Long(2)
+                                         .Units(u"a")
+                                         .Long(4)
+                                         .Units(u"vv")
+                                         .Long('info')
+                                         .Long(14)
+                                         .Long(2)
+                                         .Units(u"b")
+                                         .Long(4)
+                                         .Units(u"ww")
+                                         .Suite();
+    const std::map<std::string, std::string> read { { "a", "vv" }, { "b", "ww" } };
+    const std::map<std::string, std::string> before { { "t", "old" } };
+    const auto held = AttributesOf({ { KYSTR("t"), KYSTR("old") } });
+    SweepFailingAllocations(
+        "a read of two attributes", 400,
+        [&](FailingRun& inRun) {
+            BytesStream stream(bytes);
+            CDozaziruduIOSuite suite;
+            ASSERT_EQ(suite.IDozaziruduIOSuite(false, &stream, true, 0, 0), noErr);
+            const ScopeExit freed([&] { suite.Free(); });
+            ASSERT_EQ(suite.SetIODocAttributes(held.Get()), noErr);
+            const OSStatus status = inRun.During([&] {
+                return suite.Input(0, 0, &fTargetRuns, &fTargetRulers, &fTarget, nullptr, &fFlags, &fCount, nullptr);
+            });
+            if (status == noErr) {
+                EXPECT_EQ(PairsOf(suite.GetIODocAttributes()), read) << "with " << inRun.Allowed() << " allowed";
+            } else {
+                EXPECT_EQ(status, memFullErr) << "with " << inRun.Allowed() << " allowed";
+                const auto kept = PairsOf(suite.GetIODocAttributes());
+                EXPECT_TRUE(kept == before || kept.size() < read.size()) << "with " << inRun.Allowed() << " allowed";
+            }
+        },
+        FailingAllocations::Failures::kOne);
+}
+
+TEST_F(SuiteFixture, AnAttributeWriteThatAnswersSuccessWritesEveryPairWhateverMemoryRefused)
+{
+    MakeText(u"x", { 1 });
+    const auto attributes = AttributesOf(
+        { { kRUVDocumentAttributeAuthorKey, KYSTR("Ann") }, { kRUVDocumentAttributeTitleKey, KYSTR("T") } });
+    const std::map<std::string, std::string> written = PairsOf(attributes.Get());
+    SweepFailingAllocations(
+        "a write of two attributes", 400,
+        [&](FailingRun& inRun) {
+            CDozaziruduIOSuite suite;
+            ASSERT_EQ(suite.IDozaziruduIOSuite(false, nullptr, true, 0, 0), noErr);
+            const ScopeExit freed([&] { suite.Free(); });
+            const OSStatus status = inRun.During([&] {
+                const OSStatus held = suite.SetIODocAttributes(attributes.Get());
+                return held != noErr ? held : suite.Output(0, 1, &fRuns, nullptr, &fChars, kIOFlagText | kIOFlagRuns);
+            });
+            if (status != noErr) {
+                EXPECT_EQ(status, memFullErr) << "with " << inRun.Allowed() << " allowed";
+                return;
+            }
+            fAttributes.Reset();
+            ASSERT_EQ(ReadBytes(StreamBytes(suite.GetStream())), noErr);
+            EXPECT_EQ(PairsOf(fAttributes.Get()), written) << "with " << inRun.Allowed() << " allowed";
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 TEST_F(SuiteFixture, AnUnregisteredClassIsSkippedByItsLengthAndTheNextRangeIsRead)

@@ -590,7 +590,8 @@ private:
         KyDictionaryRef inOptions, OSStatus* outStatus);
     OSStatus ReadSuite(CDozaziruduIOSuite* inSuite, CStream* inStream, OSType inType, Boolean inSetSelection,
         KyDictionaryRef* oDocumentAttributes, const AttrObjModifier* inRange);
-    /// Reads the suite (none: the status stays) as one replacement, frees it and the stream it does not own.
+    /// Reads the suite (none, or a failed status: the status stays) as one replacement, frees it and the stream it
+    /// does not own.
     OSStatus ReadAndRelease(CDozaziruduIOSuite* inSuite, CStream* inStream, OSType inType, OSStatus inStatus,
         Boolean inSetSelection, KyDictionaryRef* oDocumentAttributes, const AttrObjModifier* inRange);
     OSStatus ResolveFileType(const FSSpec& inSpec, SInt16 inFileRef, OSType* ioType) const;

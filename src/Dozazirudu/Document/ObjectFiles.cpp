@@ -439,8 +439,10 @@ CDozaziruduIOSuite* OpaqueRUVObject::MakeReadingSuite(OSType inType, const FSSpe
     *outStatus = status;
     if (status != noErr)
         return nullptr;
+    // A suite whose options memory is too short for is handed over all the same, with the status: it may own the
+    // stream by now, and its caller frees the two together.
     if (inOptions != nullptr)
-        suite->SetDataOptions(inOptions);
+        *outStatus = suite->SetDataOptions(inOptions);
     return suite.Leak();
 }
 
@@ -547,7 +549,7 @@ OSStatus OpaqueRUVObject::ReadAndRelease(CDozaziruduIOSuite* inSuite, CStream* i
         // A file suite owns its input stream from its making on; the suite goes first.
         const OwnedStream stream(inSuite != nullptr && inType != kIOSuiteDataType ? nullptr : inStream);
         const OwnedSuite suite(inSuite);
-        if (suite != nullptr)
+        if (suite != nullptr && status == noErr)
             status = ReadSuite(suite, inStream, inType, inSetSelection, oDocumentAttributes, inRange);
     }
     if (status != noErr)

@@ -132,12 +132,12 @@ OSStatus OpaqueRUVObject::WriteTersaIOSuite(CFileIOSuite* ioSuite, CStream* ioSt
     const SInt32 position = ioStream->GetPosition();
     OSStatus status = ioSuite->InitIOSuite(fFileSpec, this, inResRef, inSaveAsStylResources, false, ioStream, false);
     if (status == noErr && inOptions != nullptr)
-        ioSuite->SetDataOptions(inOptions);
+        status = ioSuite->SetDataOptions(inOptions);
     ioStream->SetPosition(position);
     if (auto* rich = dynamic_cast<CRichTextFormatIOSuite*>(ioSuite); rich != nullptr) {
         rich->SetDocumentHasAttachments(ContainsEmbeddedMedia());
-        if (GetDocAttributes() != nullptr)
-            rich->SetIODocAttributes(GetDocAttributes());
+        if (status == noErr && GetDocAttributes() != nullptr)
+            status = rich->SetIODocAttributes(GetDocAttributes());
     }
     if (status == noErr)
         status = fDozazirudu->OutputRangeIOSuite(&inRange, ioSuite, kIOFlagsAll);

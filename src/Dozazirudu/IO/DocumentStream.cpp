@@ -38,7 +38,7 @@ OSStatus WriteDocumentStream(CStream* ioStream, SInt32 inOffset, SInt32 inLength
     CDozaziruduIOSuite suite;
     OSStatus status = suite.IDozaziruduIOSuite(false, ioStream, false, kIOClassicTextType, inEncoding);
     if (status == noErr && inAttributes != nullptr)
-        suite.SetIODocAttributes(inAttributes);
+        status = suite.SetIODocAttributes(inAttributes);
     if (status == noErr)
         status = suite.Output(inOffset, inLength, inRuns, inRulers, inChars, kIOFlagsAll);
     if (status == noErr) {

@@ -10,6 +10,7 @@
 #include "Dozazirudu/IO/UnicodeBytes.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
 
+#include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
@@ -606,12 +607,14 @@ public:
         return false;
     }
     bool Empty() const { return fStrings.empty(); }
-    KyDictionaryRef MakeDictionary() const
+    /// The pairs as a new dictionary; none when memory is too short to hold every one of them.
+    Ref<KyMutableDictionaryRef> MakeDictionary() const
     {
-        KyMutableDictionaryRef attributes = KyDictionaryCreateMutable(
-            nullptr, 0, &kKyCopyStringDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks);
+        auto attributes = Adopted(KyDictionaryCreateMutable(
+            nullptr, 0, &kKyCopyStringDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
         for (size_t index = 0; attributes != nullptr && index < fStrings.size(); index += 2)
-            KyDictionarySetValue(attributes, fStrings[index], fStrings[index + 1]);
+            if (StoreValue(attributes.Get(), fStrings[index], fStrings[index + 1]) != noErr)
+                return {};
         return attributes;
     }
 
@@ -720,12 +723,16 @@ OSStatus CDozaziruduIOSuite::Input(SInt32 inOffset, SInt32 inLength, CObjectsRan
             fStream->SetPosition(dataStart + header.dataSize);
         }
     }
-    if (!pairs.Empty()) {
-        const auto attributes = Adopted(pairs.MakeDictionary());
-        SetIODocAttributes(attributes.Get());
-    }
     if (IsEndOfData(result))
         result = noErr;
+    // The pairs read become the attributes whatever ended the walk; a dictionary that cannot hold them all leaves
+    // the attributes as they were, and the read answers the shortage.
+    if (!pairs.Empty()) {
+        const auto attributes = pairs.MakeDictionary();
+        const OSStatus kept = attributes != nullptr ? SetIODocAttributes(attributes.Get()) : OSStatus(memFullErr);
+        if (result == noErr)
+            result = kept;
+    }
     // Runs and rulers that do not end where the text ends would leave characters without a run, or runs past them.
     if (result == noErr && read.textPosition >= 0
         && !(Covers(read.runs, charsCount) && Covers(read.rulers, charsCount)))

@@ -183,9 +183,11 @@ public:
     /// Frees the suite's stream and sets the suite up again over another.
     OSStatus NewIOStream(char inLocal, CStream* inStream, Boolean inResetPosition);
 
-    void SetIODocAttributes(KyDictionaryRef inAttributes);
+    /// Keep a copy of the dictionary, or of none for null; memFullErr, with the one held before kept, when memory is
+    /// too short for the copy.
+    OSStatus SetIODocAttributes(KyDictionaryRef inAttributes);
     KyDictionaryRef GetIODocAttributes() const { return fIONewDocAttributes; }
-    void SetDataOptions(KyDictionaryRef inOptions);
+    OSStatus SetDataOptions(KyDictionaryRef inOptions);
     Boolean IOSuiteDataOptionsHasFileType(KyStringRef inDocumentType) const;
     /// The encoding of the data options, or kTextEncodingUnknown.
     SInt32 GetIOSuiteTextEncoding() const;

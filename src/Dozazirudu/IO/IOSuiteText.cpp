@@ -16,6 +16,7 @@
 #include <Platform/TextEncodings.h>
 
 #include <algorithm>
+#include <new>
 
 const KyStringRef kRUVDocumentAttributeTitleKey = KYSTR("ruvDocumentAttributeTitleKey");
 const KyStringRef kRUVDocumentAttributeCompanyNameKey = KYSTR("ruvDocumentAttributeCompanyNameKey");
@@ -451,12 +452,16 @@ OSStatus CDozaziruduIOSuite::NewIOStream(char inLocal, CStream* inStream, Boolea
 
 namespace {
 
-void ReplaceDictionary(KyDictionaryRef* ioHeld, KyDictionaryRef inNew)
+/// A copy that memory is too short for leaves the held dictionary as it was, and answers memFullErr.
+OSStatus ReplaceDictionary(KyDictionaryRef* ioHeld, KyDictionaryRef inNew)
 {
     KyDictionaryRef copy = inNew != nullptr ? KyDictionaryCreateCopy(nullptr, inNew) : nullptr;
+    if (inNew != nullptr && copy == nullptr)
+        return memFullErr;
     if (*ioHeld != nullptr)
         KyRelease(*ioHeld);
     *ioHeld = copy;
+    return noErr;
 }
 
 /// The attribute keys in the order in which they are written.
@@ -480,14 +485,14 @@ std::vector<UInt8> StoredString(KyStringRef inString)
 
 }
 
-void CDozaziruduIOSuite::SetIODocAttributes(KyDictionaryRef inAttributes)
+OSStatus CDozaziruduIOSuite::SetIODocAttributes(KyDictionaryRef inAttributes)
 {
-    ReplaceDictionary(&fIONewDocAttributes, inAttributes);
+    return ReplaceDictionary(&fIONewDocAttributes, inAttributes);
 }
 
-void CDozaziruduIOSuite::SetDataOptions(KyDictionaryRef inOptions)
+OSStatus CDozaziruduIOSuite::SetDataOptions(KyDictionaryRef inOptions)
 {
-    ReplaceDictionary(&fDataOptions, inOptions);
+    return ReplaceDictionary(&fDataOptions, inOptions);
 }
 
 Boolean CDozaziruduIOSuite::IOSuiteDataOptionsHasFileType(KyStringRef inDocumentType) const
@@ -509,8 +514,9 @@ SInt32 CDozaziruduIOSuite::GetIOSuiteTextEncoding() const
     return encoding;
 }
 
+// The stored forms of a pair that memory is too short for end the write with memFullErr.
 OSStatus CDozaziruduIOSuite::PutDocAttributes()
-{
+try {
     OSStatus result = noErr;
     for (KyStringRef key : DocAttributeKeys()) {
         const void* value = KyDictionaryGetValue(fIONewDocAttributes, key);
@@ -531,4 +537,6 @@ OSStatus CDozaziruduIOSuite::PutDocAttributes()
         fSize += 2 * sizeof(SInt32) + keySize + valueSize;
     }
     return result;
+} catch (const std::bad_alloc&) {
+    return memFullErr;
 }

@@ -706,7 +706,7 @@ CRunObject* CDozaziruduIOSuite::CreateMultimediaRun(
 OSStatus CDozaziruduIOSuite::CopyRTFData(KyArrayRef inRuns, KyStringRef inText, KyDictionaryRef inAttributes,
     OpaqueRUVObject* inTextObject, KyURLRef inPackage)
 {
-    SetIODocAttributes(inAttributes);
+    PX_PROPAGATE(SetIODocAttributes(inAttributes));
     if (inTextObject != nullptr)
         inTextObject->SetDocAttributes(inAttributes);
     const KyIndex length = inText != nullptr ? KyStringGetLength(inText) : 0;
