@@ -97,6 +97,25 @@ Flavours FlavoursOn(PasteboardRef inClipboard)
     return flavours;
 }
 
+/// The identifiers of the flavours on the clipboard's first item whose data cannot be read, with the status of each.
+std::vector<std::pair<std::string, OSStatus>> UnreadableFlavours(PasteboardRef inClipboard)
+{
+    std::vector<std::pair<std::string, OSStatus>> unreadable;
+    PasteboardSynchronize(inClipboard);
+    PasteboardItemID item = nullptr;
+    Ref<KyArrayRef> identifiers;
+    EXPECT_EQ(PasteboardGetItemIdentifier(inClipboard, 1, &item), noErr);
+    EXPECT_EQ(PasteboardCopyItemFlavors(inClipboard, item, identifiers.Out()), noErr);
+    for (KyIndex index = 0; index < KyArrayGetCount(identifiers); ++index) {
+        const auto identifier = static_cast<KyStringRef>(KyArrayGetValueAtIndex(identifiers, index));
+        Ref<KyDataRef> data;
+        const OSStatus status = PasteboardCopyItemFlavorData(inClipboard, item, identifier, data.Out());
+        if (status != noErr || data == nullptr || KyDataGetLength(data) == 0)
+            unreadable.emplace_back(Kybase::ToUTF8(identifier), status);
+    }
+    return unreadable;
+}
+
 std::u16string TextOf(RUVObject inObject)
 {
     Handle data = nullptr;
@@ -330,6 +349,44 @@ TEST(TextObjectClipboardTest, SoundsInRichTextFromAnotherProgramPasteAsTheSounds
         EXPECT_EQ(type, RUVDataType { 'snd ' }) << at;
     }
     EXPECT_EQ(std::pair(bytesAt(pasted, 1), bytesAt(pasted, 3)), sounds);
+    RUVDeleteObject(pasted);
+    RUVDeleteObject(source);
+}
+
+// A copy offers an object under a flavour only where a reader that asks for that flavour is given the object: a lone
+// sound, whose kind shares the movies' identifier, travels in the engine's own flavour, and pastes as itself.
+TEST(TextObjectClipboardTest, ALoneSoundIsCopiedUnderFlavoursThatCanAllBeReadAndPastesAsItself)
+{
+    RUVObject source = nullptr;
+    ASSERT_EQ(RUVCreateObject(nullptr, 0, &source), noErr);
+    RegisterEmbeddedRunPrototypes(kUsageSound);
+    auto sound = kSoundResource;
+    ASSERT_EQ(RUVSetData(source, 'snd ', sound.data(), sound.size(), 0, kRUVEndOffset), noErr);
+    const auto bytesOf = [](RUVObject inObject) {
+        Handle data = nullptr;
+        if (RUVGetData(inObject, 0, kRUVEndOffset, &data) != noErr || data == nullptr)
+            return std::vector<UInt8> {};
+        std::vector<UInt8> bytes(*data, *data + GetHandleSize(data));
+        DisposeHandle(data);
+        return bytes;
+    };
+    const std::vector<UInt8> copied = bytesOf(source);
+    ASSERT_FALSE(copied.empty());
+    RUVSelectAll(source);
+    ASSERT_EQ(RUVCopy(source), noErr);
+
+    const auto clipboard = Clipboard();
+    EXPECT_EQ(UnreadableFlavours(clipboard), (std::vector<std::pair<std::string, OSStatus>> {}));
+    RUVObject pasted = nullptr;
+    ASSERT_EQ(RUVCreateObject(nullptr, 0, &pasted), noErr);
+    ASSERT_EQ(RUVPaste(pasted), noErr);
+    ItemCount runs = 0;
+    ASSERT_EQ(RUVCountRunsInRange(pasted, 0, kRUVEndOffset, &runs), noErr);
+    EXPECT_EQ(runs, 1u);
+    RUVDataType type = 0;
+    ASSERT_EQ(RUVGetIndexedRunInfoFromRange(pasted, 0, 0, kRUVEndOffset, nullptr, nullptr, &type, 0, nullptr), noErr);
+    EXPECT_EQ(type, RUVDataType { 'snd ' });
+    EXPECT_EQ(bytesOf(pasted), copied);
     RUVDeleteObject(pasted);
     RUVDeleteObject(source);
 }

@@ -22,6 +22,7 @@
 #include <Platform/KyNumber.h>
 #include <Platform/KyString.h>
 #include <Platform/KyURL.h>
+#include <Platform/Pasteboard.h>
 #include <Platform/SketchaGeometry.h>
 #include <Plexa/TextDocumentKeys.h>
 #include <Plexa/WindowGeometry.h>
@@ -1272,6 +1273,39 @@ TEST_F(FilesFixture, AnUnshownPictureKeepsItsNameAndBytesInTheOwnForm)
     EXPECT_EQ(PictureAt(read, 1)->GetAttachmentName(), picture);
     EXPECT_EQ(LeftOf(read, 2) - LeftOf(read, 1), width);
     RUVDeleteObject(read);
+}
+
+// A picture of a kind that no flavour names is copied in the engine's own flavour alone: the clipboard offers no
+// flavour that a reader asks for in vain.
+TEST_F(FilesFixture, ACopiedUnshownPictureOffersOnlyFlavoursThatCanBeRead)
+{
+    RegisterEmbeddedRunPrototypes(kUsageImages);
+    fURLs.push_back(UnshownPicturePackage("unshown.rtfd", "harbour.jpg", kUnreadPicture));
+    RUVObject read = nullptr;
+    ASSERT_EQ(ReadInto(&read, fURLs.back()), noErr);
+    ASSERT_EQ(RUVSetSelection(read, 1, 2), noErr);
+    ASSERT_EQ(RUVCopy(read), noErr);
+
+    Ref<PasteboardRef> clipboard;
+    ASSERT_EQ(PasteboardCreate(kPasteboardClipboard, clipboard.Out()), noErr);
+    PasteboardSynchronize(clipboard);
+    PasteboardItemID item = nullptr;
+    ASSERT_EQ(PasteboardGetItemIdentifier(clipboard, 1, &item), noErr);
+    Ref<KyArrayRef> identifiers;
+    ASSERT_EQ(PasteboardCopyItemFlavors(clipboard, item, identifiers.Out()), noErr);
+    ASSERT_GE(KyArrayGetCount(identifiers), 1);
+    for (KyIndex index = 0; index < KyArrayGetCount(identifiers); ++index) {
+        const auto identifier = static_cast<KyStringRef>(KyArrayGetValueAtIndex(identifiers, index));
+        Ref<KyDataRef> data;
+        EXPECT_EQ(PasteboardCopyItemFlavorData(clipboard, item, identifier, data.Out()), noErr)
+            << ToStdString(identifier);
+    }
+    RUVDeleteObject(read);
+
+    RUVSelectAll(fObject);
+    ASSERT_EQ(RUVPaste(fObject), noErr);
+    EXPECT_EQ(CharactersOf(fObject), u"\uFFFC");
+    EXPECT_EQ(BytesOf(fObject, 0), kUnreadPicture);
 }
 
 // The caller's type decides over the file's name: the importers that the media library installs read it.

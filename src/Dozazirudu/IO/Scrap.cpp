@@ -123,8 +123,20 @@ bool IsTextType(OSType inType)
     return inType == kScrapUnicodeFlavor || inType == kScrapTextFlavor;
 }
 
-/// Whether the copy's item already offers the flavour's identifier. An item holds each flavour once, so objects whose
-/// kinds share an identifier (two pictures, a sound and a movie) are offered under it once, for the first of them.
+/// Whether a promise of an object's kind can be kept. A reader asks by identifier, and the keeper makes the flavour of
+/// the kind that the identifier maps back to: a kind that shares its identifier with another (a sound, under the
+/// movies' identifier) or that has none of its own (an image under the generic one) would be offered in vain, and
+/// travels in the engine's own flavour alone.
+bool CanKeepPromiseOf(OSType inType)
+{
+    if (!IsMediaFlavor(inType))
+        return false;
+    const auto identifier = Adopted(MapTypeToFileTypeString(inType));
+    return identifier != nullptr && MapFlavorStringToOSType(identifier.Get()) == inType;
+}
+
+/// Whether the copy's item already offers the flavour's identifier. An item holds each flavour once, so objects of
+/// one kind (two pictures) are offered under it once, for the first of them.
 bool IsOffered(PasteboardRef inPasteboard, OSType inFlavor)
 {
     const auto identifier = Adopted(MapTypeToFileTypeString(inFlavor));
@@ -279,7 +291,7 @@ OSStatus CDozaziruduScrap::ScrapPromiseProc()
         if (runs->GetRangeLen(index) == 0 || run == nullptr)
             break;
         if (const OSType type = run->GetPublicType(); !IsTextType(type)) {
-            if (!IsOffered(GetCurrPublicScrap(), type))
+            if (CanKeepPromiseOf(type) && !IsOffered(GetCurrPublicScrap(), type))
                 result = PutPublicScrapData(type, nullptr, -1);
             --left;
             sawObject = true;
