@@ -112,4 +112,72 @@ TEST(ViewArchiveMemoryTest, WhatTheViewCannotMakeIsTheObjectLibrarysFailureAndNo
         EXPECT_TRUE(met.contains(step)) << step;
 }
 
+/// Three named tabs, the second of them disabled.
+Ref<ControlRef> MakeTabs()
+{
+    const Rect bounds { 0, 0, 200, 300 };
+    const ControlTabEntry entries[] = { { nullptr, KYSTR("One"), true }, { nullptr, KYSTR("Two"), false },
+        { nullptr, KYSTR("Three"), true } };
+    Ref<ControlRef> tabs;
+    if (CreateTabsControl(nullptr, &bounds, kControlTabSizeLarge, kControlTabDirectionSouth, 3, entries, tabs.Out())
+        != noErr)
+        return {};
+    PxObjectSetArchivingIgnored(reinterpret_cast<PxObjectRef>(tabs.Get()), false);
+    return tabs;
+}
+
+/// The three tabs, with their names, the state of each and the side they are on.
+bool AreTheTabs(KyDataRef inData)
+{
+    Ref<PxArchiveRef> reader;
+    Ref<KyTypeRef> decoded;
+    if (PxArchiveCreateForDecoding(inData, 0, reader.Out()) != noErr
+        || PxArchiveCopyDecodedKyType(reader, KYSTR("tabs"), decoded.Out()) != noErr)
+        return false;
+    const auto copy = reinterpret_cast<ControlRef>(const_cast<void*>(decoded.Get()));
+    if (GetControl32BitMaximum(copy) != 3)
+        return false;
+    const std::string_view names[] = { "One", "Two", "Three" };
+    for (ControlPartCode tab = 1; tab <= 3; ++tab) {
+        ControlTabInfoRecV1 info { kControlTabInfoVersionOne, 0, nullptr };
+        Boolean enabled = false;
+        if (GetControlData(copy, tab, kControlTabInfoTag, sizeof(info), &info, nullptr) != noErr
+            || GetControlData(copy, tab, kControlTabEnabledFlagTag, sizeof(enabled), &enabled, nullptr) != noErr)
+            return false;
+        const Ref<KyStringRef> name = Adopted(info.name);
+        char text[8] {};
+        if (name == nullptr || !KyStringGetCString(name, text, sizeof(text), kKyStringEncodingUTF8)
+            || text != names[tab - 1] || enabled != (tab != 2))
+            return false;
+    }
+    return true;
+}
+
+TEST(ViewArchiveMemoryTest, TabsThatMemoryRunsShortOfWritingAreCalledWrittenOnlyWhenWhole)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const Ref<ControlRef> tabs = MakeTabs();
+    ASSERT_NE(tabs, nullptr);
+    std::size_t allowed = 0;
+    for (bool refused = true; refused && allowed < kMostAllowed; ++allowed) {
+        Ref<PxArchiveRef> writer;
+        ASSERT_EQ(PxArchiveCreateForEncoding(writer.Out()), noErr);
+        OSStatus status = noErr;
+        {
+            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            status = PxArchiveEncodeKyType(writer, KYSTR("tabs"), tabs.Get());
+            refused = failing.Refused();
+        }
+        if (status == noErr) {
+            Ref<KyDataRef> data;
+            ASSERT_EQ(PxArchiveCopyEncodedData(writer, data.Out()), noErr);
+            EXPECT_TRUE(AreTheTabs(data)) << "written with " << allowed << " allocations allowed";
+        } else {
+            EXPECT_TRUE(status == memFullErr || status == kybaseUnknownErr)
+                << status << " with " << allowed << " allocations allowed";
+        }
+    }
+    EXPECT_LT(allowed, kMostAllowed);
+}
+
 }

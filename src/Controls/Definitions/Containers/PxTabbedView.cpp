@@ -123,18 +123,28 @@ ControlButtonContentInfo DecodedContent(KyDictionaryRef inEntry)
     return { kControlContentIconSuiteRes, { .resID = *resID } };
 }
 
+/// Whether the entry took the value under the key: memory may be too short for the key, the value or the room.
+bool Stored(KyMutableDictionaryRef ioEntry, const char* inKey, KyTypeRef inValue)
+{
+    const Ref<KyStringRef> key = MakeString(inKey);
+    return key != nullptr && inValue != nullptr && StoreValue(ioEntry, key, inValue) == noErr;
+}
+
+/// Null when memory is too short for the entry or for anything that it holds.
 Ref<KyDictionaryRef> EncodedEntry(const ControlButtonContentInfo& inSpec, SInt16 inHilite, KyStringRef inName)
 {
     const auto entry = MakeMutableDictionary();
-    if (inSpec.contentType == kControlContentIconSuiteRes && inSpec.u.resID != 0) {
-        KyDictionarySetValue(entry, MakeString(kContentTypeKey), MakeNumber<SInt16>(kControlContentIconSuiteRes));
-        KyDictionarySetValue(entry, MakeString(kResIDKey), MakeNumber<SInt16>(inSpec.u.resID));
-    }
-    if (inHilite != 0)
-        KyDictionarySetValue(entry, MakeString(kHiliteKey), MakeNumber<SInt16>(inHilite));
-    if (!IsNullOrEmpty(inName))
-        KyDictionarySetValue(entry, MakeString(kLabelKey), inName);
-    return entry;
+    if (entry == nullptr)
+        return {};
+    bool whole = true;
+    if (inSpec.contentType == kControlContentIconSuiteRes && inSpec.u.resID != 0)
+        whole = Stored(entry, kContentTypeKey, MakeNumber<SInt16>(kControlContentIconSuiteRes))
+            && Stored(entry, kResIDKey, MakeNumber<SInt16>(inSpec.u.resID));
+    if (whole && inHilite != 0)
+        whole = Stored(entry, kHiliteKey, MakeNumber<SInt16>(inHilite));
+    if (whole && !IsNullOrEmpty(inName))
+        whole = Stored(entry, kLabelKey, inName);
+    return whole ? Ref<KyDictionaryRef>(entry) : Ref<KyDictionaryRef> {};
 }
 
 }
@@ -269,10 +279,15 @@ OSStatus PxTabbedView::Encode(PxArchiveRef inArchive)
     PX_TRY(PxView::Encode(inArchive), "PxTabbedView_CantEncodeSuperClass");
     ArchiveWriter writer(inArchive);
     writer.PutUnless(kCountKey, fNumTabs, 0).PutUnless(kDirectionKey, fTabDirection, kControlTabDirectionNorth);
+    PX_PROPAGATE(writer.Status());
     if (fNumTabs != 0) {
         const auto entries = MakeMutableArray();
-        for (const TabEntry& entry : fTabInfo)
-            KyArrayAppendValue(entries, EncodedEntry(entry.spec, entry.hilite, entry.name));
+        PX_REQUIRE(entries != nullptr, "PxTabbedView_CantCreateEntriesArray", kybaseUnknownErr);
+        for (const TabEntry& entry : fTabInfo) {
+            const Ref<KyDictionaryRef> encoded = EncodedEntry(entry.spec, entry.hilite, entry.name);
+            PX_REQUIRE(encoded != nullptr && AppendValue(entries, encoded), "PxTabbedView_CantCreateEntryDictionary",
+                kybaseUnknownErr);
+        }
         writer.Put(kEntriesKey, static_cast<KyArrayRef>(entries.Get()));
     }
     PutFontStyle(writer, fStyle, "PxTabbedView_CantEncodeFontStyleData");
