@@ -1,9 +1,11 @@
 // Clicks on views, from finding the view to the command.
 #include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
+#include "Support/FreshProcess.h"
 #include "Support/ReportLog.h"
 
 #include <Platform/DwSInjection.h>
+#include <Platform/KyPreferences.h>
 #include <Plexa/Private/EventTargetsPrivate.h>
 
 #include <array>
@@ -372,6 +374,34 @@ TEST_F(ViewClickTest, ACrossingTellsWhereTheMouseIsInItsViewsOwnCoordinates)
     Settle();
     EXPECT_EQ(std::pair(where.x, where.y), std::pair(10.0f, 9.0f));
     EXPECT_EQ(PxViewDisposeTrackingArea(area), noErr);
+}
+
+// The mouse is read in the units of the view's window: pixels in a window that its application scales itself.
+TEST(ViewMouseTest, TheMouseIsInTheUnitsOfTheViewsWindow)
+{
+    // The scale factor is read once per process.
+    if (RanInFreshProcess())
+        return;
+    KyPreferencesSetAppValue(KYSTR("OrvelDisplayScaleFactor"), KYSTR("2"), kKyPreferencesCurrentApplication);
+    Desk desk;
+    const Rect bounds { 100, 100, 300, 400 }, pane { 10, 20, 40, 80 };
+    for (const WindowAttributes scaling : { kWindowApplicationScaledAttribute, kWindowNoAttributes }) {
+        WindowRef window = nullptr;
+        ASSERT_EQ(
+            CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute | scaling, &bounds, &window), noErr);
+        ControlRef view = nullptr;
+        ASSERT_EQ(CreateUserPaneControl(window, &pane, 0, &view), noErr);
+        desk.MoveTo(Point { 150, 160 }).Run();
+
+        Point global {};
+        GetGlobalMouse(&global);
+        PxPoint expected { float(global.h), float(global.v) };
+        PxPointConvert(&expected, kPxSpaceDevice, nullptr, kPxSpaceView, view);
+        PxPoint mouse {};
+        ASSERT_EQ(_PxViewGetCurrentMouse(view, &mouse), noErr);
+        EXPECT_EQ(std::pair(mouse.x, mouse.y), std::pair(expected.x, expected.y)) << "attributes " << scaling;
+        DisposeWindow(window);
+    }
 }
 
 // An area reshaped while its view is in no window is heard in its new shape once the view is in one.

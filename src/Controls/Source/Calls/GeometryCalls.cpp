@@ -1,6 +1,7 @@
 // The calls on a view's frame, coordinates, size, shapes and scrolling.
 #include "Controls/Source/ViewClassSupport.h"
 #include "Support/CallGuard.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <Plexa/Events.h>
@@ -174,9 +175,12 @@ try {
     PX_REQUIRE(outPoint != nullptr, "InvalidOutput", paramErr);
     Point mouse {};
     GetGlobalMouse(&mouse);
-    *outPoint = ToPxPoint(mouse);
-    PX_PROPAGATE(view->GlobalToWindowPoint(outPoint));
-    view->ConvertPointFromView(*outPoint, nullptr);
+    // In the window's own units: pixels in a window that its application scales itself.
+    if (const WindowRef window = view->GetWindowRef(); window != nullptr)
+        PlexkitGlobalToWindowPoint(window, &mouse);
+    PxPoint where = ToPxPoint(mouse);
+    view->ConvertPointFromView(where, nullptr);
+    *outPoint = where;
     return noErr;
 }
 PX_CATCH(memFullErr)
