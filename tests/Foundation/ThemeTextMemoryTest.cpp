@@ -280,3 +280,56 @@ TEST(ThemeTextMemoryTest, ALayoutThatMemoryRanOutInIsLaidOutAgainAtTheNextReques
         },
         FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
 }
+
+// A font keeps its ellipsis for all its later texts: one that memory cut short must not stand for the mark.
+TEST(ThemeTextMemoryTest, AnEllipsisThatMemoryRanShortForIsMadeAgainForTheNextCutLabel)
+{
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "the ellipsis is a string of the C allocator, which fails only without a sanitiser";
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    // Narrower than the mark: a label cut to it is the ellipsis alone, as wide as the mark set by itself.
+    constexpr float kNarrow = 2;
+    struct Measured {
+        OSStatus status;
+        float width = 0;
+        bool cut = false;
+    };
+    const auto measureCut = [](KyStringRef inLabel) {
+        PxThemeTextInfo info = CutAtTheEnd();
+        Measured measured {};
+        measured.status = PxThemeGetTextDimensions(inLabel, kNarrow, &info, &measured.width, nullptr, nullptr);
+        measured.cut = info.truncationHappened;
+        return measured;
+    };
+    // The font, the label's line and the mark's shape are made with memory, so that only the font's ellipsis is made
+    // while memory runs short; the process has not made the ellipsis yet.
+    PxThemeTextInfo uncut { .state = kThemeStateActive, .fontID = kThemeSystemFont };
+    const auto mark = MakeString("\u2026");
+    float markWidth = 0;
+    ASSERT_EQ(PxThemeGetTextDimensions(mark, 0, &uncut, &markWidth, nullptr, nullptr), noErr);
+    ASSERT_GT(markWidth, kNarrow);
+    // Twice: what the second measure looks up on its way to the layout is then kept too.
+    for (int time = 0; time < 2; ++time)
+        ASSERT_EQ(PxThemeGetTextDimensions(kTooLong, 0, &uncut, nullptr, nullptr, nullptr), noErr);
+
+    bool stringRefused = false;
+    SweepFailingAllocations(
+        "a label cut to its ellipsis", kMostAllowed,
+        [&](FailingRun& inRun) {
+            inRun.Watch("CantCreateEllipsisString");
+            const Measured measured = inRun.During([&] { return measureCut(kTooLong); });
+            stringRefused |= inRun.WatchedWasReported();
+            if (measured.status == noErr)
+                EXPECT_EQ(std::tuple(measured.width, measured.cut), std::tuple(markWidth, true))
+                    << "after " << inRun.Allowed() << " allocations";
+            else
+                EXPECT_EQ(measured.status, memFullErr) << "after " << inRun.Allowed() << " allocations";
+        },
+        FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kBoth);
+    EXPECT_TRUE(stringRefused);
+    // Another label in the font is laid out afresh, with the ellipsis that the font kept.
+    const Measured later = measureCut(KYSTR("Another label that is cut to the mark"));
+    EXPECT_EQ(std::tuple(later.status, later.width, later.cut), std::tuple(noErr, markWidth, true));
+}

@@ -371,6 +371,9 @@ Ref<KyStringRef> TLexorEngine::TruncateThemeText(SInt16 inWidth, PxThemeTextTrun
     const float width = inWidth + kUnnecessaryPixelWidthFudge;
     if (GetThemeTextDimensions(0, unwrapped).width <= width)
         return nullptr;
+    // Without the font's ellipsis the string would be cut with no mark, or with no room kept for it.
+    if (fThemeFont->GetEllipsisLine() == nullptr)
+        return nullptr;
 
     KyRange replaced = WholeRange(GetThemeTextString());
     if (const float room = width - fThemeFont->GetEllipsisWidth(); room >= 1) {

@@ -36,7 +36,7 @@ public:
     /// Draws at the current port's pen, and moves it.
     void DrawThemeText(DwContextRef inContext, VelmoraStyleState inStyle, float inRotation);
 
-    /// Null when the string fits as it is.
+    /// Null when the string fits as it is, or when memory is too short to cut it.
     Ref<KyStringRef> TruncateThemeText(SInt16 inWidth, PxThemeTextTruncation inPosition);
 
 private:

@@ -375,16 +375,25 @@ Ref<KyAttributedStringRef> TThemeFont::CreateAttributedString(KyStringRef inStri
                                  : Ref<KyAttributedStringRef>();
 }
 
+// Kept only once whole: every later cut text of the font ends in this line, and one made of a string that memory was
+// too short for would be empty, a cut without its mark.
 LxLineRef TThemeFont::GetEllipsisLine()
 {
-    if (fEllipsisLine == nullptr)
-        fEllipsisLine = Adopted(LxLineCreateWithAttributedString(CreateAttributedString(GetEllipsisString())));
+    if (fEllipsisLine != nullptr)
+        return fEllipsisLine;
+    const KyStringRef ellipsis = GetEllipsisString();
+    PX_REQUIRE(ellipsis != NULL, "CantCreateEllipsisString", LxLineRef {});
+    const auto attributed = CreateAttributedString(ellipsis);
+    PX_REQUIRE(attributed != NULL, "CantCreateAttributedEllipsis", LxLineRef {});
+    fEllipsisLine = Adopted(LxLineCreateWithAttributedString(attributed));
     return fEllipsisLine;
 }
 
 float TThemeFont::GetEllipsisWidth()
 {
-    return static_cast<float>(std::ceil(LxLineGetTypographicBounds(GetEllipsisLine(), {}, nullptr, nullptr, nullptr)));
+    const LxLineRef ellipsis = GetEllipsisLine();
+    PX_REQUIRE(ellipsis != NULL, "GetEllipsisWidth_CantGetText", 0.0f);
+    return static_cast<float>(std::ceil(LxLineGetTypographicBounds(ellipsis, {}, nullptr, nullptr, nullptr)));
 }
 
 OSStatus _CreateThemeRunaFontFallbacks(ThemeFontID inFontID, RunaFontFallbacks* outFallbacks)

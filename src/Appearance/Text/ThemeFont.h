@@ -49,8 +49,12 @@ public:
     bool IsBold() const { return fSynthesized & kFaceBold; }
     bool IsItalic() const { return fSynthesized & kFaceItalic; }
 
+    /// Null when the font's attributes or the string cannot be made.
     Ref<KyAttributedStringRef> CreateAttributedString(KyStringRef inString);
+    /// The ellipsis set in the font, which the font keeps; null when it cannot be made, and made again at the next
+    /// call.
     LxLineRef GetEllipsisLine();
+    /// Rounded up; 0 without the ellipsis.
     float GetEllipsisWidth();
 
     /// The appearance's shadow for a state, or null, and how far it reaches.
