@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -61,6 +62,25 @@ TEST(ThemeTextTest, LinesFollowTheWidthTheBreaksAndTheLimit)
     const Measure whole(KYSTR("just too long"));
     EXPECT_EQ(Measure(KYSTR("just too long"), whole.width - 1).height, line);
     EXPECT_EQ(Measure(KYSTR("just too long"), whole.width - 3).height, 2 * line);
+}
+
+TEST(ThemeTextTest, ALineWithoutWidthIsLeftOutUnlessItIsABlankLineOfItsText)
+{
+    const float line = Measure(KYSTR("Plexa")).height;
+    const auto nothingToSee = MakeString("\u200B");
+    const ReportLog log;
+    const Measure alone(nothingToSee);
+    EXPECT_EQ(std::tuple(alone.status, alone.width, alone.height, alone.baseline), std::tuple(noErr, 0, 0, 0));
+    EXPECT_TRUE(log.HasLabel("CantGetTypographicBounds"));
+    EXPECT_TRUE(log.HasLabel("NoLineInfo"));
+    EXPECT_EQ(Measure(MakeString("one\n\u200B")).height, line);
+    EXPECT_EQ(Measure(MakeString("one\n\u200B\nthree")).height, 3 * line) << "a blank line keeps its height";
+
+    const Bitmap bitmap(40, 20);
+    const PxRect box = DwRectMake(0, 0, 40, 20);
+    PxThemeTextInfo info { .state = kThemeStateActive };
+    EXPECT_EQ(PxThemeDrawTextBox(nothingToSee, &box, &info, bitmap, kPxThemeOrientationNormal), noErr);
+    EXPECT_TRUE(DwRectIsNull(bitmap.Inked()));
 }
 
 TEST(ThemeTextTest, AMeasureAnswersTheSameWhateverWasAskedOfTheTextBefore)

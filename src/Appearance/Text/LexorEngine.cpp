@@ -27,10 +27,15 @@ constexpr float kUnnecessaryPixelWidthFudge = 1;
 constexpr float kSynthesizedBoldThicknessFactor = 0.024f;
 constexpr float kSynthesizedItalicCComponent = 0.25f;
 
+bool IsLineBreak(UniChar inCharacter)
+{
+    return inCharacter == '\n' || inCharacter == '\r';
+}
+
 bool CheckForLF(KyStringRef inString)
 {
     for (KyIndex i = 0, length = KyStringGetLength(inString); i < length; ++i) {
-        if (const UniChar character = KyStringGetCharacterAtIndex(inString, i); character == '\n' || character == '\r')
+        if (IsLineBreak(KyStringGetCharacterAtIndex(inString, i)))
             return true;
     }
     return false;
@@ -181,7 +186,10 @@ void TLexorEngine::Layout(TLayoutState inWanted, float inHeight)
 bool TLexorEngine::LayoutSingleLine()
 {
     fIsComplete = true;
-    return AddLine(Truncated(WholeLine()));
+    if (!AddLine(Truncated(WholeLine())))
+        return false;
+    PX_CHECK(!fLines.empty(), "NoLineInfo");
+    return true;
 }
 
 const Ref<LxLineRef>& TLexorEngine::WholeLine()
@@ -245,12 +253,25 @@ Ref<LxLineRef> TLexorEngine::Truncated(Ref<LxLineRef> inLine)
     return cut;
 }
 
+bool TLexorEngine::EndsParagraph(LxLineRef inLine) const
+{
+    const KyRange range = LxLineGetStringRange(inLine);
+    return range.length > 0
+        && IsLineBreak(KyStringGetCharacterAtIndex(GetThemeTextString(), range.location + range.length - 1));
+}
+
 bool TLexorEngine::AddLine(Ref<LxLineRef> inLine)
 {
     PX_REQUIRE(inLine != NULL, "CantCreateLine", false);
     float ascent = 0, descent = 0;
-    const auto width =
-        static_cast<float>(std::ceil(LxLineGetTypographicBounds(inLine, {}, &ascent, &descent, nullptr)));
+    const double typographicWidth = LxLineGetTypographicBounds(inLine, {}, &ascent, &descent, nullptr);
+    // A line that takes no room shows nothing, and is left out. A blank line of the text is kept, for the gap that it
+    // leaves between the paragraphs around it.
+    if (typographicWidth == 0 && !EndsParagraph(inLine)) {
+        PX_REPORT("width != 0", "CantGetTypographicBounds", noErr);
+        return true;
+    }
+    const auto width = static_cast<float>(std::ceil(typographicWidth));
     const TLineInfo& line =
         fLines.emplace_back(TLineInfo { std::move(inLine), width, std::ceil(ascent + descent), std::ceil(ascent) });
     fBounds = { std::max(fBounds.width, line.width), fBounds.height + line.height, fLines.front().baseline };

@@ -78,8 +78,10 @@ private:
     bool LayoutLines(float inHeight);
     Ref<LxLineRef> NextLine(LxTypesetterRef inTypesetter, KyIndex& ioStart);
     Ref<LxLineRef> Truncated(Ref<LxLineRef> inLine);
-    /// False when the line could not be made.
+    /// False when the line could not be made. A line without width is left out, unless it is a blank one.
     bool AddLine(Ref<LxLineRef> inLine);
+    /// Whether the line ends in a line feed or a carriage return of the string.
+    bool EndsParagraph(LxLineRef inLine) const;
     void DrawLines(const _PxThemeTextInfo& inInfo, const DwRect& inBox, bool inIsSmooth, DwContextRef inContext) const;
     void DebugDump(const _PxThemeTextInfo& inInfo) const;
 
