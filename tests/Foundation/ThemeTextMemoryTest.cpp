@@ -281,6 +281,30 @@ TEST(ThemeTextMemoryTest, ALayoutThatMemoryRanOutInIsLaidOutAgainAtTheNextReques
         FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
 }
 
+TEST(ThemeTextMemoryTest, ACutLabelWhoseLayoutFailsLeavesTheCallersTruncationFlagAsItWas)
+{
+    if (RanInFreshProcess())
+        return;
+    KeepNoFontsOrTexts();
+    FailingAllocations::LoadTheUnwinder();
+    constexpr Boolean kUntouched = 2; // Neither answer that a layout gives.
+    bool layoutFailed = false;
+    SweepFailingAllocations(
+        "a cut measure", kMostAllowed,
+        [&](FailingRun& inRun) {
+            PxThemeTextInfo info = CutAtTheEnd();
+            info.truncationHappened = kUntouched;
+            inRun.Watch("LayoutFailed");
+            const OSStatus status =
+                inRun.During([&] { return PxThemeGetTextDimensions(kTooLong, 120, &info, nullptr, nullptr, nullptr); });
+            layoutFailed |= inRun.WatchedWasReported();
+            EXPECT_EQ(info.truncationHappened, status == noErr ? Boolean { true } : kUntouched)
+                << status << " after " << inRun.Allowed() << " allocations";
+        },
+        FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
+    EXPECT_TRUE(layoutFailed);
+}
+
 // A font keeps its ellipsis for all its later texts: one that memory cut short must not stand for the mark.
 TEST(ThemeTextMemoryTest, AnEllipsisThatMemoryRanShortForIsMadeAgainForTheNextCutLabel)
 {

@@ -131,7 +131,8 @@ void TLexorEngine::VerifyLayout(_PxThemeTextInfo& ioInfo, float inWidth, float i
     fRequestWidth = wanted.width;
     if (!fLayoutState || !GetRequestCompatibility(wanted, inHeight, inIntent))
         Layout(wanted, inHeight);
-    if (truncates)
+    // A request that could not be laid out leaves the caller's flag as it was.
+    if (truncates && IsLaidOut())
         ioInfo.truncationHappened = fIsTruncated;
     if (fDebug)
         DebugDump(ioInfo);
@@ -281,6 +282,7 @@ bool TLexorEngine::AddLine(Ref<LxLineRef> inLine)
 TextDimensions TLexorEngine::GetThemeTextDimensions(float inWidth, _PxThemeTextInfo& ioInfo)
 {
     VerifyLayout(ioInfo, inWidth, 0, kLayoutForGetDimensions);
+    PX_CHECK(IsLaidOut(), "LayoutFailed");
     return fBounds;
 }
 
