@@ -83,6 +83,19 @@ TEST(ThemeTextTest, ALineWithoutWidthIsLeftOutUnlessItIsABlankLineOfItsText)
     EXPECT_TRUE(DwRectIsNull(bitmap.Inked()));
 }
 
+TEST(ThemeTextTest, OnlyALaidOutTextHasLines)
+{
+    _PxThemeTextInfo info = MakeTextInfo(kThemeSystemFont, kThemeStateActive);
+    TLexorEngine text(KYSTR("Plexa"), ThemeFontCreate(info));
+    {
+        const ReportLog log;
+        EXPECT_TRUE(text.GetCalculatedLineBounds(kPxThemeTextHorizontalFlushLeft).empty());
+        EXPECT_TRUE(log.HasLabel("GetCalculatedLineBounds_TextNotLaidOut"));
+    }
+    text.GetThemeTextDimensions(0, info);
+    EXPECT_EQ(text.GetCalculatedLineBounds(kPxThemeTextHorizontalFlushLeft).size(), 1u);
+}
+
 TEST(ThemeTextTest, AMeasureAnswersTheSameWhateverWasAskedOfTheTextBefore)
 {
     // A wrapped line lets its trailing spaces hang past the width; an unwrapped one counts them.

@@ -289,6 +289,10 @@ TextDimensions TLexorEngine::GetThemeTextDimensions(float inWidth, _PxThemeTextI
 std::vector<DwRect> TLexorEngine::GetCalculatedLineBounds(PxThemeTextHorizontalFlush inFlush) const
 {
     std::vector<DwRect> bounds;
+    if (!IsLaidOut()) {
+        PX_REPORT("IsLaidOut()", "GetCalculatedLineBounds_TextNotLaidOut", paramErr);
+        return bounds;
+    }
     float y = 0;
     for (const TLineInfo& line : fLines) {
         const float spare = fRequestWidth != 0 ? fRequestWidth - line.width : 0;
@@ -400,6 +404,7 @@ Ref<KyStringRef> TLexorEngine::TruncateThemeText(SInt16 inWidth, PxThemeTextTrun
 
     KyRange replaced = WholeRange(GetThemeTextString());
     if (const float room = width - fThemeFont->GetEllipsisWidth(); room >= 1) {
+        PX_REQUIRE(WholeLine() != NULL, "CantCreateLine", Ref<KyStringRef> {});
         replaced = {};
         const auto noteRange = [](KyRange inRange, void* outRange) -> LxLineRef {
             *static_cast<KyRange*>(outRange) = inRange;
@@ -411,6 +416,7 @@ Ref<KyStringRef> TLexorEngine::TruncateThemeText(SInt16 inWidth, PxThemeTextTrun
     if (replaced.length == 0)
         return nullptr;
     const auto truncated = Adopted(KyStringCreateMutableCopy(nullptr, 0, GetThemeTextString()));
+    PX_REQUIRE(truncated != NULL, "CantCreateMutableString", Ref<KyStringRef> {});
     KyStringReplace(truncated, replaced, GetEllipsisString());
     return truncated;
 }

@@ -30,7 +30,7 @@ public:
     OSStatus DrawThemeTextBox(
         _PxThemeTextInfo& ioInfo, const DwRect& inBox, VelmoraStyleState inStyle, DwContextRef inContext);
 
-    /// Where the lines of the last request lie, from the top down.
+    /// Where the lines of the last request lie, from the top down; none, reported, before a layout.
     std::vector<DwRect> GetCalculatedLineBounds(PxThemeTextHorizontalFlush inFlush) const;
 
     /// Draws at the current port's pen, and moves it.

@@ -371,8 +371,8 @@ KyDictionaryRef TThemeFont::GetAttributeDictionary()
 Ref<KyAttributedStringRef> TThemeFont::CreateAttributedString(KyStringRef inString)
 {
     const KyDictionaryRef attributes = GetAttributeDictionary();
-    return attributes != nullptr ? Adopted(KyAttributedStringCreate(nullptr, inString, attributes))
-                                 : Ref<KyAttributedStringRef>();
+    PX_REQUIRE(attributes != NULL, "TLexorConstruct_CantCreateAttrDict", Ref<KyAttributedStringRef> {});
+    return Adopted(KyAttributedStringCreate(nullptr, inString, attributes));
 }
 
 // Kept only once whole: every later cut text of the font ends in this line, and one made of a string that memory was
