@@ -147,6 +147,30 @@ TEST_F(ContainerTest, SortingIsStableAndNewItemsMergeBehindEqualOnes)
     EXPECT_EQ(fClient.TakeEvents(), sorted);
 }
 
+TEST_F(ContainerTest, APreSortedBatchIntoAnEmptyContainerKeepsItsOrderAndIsSortedOnlyByAUsableSort)
+{
+    const auto addPreSorted = [](FakeTree& ioTree, FakeClient& ioClient, bool inValid) {
+        const std::vector<BrowserItemID> batch { 3, 1, 2 };
+        ioTree.AddItems(0, static_cast<UInt32>(batch.size()), batch.data(), FakeSorter(ioClient, true, inValid));
+        EXPECT_EQ(ioTree.Order(0), batch);
+    };
+    const Events sorted { { 0, kContainerSortingNotification }, { 0, kContainerSortedNotification } };
+
+    addPreSorted(fTree, fClient, true);
+    const Events events = fClient.TakeEvents();
+    ASSERT_GE(events.size(), sorted.size());
+    EXPECT_EQ(Events(events.end() - 2, events.end()), sorted);
+
+    // Without a usable sort the order is not known to be sorted: the next batch sorts the container whole.
+    FakeClient client;
+    FakeTree tree(client);
+    addPreSorted(tree, client, false);
+    EXPECT_TRUE(Only(client.TakeEvents(), kContainerSortingNotification).empty());
+    const std::vector<BrowserItemID> more { 5 };
+    tree.AddItems(0, 1, more.data(), FakeSorter(client));
+    EXPECT_EQ(tree.Order(0), (std::vector<BrowserItemID> { 1, 2, 3, 5 }));
+}
+
 TEST_F(ContainerTest, AnUnsortableContainerKeepsItsOrderAndHearsNothing)
 {
     fClient.keys = { { 1, 3 }, { 2, 2 }, { 3, 1 } };

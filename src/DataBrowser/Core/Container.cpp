@@ -397,12 +397,6 @@ UInt32 TContainer::OrderAddedItems(BrowserItemID inContainerID, UInt32 inOldNumI
 {
     if (inAdded + inSkipped == 0)
         return 0;
-    // A pre-sorted batch into an empty container keeps the order it came in: the caller vouches for that order under
-    // the current sort property, and there is no older run to merge it with.
-    if (inSorter.preSorted && inOldNumItems == 0) {
-        PX_CHECK(Sorted());
-        return inAdded;
-    }
     if (inOldNumItems + inAdded == 1) {
         PX_CHECK(Sorted());
         Sorted(true);
@@ -417,6 +411,8 @@ UInt32 TContainer::OrderAddedItems(BrowserItemID inContainerID, UInt32 inOldNumI
         Sorted(false);
         return inAdded;
     }
+    // A pre-sorted batch keeps the order it came in; into an empty container it is the whole order, and the client
+    // hears of a sort all the same.
     const ClientCompare comparator(fItemStack, inSorter);
     const CompareSetup setup(comparator);
     inClient.ContainerIsSorting(inContainerID);
