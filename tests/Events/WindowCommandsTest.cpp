@@ -152,6 +152,35 @@ TEST_F(WindowCommandsTest, StatusIsAnsweredOnlyForACommandFromAMenu)
     EXPECT_TRUE(IsMenuItemEnabled(fMenu, kZoom));
 }
 
+TEST_F(WindowCommandsTest, AMenuCommandThatNobodyEnablesDisablesOnlyAnItemThatAsksForIt)
+{
+    constexpr MenuCommand kUnknown = 'unkn';
+    const struct {
+        MenuCommand command;
+        MenuItemAttributes attributes;
+        OSStatus status;
+        bool enabled;
+    } cases[] = {
+        { kUnknown, kMenuItemAttrAutoDisable, noErr, false },
+        { kUnknown, 0, eventNotHandledErr, true },
+        { kPxCommandHide, 0, eventNotHandledErr, true },
+    };
+    for (const auto& c : cases) {
+        const MenuItemIndex item = static_cast<MenuItemIndex>(CountMenuItems(fMenu) + 1);
+        AppendMenuItemTextWithKyString(fMenu, KYSTR("Item"), c.attributes, c.command, nullptr);
+        PxCommand status { kPxCommandFromMenu, c.command, {} };
+        status.menu = PxCommandMenuSource { fMenu, item };
+        EventRef event = nullptr;
+        ASSERT_EQ(CreateEvent(nullptr, kEventClassCommand, kEventCommandUpdateStatus, 0, 0, &event), noErr);
+        SetEventParameter(event, kEventParamDirectObject, typePxCommand, sizeof(status), &status);
+        EXPECT_EQ(SendEventToEventTarget(event, GetApplicationEventTarget()), c.status) << item;
+        ReleaseEvent(event);
+        EXPECT_EQ(IsMenuItemEnabled(fMenu, item), c.enabled) << item;
+    }
+    const ProcessSerialNumber self { 0, kCurrentProcess };
+    EXPECT_TRUE(IsProcessVisible(&self));
+}
+
 TEST_F(WindowCommandsTest, ZoomingAllOutLetsEachWindowZoomBackToWhereItWas)
 {
     const auto boundsOf = [](WindowRef inWindow) {
