@@ -578,6 +578,24 @@ TEST_F(WindowObjectTest, ColourTableIsReadOnlyAsFarAsItGoes)
     DisposeWindow(window);
 }
 
+TEST_F(WindowObjectTest, ATemplatesPaletteIsAttachedAndMarkedToGoWithItsWindow)
+{
+    const UInt8 stored[] = { 0, 50, 0, 50, 0, 200, 0, 250, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 'P' };
+    // One entry after the count and seven fields: its colour, usage, tolerance and three private words.
+    const UInt8 palette[] = { 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, //
+        0xFF, 0xFF, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0 };
+    for (const RMResourceEntry& entry : { RMResourceEntry { 'WIND', 140, nullptr, stored, sizeof(stored) },
+             RMResourceEntry { 'pltt', 140, nullptr, palette, sizeof(palette) } })
+        RMAddSystemResource(&entry);
+    const WindowRef window = GetNewCWindow(140, nullptr, kFirstWindowOfClass);
+    ASSERT_NE(window, nullptr);
+    const PaletteHandle attached = WhatPal(window);
+    ASSERT_NE(attached, nullptr);
+    EXPECT_EQ((*attached)->pmEntries, 1);
+    EXPECT_NE((*attached)->pmDataFields[kPaletteFlagsField] & kPaletteDisposeWithWindowFlag, 0);
+    DisposeWindow(window);
+}
+
 TEST_F(WindowObjectTest, CollectionKeepsAWindowAndDamageIsCaught)
 {
     const auto title = Adopted(KyStringCreateWithCString(nullptr, "Σημειώσεις", kKyStringEncodingUTF8));
