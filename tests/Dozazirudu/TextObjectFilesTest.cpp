@@ -232,6 +232,33 @@ TEST_F(FilesFixture, AnOwnFormatDocumentEndsWithItsSelectionAndKeepsItsLinksOnTh
     RUVDeleteObject(read);
 }
 
+// A file whose name says nothing of its kind is known for one of the own format by its text chunk, which an empty
+// document has as well; its document attributes go with it.
+TEST_F(FilesFixture, AnEmptyOwnFormatDocumentReadsBackEmptyWithItsAttributesWhateverTheFilesName)
+{
+    const void* keys[] = { kRUVDocumentAttributeTitleKey };
+    const void* values[] = { KYSTR("Blank page") };
+    const auto attributes = Adopted(
+        KyDictionaryCreate(nullptr, keys, values, 1, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+    ASSERT_EQ(RUVWriteRangeToKyURL(fObject, 0, kRUVEndOffset, nullptr, attributes.Get(), File("blank")), noErr);
+    const std::string bytes = Contents("blank");
+    ASSERT_GE(bytes.size(), 8U);
+    EXPECT_EQ(BigEndianWord(bytes, 0) + 20, bytes.size());
+
+    RUVObject read = nullptr;
+    const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
+    ASSERT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask, &read), noErr);
+    KyDictionaryRef readAttributes = nullptr;
+    EXPECT_EQ(RUVReadFromKyURL(read, 0, kRUVEndOffset, nullptr, fURLs.back(), &readAttributes), noErr);
+    EXPECT_EQ(TextOf(read), u"");
+    const void* title =
+        readAttributes != nullptr ? KyDictionaryGetValue(readAttributes, kRUVDocumentAttributeTitleKey) : nullptr;
+    EXPECT_TRUE(title != nullptr && KyEqual(title, KYSTR("Blank page")));
+    if (readAttributes != nullptr)
+        KyRelease(readAttributes);
+    RUVDeleteObject(read);
+}
+
 TEST_F(FilesFixture, TheKindOfAFileComesFromItsNameAndThenItsContent)
 {
     struct Case {

@@ -18,6 +18,18 @@ OSStatus WriteSelection(CStream* ioStream, const TCharOffsetRange& inSelection)
     return noErr;
 }
 
+/// An empty range leaves the suite empty; a document still has its text chunk, empty, by which a reader that goes by
+/// the content knows the own format, and its attributes.
+OSStatus PutEmptyText(CDozaziruduIOSuite& ioSuite, UInt32 inEncoding, bool inHasAttributes)
+{
+    const bool classic = inEncoding == kPermanentEncodingClassic;
+    OSStatus status = ioSuite.NewIOSuiteType(classic ? kIOClassicTextType : kIOUnicodeTextType, 0);
+    if (status == noErr && inHasAttributes && !classic)
+        status = ioSuite.PutDocAttributes();
+    ioSuite.SizeChanged();
+    return status;
+}
+
 OSStatus ReadSelection(CStream* ioStream, TCharOffsetRange* outSelection)
 {
     for (TCharOffset* edge : { &outSelection->rangeStart, &outSelection->rangeEnd }) {
@@ -41,6 +53,8 @@ OSStatus WriteDocumentStream(CStream* ioStream, SInt32 inOffset, SInt32 inLength
         status = suite.SetIODocAttributes(inAttributes);
     if (status == noErr)
         status = suite.Output(inOffset, inLength, inRuns, inRulers, inChars, kIOFlagsAll);
+    if (status == noErr && inLength == 0)
+        status = PutEmptyText(suite, inEncoding, inAttributes != nullptr);
     if (status == noErr) {
         ioStream->SetPosition(suite.GetSize() + 4);
         status = WriteSelection(ioStream, inSelection);
