@@ -1,5 +1,6 @@
 // Views moved between containers while memory runs out: whatever the call answers, the view is in one container,
 // the one that the answer says.
+#include "Controls/Source/PxViewInternal.h"
 #include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
 
@@ -126,6 +127,23 @@ TEST_F(ViewTreeMemoryTest, AViewLetGoOfShortOfMemoryLeavesItsContainerAndNothing
             },
             FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
     }
+}
+
+// A view that grows marks the area that it gained. Memory too short to measure that area is answered as nothing
+// marked, so that the caller marks the whole view.
+TEST_F(ViewTreeMemoryTest, AGrowthThatMemoryIsTooShortToMeasureIsAnsweredAsNothingMarked)
+{
+    FailingAllocations::LoadTheUnwinder();
+    PxView& view = *PxView::FindPxView(Make(fRoot, Box(10, 10, 50, 50), 0));
+    const PxRect before = Box(0, 0, 50, 50), after = Box(0, 0, 80, 60);
+    EXPECT_TRUE(view.InvalidateForSizeChangeOptimally(before, after));
+    EXPECT_TRUE(view.InvalidateForSizeChangeOptimally(after, before)) << "a view that only shrinks gains nothing";
+    bool marked = true;
+    {
+        const FailingAllocations failing;
+        marked = view.InvalidateForSizeChangeOptimally(before, after);
+    }
+    EXPECT_FALSE(marked);
 }
 
 }

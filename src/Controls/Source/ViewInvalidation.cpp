@@ -1,6 +1,7 @@
 // Marking what needs display in composited views. Nothing is drawn here: the window renders once, before it is flushed.
 #include "Controls/Source/DefinitionEvent.h"
 #include "Controls/Source/PxViewInternal.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 namespace {
 
@@ -214,7 +215,16 @@ void PxView::InvalidateForSizeChange(const PxRect& inOldBounds, const PxRect& in
 
 bool PxView::InvalidateForSizeChangeOptimally(const PxRect& inOldBounds, const PxRect& inNewBounds)
 {
-    if (const Shape added = Shape(inNewBounds) - Shape(inOldBounds); !added.IsEmpty())
-        Invalidate(added);
+    constexpr const char* kFailed = "exception_InvalForSizeChange_Failed";
+    const Shape before(inOldBounds), after(inNewBounds);
+    PX_REQUIRE(before.Get() != nullptr && after.Get() != nullptr, kFailed, false);
+    const Shape added = after - before;
+    PX_REQUIRE_AS(added.Get() != nullptr, "invalShape != NULL", kFailed, false);
+    const OwnedRegion region;
+    PX_REQUIRE_AS(region.Get() != nullptr, "invalRgn != NULL", kFailed, false);
+    if (PX_VERIFY_AS(PxShapeGetAsSkRgn(added, region), "PxShapeGetAsSkRgn( invalShape, invalRgn ) == 0 ", kFailed)
+        != noErr)
+        return false;
+    Invalidate(region.Get());
     return true;
 }
