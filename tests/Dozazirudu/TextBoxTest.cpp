@@ -2,7 +2,9 @@
 
 #include "Dozazirudu/Unicode/TextBox.h"
 #include "Dozazirudu/Unicode/TextLayoutRanges.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/Bitmap.h"
+#include "Support/PortFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -541,4 +543,41 @@ TEST_F(TextBoxFixture, ATurnedLinesPenIsTakenToTheWholePixelBelowItAboveThePortA
     EXPECT_EQ(above.origin.x, inside.origin.x);
     EXPECT_EQ(above.size.width, inside.size.width);
     RunaDisposeStyle(style);
+}
+
+TEST(TextBoxMemoryTest, ABoxThatMemoryRunsShortForIsDrawnOrFailsAndThePortsClipComesBack)
+{
+    // More than drawing a short line into a port asks for.
+    constexpr std::size_t kMostAllowed = 1000;
+    FailingAllocations::LoadTheUnwinder();
+    const PortTest::World world(200, 60);
+    // Two boxes, so that no copy of the clip is made without an allocation.
+    const OwnedRegion clip(MakeRect(0, 0, 100, 60));
+    UnionRgn(clip, OwnedRegion(MakeRect(110, 0, 200, 60)), clip);
+    const std::u16string text = u"Ink";
+    const auto draw = [&] {
+        Rect box { 10, 10, 50, 190 };
+        return RUVDrawUnicodeTextBox(reinterpret_cast<const UniChar*>(text.data()),
+            static_cast<UniCharCount>(text.size()), &box, nullptr, nullptr);
+    };
+    SetClip(clip);
+    ASSERT_EQ(draw(), noErr);
+    ASSERT_FALSE(EmptyRgn(PortTest::Marked()));
+    // Memory that stays short, and a shortage that passes after one allocation, as for the narrowed clip alone.
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+        SweepFailingAllocations(
+            "a text box", kMostAllowed,
+            [&](FailingRun& ioRun) {
+                world.Clear();
+                SetClip(clip);
+                const OSStatus status = ioRun.During(draw);
+                const OwnedRegion now;
+                GetClip(now);
+                EXPECT_TRUE(EqualRgn(now, clip)) << "after " << ioRun.Allowed();
+                if (status == noErr) {
+                    EXPECT_FALSE(EmptyRgn(PortTest::Marked())) << "after " << ioRun.Allowed();
+                }
+            },
+            failures);
+    }
 }

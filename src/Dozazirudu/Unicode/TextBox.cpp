@@ -8,6 +8,7 @@
 #include "Dozazirudu/Unicode/TextLayoutRanges.h"
 #include "Support/CallGuard.h"
 #include "Support/Report.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/DwContext.h>
 #include <Platform/Fonts.h>
@@ -28,6 +29,7 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -71,6 +73,22 @@ constexpr OptionBit kOptionBits[] = {
 bool WordBoolean(intptr_t inWord)
 {
     return (inWord & 0xFF) != 0;
+}
+
+/// The part of the port's visible region within the covered rectangle widened by a pixel on the left and the right;
+/// null where memory does not let it be made.
+OwnedRegion DrawingArea(GrafPtr inPort, const Rect& inCovered)
+{
+    Rect area = inCovered;
+    InsetRect(&area, -1, 0);
+    OwnedRegion within(area);
+    const OwnedRegion visible;
+    if (within == nullptr || visible == nullptr || GetPortVisibleRegion(inPort, visible) == nullptr)
+        return OwnedRegion(nullptr);
+    SectRgn(within, visible, within);
+    if (SkError() != noErr)
+        within.Reset();
+    return within;
 }
 
 OSStatus runaSetShortAttribute(RunaStyle inStyle, SInt16 inValue, RunaAttributeTag inTag)
@@ -583,21 +601,15 @@ OSStatus RUVTextBoxObject::DrawLines(const std::vector<UniCharArrayOffset>& inLi
     const GrafPtr port = CurrentPort();
     Rect portBounds {};
     GetPortBounds(port, &portBounds);
-    RgnHandle savedClip = NewRgn();
-    RgnHandle clip = NewRgn();
-    if (savedClip != nullptr && clip != nullptr) {
-        GetClip(savedClip);
-        Rect area = inCovered;
-        InsetRect(&area, -1, 0);
-        RectRgn(clip, &area);
-        SectRgn(clip, savedClip, clip);
-        RgnHandle visible = NewRgn();
-        if (visible != nullptr) {
-            GetPortVisibleRegion(port, visible);
-            SectRgn(clip, visible, clip);
-            DisposeRgn(visible);
-        }
-        SetClip(clip);
+    const OwnedRegion clip = DrawingArea(port, inCovered);
+    // The caller's clip is put aside whole rather than copied, so that it comes back as it was however short memory
+    // is. Where the narrowed clip cannot be made the port would draw nothing: the caller's comes back at once, and the
+    // context below is still clipped to the box.
+    std::optional<SavedClip> savedClip;
+    if (clip != nullptr) {
+        savedClip.emplace(clip.Get());
+        if (SkError() != noErr)
+            savedClip.reset();
     }
     DwContextRef context = fDwContextRef, begun = nullptr;
     OSStatus status = noErr;
@@ -606,12 +618,17 @@ OSStatus RUVTextBoxObject::DrawLines(const std::vector<UniCharArrayOffset>& inLi
         if (runaGetOneLayoutControl(fLayout, kRunaDwContextTag, sizeof(layoutContext), &layoutContext) == noErr
             && layoutContext != nullptr) {
             context = layoutContext;
-        } else if (BeginDwSContextForPort(port, &begun) == noErr) {
-            SyncDwContextOriginWithPort(begun, port);
-            if (clip != nullptr)
-                ClipDwContextToRegion(begun, &portBounds, clip);
-            status = runaSetAnyLayoutControl(fLayout, sizeof(begun), kRunaDwContextTag, &begun);
-            context = begun;
+        } else {
+            // A port that no context can be begun for, as when memory is short, ends the draw: the layout's own
+            // context would take the pen for port coordinates and draw the lines away from the box.
+            status = PX_VERIFY(BeginDwSContextForPort(port, &begun));
+            if (status == noErr) {
+                SyncDwContextOriginWithPort(begun, port);
+                if (clip != nullptr)
+                    ClipDwContextToRegion(begun, &portBounds, clip);
+                status = runaSetAnyLayoutControl(fLayout, sizeof(begun), kRunaDwContextTag, &begun);
+                context = begun;
+            }
         }
     }
     DwPoint pen = inPen;
@@ -642,12 +659,6 @@ OSStatus RUVTextBoxObject::DrawLines(const std::vector<UniCharArrayOffset>& inLi
     }
     if (context != nullptr)
         DwContextSynchronize(context);
-    if (savedClip != nullptr)
-        SetClip(savedClip);
-    if (savedClip != nullptr)
-        DisposeRgn(savedClip);
-    if (clip != nullptr)
-        DisposeRgn(clip);
     if (begun != nullptr) {
         runaClearAnyLayoutControl(fLayout, kRunaDwContextTag);
         DwContextRelease(begun);
