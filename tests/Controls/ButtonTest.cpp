@@ -1,5 +1,6 @@
 // The standard buttons, clicked as a person clicks them, in both kinds of window.
 
+#include "Controls/Definitions/PxStandardAnimator.h"
 #include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
 #include "Support/Bitmap.h"
@@ -1828,6 +1829,38 @@ TEST_P(ButtonTest, APulseThatMemoryRunsShortForLeavesTheWindowsClipAsItWas)
     const Rect after = clip();
     EXPECT_TRUE(EqualRect(&after, &before))
         << after.top << " " << after.left << " " << after.bottom << " " << after.right;
+}
+
+TEST_P(ButtonTest, APulseStepThatMemoryRunsShortForLeavesAClipOfTwoBoxesAsItWas)
+{
+    if (GetParam())
+        GTEST_SKIP() << "only a port-based button draws its pulse into the window's port";
+    // More than one step of the pulse asks for.
+    constexpr std::size_t kMostAllowed = 4000;
+    FailingAllocations::LoadTheUnwinder();
+    CreatePushButtonControl(fWindow, &fBounds, KYSTR("OK"), &fControl);
+    SetWindowDefaultButton(fWindow, fControl);
+    Settle();
+    const CGrafPtr port = GetWindowPort(fWindow);
+    // Two boxes, so that no copy of the clip is made without an allocation.
+    const OwnedRegion clip(MakeRect(0, 0, 60, 300));
+    UnionRgn(clip, OwnedRegion(MakeRect(70, 0, 400, 300)), clip);
+    for (std::size_t allowed = 0;; ++allowed) {
+        ASSERT_LT(allowed, kMostAllowed) << "a pulse step needs more allocations";
+        // A step that could not draw stops the pulse until the button is drawn again.
+        Draw1Control(fControl);
+        SetPortClipRegion(port, clip);
+        FailingAllocationsFrom failing(allowed, FailingAllocations::Failures::kAll);
+        fDesk.Then([&] { failing.Begin(); })
+            .Wait(PxStandardAnimator::kDefaultTimerInterval)
+            .Then([&] { failing.End(); })
+            .Run();
+        const OwnedRegion now;
+        GetPortClipRegion(port, now);
+        EXPECT_TRUE(EqualRgn(now, clip)) << "after " << allowed;
+        if (!failing.Refused())
+            break;
+    }
 }
 
 TEST_P(ButtonTest, DefaultButtonStartsToPulseAtItsFirstDraw)

@@ -8,7 +8,7 @@
 #include "Events/StandardEventClasses.h"
 #include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/DrawingGeneration.h"
-#include "ToolboxUtils/Drawing/OwnedRegion.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/DwPixelMemo.h>
 #include <Platform/Fonts.h>
@@ -535,13 +535,11 @@ try {
     const SavedDrawingState savedOrigin(kDrawingStateOrigin);
     SetOrigin(0, 0);
     const Rect area = ToSkRect(BackgroundBounds(GetBounds(), GetThemeButtonDrawInfo()));
-    // A clip that could not be put back would leave the whole window drawing in the button alone.
-    const OwnedRegion savedClip;
-    PX_REQUIRE_AS(savedClip.Get() != nullptr, "savedClip != NULL", "ClipSaveAllocationFailed", false);
-    GetClip(savedClip);
+    // The window's clip is put aside whole rather than copied: one that could not be put back would leave the whole
+    // window drawing in the button alone.
+    const SavedClip savedClip;
     ClipRect(&area);
     Draw1Control(GetControlRef());
-    SetClip(savedClip);
     return true;
 } catch (const std::bad_alloc&) {
     return false;
