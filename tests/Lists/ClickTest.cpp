@@ -82,6 +82,50 @@ TEST_F(ClickTest, ModifiersExtendAndToggleTheSelection)
     EXPECT_EQ(Cells(list), "||||*");
 }
 
+TEST_F(ClickTest, TheSelectionFlagsDecideWhatAClickDoesToTheCellsAlreadySelected)
+{
+    const struct {
+        UInt8 flags;
+        std::vector<SInt16> selected;
+        UInt16 modifiers;
+        SInt16 row;
+        std::string after;
+    } cases[] = {
+        { 0, { 1, 3 }, 0, 3, "|*||*|" },
+        { NoDisjoint, { 1, 3 }, kCommandKeyModifier, 3, "|||*|" },
+        { 0, { 1, 3 }, kCommandKeyModifier, 3, "|*|||" },
+        { UseSense, { 1, 2, 3 }, kShiftKeyModifier, 2, "||||" },
+        { UseSense | NoRect, { 1, 2, 3 }, kShiftKeyModifier, 2, "|||*|" },
+        { NoExtend, { 0 }, kShiftKeyModifier, 3, "*|||*|" },
+        { NoRect, { 0 }, kShiftKeyModifier, 3, "*|*|*|*|" },
+        { ExtendDrag, { 0 }, 0, 3, "*|||*|" },
+        { ExtendDrag | NoDisjoint, { 0 }, 0, 3, "|||*|" },
+        { ExtendDrag | NoRect, { 0 }, 0, 3, "|||*|" },
+        { ExtendDrag | UseSense, { 0, 3 }, 0, 3, "*||||" },
+    };
+    for (const auto& c : cases) {
+        const ListHandle list = Make(5, 1, kView, kCell);
+        SetListSelectionFlags(list, c.flags);
+        for (const SInt16 row : c.selected)
+            LSetSelect(true, Cell { row, 0 }, list);
+        ClickRow(list, c.row, c.modifiers);
+        EXPECT_EQ(Cells(list), c.after) << "flags " << int { c.flags } << ", modifiers " << c.modifiers;
+    }
+}
+
+TEST_F(ClickTest, AnEmptyCellOfANoNilHiliteListNeverChangesUnderAClick)
+{
+    const ListHandle list = Make(3, 1, kView, kCell);
+    SetListNoNilHilite(list, true);
+    Set(list, Cell { 0, 0 }, "a");
+    Set(list, Cell { 2, 0 }, "c");
+    ClickRow(list, 0);
+    ClickRow(list, 2, kShiftKeyModifier);
+    EXPECT_EQ(Cells(list), "a*||c*");
+    ClickRow(list, 1);
+    EXPECT_EQ(Cells(list), "a||c");
+}
+
 TEST_F(ClickTest, APlainDragMovesASingleSelection)
 {
     const ListHandle list = Make(5, 1, kView, kCell);
