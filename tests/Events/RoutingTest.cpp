@@ -688,6 +688,32 @@ TEST_F(RoutingTest, ClickBehindAModalWindowBeepsOnceAndTakesItsMouseUpAlong)
     EXPECT_EQ(GetSysBeepCount() - beeps, 1u);
 }
 
+TEST_F(RoutingTest, APressThatActivatedAWindowBehindAModalOneBringsTheModalOneForwardWithTheWindowRightBehind)
+{
+    const WindowRef back = Open(kDocumentWindowClass, kLeft);
+    const WindowRef middle = Open(kDocumentWindowClass, { 120, 250, 320, 450 });
+    const WindowRef dialog = Open(kMovableModalWindowClass, kRight);
+    fDesk.Click(kInRight).Run();
+    ASSERT_EQ(GetNextWindow(dialog), middle);
+    const UInt32 beeps = GetSysBeepCount();
+
+    // The window server marks the press that brought the application forward with the activation flag.
+    EventRef press = nullptr;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassMouse, kEventMouseDown, 0, kEventAttributeUserEvent, &press), noErr);
+    const WindowPartCode part = inContent;
+    const UInt32 modifiers = activeFlag;
+    SetEventParameter(press, kEventParamWindowRef, typeWindowRef, sizeof(back), &back);
+    SetEventParameter(press, kEventParamWindowPartCode, typeWindowPartCode, sizeof(part), &part);
+    SetEventParameter(press, kEventParamKeyModifiers, typeUInt32, sizeof(modifiers), &modifiers);
+    EXPECT_EQ(SendEventToEventTarget(press, GetEventDispatcherTarget()), noErr);
+    ReleaseEvent(press);
+
+    EXPECT_EQ(FrontNonFloatingWindow(), dialog);
+    EXPECT_EQ(GetNextWindow(dialog), back);
+    EXPECT_EQ(GetNextWindow(back), middle);
+    EXPECT_EQ(GetSysBeepCount(), beeps);
+}
+
 TEST_F(RoutingTest, ModalLoopOutlastsItsStateAndItsWindowAndCanStillBeQuit)
 {
     for (const bool closes : { true, false }) {
