@@ -181,6 +181,41 @@ TEST_F(WindowCommandsTest, AMenuCommandThatNobodyEnablesDisablesOnlyAnItemThatAs
     EXPECT_TRUE(IsProcessVisible(&self));
 }
 
+TEST_F(WindowCommandsTest, AReopenRequestExpandsAMinimisedWindowOnlyWhenNoWindowIsToBeActivated)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft, kDocument);
+    CollapseWindow(window, true);
+    fDesk.Run();
+    ASSERT_TRUE(IsWindowCollapsed(window));
+    const auto reopen = [] {
+        EventRef event = nullptr;
+        EXPECT_EQ(CreateEvent(nullptr, kEventClassOrvelEvent, kEventOrvelEvent, 0, 0, &event), noErr);
+        const OSType eventClass = kCoreEventClass;
+        const OSType eventID = kOvReopenApplication;
+        SetEventParameter(event, kEventParamOvEventClass, typeType, sizeof(eventClass), &eventClass);
+        SetEventParameter(event, kEventParamOvEventID, typeType, sizeof(eventID), &eventID);
+        // The application's own reopen handling runs after the library's, whatever the library did.
+        EXPECT_EQ(SendEventToEventTarget(event, GetApplicationEventTarget()), eventNotHandledErr);
+        ReleaseEvent(event);
+    };
+
+    const EventTypeSpec question { kEventClassApplication, kEventAppGetWindowToActivateOnResume };
+    const auto answer = [](EventHandlerCallRef, EventRef inEvent, void* inWindow) -> OSStatus {
+        const auto toActivate = static_cast<WindowRef>(inWindow);
+        return SetEventParameter(inEvent, kEventParamWindowRef, typeWindowRef, sizeof(toActivate), &toActivate);
+    };
+    EventHandlerRef answering = nullptr;
+    ASSERT_EQ(InstallEventHandler(GetApplicationEventTarget(), answer, 1, &question, window, &answering), noErr);
+    reopen();
+    fDesk.Run();
+    EXPECT_TRUE(IsWindowCollapsed(window));
+
+    RemoveEventHandler(answering);
+    reopen();
+    fDesk.Run();
+    EXPECT_FALSE(IsWindowCollapsed(window));
+}
+
 TEST_F(WindowCommandsTest, ZoomingAllOutLetsEachWindowZoomBackToWhereItWas)
 {
     const auto boundsOf = [](WindowRef inWindow) {
