@@ -229,6 +229,52 @@ TEST_F(ToolbarViewTest, TheWindowFindsTheViewOfEachOfItsToolbarsItemsAndNoneForA
     EXPECT_EQ(_PxWindowGetToolbarItemView(fWindow, MakeItem("elsewhere")), nullptr);
 }
 
+TEST_F(ToolbarViewTest, AnotherToolbarTakesTheItemViewsAndTheSelectionAndAPaletteLeavesAdditionsAlone)
+{
+    ShowToolbar({});
+    const PxToolbarRef first = MakeToolbar("view.first");
+    const PxToolbarItemRef chosen = MakeItem("chosen");
+    PxToolbarAppendItem(first, chosen);
+    PxToolbarAppendItem(first, MakeItem("other"));
+    ControlRef ref = nullptr;
+    ASSERT_EQ(_PxToolbarViewCreate(fWindow, first, &ref), noErr);
+    PxToolbarView* const view = PxToolbarView::FromRef(ref);
+    const auto layOut = [&](float inWidth) {
+        const PxRect frame { { 0, 0 }, { inWidth, 40 } };
+        PxViewSetFrame(ref, &frame);
+    };
+    const auto subviews = [&] {
+        UInt16 count = 0;
+        CountSubControls(ref, &count);
+        return count;
+    };
+    layOut(300);
+    ASSERT_NE(view->GetSubViewForItem(chosen), nullptr);
+    ASSERT_EQ(_PxToolbarViewSetSelectedItem(ref, chosen), noErr);
+    EXPECT_EQ(view->GetSelectedItem(), chosen);
+
+    const PxToolbarRef second = MakeToolbar("view.second");
+    PxToolbarAppendItem(second, MakeItem("third"));
+    ASSERT_EQ(_PxToolbarViewSetToolbar(ref, second), noErr);
+    EXPECT_EQ(subviews(), 0);
+    EXPECT_EQ(view->GetSelectedItem(), nullptr);
+    layOut(320);
+    ASSERT_NE(view->GetSubViewAtIndex(0), nullptr);
+
+    const struct {
+        Boolean palette;
+        UInt16 added;
+    } cases[] = { { true, 0 }, { false, 1 } };
+    UInt16 before = subviews();
+    for (const auto& c : cases) {
+        ASSERT_EQ(SetControlData(ref, kControlNoPart, kPxToolbarViewPaletteTag, sizeof(c.palette), &c.palette), noErr);
+        PxToolbarAppendItem(second, MakeItem(c.palette ? "ignored" : "followed"));
+        EXPECT_EQ(subviews(), before + c.added) << (c.palette ? "palette" : "row");
+        before = subviews();
+    }
+    DisposeControl(ref);
+}
+
 TEST_F(ToolbarViewTest, FlexibleSpacesShareTheLeftoverHalfUp)
 {
     PxToolbarView* const view =
