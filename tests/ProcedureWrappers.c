@@ -425,7 +425,7 @@ static int TryScrollInfo(void)
 }
 
 static const UniChar* ShouldChange(SInt32 inStart, SInt32 inEnd, const UniChar* inCandidateText, SInt32 inCharCount,
-    void* inRefcon, SInt32* outCharCount, Boolean* outCancelEdit)
+    const void* inRefcon, SInt32* outCharCount, Boolean* outCancelEdit)
 {
     (void)inEnd, (void)inCharCount, (void)inRefcon, (void)outCharCount;
     Heard(inStart, MARK(outCancelEdit));
@@ -441,8 +441,8 @@ static int TryShouldChange(void)
     return CalledWith(result == (const UniChar*)FIRST, kNumber, MARK(LAST));
 }
 
-static void DidChange(
-    const UniChar* inUnconfirmedText, SInt32 inCharCount, SInt32 inInlineStart, SInt32 inInlineEnd, void* inRefcon)
+static void DidChange(const UniChar* inUnconfirmedText, SInt32 inCharCount, SInt32 inInlineStart, SInt32 inInlineEnd,
+    const void* inRefcon)
 {
     (void)inCharCount, (void)inInlineStart, (void)inInlineEnd;
     Heard(MARK(inUnconfirmedText), MARK(inRefcon));

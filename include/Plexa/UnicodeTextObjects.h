@@ -573,19 +573,19 @@ PLEXA_EXPORT void DisposeRUVScrollInfoUPP(RUVScrollInfoUPP inUPP);
 /// Asked before the text changes: answers the units to insert and writes their count, or sets the cancel flag to
 /// refuse the change. An answer other than the candidate must be a buffer of malloc, which the object takes over.
 typedef const UniChar* (*RUVShouldChangeInRangeProcPtr)(SInt32 inStart, SInt32 inEnd, const UniChar* inCandidateText,
-    SInt32 inCharCount, void* inRefcon, SInt32* outCharCount, Boolean* outCancelEdit);
+    SInt32 inCharCount, const void* inRefcon, SInt32* outCharCount, Boolean* outCancelEdit);
 typedef RUVShouldChangeInRangeProcPtr RUVShouldChangeInRangeUPP;
 PLEXA_EXPORT RUVShouldChangeInRangeUPP NewRUVShouldChangeInRangeUPP(RUVShouldChangeInRangeProcPtr inProc);
 PLEXA_EXPORT const UniChar* InvokeRUVShouldChangeInRangeUPP(SInt32 inStart, SInt32 inEnd,
-    const UniChar* inCandidateText, SInt32 inCharCount, void* inRefcon, SInt32* outCharCount, Boolean* outCancelEdit,
-    RUVShouldChangeInRangeUPP inUPP);
+    const UniChar* inCandidateText, SInt32 inCharCount, const void* inRefcon, SInt32* outCharCount,
+    Boolean* outCancelEdit, RUVShouldChangeInRangeUPP inUPP);
 PLEXA_EXPORT void DisposeRUVShouldChangeInRangeUPP(RUVShouldChangeInRangeUPP inUPP);
-typedef void (*RUVDidChangeProcPtr)(
-    const UniChar* inUnconfirmedText, SInt32 inCharCount, SInt32 inInlineStart, SInt32 inInlineEnd, void* inRefcon);
+typedef void (*RUVDidChangeProcPtr)(const UniChar* inUnconfirmedText, SInt32 inCharCount, SInt32 inInlineStart,
+    SInt32 inInlineEnd, const void* inRefcon);
 typedef RUVDidChangeProcPtr RUVDidChangeUPP;
 PLEXA_EXPORT RUVDidChangeUPP NewRUVDidChangeUPP(RUVDidChangeProcPtr inProc);
 PLEXA_EXPORT void InvokeRUVDidChangeUPP(const UniChar* inUnconfirmedText, SInt32 inCharCount, SInt32 inInlineStart,
-    SInt32 inInlineEnd, void* inRefcon, RUVDidChangeUPP inUPP);
+    SInt32 inInlineEnd, const void* inRefcon, RUVDidChangeUPP inUPP);
 PLEXA_EXPORT void DisposeRUVDidChangeUPP(RUVDidChangeUPP inUPP);
 
 PLEXA_EXPORT void RUVRegisterInvalidationProc(RUVObject iRUVObject, RUVInvalidationProcPtr iProc, PxRefCon iRefCon);

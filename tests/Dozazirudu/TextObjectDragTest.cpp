@@ -323,9 +323,9 @@ struct ChangeAsked {
 };
 
 const UniChar* RecordChange(
-    SInt32, SInt32, const UniChar* inText, SInt32 inCount, void* inRefcon, SInt32* outCount, Boolean* outCancel)
+    SInt32, SInt32, const UniChar* inText, SInt32 inCount, const void* inRefcon, SInt32* outCount, Boolean* outCancel)
 {
-    auto* asked = static_cast<ChangeAsked*>(inRefcon);
+    auto* asked = static_cast<ChangeAsked*>(const_cast<void*>(inRefcon));
     asked->candidates.emplace_back(reinterpret_cast<const char16_t*>(inText), static_cast<size_t>(inCount));
     *outCount = inCount;
     *outCancel = asked->refuse;
@@ -696,7 +696,8 @@ struct ChangeTold {
 };
 
 /// Answers every change with other units, in a buffer of malloc that the engine takes over.
-const UniChar* AnswerOtherUnits(SInt32, SInt32, const UniChar*, SInt32, void*, SInt32* outCount, Boolean* outCancel)
+const UniChar* AnswerOtherUnits(
+    SInt32, SInt32, const UniChar*, SInt32, const void*, SInt32* outCount, Boolean* outCancel)
 {
     static constexpr std::u16string_view kOther = u"ONE";
     auto* units = static_cast<UniChar*>(std::malloc(kOther.size() * sizeof(UniChar)));
@@ -706,9 +707,9 @@ const UniChar* AnswerOtherUnits(SInt32, SInt32, const UniChar*, SInt32, void*, S
     return units;
 }
 
-void TellChange(const UniChar* inText, SInt32 inCount, SInt32 inStart, SInt32 inEnd, void* inRefcon)
+void TellChange(const UniChar* inText, SInt32 inCount, SInt32 inStart, SInt32 inEnd, const void* inRefcon)
 {
-    auto* told = static_cast<ChangeTold*>(inRefcon);
+    auto* told = static_cast<ChangeTold*>(const_cast<void*>(inRefcon));
     *told = { told->calls + 1, inText != nullptr, inCount, inStart, inEnd };
 }
 
@@ -736,7 +737,7 @@ TEST_F(DragFixture, UnitsThatTheShouldChangeCallbackAnswersArePastedAndToldWithN
 namespace {
 
 /// Answers no units at all, but a count of three.
-const UniChar* AnswerNoUnits(SInt32, SInt32, const UniChar*, SInt32, void*, SInt32* outCount, Boolean* outCancel)
+const UniChar* AnswerNoUnits(SInt32, SInt32, const UniChar*, SInt32, const void*, SInt32* outCount, Boolean* outCancel)
 {
     *outCount = 3;
     *outCancel = false;
@@ -745,7 +746,7 @@ const UniChar* AnswerNoUnits(SInt32, SInt32, const UniChar*, SInt32, void*, SInt
 
 /// Answers the candidate, with a count three units longer.
 const UniChar* AnswerTheCandidateLonger(
-    SInt32, SInt32, const UniChar* inText, SInt32 inCount, void*, SInt32* outCount, Boolean* outCancel)
+    SInt32, SInt32, const UniChar* inText, SInt32 inCount, const void*, SInt32* outCount, Boolean* outCancel)
 {
     *outCount = inCount + 3;
     *outCancel = false;

@@ -91,11 +91,11 @@ const UniChar kOtherText[] = { 'X', 'Y' };
 
 /// A should-change callback that answers other text in the buffer that it is given, made before memory runs out,
 /// and lets the text pass without one.
-const UniChar* AnswerOtherText(
-    SInt32, SInt32, const UniChar* inCandidate, SInt32 inCount, void* inAnswer, SInt32* outCount, Boolean* outCancel)
+const UniChar* AnswerOtherText(SInt32, SInt32, const UniChar* inCandidate, SInt32 inCount, const void* inAnswer,
+    SInt32* outCount, Boolean* outCancel)
 {
     *outCancel = false;
-    UniChar* text = std::exchange(*static_cast<UniChar**>(inAnswer), nullptr);
+    UniChar* text = std::exchange(*static_cast<UniChar**>(const_cast<void*>(inAnswer)), nullptr);
     if (text == nullptr) {
         *outCount = inCount;
         return inCandidate;

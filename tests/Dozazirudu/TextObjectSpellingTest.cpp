@@ -756,7 +756,7 @@ namespace {
 
 /// A should-change callback that cancels every change.
 const UniChar* CancelEveryChange(
-    SInt32, SInt32, const UniChar* inText, SInt32 inCount, void*, SInt32* outCount, Boolean* outCancel)
+    SInt32, SInt32, const UniChar* inText, SInt32 inCount, const void*, SInt32* outCount, Boolean* outCancel)
 {
     *outCount = inCount;
     *outCancel = true;
@@ -764,7 +764,7 @@ const UniChar* CancelEveryChange(
 }
 
 /// A should-change callback that puts "an" in place of whatever comes; the object takes the buffer over.
-const UniChar* ChangeToAn(SInt32, SInt32, const UniChar*, SInt32, void*, SInt32* outCount, Boolean* outCancel)
+const UniChar* ChangeToAn(SInt32, SInt32, const UniChar*, SInt32, const void*, SInt32* outCount, Boolean* outCancel)
 {
     constexpr UniChar kAn[] = { u'a', u'n' };
     auto* units = static_cast<UniChar*>(std::malloc(sizeof kAn));

@@ -52,7 +52,8 @@ void InvokeRUVScrollInfoUPP(
 PX_PROCEDURE_WRAPPERS(RUVShouldChangeInRange)
 
 const UniChar* InvokeRUVShouldChangeInRangeUPP(SInt32 inStart, SInt32 inEnd, const UniChar* inCandidateText,
-    SInt32 inCharCount, void* inRefcon, SInt32* outCharCount, Boolean* outCancelEdit, RUVShouldChangeInRangeUPP inUPP)
+    SInt32 inCharCount, const void* inRefcon, SInt32* outCharCount, Boolean* outCancelEdit,
+    RUVShouldChangeInRangeUPP inUPP)
 {
     return inUPP(inStart, inEnd, inCandidateText, inCharCount, inRefcon, outCharCount, outCancelEdit);
 }
@@ -60,7 +61,7 @@ const UniChar* InvokeRUVShouldChangeInRangeUPP(SInt32 inStart, SInt32 inEnd, con
 PX_PROCEDURE_WRAPPERS(RUVDidChange)
 
 void InvokeRUVDidChangeUPP(const UniChar* inUnconfirmedText, SInt32 inCharCount, SInt32 inInlineStart,
-    SInt32 inInlineEnd, void* inRefcon, RUVDidChangeUPP inUPP)
+    SInt32 inInlineEnd, const void* inRefcon, RUVDidChangeUPP inUPP)
 {
     inUPP(inUnconfirmedText, inCharCount, inInlineStart, inInlineEnd, inRefcon);
 }

@@ -703,7 +703,7 @@ OSStatus _RUVSetShouldChangeInRangeProc(
 try {
     PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr,
         "iRUVObject != NULL && iRUVObject->fDozazirudu != NULL", "EXIT", OSStatus { paramErr });
-    iRUVObject->fDozazirudu->SetShouldChangeInRangeCallBack(iShouldChangeProc, const_cast<void*>(iRefcon));
+    iRUVObject->fDozazirudu->SetShouldChangeInRangeCallBack(iShouldChangeProc, iRefcon);
     return noErr;
 }
 PX_CATCH(memFullErr)
@@ -712,7 +712,7 @@ OSStatus _RUVSetDidChangeProc(RUVObject iRUVObject, RUVDidChangeProcPtr iDidChan
 try {
     PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr,
         "iRUVObject != NULL && iRUVObject->fDozazirudu != NULL", "EXIT", OSStatus { paramErr });
-    iRUVObject->fDozazirudu->SetDidChangeCallBack(iDidChangeProc, const_cast<void*>(iRefcon));
+    iRUVObject->fDozazirudu->SetDidChangeCallBack(iDidChangeProc, iRefcon);
     return noErr;
 }
 PX_CATCH(memFullErr)

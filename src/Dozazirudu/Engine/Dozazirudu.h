@@ -435,7 +435,7 @@ public:
     }
     void SetLocalView(const Rect& inView) { fLocalView = inView; }
     const Rect& GetLocalView() const { return fLocalView; }
-    void SetShouldChangeInRangeCallBack(RUVShouldChangeProcPtr inProc, void* inData)
+    void SetShouldChangeInRangeCallBack(RUVShouldChangeProcPtr inProc, const void* inData)
     {
         fShouldChangeCallback = inProc;
         fShouldChangeData = inData;
@@ -509,7 +509,7 @@ public:
     Boolean GetTFPUpdating() const { return fKyPUpdating; }
     void SetKyPSupport(Boolean inSupport) { fKyPSupport = inSupport; }
     void SetKyPUpdating(Boolean inUpdating) { fKyPUpdating = inUpdating; }
-    void SetDidChangeCallBack(RUVDidChangeProcPtr inProc, void* inData)
+    void SetDidChangeCallBack(RUVDidChangeProcPtr inProc, const void* inData)
     {
         fDidChangeCallback = inProc;
         fDidChangeData = inData;
@@ -629,10 +629,10 @@ protected:
     RUVActionKeyMapperProcPtr fActionKeyMapperCallback = nullptr;
     void* fActionKeyMapperData = nullptr;
     RUVShouldChangeProcPtr fShouldChangeCallback = nullptr;
-    void* fShouldChangeData = nullptr;
+    const void* fShouldChangeData = nullptr;
     Boolean fChangeRefused = false;
     RUVDidChangeProcPtr fDidChangeCallback = nullptr;
-    void* fDidChangeData = nullptr;
+    const void* fDidChangeData = nullptr;
     /// The frames the text flows into; the display may make them.
     CFrames* fFrames = nullptr;
 

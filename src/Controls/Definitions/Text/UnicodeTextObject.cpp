@@ -622,10 +622,21 @@ void TUnicodeText::InstallShouldChange(bool inInstall)
     fWantsShouldChange = inInstall;
 }
 
-const UniChar* TUnicodeText::ShouldChangeInRangeProc(SInt32 inStart, SInt32 inEnd, const UniChar* inCandidate,
-    SInt32 inCount, void* inRefcon, SInt32* outCount, Boolean* outCancel)
+namespace {
+
+/// The text that registered a change callback: it gave itself as the callback's constant, which the object hands
+/// back read-only.
+TUnicodeText* RegisteringText(const void* inRefcon)
 {
-    auto* const text = static_cast<TUnicodeText*>(inRefcon);
+    return static_cast<TUnicodeText*>(const_cast<void*>(inRefcon));
+}
+
+}
+
+const UniChar* TUnicodeText::ShouldChangeInRangeProc(SInt32 inStart, SInt32 inEnd, const UniChar* inCandidate,
+    SInt32 inCount, const void* inRefcon, SInt32* outCount, Boolean* outCancel)
+{
+    auto* const text = RegisteringText(inRefcon);
     PX_REQUIRE(text != nullptr, nullptr, inCandidate);
     return text->ShouldChangeInRange(inStart, inEnd, inCandidate, inCount, outCount, outCancel);
 }
@@ -698,9 +709,9 @@ const UniChar* TUnicodeText::ShouldChangeInRange(
 }
 
 void TUnicodeText::DidChangeProc(
-    const UniChar* inUnconfirmedText, SInt32 inCount, SInt32 inInlineStart, SInt32 inInlineEnd, void* inRefcon)
+    const UniChar* inUnconfirmedText, SInt32 inCount, SInt32 inInlineStart, SInt32 inInlineEnd, const void* inRefcon)
 {
-    auto* const text = static_cast<TUnicodeText*>(inRefcon);
+    auto* const text = RegisteringText(inRefcon);
     PX_REQUIRE(text != nullptr, nullptr);
     if (text->fSendChangeEvents)
         text->HandleTextDidChange(inUnconfirmedText, inCount, inInlineStart, inInlineEnd);

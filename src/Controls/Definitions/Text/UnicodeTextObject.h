@@ -190,9 +190,9 @@ private:
     static OSStatus EventHandlerProc(EventHandlerCallRef inCallRef, EventRef inEvent, void* inUserData);
     static void IdleTimerProc(EventLoopTimerRef inTimer, void* inUserData);
     static const UniChar* ShouldChangeInRangeProc(SInt32 inStart, SInt32 inEnd, const UniChar* inCandidate,
-        SInt32 inCount, void* inRefcon, SInt32* outCount, Boolean* outCancel);
-    static void DidChangeProc(
-        const UniChar* inUnconfirmedText, SInt32 inCount, SInt32 inInlineStart, SInt32 inInlineEnd, void* inRefcon);
+        SInt32 inCount, const void* inRefcon, SInt32* outCount, Boolean* outCancel);
+    static void DidChangeProc(const UniChar* inUnconfirmedText, SInt32 inCount, SInt32 inInlineStart,
+        SInt32 inInlineEnd, const void* inRefcon);
     const UniChar* ShouldChangeInRange(
         SInt32 inStart, SInt32 inEnd, const UniChar* inCandidate, SInt32 inCount, SInt32* outCount, Boolean* outCancel);
     static void InvalidationCallback(const Rect* inArea, PxRefCon inRefCon);
