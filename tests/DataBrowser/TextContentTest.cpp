@@ -1,5 +1,7 @@
 // The text cell's content object and the geometry that every cell type shares.
 #include "DataBrowser/Table/TextObj.h"
+#include "Foundation/FailingAllocations.h"
+#include "Support/Ref.h"
 #include "Windows/Geometry/WindowRects.h"
 
 #include <Platform/Clock.h>
@@ -82,6 +84,33 @@ TEST_F(TextObjTest, ATruncatedStringComesBackWholeInAWideCell)
     EXPECT_TRUE(object->AcceptDataIfNewerThanCache(Rect { 0, 0, 18, 2000 }, kFlushLeft, kLayoutInfo, TickCount()));
     EXPECT_FALSE(object->Truncated());
     delete object;
+}
+
+// A string that memory is too short to copy for truncating keeps its whole text, rather than leaving the cell blank.
+TEST_F(TextObjTest, AStringThatMemoryIsTooShortToTruncateIsShownWhole)
+{
+    FailingAllocations::LoadTheUnwinder();
+    constexpr std::size_t kMostAllowed = 200;
+    const char* text = "far too long for its cell";
+    // Measured once beforehand, so that the measuring has what it keeps and the copy is what memory runs short for.
+    delete LaidOut(text, 0, kCell, kFlushLeft);
+    const FontCache::FontStyle font;
+    bool refused = true;
+    for (std::size_t allowed = 0; refused && allowed < kMostAllowed; ++allowed) {
+        auto* object = new TextObj(0);
+        const auto whole = Adopted(KyStringCreateWithCString(nullptr, text, kKyStringEncodingUTF8));
+        static_cast<BrowserTextData&>(const_cast<TItemData&>(object->Data()))._KyStringRef(whole);
+        {
+            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            object->AcceptDataIfNewerThanCache(kCell, font, kLayoutInfo, TickCount());
+            refused = failing.Refused();
+        }
+        const KyStringRef shown = static_cast<const BrowserTextData&>(object->Data())._KyStringRef();
+        EXPECT_NE(shown, nullptr) << "with " << allowed << " allocations allowed";
+        EXPECT_TRUE(object->Truncated() || shown == whole.Get()) << "with " << allowed << " allocations allowed";
+        delete object;
+    }
+    EXPECT_FALSE(refused);
 }
 
 TEST_F(TextObjTest, ANullStringHasAnEmptyRectangleAndASelectionAroundIt)

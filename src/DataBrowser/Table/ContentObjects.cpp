@@ -55,6 +55,21 @@ void CenterRect(Rect* ioRect, UInt16 inSize, bool inVertical)
     high = static_cast<SInt16>(low + inSize);
 }
 
+/// Replaces the string by a truncated copy. A string that memory is too short to copy is left whole, to run over its
+/// rectangle rather than be lost.
+bool TruncateToWidth(
+    KyStringRef& ioString, SInt16 inWidth, const FontCache::FontStyle& inFontStyle, Truncation inTruncation)
+{
+    KyMutableStringRef copy = KyStringCreateMutableCopy(nullptr, 0, ioString);
+    PX_REQUIRE_AS(copy != nullptr, "tempString != NULL", nullptr, false);
+    PX_CHECK_AS(copy != ioString, "tempString != theString");
+    PX_VERIFY(TruncateThemeText(
+        copy, inFontStyle.ThemeFont(), inFontStyle.State(), inWidth, static_cast<TruncCode>(inTruncation), nullptr));
+    KyRelease(ioString);
+    ioString = copy;
+    return true;
+}
+
 } // namespace
 
 Point MeasureString(KyStringRef inString, const FontCache::FontStyle& inFontStyle)
@@ -327,13 +342,8 @@ bool CalcStringRect(KyStringRef& ioString, Rect inEnclRect, Rect* outStringRect,
     VCenteredRect(outStringRect, static_cast<UInt16>(size.v));
     PX_CHECK_AS(RectHeight(*outStringRect) == size.v, "height_(stringRect) == height");
     bool truncated = false;
-    if (size.h > RectWidth(inEnclRect) && inTruncation != kDontTruncate) {
-        KyMutableStringRef copy = KyStringCreateMutableCopy(nullptr, 0, ioString);
-        PX_CHECK_AS(copy != ioString, "tempString != theString");
-        PX_VERIFY(TruncateThemeText(copy, inFontStyle.ThemeFont(), inFontStyle.State(), RectWidth(inEnclRect),
-            static_cast<TruncCode>(inTruncation), nullptr));
-        KyRelease(ioString);
-        ioString = copy;
+    if (size.h > RectWidth(inEnclRect) && inTruncation != kDontTruncate
+        && TruncateToWidth(ioString, RectWidth(inEnclRect), inFontStyle, inTruncation)) {
         size = MeasureString(ioString, inFontStyle);
         truncated = true;
     }
