@@ -1,7 +1,9 @@
 // The engine's drag support: the flavours a drag of the selection offers and supplies, items received into
 // another text, dropped text files, and drops that are refused.
 
+#include "Foundation/FailingAllocations.h"
 #include "SampleRuns.h"
+#include "Support/Numeric.h"
 #include "Support/ReportLog.h"
 #include "UnicodeEngineFixture.h"
 
@@ -87,6 +89,36 @@ TEST_F(DragTest, ASelectionOfTextOffersItsFlavoursAndSuppliesThemWhenAsked)
     EXPECT_EQ(std::memcmp(text.data(), u"drag", 8), 0);
     EXPECT_EQ(FlavorData('TEXT'), (std::vector<UInt8> { 'd', 'r', 'a', 'g' }));
     EXPECT_GT(FlavorData('rozo').size(), 8u);
+}
+
+// The containers leave out what memory is too short for: a flavour made meanwhile is refused, not handed out cut.
+TEST_F(DragTest, AFlavourThatMemoryRunsShortForIsSuppliedWholeOrNotAtAll)
+{
+    ASSERT_EQ(SetText(u"bold text"), noErr);
+    fEngine->SetSelectionRange(TCharOffsetRange(0, 9), false, false, false);
+    const auto offerAnew = [&] {
+        DisposeDrag(fDragRef);
+        ASSERT_EQ(NewDrag(&fDragRef), noErr);
+        ASSERT_EQ(fDrag.AddDragFlavors(fDragRef), noErr);
+    };
+    for (const FlavorType flavor : { 'TEXT', 'styl', 'utxt', 'ustl' }) {
+        const std::string name = FourCharText(flavor).chars;
+        offerAnew();
+        const std::vector<UInt8> whole = FlavorData(flavor);
+        ASSERT_FALSE(whole.empty()) << name;
+        SweepFailingAllocations(
+            name.c_str(), 2000,
+            [&](FailingRun& inRun) {
+                offerAnew();
+                Size size = 0;
+                inRun.During([&] { return GetFlavorDataSize(fDragRef, 1, flavor, &size); });
+                const std::vector<UInt8> supplied = FlavorData(flavor);
+                if (!supplied.empty()) {
+                    EXPECT_EQ(supplied, whole) << name << " after " << inRun.Allowed();
+                }
+            },
+            FailingAllocations::Failures::kOne);
+    }
 }
 
 TEST_F(DragTest, AnEmbeddedObjectOffersItsOwnTypeBesideTheEngineFormats)

@@ -108,6 +108,7 @@ OSStatus CDragScrap::PutPublicScrapData(OSType inFlavor, const void* inSource, S
 {
     if (inSource == nullptr || inLength < 0)
         return paramErr;
+    PX_REQUIRE(!MemoryRanShortForFlavors(), "CountMemoryShortages() == shortages", OSStatus(memFullErr));
     return SetDragItemFlavorData(fDragRef, fItemRef, inFlavor, inSource, inLength, 0);
 }
 
@@ -133,13 +134,16 @@ Boolean CDragScrap::IsPublicScrapPastable()
 
 OSStatus CDragScrap::ChooseConverter(OSType inFlavor, UInt8* outFlags)
 {
-    switch (inFlavor) {
-    case kScrapStyleFlavor:
-    case kScrapUnicodeStyleFlavor:
-    case kScrapUnicodeFlavor:
-    case kScrapTextFlavor: return ExportAllText_new(inFlavor, outFlags);
-    default: return ConvertToPublicScrap(outFlags, inFlavor);
-    }
+    // A flavour that memory ran short for while it was made may lack some of its text or runs: it is refused.
+    return MakeFlavorsWhole([&] {
+        switch (inFlavor) {
+        case kScrapStyleFlavor:
+        case kScrapUnicodeStyleFlavor:
+        case kScrapUnicodeFlavor:
+        case kScrapTextFlavor: return ExportAllText_new(inFlavor, outFlags);
+        default: return ConvertToPublicScrap(outFlags, inFlavor);
+        }
+    });
 }
 
 OSStatus CDragScrap::ConvertFromPublicScrap(UInt8* outFlags)

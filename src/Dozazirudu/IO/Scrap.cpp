@@ -328,8 +328,8 @@ OSStatus CDozaziruduScrap::PutPublicScrapData(KyDataRef inData, OSType inFlavor)
     // The style flavours' identifiers are made for each put, and memory may give none.
     const auto identifier = Adopted(MapTypeToFileTypeString(inFlavor));
     PX_REQUIRE(identifier != nullptr, nullptr, OSStatus(memFullErr));
-    PX_REQUIRE(inData == nullptr || !fShortagesAtRequest || CountMemoryShortages() == *fShortagesAtRequest,
-        "CountMemoryShortages() == shortages", OSStatus(memFullErr));
+    PX_REQUIRE(inData == nullptr || !MemoryRanShortForFlavors(), "CountMemoryShortages() == shortages",
+        OSStatus(memFullErr));
     if (inData == nullptr) {
         PX_TRY_AS(PasteboardSetPromiseKeeper(pasteboard, PromiseKeeper, this), "err == noErr", "CantSetPromiseKeeper");
         sPromiseKeeperSuite = this;
@@ -375,6 +375,11 @@ OSStatus CDozaziruduScrap::MakeFlavorsWhole(FunctionRef<OSStatus()> inMaking)
     fShortagesAtRequest = CountMemoryShortages();
     const ScopeExit ending([&] { fShortagesAtRequest.reset(); });
     return inMaking();
+}
+
+bool CDozaziruduScrap::MemoryRanShortForFlavors() const
+{
+    return fShortagesAtRequest && CountMemoryShortages() != *fShortagesAtRequest;
 }
 
 OSStatus CDozaziruduScrap::ExportROZOToPublicScrap(UInt8* /*outFlags*/)

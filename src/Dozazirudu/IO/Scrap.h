@@ -91,6 +91,8 @@ protected:
     OSStatus ReadTextAndRuns(CArray** outChars, CObjectsRanges** outRuns);
     /// Makes flavours, each of which is put whole or, once memory has run short during the making, refused.
     OSStatus MakeFlavorsWhole(FunctionRef<OSStatus()> inMaking);
+    /// Whether memory has run short since the flavours being made began, so that a put must refuse them.
+    bool MemoryRanShortForFlavors() const;
 
     PasteboardRef fLastScrap = nullptr;
     void* fScrapPromiseKeeperUPP = nullptr;
