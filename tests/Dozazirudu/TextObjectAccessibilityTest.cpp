@@ -4,6 +4,7 @@
 #include "Dozazirudu/Document/ObjectAccessibility.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Events/EventParameters.h"
+#include "Foundation/FailingAllocations.h"
 #include "TextObjectFixture.h"
 
 #include <Platform/AXElement.h>
@@ -479,6 +480,29 @@ TEST_F(TextObjectAccessibilityTest, AnswersTheAttributedStringOfARangeRunByRun)
         EXPECT_EQ(Get(KYSTR("AXAttributedStringForRange"), &value, bad), kAXErrorIllegalArgument);
         KyRelease(bad);
     }
+}
+
+// An answer that memory ran short for is a failure, never a string without the range's characters.
+TEST_F(TextObjectAccessibilityTest, AnAttributedStringThatMemoryRunsShortForIsAnsweredWholeOrNotAtAll)
+{
+    ASSERT_EQ(Set(u"plain bold tail"), noErr);
+    KyTypeRef range = NewRange(3, 9);
+    SweepFailingAllocations(
+        "an attributed string", 2000,
+        [&](FailingRun& inRun) {
+            KyTypeRef value = nullptr;
+            const OSStatus status =
+                inRun.During([&] { return Get(KYSTR("AXAttributedStringForRange"), &value, range); });
+            if (status == noErr) {
+                ASSERT_NE(value, nullptr) << "after " << inRun.Allowed();
+                EXPECT_EQ(Utf8(KyAttributedStringGetString(static_cast<KyAttributedStringRef>(value))), "in bold t")
+                    << "after " << inRun.Allowed();
+            }
+            if (value != nullptr)
+                KyRelease(value);
+        },
+        FailingAllocations::Failures::kOne);
+    KyRelease(range);
 }
 
 TEST_F(TextObjectAccessibilityTest, AnUnderlineAnswersItsKindAndNoUnderlineNoKey)

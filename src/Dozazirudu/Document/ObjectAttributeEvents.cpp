@@ -252,10 +252,15 @@ OSStatus AddRunAttributes(
         return memFullErr;
     runStart = std::max(runStart, inStart);
     runEnd = std::min(runEnd, inEnd);
-    if (runEnd > runStart)
-        KyAttributedStringSetAttributes(ioString,
-            KyRange { static_cast<KyIndex>(runStart - inStart), static_cast<KyIndex>(runEnd - runStart) },
-            attributes.Get(), true);
+    if (runEnd <= runStart)
+        return noErr;
+    // The change answers nothing: a run that memory was too short to mark is told of by the shortage alone.
+    const UInt32 shortages = CountMemoryShortages();
+    KyAttributedStringSetAttributes(ioString,
+        KyRange { static_cast<KyIndex>(runStart - inStart), static_cast<KyIndex>(runEnd - runStart) }, attributes.Get(),
+        true);
+    PX_REQUIRE_AS(
+        CountMemoryShortages() == shortages, "CountMemoryShortages() == shortages", "EXIT", OSStatus { memFullErr });
     return noErr;
 }
 
@@ -320,6 +325,9 @@ OSStatus SetTextAttributeString(EventRef inEvent, RUVObject iRUVObject)
     const Ref<KyMutableAttributedStringRef> answer = Adopted(KyAttributedStringCreateMutable(nullptr, count));
     PX_REQUIRE_AS(answer, "mutableAttributedString != NULL", "EXIT", OSStatus { memFullErr });
     KyAttributedStringReplaceString(answer.Get(), KyRange { 0, 0 }, string.Get());
+    // The replace answers nothing: one that memory was too short for leaves the string without the range's text.
+    PX_REQUIRE_AS(KyAttributedStringGetLength(answer.Get()) == count,
+        "KyAttributedStringGetLength(mutableAttributedString) == length", "EXIT", OSStatus { memFullErr });
     for (ItemCount run = 0; run < runs; ++run)
         PX_PROPAGATE(AddRunAttributes(iRUVObject, run, start, end, answer.Get()));
     KyTypeRef value = answer.Get();
