@@ -8,6 +8,7 @@
 #include "Dozazirudu/IO/RichTextBundle.h"
 #include "Dozazirudu/Media/EmbeddedRuns.h"
 #include "Dozazirudu/Media/ImageRun.h"
+#include "Foundation/FailingAllocations.h"
 #include "SampleImage.h"
 #include "SampleSound.h"
 #include "TextObjectFixture.h"
@@ -730,6 +731,40 @@ TEST_F(FilesFixture, RichTextReadHandsItsDocumentAttributesToTheObjectAndASaveKe
     ASSERT_EQ(SaveAs("saved.rtf", 'RTF '), noErr);
     EXPECT_NE(Contents("saved.rtf").find("Field notes"), std::string::npos) << Contents("saved.rtf");
     KyRelease(options);
+}
+
+// A save whose copy of the attributes memory is too short for fails, rather than writing none with success.
+TEST_F(FilesFixture, ASaveWithAttributesThatMemoryRunsShortForWritesThemOrFails)
+{
+    const void* keys[] = { kRUVDocumentAttributeTitleKey };
+    const void* values[] = { KYSTR("Field notes") };
+    const auto attributes = Adopted(
+        KyDictionaryCreate(nullptr, keys, values, 1, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+    ASSERT_EQ(Set(u"body"), noErr);
+    KyURLRef url = File("noted.rozo");
+    const auto titleOfFile = [&] {
+        RUVObject read = nullptr;
+        EXPECT_EQ(RUVCreateObject(nullptr, 0, &read), noErr);
+        KyDictionaryRef readAttributes = nullptr;
+        EXPECT_EQ(RUVReadFromKyURL(read, 0, kRUVEndOffset, nullptr, url, &readAttributes), noErr);
+        RUVDeleteObject(read);
+        const void* title =
+            readAttributes != nullptr ? KyDictionaryGetValue(readAttributes, kRUVDocumentAttributeTitleKey) : nullptr;
+        const std::string text = title != nullptr ? ToStdString(static_cast<KyStringRef>(title)) : "(none)";
+        if (readAttributes != nullptr)
+            KyRelease(readAttributes);
+        return text;
+    };
+    SweepFailingAllocations(
+        "a save with attributes", 5000,
+        [&](FailingRun& inRun) {
+            const OSStatus status = inRun.During(
+                [&] { return RUVWriteRangeToKyURL(fObject, 0, kRUVEndOffset, nullptr, attributes.Get(), url); });
+            if (status == noErr) {
+                EXPECT_EQ(titleOfFile(), "Field notes") << "after " << inRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 namespace {

@@ -481,7 +481,9 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     void SetLayoutOptions(UInt32 inOptions);
     void SetHighlightColor(DwColorRef inColor);
     void SetAutoScrollBehaviorValue(UInt32 inValue);
-    void SetDocAttributes(KyDictionaryRef inAttributes);
+    /// Keeps a copy of the attributes for the next save, or none for null; memFullErr, with those held before kept,
+    /// when memory is too short for the copy.
+    OSStatus SetDocAttributes(KyDictionaryRef inAttributes);
     /// The document attributes the object keeps for its next save, or none; borrowed.
     KyDictionaryRef GetDocAttributes() const { return fNewDocAttributes; }
     Boolean ContainsEmbeddedMedia();

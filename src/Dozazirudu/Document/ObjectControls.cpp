@@ -577,11 +577,9 @@ void OpaqueRUVObject::SetAutoScrollBehaviorValue(UInt32 inValue)
         selection->SetAutoScroll(inValue != 1);
 }
 
-void OpaqueRUVObject::SetDocAttributes(KyDictionaryRef inAttributes)
+OSStatus OpaqueRUVObject::SetDocAttributes(KyDictionaryRef inAttributes)
 {
-    if (fNewDocAttributes != nullptr)
-        KyRelease(fNewDocAttributes);
-    fNewDocAttributes = inAttributes != nullptr ? KyDictionaryCreateCopy(nullptr, inAttributes) : nullptr;
+    return ReplaceDictionary(&fNewDocAttributes, inAttributes);
 }
 
 Boolean OpaqueRUVObject::ContainsEmbeddedMedia()

@@ -321,8 +321,9 @@ OSStatus OpaqueRUVObject::Save(OSType inFileType, KyURLRef inURL)
 OSStatus OpaqueRUVObject::Save(KyURLRef inURL, RUVOffset /*inStart*/, RUVOffset /*inEnd*/,
     KyDictionaryRef inDocumentAttributes, KyDictionaryRef inOptions)
 {
+    // Attributes that memory is too short to keep fail the save before anything changes, rather than saving none.
+    PX_PROPAGATE(SetDocAttributes(inDocumentAttributes));
     SetDocumentURL(inURL);
-    SetDocAttributes(inDocumentAttributes);
     OSType type = kIOSuiteDataType;
     UInt32 encoding = 0;
     if (inOptions != nullptr)

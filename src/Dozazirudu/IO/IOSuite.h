@@ -109,6 +109,10 @@ extern Boolean gFlattenMoviesDuringSave;
 /// The bytes of a text translated by TranslateRuns.
 using TTranslatedText = std::vector<UInt8>;
 
+/// Holds a copy of the dictionary in place of the one held, or none for null, releasing that one. A copy that memory
+/// is too short for leaves the held dictionary as it was, and answers memFullErr.
+OSStatus ReplaceDictionary(KyDictionaryRef* ioHeld, KyDictionaryRef inNew);
+
 class CDozaziruduIOSuite : public DozaziruduBaseObject {
 public:
     CDozaziruduIOSuite() = default;

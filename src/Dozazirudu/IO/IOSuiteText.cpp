@@ -450,9 +450,6 @@ OSStatus CDozaziruduIOSuite::NewIOStream(char inLocal, CStream* inStream, Boolea
 
 // Document attributes and data options.
 
-namespace {
-
-/// A copy that memory is too short for leaves the held dictionary as it was, and answers memFullErr.
 OSStatus ReplaceDictionary(KyDictionaryRef* ioHeld, KyDictionaryRef inNew)
 {
     KyDictionaryRef copy = inNew != nullptr ? KyDictionaryCreateCopy(nullptr, inNew) : nullptr;
@@ -463,6 +460,8 @@ OSStatus ReplaceDictionary(KyDictionaryRef* ioHeld, KyDictionaryRef inNew)
     *ioHeld = copy;
     return noErr;
 }
+
+namespace {
 
 /// The attribute keys in the order in which they are written.
 const std::array<KyStringRef, kDocAttributeKeyCount>& DocAttributeKeys()

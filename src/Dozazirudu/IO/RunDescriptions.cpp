@@ -708,7 +708,7 @@ OSStatus CDozaziruduIOSuite::CopyRTFData(KyArrayRef inRuns, KyStringRef inText, 
 {
     PX_PROPAGATE(SetIODocAttributes(inAttributes));
     if (inTextObject != nullptr)
-        inTextObject->SetDocAttributes(inAttributes);
+        PX_PROPAGATE(inTextObject->SetDocAttributes(inAttributes));
     const KyIndex length = inText != nullptr ? KyStringGetLength(inText) : 0;
     PX_REQUIRE_AS(length > 0, "textLength > 0", "EXIT", OSStatus(noErr));
     PX_REQUIRE(length <= INT32_MAX / 2, "EXIT", OSStatus(paramErr));
