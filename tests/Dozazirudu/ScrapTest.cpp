@@ -1248,3 +1248,54 @@ TEST_F(ScrapFixture, APictureThatMemoryCutsShortIsHandedOutWholeOrNotAtAll)
         },
         FailingAllocations::Failures::kOne);
 }
+
+namespace {
+
+/// An embedded object of a kind given at its making, which exports a few bytes.
+class KindedRun : public PictureRun {
+public:
+    static KindedRun* Make(OSType inKind)
+    {
+        auto* run = new KindedRun;
+        run->IRunObject(nullptr);
+        run->SetDefaults(0, nullptr);
+        run->fText = false;
+        run->fKind = inKind;
+        return run;
+    }
+    CAttrObject* CreateNew() const override { return Make(fKind); }
+    OSType GetPublicType() const override { return fKind; }
+
+private:
+    OSType fKind = 0;
+};
+
+}
+
+// Flavours put at once follow the rule of the promises: a kind goes out under a flavour only where that flavour gives
+// it back, so a lone sound is never offered as a movie.
+TEST_F(ScrapFixture, AnObjectPutAtOnceGoesOutOnlyUnderAFlavourThatGivesItsKindBack)
+{
+    const struct {
+        OSType kind;
+        std::vector<OSType> flavours;
+    } cases[] = {
+        { 'PICT', { 'rozo', 'PICT' } },
+        { 'snd ', { 'rozo' } },
+    };
+    for (const auto& c : cases) {
+        const std::string name = FourCharText(c.kind).chars;
+        fChars.Free();
+        fChars.IArray(sizeof(UniChar), 8);
+        fRuns.Free();
+        fRuns.IObjectsRanges(nullptr, 1);
+        const UniChar object = kObjectReplacementChar;
+        fChars.ReplaceElements(0, 1, 0, &object);
+        fRuns.InsertObjectRange(0, 1, KindedRun::Make(c.kind), false);
+        ASSERT_EQ(fScrap.Output(0, 1, &fRuns, nullptr, &fChars, kIOFlagsAll, false), noErr) << name;
+        ASSERT_EQ(fScrap.EmptyPublicScrap(), noErr) << name;
+        UInt8 flags = 0;
+        ASSERT_EQ(fScrap.ConvertToPublicScrap(&flags), noErr) << name;
+        EXPECT_EQ(Flavors(), c.flavours) << name;
+    }
+}

@@ -123,18 +123,6 @@ bool IsTextType(OSType inType)
     return inType == kScrapUnicodeFlavor || inType == kScrapTextFlavor;
 }
 
-/// Whether a promise of an object's kind can be kept. A reader asks by identifier, and the keeper makes the flavour of
-/// the kind that the identifier maps back to: a kind that shares its identifier with another (a sound, under the
-/// movies' identifier) or that has none of its own (an image under the generic one) would be offered in vain, and
-/// travels in the engine's own flavour alone.
-bool CanKeepPromiseOf(OSType inType)
-{
-    if (!IsMediaFlavor(inType))
-        return false;
-    const auto identifier = Adopted(MapTypeToFileTypeString(inType));
-    return identifier != nullptr && MapFlavorStringToOSType(identifier.Get()) == inType;
-}
-
 /// Whether the copy's item already offers the flavour's identifier. An item holds each flavour once, so objects of
 /// one kind (two pictures) are offered under it once, for the first of them.
 bool IsOffered(PasteboardRef inPasteboard, OSType inFlavor)
@@ -168,6 +156,14 @@ KyStringRef MapTypeToFileTypeString(OSType inFlavor)
         if (pair.code == inFlavor && pair.code != 'ut16')
             return static_cast<KyStringRef>(KyRetain(pair.identifier));
     return static_cast<KyStringRef>(KyRetain(kUTTypeImage));
+}
+
+bool CanKeepPromiseOf(OSType inType)
+{
+    if (!IsMediaFlavor(inType))
+        return false;
+    const auto identifier = Adopted(MapTypeToFileTypeString(inType));
+    return identifier != nullptr && MapFlavorStringToOSType(identifier.Get()) == inType;
 }
 
 OSType MapFlavorStringToOSType(KyStringRef inIdentifier)
@@ -328,8 +324,8 @@ OSStatus CDozaziruduScrap::PutPublicScrapData(KyDataRef inData, OSType inFlavor)
     // The style flavours' identifiers are made for each put, and memory may give none.
     const auto identifier = Adopted(MapTypeToFileTypeString(inFlavor));
     PX_REQUIRE(identifier != nullptr, nullptr, OSStatus(memFullErr));
-    PX_REQUIRE(inData == nullptr || !MemoryRanShortForFlavors(), "CountMemoryShortages() == shortages",
-        OSStatus(memFullErr));
+    PX_REQUIRE(
+        inData == nullptr || !MemoryRanShortForFlavors(), "CountMemoryShortages() == shortages", OSStatus(memFullErr));
     if (inData == nullptr) {
         PX_TRY_AS(PasteboardSetPromiseKeeper(pasteboard, PromiseKeeper, this), "err == noErr", "CantSetPromiseKeeper");
         sPromiseKeeperSuite = this;

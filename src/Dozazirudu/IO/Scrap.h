@@ -34,6 +34,11 @@ enum : OSType {
 KyStringRef MapTypeToFileTypeString(OSType inFlavor);
 /// The flavour of an identifier; every movie and sound identifier gives 'moov', an unknown one 0.
 OSType MapFlavorStringToOSType(KyStringRef inIdentifier);
+/// Whether an object's kind can go out on the clipboard under a flavour of its own. A reader asks by identifier, and
+/// is given the kind that the identifier maps back to: a kind that shares its identifier with another (a sound, under
+/// the movies' identifier) or that has none of its own (an image under the generic one) travels in the engine's own
+/// flavour alone.
+bool CanKeepPromiseOf(OSType inType);
 
 class CDozaziruduScrap : public CDozaziruduIOSuite {
 public:

@@ -210,8 +210,9 @@ OSStatus CDozaziruduTEScrap::PutEveryFlavor(UInt8* outFlags)
         const OSType type = run != nullptr ? run->GetPublicType() : 0;
         if (type == kScrapUnicodeFlavor || type == kScrapTextFlavor)
             continue;
+        // As with the promises, an object goes out under its own flavour only where that flavour gives its kind back.
         Handle data = nullptr;
-        status = run != nullptr ? run->ExportPublicData(&data) : OSStatus(noErr);
+        status = run != nullptr && CanKeepPromiseOf(type) ? run->ExportPublicData(&data) : OSStatus(noErr);
         if (status == noErr && data != nullptr)
             status = PutPublicScrapData(type == kScrapMovieFlavor ? kScrapPublicMovieFlavor : type, *data,
                 static_cast<SInt32>(GetHandleSize(data)));
