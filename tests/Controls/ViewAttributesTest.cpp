@@ -452,6 +452,36 @@ TEST_F(ViewAttributesTest, MessageCarriesAWholePointerAndTakesANarrowResult)
     EXPECT_EQ(touched, 1);
 }
 
+TEST_F(ViewAttributesTest, TheBaseViewAnswersTheClassicMessagesItKnowsAndNamesTheOthersItIgnores)
+{
+    const PxViewRef view = Make(nullptr);
+    ControlCalcSizeRec size { 1, 2, 3 };
+    ControlKeyDownRec key { 0, 12, 'q' };
+    const struct {
+        ControlDefProcMessage message;
+        void* param;
+        OSStatus status;
+        const char* printed;
+    } cases[] = {
+        { -1, nullptr, eventNotHandledErr, "Ignoring kEventControlArbitraryMessage (-1)!\n" },
+        { 46, nullptr, eventNotHandledErr, "Ignoring kEventControlArbitraryMessage (46)!\n" },
+        { kControlMsgDrag, nullptr, eventNotHandledErr, "" },
+        { kControlMsgIdle, nullptr, noErr, "" },
+        { kControlMsgCalcBestRect, &size, eventNotHandledErr, "" },
+        { kControlMsgKeyDown, &key, eventNotHandledErr, "" },
+    };
+    for (const auto& c : cases) {
+        NewEvent message(kEventClassControl, kEventControlArbitraryMessage);
+        message.With(kEventParamDirectObject, ControlRef { view }).With(kEventParamControlMessage, c.message);
+        const auto param = reinterpret_cast<PxRefCon>(c.param);
+        SetEventParameter(message, kEventParamControlParam, typeSInt32, sizeof(param), &param);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(message.Send(PxViewGetEventTarget(view), kEventTargetDontPropagate), c.status) << c.message;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.printed) << c.message;
+    }
+    EXPECT_TRUE(size.height == 1 && size.width == 2 && size.baseLine == 3) << "a view without an optimal size";
+}
+
 TEST_F(ViewAttributesTest, PrintoutsNameTheViewByItsReferenceUntilItIsRenamed)
 {
     const PxViewRef view = Make(nullptr);
