@@ -814,6 +814,26 @@ TEST_F(RoutingTest, ARegionWhoseWindowHasGoneStillAnswersItsIdReferenceAndTarget
     ReleaseEventTarget(target);
 }
 
+TEST_F(RoutingTest, AnEmptyShapeGivenToARegionIsReportedAndTracksNothing)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft);
+    const OwnedRegion area(Rect { 0, 0, 20, 20 });
+    MouseTrackingRef region = nullptr;
+    ASSERT_EQ(CreateMouseTrackingRegion(
+                  window, area, nullptr, kMouseTrackingOptionsLocalClip, { 'test', 1 }, 0, nullptr, &region),
+        noErr);
+    const OwnedRegion none;
+    ReportLog log;
+    EXPECT_EQ(ChangeMouseTrackingRegion(region, none, nullptr), noErr);
+    EXPECT_EQ(log.Reports().size(), 1u);
+    log.ExpectOnly(std::array { "Plexa: !EmptyRgn(inRegion)" });
+    RgnHandle shape = nullptr;
+    ASSERT_EQ(_CopyMouseTrackingRegionShape(region, &shape), noErr);
+    EXPECT_TRUE(EmptyRgn(shape));
+    DisposeRgn(shape);
+    EXPECT_EQ(ReleaseMouseTrackingRegion(region), noErr);
+}
+
 TEST_F(RoutingTest, TrackingRegionsAreCountedObjectsListedByTheirWindowWhileItHasThem)
 {
     const WindowRef window = Open(kDocumentWindowClass, kLeft);

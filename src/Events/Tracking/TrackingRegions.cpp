@@ -460,6 +460,7 @@ try {
 
     PX_TRY(CreateWindowRegionWithMouseTrackingOptions(inWindow, inRegion, inOptions, region.shape),
         "exception_ClientRegionAllocFailed");
+    PX_CHECK(!EmptyRgn(region.shape));
     ServerRegion shape;
     if (inOptions == kMouseTrackingOptionsWindowClip) {
         shape.Reset(KivRegionToNativeRegion(region.shape));
@@ -495,6 +496,8 @@ OSStatus ChangeMouseTrackingRegion(MouseTrackingRef inRef, RgnHandle inRegion, R
 try {
     PX_REQUIRE(IsLiveInWindow(inRef), "exception_ChangeRegion_BadRef", paramErr);
     PX_REQUIRE(inRegion != NULL, "exception_ChangeRegion_NoRegion", paramErr);
+    // An empty region is taken, and tracks nothing until it is changed again.
+    PX_CHECK(!EmptyRgn(inRegion));
     OwnedRegion shape { RgnHandle {} };
     PX_TRY(CreateWindowRegionWithMouseTrackingOptions(inRef->state.theWindow, inRegion, inRef->state.theOptions, shape),
         "exception_ChangeRegion_AllocateRegion");
