@@ -47,6 +47,35 @@ TEST_F(RoutingTest, ShiftWithTheRotateKeyRotatesTheOtherWay)
     EXPECT_EQ(commands, (std::vector<UInt32> { kPxCommandRotateWindowsForward, kPxCommandRotateWindowsBackward }));
 }
 
+TEST_F(RoutingTest, TheNextFloatingWindowTakesTheFocusFirstAndThenTurnsTheFloatingWindowsEitherWay)
+{
+    const WindowRef document = Open(kDocumentWindowClass, kLeft, kWindowStandardDocumentAttributes);
+    const WindowRef floating = Open(kFloatingWindowClass, kRight);
+    fDesk.Run();
+    std::vector<UInt32> commands;
+    Watch(GetWindowEventTarget(floating), { kEventClassCommand, kEventCommandProcess }, [&](EventRef inEvent) {
+        const PxCommand command = GetParamOrZero<PxCommand>(inEvent, kEventParamDirectObject);
+        if ((command.attributes & kPxCommandFromWindow) != 0)
+            commands.push_back(command.commandID);
+    });
+    const auto focusNextFloating = [](UInt32 inModifiers) {
+        EventRef event = nullptr;
+        ASSERT_EQ(CreateEvent(nullptr, kEventClassApplication, kEventAppFocusNextFloatingWindow, 0, 0, &event), noErr);
+        SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof(inModifiers), &inModifiers);
+        EXPECT_EQ(SendEventToEventTarget(event, GetApplicationEventTarget()), noErr);
+        ReleaseEvent(event);
+    };
+
+    ASSERT_EQ(SetUserFocusWindow(document), noErr);
+    focusNextFloating(0);
+    EXPECT_EQ(GetUserFocusWindow(), floating);
+    EXPECT_TRUE(commands.empty());
+    focusNextFloating(shiftKey);
+    focusNextFloating(0);
+    EXPECT_EQ(commands,
+        (std::vector<UInt32> { kPxCommandRotateFloatingWindowsBackward, kPxCommandRotateFloatingWindowsForward }));
+}
+
 TEST_F(RoutingTest, AFocusKeyIsKnownButOutOfForceWhileTheServerHoldsTheSymbolicHotKeysOff)
 {
     Open(kDocumentWindowClass, kLeft, kWindowStandardDocumentAttributes);
