@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -458,6 +459,48 @@ TEST_F(ServerWindowTest, MoveByTheServerReachesTheWindow)
     GetWindowBounds(Window('A'), kWindowStructureRgn, &bounds);
     EXPECT_EQ(bounds.left, 300);
     EXPECT_EQ(bounds.top, 250);
+}
+
+TEST_F(ServerWindowTest, AWindowAroundAServerWindowTakesItsPlaceAndFollowsOrLeavesItWhenSynced)
+{
+    const DwSConnectionID connection = GetDwSConnectionID();
+    const DwRect area { { 0, 0 }, { 300, 200 } };
+    DwSRegionObj shape = nullptr;
+    ASSERT_EQ(DwSNewRegionWithRect(&area, &shape), kDwSErrorSuccess);
+    DwSWindowID server = kDwSNullWindowID;
+    ASSERT_EQ(DwSNewWindowWithOpaqueShape(
+                  connection, kDwSBufferedBackingType, 50, 60, shape, nullptr, 0, nullptr, 0, &server),
+        kDwSErrorSuccess);
+    DwSReleaseRegion(shape);
+    const auto content = [](WindowRef inWindow) {
+        Rect bounds {};
+        GetWindowBounds(inWindow, kWindowContentRgn, &bounds);
+        return std::tuple(bounds.top, bounds.left, bounds.bottom, bounds.right);
+    };
+
+    WindowRef around = nullptr;
+    ASSERT_EQ(CreateWindowWithDwSWindow(kPlainWindowClass, kWindowNoAttributes, SInt32(server), &around), noErr);
+    EXPECT_EQ(GetNativeWindowFromWindowRef(around), server);
+    EXPECT_EQ(content(around), std::tuple(60, 50, 260, 350));
+    const DwPoint moved { 80, 90 };
+    DwSMoveWindow(connection, server, &moved);
+    EXPECT_EQ(SyncWindowToDwSWindow(around, SInt32(server)), noErr);
+    EXPECT_EQ(content(around), std::tuple(90, 80, 290, 380));
+    EXPECT_EQ(SyncWindowToDwSWindow(around, 0), noErr);
+    EXPECT_EQ(GetNativeWindowFromWindowRef(around), kDwSNullWindowID);
+    DisposeWindow(around);
+
+    // A window made before its server window has none until a sync gives it one.
+    WindowRef later = nullptr;
+    ASSERT_EQ(CreateWindowWithDwSWindow(kPlainWindowClass, kWindowNoAttributes, 0, &later), noErr);
+    EXPECT_EQ(GetNativeWindowFromWindowRef(later), kDwSNullWindowID);
+    EXPECT_EQ(content(later), std::tuple(0, 0, 0, 0));
+    EXPECT_EQ(SyncWindowToDwSWindow(later, SInt32(server)), noErr);
+    EXPECT_EQ(GetNativeWindowFromWindowRef(later), server);
+    DisposeWindow(later);
+
+    EXPECT_EQ(SyncWindowToDwSWindow(later, SInt32(server)), errInvalidWindowRef);
+    DwSReleaseWindow(connection, server);
 }
 
 TEST_F(ServerWindowTest, PointFindsTheFrontWindowAndNumberItsOwner)
