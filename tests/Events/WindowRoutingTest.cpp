@@ -125,6 +125,40 @@ TEST_F(RoutingTest, TitleDoubleClickMinimisesTheWindowOrWithOptionAllOfItsClass)
     EXPECT_TRUE(IsWindowCollapsed(other));
 }
 
+TEST_F(RoutingTest, ATitleDoubleClickMinimisesAsTheUserOrTheApplicationLastChose)
+{
+    if (RanInFreshProcess())
+        return;
+    const auto choose = [](KyTypeRef inMinimizes) {
+        KyPreferencesSetValue(KYSTR("OrvelMiniaturizeOnDoubleClick"), inMinimizes, kKyPreferencesAnyApplication,
+            kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
+    };
+    const ScopeExit forget([&] { choose(nullptr); });
+    const WindowRef window = Open(kDocumentWindowClass, kRight, kDocument);
+    choose(kKyBooleanFalse);
+    fDesk.DoubleClick(Middle(window, kWindowDragRgn)).Run();
+    EXPECT_FALSE(IsWindowCollapsed(window)) << "the user turned minimising off";
+    EXPECT_EQ(GetWindowDoubleClickAction(), kWindowDoubleClickActionNone);
+
+    choose(kKyBooleanTrue);
+    EXPECT_EQ(GetWindowDoubleClickAction(), kWindowDoubleClickActionNone) << "read before the news came";
+    BroadcastToolboxMessage(kToolboxMessageNoRedisplayAppearanceChanged, nullptr);
+    fDesk.Run();
+    EXPECT_EQ(GetWindowDoubleClickAction(), kWindowDoubleClickActionMinimize);
+    fDesk.DoubleClick(Middle(window, kWindowDragRgn)).Run();
+    EXPECT_TRUE(IsWindowCollapsed(window));
+    CollapseWindow(window, false);
+
+    SetWindowDoubleClickAction(kWindowDoubleClickActionZoom);
+    const ReportLog log;
+    SetWindowDoubleClickAction(WindowDoubleClickAction(kWindowDoubleClickActionZoom + 1));
+    EXPECT_TRUE(log.HasLabel("exception_SetWindowDoubleClickAction_ParamError"));
+    EXPECT_EQ(GetWindowDoubleClickAction(), kWindowDoubleClickActionZoom);
+    SelectWindow(window);
+    fDesk.DoubleClick(Middle(window, kWindowDragRgn)).Run();
+    EXPECT_FALSE(IsWindowCollapsed(window)) << "only minimising is acted on";
+}
+
 TEST_F(RoutingTest, ATitleDoubleClickThatNamesAnotherWindowThanTheOneUnderTheMousePasses)
 {
     const WindowRef other = Open(kDocumentWindowClass, kLeft, kDocument);
