@@ -325,6 +325,39 @@ TEST_F(MenuKeysTest, SubmenusHiddenItemsRepeatsAndGlyphsFollowTheirRules)
     SetMenuKeyCacheEnabled(true);
 }
 
+TEST_F(MenuKeysTest, AGlyphStandsForACharacterOnlyWhereTheItemHasNoneOfItsOwn)
+{
+    const struct {
+        SInt32 glyph;
+        UInt16 character;
+    } glyphs[] = {
+        { kMenuReturnGlyph, kReturnCharCode },
+        { kMenuDeleteLeftGlyph, kBackspaceCharCode },
+        { kMenuPageUpGlyph, kPageUpCharCode },
+        { kMenuPageDownGlyph, kPageDownCharCode },
+        { kMenuDownArrowGlyph, 0 },
+        { kMenuNullGlyph, 0 },
+        { kMenuF16Glyph + 1, 0 },
+    };
+    for (const auto& g : glyphs)
+        EXPECT_EQ(_GetCharFromMenuKeyGlyph(g.glyph), g.character) << g.glyph;
+
+    const MenuRef menu = Install("Both/B;Return;Marker", kLeft);
+    SetMenuItemKeyGlyph(menu, 1, kMenuReturnGlyph);
+    SetMenuItemKeyGlyph(menu, 2, kMenuReturnGlyph);
+    SetItemCmd(menu, 3, kMenuCmdTinyIcon);
+    for (const bool cached : { false, true }) {
+        SCOPED_TRACE(cached ? "cached" : "cold");
+        SetMenuKeyCacheEnabled(cached);
+        FillCache();
+        EXPECT_EQ(MenuKey(kReturnCharCode), Result(kLeft, 2));
+        EXPECT_EQ(KeyDown(kVirtualKeyReturn, kReturnCharCode), Result(kLeft, 2));
+        EXPECT_EQ(MenuKey('b'), Result(kLeft, 1));
+        EXPECT_EQ(MenuKey(kMenuCmdTinyIcon), 0) << "a marker character is no key";
+    }
+    SetMenuKeyCacheEnabled(true);
+}
+
 TEST_F(MenuKeysTest, MatchKeyHandlerOverridesTheItemsKeys)
 {
     const MenuRef menu = Install("One/A;Two", kLeft);
