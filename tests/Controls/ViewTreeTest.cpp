@@ -330,6 +330,26 @@ TEST_F(ViewTreeTest, ConvertsThroughFramesAndBoundsOrigins)
     EXPECT_EQ(PxViewConvertPoint(&point, nullptr, nullptr), paramErr);
 }
 
+// A view placed in its parent counts from the parent's bounds origin and keeps its size; a root has no parent to be
+// placed in, and only a meta region can be said to have changed.
+TEST_F(ViewTreeTest, PlacingInTheParentCountsFromItsBoundsOrigin)
+{
+    const PxViewRef top = Make(nullptr, Box(0, 0, 300, 300));
+    const PxViewRef child = Make(top, Box(40, 40, 20, 30));
+    PxViewSetBoundsOrigin(top, 10, 50);
+    EXPECT_EQ(PxViewPlaceInSuperviewAt(child, 5, 7), noErr);
+    EXPECT_EQ(FrameOf(child), Box(15, 57, 20, 30));
+    EXPECT_EQ(PxViewPlaceInSuperviewAt(top, 5, 7), kInvalidViewErr);
+
+    const struct {
+        PxViewPartCode region;
+        OSStatus status;
+    } cases[] = { { kControlStructureMetaPart, noErr }, { kControlOpaqueMetaPart, noErr },
+        { kControlClickableMetaPart, noErr }, { kControlNoPart, paramErr }, { kControlContentMetaPart, paramErr } };
+    for (const auto& c : cases)
+        EXPECT_EQ(PxViewRegionChanged(child, c.region), c.status) << c.region;
+}
+
 // A frame is wide open when it starts at or before the least coordinate and ends exactly on the greatest, however far
 // before it starts: a region in such a view stays where it is.
 TEST_F(ViewTreeTest, ARegionStaysPutOnlyInAViewWhoseFrameIsWideOpen)

@@ -152,6 +152,24 @@ TEST_P(EventTargetTest, AHookHearsOfATypesFirstHandlerAndItsLastOnly)
     EXPECT_FALSE(IsTargetInterestedInEventType(fChild, kTestClass, 1));
 }
 
+// The standard handler is asked of the target alone: one without it answers that nothing took its removal, and
+// installs it without a word.
+TEST_P(EventTargetTest, TheStandardHandlerIsAskedOfTheTargetAlone)
+{
+    const EventTypeSpec install { kEventClassEventTarget, kEventTargetInstallStandardHandler };
+    const EventTypeSpec remove { kEventClassEventTarget, kEventTargetRemoveStandardHandler };
+    InstallFunction(fParent, Logs('P', noErr), install);
+    InstallFunction(fParent, Logs('P', noErr), remove);
+    EXPECT_EQ(InstallStandardEventHandler(fChild), noErr);
+    EXPECT_EQ(RemoveStandardEventHandler(fChild), eventNotHandledErr);
+    EXPECT_EQ(fLog, "") << "the next target is not asked";
+
+    InstallFunction(fChild, Logs('C', noErr), remove);
+    EXPECT_EQ(RemoveStandardEventHandler(fChild), noErr);
+    EXPECT_EQ(fLog, "C");
+    EXPECT_EQ(InstallStandardEventHandler(nullptr), paramErr);
+}
+
 // An owner that counts what its hooks hear stays balanced when a handler lists a type more than once.
 TEST_P(EventTargetTest, AHookHearsOfATypeOnceHoweverOftenItsHandlerListsIt)
 {
