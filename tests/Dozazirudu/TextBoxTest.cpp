@@ -581,3 +581,49 @@ TEST(TextBoxMemoryTest, ABoxThatMemoryRunsShortForIsDrawnOrFailsAndThePortsClipC
             failures);
     }
 }
+
+TEST(TextBoxMemoryTest, ACallersLayoutKeepsItsRotationWhenMemoryRunsShortWhileItsLinesAreMeasured)
+{
+    // More than measuring a few lines asks for.
+    constexpr std::size_t kMostAllowed = 1000;
+    constexpr Fixed kRotation = 30 << 16;
+    FailingAllocations::LoadTheUnwinder();
+    const PortTest::World world(200, 60);
+    const std::u16string text = u"Several words that need more than one line here";
+    RunaStyle style = nullptr;
+    ASSERT_EQ(RunaCreateStyle(&style), noErr);
+    const UniCharCount runLength = text.size();
+    RunaTextLayout layout = nullptr;
+    ASSERT_EQ(RunaCreateTextLayoutWithTextPtr(reinterpret_cast<const UniChar*>(text.data()), 0, text.size(),
+                  text.size(), 1, &runLength, &style, &layout),
+        noErr);
+    const KyStringRef empty = KyStringCreateWithCString(nullptr, "", kKyStringEncodingUTF8);
+    RUVTextBoxOptionTag tags[] = { kRUVTextBoxRotationTag, kRUVTextBoxDrawTag };
+    intptr_t words[] = { kRotation, 0 };
+    const RUVTextBoxParams params { 2, tags, words };
+    const auto turn = [&](Fixed inRotation) {
+        const RunaAttributeTag tag = kRunaLineRotationTag;
+        const ByteCount size = sizeof(inRotation);
+        const ConstRunaAttributeValuePtr value = &inRotation;
+        return RunaSetLayoutControls(layout, 1, &tag, &size, &value);
+    };
+    const auto rotation = [&] {
+        Fixed value = 0;
+        ByteCount size = 0;
+        RunaGetLayoutControl(layout, kRunaLineRotationTag, sizeof(value), &value, &size);
+        return value;
+    };
+    // A shortage that passes after one allocation, so that what the draw puts back can be put back.
+    SweepFailingAllocations(
+        "a text box of a caller's layout", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            ASSERT_EQ(turn(kRotation), noErr);
+            Rect box { 10, 10, 50, 90 };
+            ioRun.During([&] { return RUVTextBox(empty, &box, layout, &params); });
+            EXPECT_EQ(rotation(), kRotation) << "after " << ioRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+    RunaDisposeTextLayout(layout);
+    RunaDisposeStyle(style);
+    KyRelease(empty);
+}

@@ -8,6 +8,7 @@
 #include "Dozazirudu/Unicode/TextLayoutRanges.h"
 #include "Support/CallGuard.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/DwContext.h>
@@ -555,11 +556,14 @@ OSStatus RUVTextBoxObject::DrawText(UniCharCount itextLength, Rect* iBox)
             oneBreakAtEnd = true;
         }
     }
-    runaSetFixedLayoutControl(fLayout, 0, kRunaLineRotationTag);
     LineMetrics metrics;
-    const OSStatus measured = MeasureLines(itextLength, lineWidth, wrap, oneBreakAtEnd, &metrics);
-    runaSetFixedLayoutControl(fLayout, fRotation, kRunaLineRotationTag);
-    PX_PROPAGATE(measured);
+    {
+        // The lines are measured unrotated. The rotation comes back however the measuring ends, memory running short
+        // for the line ends too, as a caller's layout keeps it.
+        runaSetFixedLayoutControl(fLayout, 0, kRunaLineRotationTag);
+        const ScopeExit turnBack([this] { runaSetFixedLayoutControl(fLayout, fRotation, kRunaLineRotationTag); });
+        PX_PROPAGATE(MeasureLines(itextLength, lineWidth, wrap, oneBreakAtEnd, &metrics));
+    }
 
     if (fStronglyVerticalText) {
         pen.y += static_cast<float>(metrics.hangingIndent) / kFixedOne;
