@@ -627,3 +627,47 @@ TEST(TextBoxMemoryTest, ACallersLayoutKeepsItsRotationWhenMemoryRunsShortWhileIt
     RunaDisposeStyle(style);
     KyRelease(empty);
 }
+
+TEST_F(TextBoxFixture, ACallersLayoutGivenAStringIsPointedBackAtItsOwnTextAfterTheDraw)
+{
+    // The string's characters live only as long as the call: a layout left pointing at them would read freed memory.
+    const std::u16string own = u"The layout's own text";
+    RunaStyle style = nullptr;
+    ASSERT_EQ(RunaCreateStyle(&style), noErr);
+    const UniCharCount runLength = own.size();
+    RunaTextLayout layout = nullptr;
+    ASSERT_EQ(RunaCreateTextLayoutWithTextPtr(reinterpret_cast<const UniChar*>(own.data()), 0, own.size(), own.size(),
+                  1, &runLength, &style, &layout),
+        noErr);
+    RUVTextBoxOptionTag tags[] = { kRUVTextBoxDrawTag };
+    intptr_t words[] = { 0 };
+    const RUVTextBoxParams params { 1, tags, words };
+    const KyStringRef strings[] = { KyStringCreateWithCString(nullptr, "Short", kKyStringEncodingUTF8),
+        KyStringCreateWithCString(nullptr, std::string(100, 'w').c_str(), kKyStringEncodingUTF8) };
+    for (const KyStringRef string : strings) {
+        Rect box { 10, 10, 100, 200 };
+        const Rect measured = [&] {
+            Rect ofString = box;
+            EXPECT_EQ(RUVTextBox(string, &ofString, layout, &params), noErr);
+            return ofString;
+        }();
+        EXPECT_GT(Width(measured), 0);
+        void* text = nullptr;
+        UniCharArrayOffset offset = 1;
+        UniCharCount length = 0, total = 0;
+        ASSERT_EQ(RunaGetTextLocation(layout, &text, nullptr, &offset, &length, &total), noErr);
+        EXPECT_EQ(text, own.data());
+        EXPECT_EQ(offset, 0u);
+        EXPECT_EQ(length, own.size());
+        EXPECT_EQ(total, own.size());
+        // Drawn again without a string, the layout shows its own text.
+        const KyStringRef empty = KyStringCreateWithCString(nullptr, "", kKyStringEncodingUTF8);
+        Rect again = box;
+        EXPECT_EQ(RUVTextBox(empty, &again, layout, &params), noErr);
+        EXPECT_GT(Width(again), 0);
+        KyRelease(empty);
+        KyRelease(string);
+    }
+    RunaDisposeTextLayout(layout);
+    RunaDisposeStyle(style);
+}

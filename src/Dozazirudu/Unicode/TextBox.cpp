@@ -766,6 +766,38 @@ private:
     KyIndex fLength = 0;
 };
 
+/// Points a caller's layout back at its own text once a draw that lent it other characters is over, as those do not
+/// outlive the call.
+class LentCharacters {
+public:
+    LentCharacters(RunaTextLayout inLayout, const UniChar* inText, UniCharCount inLength)
+    {
+        void* text = nullptr;
+        if (inLayout == nullptr || inText == nullptr || inLength == 0
+            || RunaGetTextLocation(inLayout, &text, nullptr, &fOffset, &fLength, &fTotalLength) != noErr)
+            return;
+        fLayout = inLayout;
+        fText = text != nullptr ? static_cast<const UniChar*>(text) : &kNoText;
+    }
+    LentCharacters(const LentCharacters&) = delete;
+    LentCharacters& operator=(const LentCharacters&) = delete;
+    ~LentCharacters()
+    {
+        if (fLayout != nullptr)
+            PX_VERIFY(RunaSetTextPointerLocation(fLayout, fText, fOffset, fLength, fTotalLength));
+    }
+
+private:
+    /// Where a layout without text of its own is pointed: nowhere that can go away.
+    static constexpr UniChar kNoText = 0;
+
+    RunaTextLayout fLayout = nullptr;
+    const UniChar* fText = nullptr;
+    UniCharArrayOffset fOffset = 0;
+    UniCharCount fLength = 0;
+    UniCharCount fTotalLength = 0;
+};
+
 /// The worker of both entry points: the text, or a caller's layout, drawn or measured in the box.
 OSStatus ZOREDrawUnicodeTextBox(const UniChar* iText, UniCharCount iTextLength, Rect* ioBox, RunaTextLayout ioLayout,
     const RUVTextBoxParams* iParams)
@@ -773,6 +805,7 @@ OSStatus ZOREDrawUnicodeTextBox(const UniChar* iText, UniCharCount iTextLength, 
     PX_REQUIRE(
         (iText != nullptr || ioLayout != nullptr) && (iTextLength != 0 || ioLayout != nullptr) && ioBox != nullptr,
         "zoreDrawUnicodeTextBox_badParam", paramErr);
+    const LentCharacters lent(ioLayout, iText, iTextLength);
     RUVTextBoxObject box;
     PX_TRY(box.ITextBoxObject(iText, iTextLength, ioBox, ioLayout, iParams), "zoreDrawUnicodeTextBox_iTextBoxObject");
     UniCharCount length = iTextLength;
