@@ -60,6 +60,32 @@ TEST(FileTest, AVolumesRootHasTheRootParentAndNoFolderHasItsNumber)
     }
 }
 
+// The first folder that a process names is numbered as any other, and only a volume's root has the root's number, by
+// which its items name it and are found again.
+TEST(FileTest, OnlyAVolumesRootHasTheRootFoldersNumber)
+{
+    const FSRef folder = RefTo(TestFolder());
+    FSCatalogInfo info;
+    ASSERT_EQ(FSGetCatalogInfo(&folder, kFSCatInfoNodeID | kFSCatInfoVolume, &info, nullptr, nullptr, nullptr), noErr);
+    EXPECT_NE(info.nodeID, UInt32 { fsRtDirID });
+
+    const FSRef root = RefTo("/");
+    ASSERT_EQ(FSGetCatalogInfo(&root, kFSCatInfoNodeID, &info, nullptr, nullptr, nullptr), noErr);
+    EXPECT_EQ(info.nodeID, UInt32 { fsRtDirID });
+
+    const fs::path top = *std::next(fs::path(TestFolder()).begin());
+    const FSRef topRef = RefTo(fs::path("/") / top);
+    FSSpec spec;
+    ASSERT_EQ(
+        FSGetCatalogInfo(&topRef, kFSCatInfoParentDirID | kFSCatInfoVolume, &info, nullptr, &spec, nullptr), noErr);
+    EXPECT_EQ(info.parentDirID, UInt32 { fsRtDirID });
+    EXPECT_EQ(spec.parID, fsRtDirID);
+    ASSERT_EQ(FSMakeFSSpec(info.volume, fsRtDirID, Counted(top.string()), &spec), noErr);
+    FSRef again;
+    ASSERT_EQ(FSpMakeFSRef(&spec, &again), noErr);
+    EXPECT_EQ(FSCompareFSRefs(&topRef, &again), noErr);
+}
+
 TEST(FileTest, IsCreatedWrittenAndDeletedOnlyInsideItsFolder)
 {
     const FSRef folder = RefTo(TestFolder());

@@ -711,6 +711,105 @@ TEST_F(WindowObjectTest, APathSelectOnAWindowWithoutAProxyIsRefusedForIt)
     }
 }
 
+namespace {
+
+/// The texts of the items of a menu.
+std::vector<std::string> ItemNames(MenuRef inMenu)
+{
+    std::vector<std::string> names;
+    for (MenuItemIndex item = 1; item <= CountMenuItems(inMenu); ++item) {
+        KyStringRef text = nullptr;
+        CopyMenuItemTextAsKyString(inMenu, item, &text);
+        names.push_back(text != nullptr ? ToStdString(text) : std::string());
+        if (text != nullptr)
+            KyRelease(text);
+    }
+    return names;
+}
+
+}
+
+// A command-click's menu names the proxy file and each folder above it, to the top of the volume or to the trash, under
+// the first menu id that no installed menu has. Dismissing it is a cancel; a folder chosen is shown in the file
+// browser, whose absence is the choice's failure, and the file itself does nothing.
+TEST_F(WindowObjectTest, APathMenuNamesTheFoldersAboveTheProxyAndRevealsTheOneChosen)
+{
+    namespace fs = std::filesystem;
+    // The folders are named before any other, so that a folder that is the first the process names stands among them.
+    const fs::path nested = fs::canonical(TestFolder()) / "outer" / "inner" / "notes";
+    fs::create_directories(nested.parent_path());
+    FSRef outer {};
+    ASSERT_EQ(
+        FSPathMakeRef(reinterpret_cast<const UInt8*>(nested.parent_path().parent_path().c_str()), &outer, nullptr),
+        noErr);
+    FSRef trash {};
+    ASSERT_EQ(FSFindFolder(kUserDomain, kTrashFolderType, kCreateFolder, &trash), noErr);
+    char trashPath[PATH_MAX] = {};
+    ASSERT_EQ(FSRefMakePath(&trash, reinterpret_cast<UInt8*>(trashPath), sizeof(trashPath)), noErr);
+    const fs::path thrown = fs::path(trashPath) / "old notes";
+    for (const fs::path& path : { nested, thrown })
+        std::ofstream(path) << "text";
+    constexpr UInt8 kTitle[] = { 1, 'M' };
+    const MenuRef installed[] = { NewMenu(1024, kTitle), NewMenu(1025, kTitle) };
+    for (const MenuRef menu : installed)
+        InsertMenu(menu, 0);
+    constexpr MenuID kPathMenuID = 1026;
+
+    const auto select = [&](const fs::path& inFile, MenuItemIndex inChoice, std::vector<std::string>* outNames,
+                            SInt32* outResult) {
+        FSRef file {};
+        EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(inFile.c_str()), &file, nullptr), noErr);
+        const WindowRef window = Make(kDocumentWindowClass, kWindowStandardDocumentAttributes);
+        SetWindowTitleWithKyString(window, KYSTR("notes"));
+        EXPECT_EQ(PxWindowSetProxyFSRef(window, &file), noErr);
+        ShowWindow(window);
+        fDesk.Wait(0.2).Then([&] {
+            MenuTrackingData data {};
+            EXPECT_EQ(GetMenuTrackingData(nullptr, &data), noErr);
+            *outNames = ItemNames(data.menu);
+            EXPECT_EQ(GetMenuID(data.menu), kPathMenuID);
+            Rect bounds {};
+            if (inChoice != 0 && GetMenuItemBounds(data.menu, inChoice, &bounds) == noErr)
+                DwSInjectMouseMove({ float(bounds.left + bounds.right) / 2, float(bounds.top + bounds.bottom) / 2 });
+        });
+        if (inChoice == 0)
+            fDesk.Key(kVirtualKeyEscape);
+        else
+            fDesk.Then([] { DwSInjectMouseButton(Desk::kLeft, true, 1); }).Release();
+        OSStatus status = noErr;
+        fDesk.Run([&] { status = WindowPathSelect(window, nullptr, outResult); });
+        DisposeWindow(window);
+        return status;
+    };
+
+    std::vector<std::string> names;
+    SInt32 result = -1;
+    EXPECT_EQ(select(nested, 0, &names, &result), userCanceledErr);
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(names.size(), size_t(std::distance(nested.begin(), nested.end())));
+    EXPECT_EQ(std::vector(names.begin(), names.begin() + 3), (std::vector<std::string> { "notes", "inner", "outer" }));
+
+    EXPECT_EQ(select(thrown, 0, &names, &result), userCanceledErr);
+    EXPECT_EQ(names, (std::vector<std::string> { "old notes", fs::path(trashPath).filename().string() }));
+
+    {
+        const ReportLog reports;
+        EXPECT_NE(select(nested, 3, &names, &result), noErr);
+        EXPECT_EQ(result, kPathMenuID << 16 | 3);
+        EXPECT_TRUE(reports.HasLabel("exception_SendSingleFileOrvelEventToTillo_CannotGetAddressOfTillo"));
+    }
+    {
+        const ReportLog reports;
+        EXPECT_EQ(select(nested, 1, &names, &result), noErr);
+        EXPECT_EQ(result, kPathMenuID << 16 | 1);
+        EXPECT_FALSE(reports.HasLabel("exception_SendSingleFileOrvelEventToTillo_CannotGetAddressOfTillo"));
+    }
+    for (const MenuRef menu : installed) {
+        DeleteMenu(GetMenuID(menu));
+        DisposeMenu(menu);
+    }
+}
+
 TEST_F(WindowObjectTest, ProxyFollowsARenamedFileAndIsNotDraggedWhileModified)
 {
     const std::filesystem::path folder = getenv("XDG_CONFIG_HOME");

@@ -53,7 +53,7 @@ OSErr Describe(const FileLocation& inItem, FSCatalogInfoBitmap inWhich, FSCatalo
     outInfo.nodeFlags = (S_ISDIR(status.st_mode) ? kFSNodeIsDirectoryMask : 0)
         | ((status.st_mode & S_IWUSR) == 0 ? kFSNodeLockedMask : 0);
     outInfo.volume = VolumeNumber(inItem);
-    outInfo.nodeID = NodeNumber(inItem);
+    outInfo.nodeID = FolderNumber(inItem);
     outInfo.contentModDate = DateFromHostTime(status.st_mtime);
     outInfo.createDate =
         inItem.identity.birth != 0 ? DateFromHostTime(inItem.identity.birth / std::nano::den) : outInfo.contentModDate;

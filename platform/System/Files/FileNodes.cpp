@@ -21,8 +21,8 @@ namespace {
 
 constexpr FourCharCode kRefSignature = 'fref';
 constexpr FSVolumeRefNum kFirstVolume = -100;
-/// Node numbers start above the parent of the volume roots.
-constexpr UInt32 kFirstNodeNumber = fsRtParID + 1;
+/// Node numbers start above the number of the volume roots, so that no other folder passes for one.
+constexpr UInt32 kFirstNodeNumber = fsRtDirID + 1;
 constexpr UInt64 kNanosecondsPerSecond = 1'000'000'000;
 
 // A search for a moved file starts this many folders above it at most, and reads this many entries in all.
@@ -157,6 +157,11 @@ UInt32 NodeNumber(const FileLocation& inLocation)
     return number;
 }
 
+UInt32 FolderNumber(const FileLocation& inLocation)
+{
+    return ParentFolder(inLocation) ? NodeNumber(inLocation) : UInt32 { fsRtDirID };
+}
+
 std::optional<FileLocation> LocateNode(UInt32 inNumber)
 {
     const std::lock_guard guard(Table().lock);
@@ -208,7 +213,7 @@ FSSpec MakeFileSpec(const FileLocation& inLocation)
     FSSpec spec {};
     spec.vRefNum = VolumeNumber(inLocation);
     const auto parent = ParentFolder(inLocation);
-    spec.parID = parent ? NodeNumber(*parent) : UInt32 { fsRtParID };
+    spec.parID = parent ? FolderNumber(*parent) : UInt32 { fsRtParID };
     std::string name = inLocation.path.filename();
     if (name.size() >= sizeof spec.name)
         name = std::string(kNodeNameMark) + std::to_string(NodeNumber(inLocation));
@@ -234,7 +239,7 @@ OSErr PathOfFileSpec(const FSSpec* inSpec, fs::path& outPath)
         return bdNamErr;
     if (inSpec->parID == fsRtParID)
         return PathOfVolumeRoot(inSpec->vRefNum, name, outPath);
-    const auto folder = LocateNode(inSpec->parID);
+    const auto folder = inSpec->parID == fsRtDirID ? LocateVolume(inSpec->vRefNum) : LocateNode(inSpec->parID);
     if (!folder)
         return dirNFErr;
     outPath = name.empty() ? folder->path : folder->path / name;

@@ -30,6 +30,8 @@ std::optional<FileLocation> RelocateFile(const FileLocation& inLastSeen, bool in
 
 /// The number of an item, which is never 0 and never changes.
 UInt32 NodeNumber(const FileLocation& inLocation);
+/// The number by which a folder's items name it: fsRtDirID for the root of a volume, else its node number.
+UInt32 FolderNumber(const FileLocation& inLocation);
 std::optional<FileLocation> LocateNode(UInt32 inNumber);
 
 FSRef MakeFileRef(const FileLocation& inLocation);

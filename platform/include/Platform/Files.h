@@ -77,9 +77,11 @@ enum PX_TYPED(UInt16) {
     kFSNodeIsDirectoryMask = 0x10
 };
 
-/// The parent directory of every volume's root. No folder has this number.
+/// The parent directory of every volume's root, which no folder is, and the number of every volume's root, which no
+/// other folder has.
 enum {
-    fsRtParID = 1
+    fsRtParID = 1,
+    fsRtDirID = 2
 };
 
 typedef struct FSCatalogInfo {
