@@ -531,6 +531,43 @@ struct OpenPlainFile {
     ResFileRefNum resources = kResFileNotOpened;
 };
 
+// The own format keeps the permanent encoding that the save names: classic text without the document's attributes,
+// or Unicode text with them. A type that no other writer takes is written in the own format.
+TEST_F(FilesFixture, ASaveInTheOwnFormatWritesThePermanentEncodingItNames)
+{
+    ASSERT_EQ(Set(u"kept"), noErr);
+    const void* keys[] = { kRUVDocumentAttributeTitleKey };
+    const void* values[] = { KYSTR("Titled") };
+    const auto attributes = Adopted(
+        KyDictionaryCreate(nullptr, keys, values, 1, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+    ASSERT_EQ(RUVWriteRangeToKyURL(fObject, 0, kRUVEndOffset, nullptr, attributes.Get(), File("titled.rozo")), noErr);
+    // The kinds of the chunks of a document, in their order.
+    const auto chunks = [](const std::string& inBytes) {
+        std::vector<OSType> kinds;
+        const size_t end = std::min<size_t>(inBytes.size(), 4 + BigEndianWord(inBytes, 0));
+        for (size_t at = 4; at + 8 <= end; at += 8 + BigEndianWord(inBytes, at + 4))
+            kinds.push_back(BigEndianWord(inBytes, at));
+        return kinds;
+    };
+    const struct {
+        OSType type;
+        UInt32 encoding;
+        std::vector<OSType> chunks;
+    } cases[] = {
+        { 'rozo', kRUVTextEncodingClassic, { 'TEXT', 'runs', 'rlrs' } },
+        { 'rozo', kRUVTextEncodingUnicode, { 'utxt', 'runs', 'rlrs', 'info' } },
+        { 'what', kRUVTextEncodingUnicode, { 'utxt', 'runs', 'rlrs', 'info' } },
+    };
+    for (size_t index = 0; index < std::size(cases); ++index) {
+        const auto& c = cases[index];
+        const std::string name = "encoded" + std::to_string(index) + ".any";
+        OpenPlainFile file(name);
+        EXPECT_EQ(RUVSave(fObject, c.type, 'styl', c.encoding, &file.spec, file.data, file.resources), noErr);
+        file.Close();
+        EXPECT_EQ(chunks(Contents(name)), c.chunks) << name;
+    }
+}
+
 TEST(TextObjectFileTest, ASettingsRecordCarriesTheWindowsStatesOutAndBackIn)
 {
     const Rect bounds { 100, 100, 400, 500 };
