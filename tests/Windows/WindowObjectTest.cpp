@@ -1104,6 +1104,35 @@ TEST_F(WindowObjectTest, WindowMenuListsWindowsAfterTheApplicationsOwnItems)
     EXPECT_EQ(listed(), (std::vector<WindowRef> { nullptr, nullptr, second, nullptr }));
 }
 
+TEST_F(WindowObjectTest, AUtilityWindowAndAMenuWindowShowWhileTheirApplicationIsHidden)
+{
+    const ProcessSerialNumber self { 0, kCurrentProcess };
+    TPSPostHideReq(&self);
+    fDesk.Run();
+    const struct {
+        WindowClass windowClass;
+        WindowAttributes attributes;
+        WindowLatentVisibility reasons;
+    } cases[] = {
+        { kDocumentWindowClass, kWindowNoAttributes, kWindowLatentVisibleAppHidden },
+        { kUtilityWindowClass, kWindowUtilityAttribute, 0 },
+        // A floating window goes with its suspended application all the same.
+        { kFloatingWindowClass, kWindowNoAttributes, kWindowLatentVisibleSuspend | kWindowLatentVisibleAppHidden },
+        { kFloatingWindowClass, kWindowUtilityAttribute, kWindowLatentVisibleSuspend },
+        { kMenuWindowClass, kWindowNoAttributes, 0 },
+    };
+    for (const auto& c : cases) {
+        const WindowRef window = Make(c.windowClass, c.attributes);
+        ShowWindow(window);
+        WindowLatentVisibility reasons = 0;
+        EXPECT_EQ(IsWindowLatentVisible(window, &reasons), c.reasons == 0) << int(c.windowClass);
+        EXPECT_EQ(reasons, c.reasons) << int(c.windowClass);
+    }
+    TPSPostShowReq(&self);
+    SetFrontProcess(&self);
+    fDesk.Run();
+}
+
 TEST_F(WindowObjectTest, AWindowMenuPopulatedForAKeyOrCommandSearchKeepsItsListOfWindows)
 {
     Ref<MenuRef> menu;
