@@ -1353,6 +1353,28 @@ TEST_P(ButtonTest, DefaultButtonStandsStillUnlessActiveEnabledAndUnpressed)
     EXPECT_GT(looksWhile(false), 2u) << "after the other click";
 }
 
+TEST_P(ButtonTest, DefaultButtonStandsStillWhileTheUserSessionIsAwayAndPulsesAgainOnItsReturn)
+{
+    CreatePushButtonControl(fWindow, &fBounds, KYSTR("OK"), &fControl);
+    SetWindowDefaultButton(fWindow, fControl);
+    Settle();
+    const auto looksAfter = [&](const char* inSessionNotice) {
+        if (inSessionNotice != nullptr)
+            KyNotificationCenterPostNotification(
+                KyNotificationCenterGetDistributedCenter(), MakeString(inSessionNotice), nullptr, nullptr, true);
+        fDesk.Wait(0.1).Run();
+        std::set<std::vector<UInt32>> looks;
+        for (int step = 0; step < 4; ++step)
+            fDesk.Wait(0.1).Then([&] { looks.insert(LookOfRow(0)); });
+        fDesk.Run();
+        return looks.size();
+    };
+    EXPECT_GT(looksAfter(nullptr), 2u);
+    EXPECT_EQ(looksAfter("orvel.sessionDidMoveOffConsole"), 1u) << "away";
+    // Back on the console, the button is drawn again at once, and that starts the pulse.
+    EXPECT_GT(looksAfter("orvel.sessionDidMoveOnConsole"), 2u) << "back";
+}
+
 // A handler that the application installs for a push button's track event runs first: calling through, it has the
 // button tracked as it would be without it, the default button looking plain meanwhile; taking the event, it has no
 // tracking at all.
