@@ -298,6 +298,27 @@ TEST(ThemeTextTest, TextLiesWhereItsFlushnessSaysInBothOrientations)
     }
 }
 
+TEST(ThemeTextTest, ABoxShorterThanItsTextFlushedFromTheBottomOrTheMiddleDrawsNoLineWhollyAboveIt)
+{
+    const float line = Measure(KYSTR("Plexa")).height;
+    ASSERT_GT(line, 0);
+    constexpr float kBottom = 40;
+    const DwRect box { { 0, kBottom }, { 120, line } };
+    const float top = kBottom + line;
+    for (const PxThemeTextVerticalFlush flush : { kPxThemeTextVerticalFlushCenter, kPxThemeTextVerticalFlushBottom }) {
+        // Unclipped, a line drawn above the box would show there.
+        PxThemeTextInfo info { 0, kThemeStateActive, kThemeSystemFont, kPxThemeTextHorizontalFlushLeft, flush,
+            kPxThemeTextBoxOptionDontClip };
+        Bitmap bitmap(120, 140);
+        EXPECT_EQ(
+            PxThemeDrawTextBox(KYSTR("one\ntwo\nthree"), &box, &info, bitmap, kPxThemeOrientationInverted), noErr);
+        const DwRect ink = bitmap.Inked();
+        ASSERT_FALSE(DwRectIsNull(ink)) << flush;
+        EXPECT_LE(DwRectGetMaxY(ink), top + 1) << flush;
+        EXPECT_LT(DwRectGetMinY(ink), top - line / 2) << flush;
+    }
+}
+
 TEST(ThemeTextTest, PenMovesToTheEndOfTurnedText)
 {
     const Rect bounds { 0, 0, 200, 200 };
