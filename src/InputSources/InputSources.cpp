@@ -234,11 +234,13 @@ try {
             return false;
         },
         [&] { return !found.empty(); });
-    if (found.empty())
-        return nullptr;
+    // A mode whose object cannot be made is left out, and an array that none could join is none.
     auto array = MakeMutableArray();
     for (const KyMutableDictionaryRef element : found)
-        KyArrayAppendValue(array, Adopted(CreateInputSourceForElement(element)));
+        if (const auto source = Adopted(CreateInputSourceForElement(element)); source != nullptr)
+            KyArrayAppendValue(array, source);
+    if (KyArrayGetCount(array) == 0)
+        return nullptr;
     return Adopted(KyArrayCreateCopy(nullptr, array)).Leak();
 }
 PX_CATCH(nullptr)

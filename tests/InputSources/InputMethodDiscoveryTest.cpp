@@ -344,6 +344,40 @@ TEST(InputMethodDiscoveryTest, AnInputModeIsFoundOnceAmongTheEnabledSources)
     EXPECT_EQ(_TSMCreateInputSourcesForInputMode(KYSTR("orvel.b")), nullptr) << "a disabled mode is no match";
 }
 
+TEST(InputMethodDiscoveryTest, AnInputModeWhoseObjectCannotBeMadeIsLeftOutOfTheArray)
+{
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "the objects come from the C allocator, which cannot fail here";
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana", { { "orvel.a" } });
+    auto enabled = MakeMutableArray();
+    for (const KyStringRef mode : { static_cast<KyStringRef>(nullptr), KYSTR("orvel.a") })
+        KyArrayAppendValue(enabled,
+            Adopted(islCreateInputSourcePrefsDescriptor_Compatibility('inpm', KYSTR("orvel.test.kana"), mode)));
+    KyPreferencesSetValue(kOrvelEnabledInputSourcesKey, enabled, PlexkitGetBundleIDName(), kKyPreferencesCurrentUser,
+        kKyPreferencesCurrentHost);
+    ASSERT_NE(Adopted(_TSMCreateInputSourcesForInputMode(KYSTR("orvel.a"))), nullptr);
+
+    // Every refusal in turn: the answer is no array, or one whose every element is an input source.
+    SweepFailingAllocations(
+        "the search", kMostComparisonAllocations,
+        [&](FailingRun& ioRun) {
+            const auto found =
+                Adopted(ioRun.During([] { return _TSMCreateInputSourcesForInputMode(KYSTR("orvel.a")); }));
+            for (const KyTypeRef value : found != nullptr ? ValuesOfArray(found) : std::vector<KyTypeRef>()) {
+                ASSERT_TRUE(value != nullptr && KyGetTypeID(value) == TSMInputSourceGetTypeID())
+                    << "after " << ioRun.Allowed();
+            }
+            if (found != nullptr) {
+                EXPECT_GT(KyArrayGetCount(found), 0) << "after " << ioRun.Allowed() << ": an empty array is none";
+            }
+        },
+        FailingAllocations::Failures::kOne);
+}
+
 TEST(InputMethodDiscoveryTest, AnInputMethodAndItsModesAnswerTheirScriptLanguageNameAndIcons)
 {
     // The input-source table, the layout folders and the preferences are the process's own.
