@@ -4,8 +4,12 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 
 namespace Kybase::Unicode {
 
@@ -14,33 +18,56 @@ namespace {
 constexpr const char* kLibraryName = "libicuuc.so." U_ICU_VERSION_SHORT;
 /// Room for the longest name of a call with its version, and more.
 constexpr size_t kLongestCallName = 128;
+/// What the loader says of a load that memory was too short for: its own words, or the system's for ENOMEM.
+constexpr std::array<const char*, 2> kShortOfMemory { "out of memory", "Cannot allocate memory" };
 
-[[noreturn]] void Missing(const char* inCall)
+[[noreturn]] void Missing(const char* inCall, const char* inReason)
 {
-    const char* const reason = dlerror();
     std::fprintf(stderr, "Plexa: %s cannot be loaded (%s): %s\n", kLibraryName, inCall,
-        reason != nullptr ? reason : "not found");
+        inReason != nullptr ? inReason : "not found");
     std::abort();
 }
 
-void* Load()
+/// Whether the loader's reason for a failed load is a shortage of memory, which a later load may not meet.
+bool IsShortOfMemory(const char* inReason)
 {
-    void* const library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
-    // The library makes its default locale the first time that it is read, and when memory runs short there it takes
-    // its own lock a second time and never comes back: it is made now, before any call that memory may be short for
-    // reads it.
+    return inReason != nullptr && std::ranges::any_of(kShortOfMemory, [inReason](const char* inWords) {
+        return std::strstr(inReason, inWords) != nullptr;
+    });
+}
+
+// The library makes its default locale the first time that it is read, and when memory runs short there it takes its
+// own lock a second time and never comes back: it is made now, before any call that memory may be short for reads it.
+void MakeDefaultLocale(void* inLibrary)
+{
     using DefaultLocale = decltype(&::uloc_getDefault);
-    if (const auto defaultLocale = library != nullptr ? FindCall(library, "uloc_getDefault") : nullptr)
+    if (const auto defaultLocale = FindCall(inLibrary, "uloc_getDefault"))
         reinterpret_cast<DefaultLocale>(defaultLocale)();
-    return library;
 }
 
-void* Library()
+constinit LazyLibrary sCommonLibrary { kLibraryName, MakeDefaultLocale };
+
+}
+
+void* LazyLibrary::Get()
 {
-    static void* const sLibrary = Load();
-    return sLibrary;
-}
-
+    if (void* const library = fLibrary.load(std::memory_order_acquire))
+        return library;
+    const std::lock_guard loading(fLoading);
+    if (void* const library = fLibrary.load(std::memory_order_relaxed); library != nullptr || fIsMissing)
+        return library;
+    void* const library = dlopen(fName, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* const reason = dlerror();
+        if (IsShortOfMemory(reason))
+            throw std::bad_alloc();
+        fIsMissing = true;
+        return nullptr;
+    }
+    if (fPrelude != nullptr)
+        fPrelude(library);
+    fLibrary.store(library, std::memory_order_release);
+    return library;
 }
 
 void* FindCall(void* inLibrary, const char* inName)
@@ -55,10 +82,12 @@ void* FindCall(void* inLibrary, const char* inName)
 
 void* Resolve(const char* inName)
 {
-    void* const library = Library();
-    void* const address = library != nullptr ? FindCall(library, inName) : nullptr;
+    void* const library = sCommonLibrary.Get();
+    if (library == nullptr)
+        Missing(inName, "not found");
+    void* const address = FindCall(library, inName);
     if (address == nullptr)
-        Missing(inName);
+        Missing(inName, dlerror());
     return address;
 }
 

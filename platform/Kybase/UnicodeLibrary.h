@@ -15,18 +15,45 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace Kybase::Unicode {
 
+/// An ICU library, loaded by its name the first time that it is asked for, from any thread. A load that fails for want
+/// of memory is tried again at the next request; a library that is not there stays missing.
+class LazyLibrary {
+public:
+    /// The prelude runs once the library is loaded, before any other thread is given it.
+    explicit constexpr LazyLibrary(const char* inName, void (*inPrelude)(void*) = nullptr)
+        : fName(inName)
+        , fPrelude(inPrelude)
+    {
+    }
+    LazyLibrary(const LazyLibrary&) = delete;
+
+    /// The library, or null when it is not there. Throws std::bad_alloc when memory is too short to load it now.
+    void* Get();
+    const char* Name() const { return fName; }
+
+private:
+    const char* fName;
+    void (*fPrelude)(void*);
+    std::mutex fLoading;
+    std::atomic<void*> fLibrary { nullptr };
+    bool fIsMissing = false;
+};
+
 /// The address of the call of a loaded ICU library by its name, to which the library's version is added unless ICU
 /// was built without renaming; null when the library lacks it.
 void* FindCall(void* inLibrary, const char* inName);
 
 /// The address of the common library's call of that name, which loads the library the first time. Without the
-/// library or the call this reports what is missing and ends the program: no text can be handled without it.
+/// library or the call this reports what is missing and ends the program: no text can be handled without it. When
+/// memory is too short to load the library it throws std::bad_alloc, for the call of the interface to answer its
+/// memory failure, and a later call loads it.
 void* Resolve(const char* inName);
 
 template<typename Function>
