@@ -24,6 +24,19 @@ OSStatus CheckKind(LqRecentItemKind inKind)
     return inKind >= kLqRecentApplication && inKind <= kLqRecentServer ? noErr : paramErr;
 }
 
+/// The name that the user knows the trash by, whatever its folder is called on disk.
+constexpr const char* kTrashDisplayName = "Trash";
+
+/// The name that a file of a display path is shown by: its own, or the trash's.
+Ref<KyStringRef> DisplayNameOf(const FSRef& inItem, const FSUniStr255& inName)
+{
+    FSRef trash {};
+    if (FSFindFolder(kUserDomain, kTrashFolderType, false, &trash) == noErr
+        && FSCompareFSRefs(&inItem, &trash) == noErr)
+        return Adopted(KyStringCreateWithCString(nullptr, kTrashDisplayName, kKyStringEncodingUTF8));
+    return Adopted(KyStringCreateWithCharacters(nullptr, inName.unicode, inName.length));
+}
+
 }
 
 OSStatus LqFindApplicationForInfo(
@@ -94,7 +107,7 @@ try {
         FSUniStr255 name {};
         if (const OSStatus status = FSGetCatalogInfo(&item, inWhichInfo, &info, &name, nullptr, &parent))
             return status;
-        const auto displayName = Adopted(KyStringCreateWithCharacters(nullptr, name.unicode, name.length));
+        const Ref<KyStringRef> displayName = DisplayNameOf(item, name);
         if (const OSStatus status = inProc(&item, inWhichInfo, &info, displayName, inUserData))
             return status;
 

@@ -790,7 +790,8 @@ TEST_F(WindowObjectTest, APathMenuNamesTheFoldersAboveTheProxyAndRevealsTheOneCh
     EXPECT_EQ(std::vector(names.begin(), names.begin() + 3), (std::vector<std::string> { "notes", "inner", "outer" }));
 
     EXPECT_EQ(select(thrown, 0, &names, &result), userCanceledErr);
-    EXPECT_EQ(names, (std::vector<std::string> { "old notes", fs::path(trashPath).filename().string() }));
+    // The trash goes by its own name, not by that of its folder on disk.
+    EXPECT_EQ(names, (std::vector<std::string> { "old notes", "Trash" }));
 
     {
         const ReportLog reports;
