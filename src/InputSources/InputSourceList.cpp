@@ -64,9 +64,29 @@ SInt32 CacheIndexOf(KyDictionaryRef inCacheData, KyArrayRef* ioContext)
     return index;
 }
 
+/// Whether the cache can be had for a growth, with the number of its entries and the form of it that every lookup of
+/// the growth uses, made once (none for an empty cache). When memory is too short for the cache or for that form,
+/// neither the candidates nor the old elements' places in the cache are known.
+bool CacheForLookups(KyIndex& outEntries, Ref<KyArrayRef>& outLookups)
+{
+    const InputSourceDataCacheHeader* header = nullptr;
+    PX_REQUIRE_AS(
+        GetInputSourceCacheArray(&header) != nullptr, "cacheArray != NULL", "CreateOrGrowInputSourceList_NULL", false);
+    outEntries = header->inputSourceTableCount;
+    if (outEntries == 0)
+        return true;
+    outLookups = Adopted(ConvertInputSourceCacheArraytoKyType(header));
+    PX_REQUIRE_AS(outLookups != nullptr, "kyCacheArray != NULL", "CreateOrGrowInputSourceList_NULL", false);
+    return true;
+}
+
 /// Grows the list: the old elements keep their places and learn their new cache indices; a candidate that no
 /// element covers is appended. When the new array cannot be made, the old list stays, so that the places it gave out
 /// still name their sources. `outWhole` says whether every candidate found its place.
+///
+/// A growth that cannot know its candidates, because memory ran short for the cache or for the enabled set, changes
+/// nothing: the old list stays, or there is still none, and the next request grows it. An empty list made then would
+/// be taken for a whole one, and a restriction lifted then would be lifted for good.
 Ref<KyMutableArrayRef> CreateOrGrowInputSourceList(
     const Ref<KyMutableArrayRef>& inOldList, bool inFirstTime, bool& outWhole)
 {
@@ -76,23 +96,24 @@ Ref<KyMutableArrayRef> CreateOrGrowInputSourceList(
     if (sIsInputSourceListRestricted) {
         if (!inFirstTime)
             SynchronizePreferences();
-        enabled = Adopted(isPrefsCreateCacheFromEnabledInputSources());
+        bool shortOfMemory = false;
+        enabled = Adopted(isPrefsCreateCacheFromEnabledInputSources(&shortOfMemory));
+        PX_REQUIRE_AS(!shortOfMemory, "enabledInputSources != NULL", "CreateOrGrowInputSourceList_NULL", inOldList);
         if (enabled == nullptr)
             islUnrestrictInputSourceAccess(false);
     }
+    KyIndex entries = 0;
+    Ref<KyArrayRef> lookups;
+    if (!CacheForLookups(entries, lookups))
+        return inOldList;
     const bool restricted = sIsInputSourceListRestricted;
-    const KyIndex candidates = restricted ? KyArrayGetCount(enabled) : islcGetInputSourceCountInCache();
+    const KyIndex candidates = restricted ? KyArrayGetCount(enabled) : entries;
     auto list = inOldList != nullptr ? Adopted(KyArrayCreateMutableCopy(nullptr, 0, inOldList))
                                      : Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
     PX_REQUIRE_AS(list != nullptr, "kyMutableArray != NULL", "CreateOrGrowInputSourceList_NULL", inOldList);
 
     std::vector<bool> covered(candidates, false);
-    // One form of the cache serves every lookup of this growth; the first lookup makes it.
-    KyArrayRef context = nullptr;
-    const ScopeExit releaseContext([&] {
-        if (context != nullptr)
-            KyRelease(context);
-    });
+    KyArrayRef context = lookups.Get();
     for (const KyTypeRef value : ValuesOfArray(list)) {
         const auto element = static_cast<KyMutableDictionaryRef>(const_cast<void*>(value));
         const auto data = DictionaryValue<KyDictionaryRef>(element, kInputSourceCacheDataKey);
@@ -116,11 +137,18 @@ Ref<KyMutableArrayRef> CreateOrGrowInputSourceList(
         ++expected;
         const auto data = restricted ? Retained(KyCast<KyDictionaryRef>(KyArrayGetValueAtIndex(enabled, i)))
                                      : Adopted(islcCopyInputSourceDataInCacheAtIndex(static_cast<SInt32>(i)));
+        // An element without its cache data could not be told from the candidate at the next growth.
+        if (data == nullptr)
+            continue;
         const SInt32 index = restricted ? CacheIndexOf(data, &context) : static_cast<SInt32>(i);
         if (const auto element = CreateInputSourceProperties(index, data))
             KyArrayAppendValue(list, element);
     }
     outWhole = KyArrayGetCount(list) == expected;
+    // No place has been given out yet: a first list that lacks a source is made whole at the next request, so that
+    // its sources stand in their order and a count never answers a list that memory was too short for.
+    if (inFirstTime && !outWhole)
+        return nullptr;
     return list;
 }
 

@@ -10,6 +10,7 @@
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Platform/Components.h>
@@ -446,13 +447,22 @@ void isPrefsInvalidateSelectedInputSources()
     sCompatibilitySelectedRead = false;
 }
 
-KyArrayRef isPrefsCreateCacheFromEnabledInputSources()
+KyArrayRef isPrefsCreateCacheFromEnabledInputSources(bool* outShortOfMemory)
 {
     const KyArrayRef enabled = GetInputSourceEnabledPrefs();
     auto cache = MakeMutableArray();
-    for (const KyTypeRef value : enabled != nullptr ? ValuesOfArray(enabled) : std::vector<KyTypeRef>()) {
+    // Without a bundle identifier there are no preferences to read; otherwise a set that could not be had, or an
+    // array or descriptor that could not be made, is memory running short.
+    bool shortOfMemory = cache == nullptr || (enabled == nullptr && PlexkitGetBundleIDName() != nullptr);
+    const ScopeExit answer([&] { StoreIfWanted(outShortOfMemory, shortOfMemory); });
+    for (const KyTypeRef value :
+        enabled != nullptr && !shortOfMemory ? ValuesOfArray(enabled) : std::vector<KyTypeRef>()) {
         const auto descriptor = KyCast<KyDictionaryRef>(value);
         auto made = MakeMutableDictionary();
+        if (made == nullptr) {
+            shortOfMemory = true;
+            break;
+        }
         const auto copy = [&](KyStringRef inKey) {
             const KyTypeRef found = descriptor != nullptr ? KyDictionaryGetValue(descriptor, inKey) : nullptr;
             if (found != nullptr)
@@ -471,6 +481,10 @@ KyArrayRef isPrefsCreateCacheFromEnabledInputSources()
             complete = copy(kInpSrcPrefsBundleIDKey);
         } else if (KindIs(descriptor, kInpSrcPrefsInputModeKind)) {
             auto method = MakeMutableDictionary();
+            if (method == nullptr) {
+                shortOfMemory = true;
+                break;
+            }
             KyDictionarySetValue(method, kInpSrcPrefsKindKey, kInpSrcPrefsKeyboardInputMethodKind);
             if (const KyTypeRef bundleID =
                     descriptor != nullptr ? KyDictionaryGetValue(descriptor, kInpSrcPrefsBundleIDKey) : nullptr)
@@ -480,8 +494,15 @@ KyArrayRef isPrefsCreateCacheFromEnabledInputSources()
             KyDictionarySetValue(made, kCacheDescriptorKindKey, KYSTR("Input Mode"));
             complete = copy(kInpSrcPrefsBundleIDKey) && copy(kInpSrcPrefsInputModeKey);
         }
-        if (complete)
-            KyArrayAppendValue(cache, Adopted(KyDictionaryCreateCopy(nullptr, made)));
+        if (!complete)
+            continue;
+        const KyIndex count = KyArrayGetCount(cache);
+        if (const auto kept = Adopted(KyDictionaryCreateCopy(nullptr, made)))
+            KyArrayAppendValue(cache, kept);
+        if (KyArrayGetCount(cache) == count) {
+            shortOfMemory = true;
+            break;
+        }
     }
     return KyArrayGetCount(cache) > 0 ? static_cast<KyArrayRef>(cache.Leak()) : nullptr;
 }

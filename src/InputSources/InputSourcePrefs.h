@@ -23,8 +23,10 @@ KyArrayRef GetCompatibilitySelectedInputSources();
 Boolean isPrefsGetInputSourceSelected(KyDictionaryRef inPrefsDescriptor);
 void isPrefsSetInputSourceSelected(KyDictionaryRef inPrefsDescriptor, Boolean inSelect, Boolean inSyncPrefs);
 void isPrefsInvalidateSelectedInputSources();
-/// The cache descriptors of the enabled set, a new array, or null when there are none.
-KyArrayRef isPrefsCreateCacheFromEnabledInputSources();
+/// The cache descriptors of the enabled set, a new array, or null when there are none. `outShortOfMemory`, when
+/// given, says whether memory ran short while they were made, so that a set made in part, or not at all, is not taken
+/// for the whole set or for an empty one.
+KyArrayRef isPrefsCreateCacheFromEnabledInputSources(bool* outShortOfMemory = nullptr);
 KyMutableArrayRef CreateMergedPrefsDescriptorArrays(
     KyArrayRef inEnabledPrefs, KyArrayRef inCompatibilityPrefs, KyIndex inSlop);
 

@@ -4,7 +4,9 @@
 #include "Foundation/FailingAllocations.h"
 #include "InputSources/InputSourceCache.h"
 #include "InputSources/InputSourceListeners.h"
+#include "InputSources/InputSourcePrefs.h"
 #include "LayoutFiles.h"
+#include "StoredSources.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
@@ -17,6 +19,7 @@
 
 #include <unistd.h>
 
+#include <new>
 #include <string>
 
 namespace {
@@ -68,20 +71,39 @@ bool IsSelectable(KyIndex inIndex)
 /// Makes the call while the process's first list is made, with memory ever later running out, until the list is
 /// made: a call that found no list answers memFullErr and leaves its output empty, and one of them says so.
 template<typename Call, typename Output>
-void SweepTheFirstList(const char* inLabel, Call inCall, const Output& inOutput, Output inEmpty)
+void SweepTheFirstList(const char* inLabel, Call inCall, const Output& inOutput, Output inEmpty,
+    FailingAllocations::Allocators inAllocators = FailingAllocations::Allocators::kBoth)
 {
     bool reported = false;
-    SweepFailingAllocations("the first list", kMostFirstListAllocations, [&](FailingRun& inRun) {
-        inRun.Watch(inLabel);
-        const OSStatus status = inRun.During(inCall);
-        reported = reported || inRun.WatchedWasReported();
-        if (status != noErr) {
-            EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed();
-            EXPECT_EQ(inOutput, inEmpty) << "after " << inRun.Allowed();
-        }
-        return status == noErr;
-    });
+    SweepFailingAllocations(
+        "the first list", kMostFirstListAllocations,
+        [&](FailingRun& inRun) {
+            inRun.Watch(inLabel);
+            const OSStatus status = inRun.During(inCall);
+            reported = reported || inRun.WatchedWasReported();
+            if (status != noErr) {
+                EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed();
+                EXPECT_EQ(inOutput, inEmpty) << "after " << inRun.Allowed();
+            }
+            return status == noErr;
+        },
+        FailingAllocations::Failures::kAll, inAllocators);
     EXPECT_TRUE(reported) << inLabel;
+}
+
+/// Counts while the process's first list is made with memory ever later running out: the first count that answers
+/// holds every candidate, and so does the list from then on, restricted as it was to be. A failed count makes the
+/// report `inLabel`.
+void CountTheFirstListShortOfMemory(bool inRestricted, const char* inLabel, FailingAllocations::Allocators inAllocators)
+{
+    KyIndex count = 0;
+    SweepTheFirstList(
+        inLabel, [&] { return TSMGetInputSourceCount(&count); }, count, KyIndex { 0 }, inAllocators);
+    const auto enabled = Adopted(isPrefsCreateCacheFromEnabledInputSources());
+    EXPECT_EQ(count, inRestricted ? KyArrayGetCount(enabled) : islcGetInputSourceCountInCache());
+    EXPECT_GT(count, 0);
+    EXPECT_EQ(Count(), count);
+    EXPECT_EQ(TSMIsInputSourceAccessUnrestricted(), !inRestricted);
 }
 
 }
@@ -108,6 +130,64 @@ TEST(InputSourceListMemoryTest, AnObjectWithoutAListIsReportedAndAnswersMemFull)
         "TSMCreateInputSourceRefForIndex_NoList", [&] { return TSMCreateInputSourceRefForIndex(0, &source); }, source,
         TSMInputSourceRef { nullptr });
     EXPECT_NE(Adopted(source), nullptr);
+}
+
+TEST(InputSourceListMemoryTest, AFirstListThatCxxMemoryRunsShortForIsMadeWholeAtTheNextRequest)
+{
+    // The preferences list no enabled source: the list covers the whole cache.
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    // Only the C++ allocator runs out, as under a sanitiser.
+    CountTheFirstListShortOfMemory(false, "TSMGetInputSourceCount_NoList", FailingAllocations::Allocators::kCxxOnly);
+}
+
+TEST(InputSourceListMemoryTest, AFirstListThatMemoryRunsShortForKeepsItsRestriction)
+{
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    InstallLayoutCopy("second.rsrc", kFirstNewID, "Second");
+    auto enabled = MakeMutableArray();
+    KyArrayAppendValue(enabled, LayoutDescriptor(kFirstNewID, "Second"));
+    Store(kOrvelEnabledInputSourcesKey, enabled);
+    // Reading the preferences throws when C++ memory runs short, and the count answers the failure; with the C
+    // allocator failing too, the enabled set may come out empty.
+    CountTheFirstListShortOfMemory(true, "TSMGetInputSourceCount", FailingAllocations::Allocators::kBoth);
+}
+
+TEST(InputSourceListMemoryTest, AnEnabledSetThatMemoryRunsShortForIsToldFromAnEmptyOne)
+{
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "a preference that C++ memory is too short for reads as none, which a sanitiser's allocator "
+                        "brings about";
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    InstallLayoutCopy("second.rsrc", kFirstNewID, "Second");
+    auto enabled = MakeMutableArray();
+    KyArrayAppendValue(enabled, LayoutDescriptor(kFirstNewID, "Second"));
+    KyArrayAppendValue(enabled, LayoutDescriptor(0, "Plexa Standard"));
+    Store(kOrvelEnabledInputSourcesKey, enabled);
+    const KyIndex whole = KyArrayGetCount(Adopted(isPrefsCreateCacheFromEnabledInputSources()));
+    ASSERT_EQ(whole, 2);
+    // A set made while memory ran short is said to be so, never answered as a part or as none.
+    SweepFailingAllocations("the enabled set", kMostFirstListAllocations, [&](FailingRun& inRun) {
+        bool shortOfMemory = false;
+        // The C++ allocator throws, which the interface answers as memory full.
+        const auto made = Adopted(inRun.During([&]() -> KyArrayRef {
+            isPrefsInvalidateEnabledInputSources();
+            try {
+                return isPrefsCreateCacheFromEnabledInputSources(&shortOfMemory);
+            } catch (const std::bad_alloc&) {
+                shortOfMemory = true;
+                return nullptr;
+            }
+        }));
+        if (!shortOfMemory) {
+            EXPECT_EQ(made != nullptr ? KyArrayGetCount(made) : 0, whole) << "after " << inRun.Allowed();
+        }
+    });
 }
 
 TEST(InputSourceListMemoryTest, AnObjectThatMemoryIsTooShortForIsReportedAndAnswersMemFull)
