@@ -24,6 +24,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -212,6 +213,14 @@ const IntlFCCachedData* InitializeInputSourceCache(
     // The library's own text services are among those that the cache lists; registered later, they would make it
     // out of date at once.
     CallRegisterSystemComponents();
+    // The block opened below is kept among these; the room is made first, since memory that ran short once it is
+    // open would lose it.
+    try {
+        sOpenedBlocks->reserve(sOpenedBlocks->size() + 1);
+    } catch (const std::bad_alloc&) {
+        PX_REPORT("openedBlocks", "InitializeInputSourceCache_NoMemory", memFullErr);
+        return nullptr;
+    }
     const UInt32 rebuildLevel = sCacheRebuildLevel;
     const FileInterrogatorUPP interrogatorUPP = NewFileInterrogatorUPP(KeyboardLayoutFileInterrogator);
     PX_REQUIRE_AS(interrogatorUPP != nullptr, "interrogatorUPP != NULL", "InitializeInputSourceCache_NoUPP",
