@@ -1087,7 +1087,7 @@ TEST_P(ButtonTest, MenuOutlivesAViewDisposedWhileItIsOpen)
     ReleaseMenu(menu);
 }
 
-TEST_P(ButtonTest, PopupShowsItsItemsSmallIconWhetherListedOrASuite)
+TEST_P(ButtonTest, PopupShowsItsItemsSmallIconListedOrASuiteByNumberOnlyWithoutCompositing)
 {
     // A list of four small icons is as long as one large icon, but only its first is shown: a black square.
     constexpr Size kSmallIconBytes = 32, kListLength = 4;
@@ -1104,16 +1104,21 @@ TEST_P(ButtonTest, PopupShowsItsItemsSmallIconWhetherListedOrASuite)
     }();
     ASSERT_TRUE(sAdded);
 
+    // A suite named only by its number is plotted into the port, so a compositing window leaves it out and says so.
+    constexpr const char* kCannotDrawByID = "Cannot draw iconID in compositing mode";
     const struct {
         const char* form;
         std::function<void(MenuRef)> giveIcon;
+        bool drawnWithCompositing;
     } forms[] = {
-        { "small icon list", [&](MenuRef inMenu) { SetMenuItemIconHandle(inMenu, 1, kMenuSmallIconType, square); } },
+        { "small icon list", [&](MenuRef inMenu) { SetMenuItemIconHandle(inMenu, 1, kMenuSmallIconType, square); },
+            true },
         { "icon suite by number",
             [](MenuRef inMenu) {
                 SetItemCmd(inMenu, 1, kMenuCmdTinyIcon);
                 SetItemIcon(inMenu, 1, kTinyIconNumber);
-            } },
+            },
+            false },
     };
     for (const auto& form : forms) {
         MenuRef menu = nullptr;
@@ -1128,12 +1133,19 @@ TEST_P(ButtonTest, PopupShowsItsItemsSmallIconWhetherListedOrASuite)
         // A menu bound after creation leaves the range as it was.
         SetControl32BitMaximum(fControl, 1);
         SetControl32BitValue(fControl, 1);
+        const ReportLog log;
         DrawControls(fWindow);
         Settle();
         Rect area = wide;
         OffsetRect(&area, kContent.left, kContent.top);
         const auto pixels = Desk::Pixels(area);
-        EXPECT_GE(std::ranges::count(pixels, kBlack), 16 * 12) << form.form;
+        const bool drawn = !GetParam() || form.drawnWithCompositing;
+        if (drawn)
+            EXPECT_GE(std::ranges::count(pixels, kBlack), 16 * 12) << form.form;
+        else
+            EXPECT_LT(std::ranges::count(pixels, kBlack), 16 * 12) << form.form;
+        EXPECT_EQ(std::ranges::count(log.Reports(), kCannotDrawByID, &ReportLog::Report::message) > 0, !drawn)
+            << form.form;
         // The icon handle stays the caller's: the menu that the pop-up owns goes with it, the handle after it.
         DisposeControl(fControl);
     }

@@ -96,8 +96,6 @@ LoadedContent MenuItemIcon::Load() const
     case kMenuIconType:
     case kMenuShrinkIconType: return handleOrResource(kControlContentICON, kControlContentICONRes);
     case kMenuColorIconType: return handleOrResource(kControlContentCIconHandle, kControlContentCIconRes);
-    // A suite named only by its id is read from the resources in a compositing window too, as the menu itself
-    // shows it, rather than left out there.
     case kMenuIconSuiteType: return handleOrResource(kControlContentIconSuiteHandle, kControlContentIconSuiteRes);
     case kMenuIconRefType: return ContentOfHandle(kControlContentIconRef, fHandle);
     case kMenuDwImageRefType: return ContentOfHandle(kControlContentDwImageRef, fHandle);
@@ -115,6 +113,10 @@ void MenuItemIcon::Draw(
     // A small icon list has a form of its own, which no content record names.
     if (fKind == kMenuSmallIconType)
         return DrawSmallIcon(inArea, inTransform, inContext);
+    // A suite named only by its id is plotted by id into the port, and a compositing window draws through its
+    // context alone: the button leaves such an icon out there and says so, though the open menu still shows it.
+    if (fKind == kMenuIconSuiteType && fHandle == nullptr && inView.IsCompositingEnabled())
+        return PX_DEBUG_MESSAGE("Cannot draw iconID in compositing mode");
     if (LoadedContent icon = Load(); PX_CHECK(static_cast<bool>(icon)))
         icon.Draw(inView, inArea, kAlignAbsoluteCenter, inTransform, inContext);
 }
