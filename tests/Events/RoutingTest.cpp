@@ -3,6 +3,7 @@
 #include "Events/EventParameters.h"
 #include "Events/EventRouting.h"
 #include "Events/Routing/RoutingInternal.h"
+#include "Events/Server/ServerInternal.h"
 #include "Events/Tracking/MouseTracking.h"
 #include "Events/WindowHandlers/WindowEventHandler.h"
 #include "Foundation/FailingAllocations.h"
@@ -831,6 +832,62 @@ TEST_F(RoutingTest, AnEmptyShapeGivenToARegionIsReportedAndTracksNothing)
     ASSERT_EQ(_CopyMouseTrackingRegionShape(region, &shape), noErr);
     EXPECT_TRUE(EmptyRgn(shape));
     DisposeRgn(shape);
+    EXPECT_EQ(ReleaseMouseTrackingRegion(region), noErr);
+}
+
+// A region keeps one event for each way of crossing it: a repeated entry moves the queued one to the back with the
+// latest time and place, and a crossing back before the application takes it leaves neither in the queue.
+TEST_F(RoutingTest, ARegionsCrossingEventsAreRenewedOrCancelledWhileTheyWaitInTheQueue)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft);
+    const OwnedRegion area(Rect { 0, 0, 20, 20 });
+    MouseTrackingRef region = nullptr;
+    ASSERT_EQ(CreateMouseTrackingRegion(
+                  window, area, nullptr, kMouseTrackingOptionsLocalClip, { 'test', 1 }, 0, nullptr, &region),
+        noErr);
+    Rect structure {};
+    ASSERT_EQ(GetWindowBounds(window, kWindowStructureRgn, &structure), noErr);
+    const EventQueueRef queue = GetMainEventQueue();
+    FlushEventQueue(queue);
+    const auto convert = [&](UInt32 inType, PxPoint inWhere, UInt64 inTime) {
+        DwSEventRecord record {};
+        record.type = inType;
+        record.window = GetNativeWindowFromWindowRef(window);
+        record.location = inWhere;
+        record.time = inTime;
+        record.data.tracking.trackingNum = region;
+        EventRef event = nullptr;
+        EXPECT_EQ(ConvertMouseTrackingRegionEvent(&record, &event), noErr);
+        if (event != nullptr) {
+            EXPECT_EQ(PostEventToQueue(queue, event, kEventPriorityStandard), noErr);
+            ReleaseEvent(event);
+        }
+        return event;
+    };
+
+    const EventRef first = convert(kDwSEventMouseEntered, { 150, 160 }, 1'000'000'000);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(GetEventKind(first), kEventMouseEntered);
+    EXPECT_EQ(Param<WindowRef>(first, kEventParamWindowRef, typeWindowRef), window);
+    EXPECT_EQ(Param<MouseTrackingRef>(first, kEventParamMouseTrackingRef, typeMouseTrackingRef), region);
+    const PxPoint screen = Param<PxPoint>(first, kEventParamMouseLocation, typePxPoint);
+    const PxPoint inWindow = Param<PxPoint>(first, kEventParamWindowMouseLocation, typePxPoint);
+    EXPECT_EQ(screen.x, 150);
+    EXPECT_EQ(inWindow.x, 150 - structure.left);
+    EXPECT_EQ(inWindow.y, 160 - structure.top);
+
+    EXPECT_EQ(convert(kDwSEventMouseEntered, { 155, 165 }, 2'000'000'000), first) << "the one entered event";
+    EXPECT_EQ(GetNumEventsInQueue(queue), 1u);
+    EXPECT_DOUBLE_EQ(GetEventTime(first), 2.0);
+    EXPECT_EQ(Param<PxPoint>(first, kEventParamMouseLocation, typePxPoint).x, 155);
+
+    EXPECT_EQ(convert(kDwSEventMouseExited, { 300, 300 }, 3'000'000'000), nullptr) << "the crossing back cancels";
+    EXPECT_FALSE(IsEventInQueue(queue, first));
+    EXPECT_EQ(GetNumEventsInQueue(queue), 0u);
+    const EventRef exited = convert(kDwSEventMouseExited, { 300, 300 }, 4'000'000'000);
+    ASSERT_NE(exited, nullptr);
+    EXPECT_EQ(GetEventKind(exited), kEventMouseExited);
+    FlushEventQueue(queue);
     EXPECT_EQ(ReleaseMouseTrackingRegion(region), noErr);
 }
 
