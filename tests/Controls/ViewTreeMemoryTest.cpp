@@ -144,6 +144,18 @@ TEST_F(ViewTreeMemoryTest, AGrowthThatMemoryIsTooShortToMeasureIsAnsweredAsNothi
         marked = view.InvalidateForSizeChangeOptimally(before, after);
     }
     EXPECT_FALSE(marked);
+
+    // Whichever allocation fails, a view answered as marked has its gain marked. Its structure is known beforehand,
+    // so that only the measuring of the gain runs short.
+    SweepFailingAllocations(
+        "a growth", 400,
+        [&](FailingRun& ioRun) {
+            view.ValidateSubtree();
+            view.GetStructureRegion();
+            const bool gained = ioRun.During([&] { return view.InvalidateForSizeChangeOptimally(before, after); });
+            EXPECT_TRUE(!gained || view.GetNeedsDisplay()) << ioRun.Allowed() << " allowed";
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 }

@@ -3,6 +3,8 @@
 #include "Controls/Source/PxViewInternal.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
+#include <new>
+
 namespace {
 
 constexpr UInt32 kInvalidationFlashTicks = 15;
@@ -216,15 +218,24 @@ void PxView::InvalidateForSizeChange(const PxRect& inOldBounds, const PxRect& in
 bool PxView::InvalidateForSizeChangeOptimally(const PxRect& inOldBounds, const PxRect& inNewBounds)
 {
     constexpr const char* kFailed = "exception_InvalForSizeChange_Failed";
-    const Shape before(inOldBounds), after(inNewBounds);
-    PX_REQUIRE(before.Get() != nullptr && after.Get() != nullptr, kFailed, false);
-    const Shape added = after - before;
-    PX_REQUIRE_AS(added.Get() != nullptr, "invalShape != NULL", kFailed, false);
+    // Raw shapes, not Shape values: a Shape that memory was too short to make stands for the empty shape, and the
+    // gain would then be answered as marked with nothing marked.
+    const Ref<PxShapeRef> before = Adopted(PxShapeCreateWithRect(&inOldBounds));
+    const Ref<PxShapeRef> after = Adopted(PxShapeCreateWithRect(&inNewBounds));
+    PX_REQUIRE(before != nullptr && after != nullptr, kFailed, false);
+    const Ref<PxShapeRef> added = Adopted(PxShapeCreateDifference(after, before));
+    PX_REQUIRE_AS(added != nullptr, "invalShape != NULL", kFailed, false);
     const OwnedRegion region;
     PX_REQUIRE_AS(region.Get() != nullptr, "invalRgn != NULL", kFailed, false);
     if (PX_VERIFY_AS(PxShapeGetAsSkRgn(added, region), "PxShapeGetAsSkRgn( invalShape, invalRgn ) == 0 ", kFailed)
         != noErr)
         return false;
-    Invalidate(region.Get());
+    // Keeping the gain among the invalid areas may run short of memory too; the caller then marks the whole view.
+    try {
+        Invalidate(region.Get());
+    } catch (const std::bad_alloc&) {
+        PX_REPORT("invalidation of the gain", kFailed, memFullErr);
+        return false;
+    }
     return true;
 }
