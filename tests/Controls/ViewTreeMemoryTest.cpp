@@ -158,4 +158,31 @@ TEST_F(ViewTreeMemoryTest, AGrowthThatMemoryIsTooShortToMeasureIsAnsweredAsNothi
         FailingAllocations::Failures::kOne);
 }
 
+// A copy of the subviews that memory runs short of making is refused, never answered without some of them.
+TEST_F(ViewTreeMemoryTest, SubviewsThatMemoryIsTooShortToCopyAreRefusedRatherThanCopiedInPart)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const PxViewRef container = Make(fRoot, Box(0, 0, 200, 200), kControlSupportsEmbedding);
+    for (int i = 0; i < 20; ++i)
+        Make(container, Box(0, 0, 10, 10), 0);
+    const std::vector<PxViewRef> subviews = SubviewsOf(container);
+    SweepFailingAllocations(
+        "a copy of the subviews", 60,
+        [&](FailingRun& ioRun) {
+            KyArrayRef copy = nullptr;
+            const OSStatus status = ioRun.During([&] { return _PxViewCopySubViews(container, &copy); });
+            if (status != noErr) {
+                EXPECT_EQ(status, memFullErr) << ioRun.Allowed() << " allowed";
+                EXPECT_EQ(copy, nullptr);
+                return;
+            }
+            std::vector<PxViewRef> copied;
+            for (KyIndex i = 0; i < KyArrayGetCount(copy); ++i)
+                copied.push_back(static_cast<PxViewRef>(const_cast<void*>(KyArrayGetValueAtIndex(copy, i))));
+            EXPECT_EQ(copied, subviews) << ioRun.Allowed() << " allowed";
+            KyRelease(copy);
+        },
+        FailingAllocations::Failures::kOne);
+}
+
 }

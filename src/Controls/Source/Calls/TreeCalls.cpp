@@ -2,6 +2,7 @@
 #include "Controls/Definitions/ControlDefinitionsInternal.h"
 #include "Controls/Source/PxViewInternal.h"
 #include "Support/CallGuard.h"
+#include "Support/KyValues.h"
 #include "Support/Numeric.h"
 
 #include <Platform/KyArray.h>
@@ -181,11 +182,12 @@ OSStatus _PxViewCopySubViews(PxViewRef inView, KyArrayRef* outSubviews)
 try {
     PX_REQUIRE_VIEW(view, inView, "badControl", kInvalidViewErr);
     PX_REQUIRE(outSubviews != nullptr, "badOutput", paramErr);
-    const KyMutableArrayRef array = KyArrayCreateMutable(nullptr, 0, nullptr);
+    Ref<KyMutableArrayRef> array = Adopted(KyArrayCreateMutable(nullptr, 0, nullptr));
     PX_REQUIRE(array != nullptr, "cantAllocArray", memFullErr);
+    // A child that memory is too short to append fails the copy: a copy without it would be a different tree.
     for (const PxView* subview = view->GetFirstSubview(); subview != nullptr; subview = subview->GetNextView())
-        KyArrayAppendValue(array, subview->GetControlRef());
-    *outSubviews = array;
+        PX_REQUIRE(AppendValue(array, subview->GetControlRef()), "cantAllocArray", memFullErr);
+    *outSubviews = array.Leak();
     return noErr;
 }
 PX_CATCH(memFullErr)
