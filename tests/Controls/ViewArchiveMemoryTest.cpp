@@ -126,15 +126,9 @@ Ref<ControlRef> MakeTabs()
     return tabs;
 }
 
-/// The three tabs, with their names, the state of each and the side they are on.
-bool AreTheTabs(KyDataRef inData)
+/// The three tabs, with their names and the state of each.
+bool AreTheTabs(ControlRef copy)
 {
-    Ref<PxArchiveRef> reader;
-    Ref<KyTypeRef> decoded;
-    if (PxArchiveCreateForDecoding(inData, 0, reader.Out()) != noErr
-        || PxArchiveCopyDecodedKyType(reader, KYSTR("tabs"), decoded.Out()) != noErr)
-        return false;
-    const auto copy = reinterpret_cast<ControlRef>(const_cast<void*>(decoded.Get()));
     if (GetControl32BitMaximum(copy) != 3)
         return false;
     const std::string_view names[] = { "One", "Two", "Three" };
@@ -151,6 +145,16 @@ bool AreTheTabs(KyDataRef inData)
             return false;
     }
     return true;
+}
+
+bool AreTheTabs(KyDataRef inData)
+{
+    Ref<PxArchiveRef> reader;
+    Ref<KyTypeRef> decoded;
+    if (PxArchiveCreateForDecoding(inData, 0, reader.Out()) != noErr
+        || PxArchiveCopyDecodedKyType(reader, KYSTR("tabs"), decoded.Out()) != noErr)
+        return false;
+    return AreTheTabs(reinterpret_cast<ControlRef>(const_cast<void*>(decoded.Get())));
 }
 
 TEST(ViewArchiveMemoryTest, TabsThatMemoryRunsShortOfWritingAreCalledWrittenOnlyWhenWhole)
@@ -176,6 +180,34 @@ TEST(ViewArchiveMemoryTest, TabsThatMemoryRunsShortOfWritingAreCalledWrittenOnly
             EXPECT_TRUE(status == memFullErr || status == kybaseUnknownErr)
                 << status << " with " << allowed << " allocations allowed";
         }
+    }
+    EXPECT_LT(allowed, kMostAllowed);
+}
+
+TEST(ViewArchiveMemoryTest, TabsThatMemoryRunsShortOfReadingAreCalledReadOnlyWhenWhole)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const Ref<ControlRef> tabs = MakeTabs();
+    ASSERT_NE(tabs, nullptr);
+    Ref<PxArchiveRef> writer;
+    Ref<KyDataRef> data;
+    ASSERT_EQ(PxArchiveCreateForEncoding(writer.Out()), noErr);
+    ASSERT_EQ(PxArchiveEncodeKyType(writer, KYSTR("tabs"), tabs.Get()), noErr);
+    ASSERT_EQ(PxArchiveCopyEncodedData(writer, data.Out()), noErr);
+    std::size_t allowed = 0;
+    for (bool refused = true; refused && allowed < kMostAllowed; ++allowed) {
+        Ref<PxArchiveRef> reader;
+        ASSERT_EQ(PxArchiveCreateForDecoding(data, 0, reader.Out()), noErr);
+        Ref<KyTypeRef> decoded;
+        OSStatus status = noErr;
+        {
+            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            status = PxArchiveCopyDecodedKyType(reader, KYSTR("tabs"), decoded.Out());
+            refused = failing.Refused();
+        }
+        // A failure may be the archive's own, in its own words; only a read called whole must be whole.
+        EXPECT_TRUE(status != noErr || AreTheTabs(reinterpret_cast<ControlRef>(const_cast<void*>(decoded.Get()))))
+            << "read with " << allowed << " allocations allowed";
     }
     EXPECT_LT(allowed, kMostAllowed);
 }

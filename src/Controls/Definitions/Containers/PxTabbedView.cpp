@@ -113,11 +113,21 @@ std::optional<T> CollectionItem(Collection inCollection, CollectionTag inTag, SI
     return value;
 }
 
+/// The keys of an archived entry, made once for all the entries. A key that memory was too short to make is null.
+struct EntryKeys {
+    Ref<KyStringRef> type = MakeString(kContentTypeKey);
+    Ref<KyStringRef> resID = MakeString(kResIDKey);
+    Ref<KyStringRef> hilite = MakeString(kHiliteKey);
+    Ref<KyStringRef> label = MakeString(kLabelKey);
+
+    bool Made() const { return type != nullptr && resID != nullptr && hilite != nullptr && label != nullptr; }
+};
+
 /// Only an icon suite, an icon or an image is drawn, and only an icon suite is archived.
-ControlButtonContentInfo DecodedContent(KyDictionaryRef inEntry)
+ControlButtonContentInfo DecodedContent(KyDictionaryRef inEntry, const EntryKeys& inKeys)
 {
-    const auto type = NumberValue<SInt16>(DictionaryValue<KyNumberRef>(inEntry, MakeString(kContentTypeKey)));
-    const auto resID = NumberValue<SInt16>(DictionaryValue<KyNumberRef>(inEntry, MakeString(kResIDKey)));
+    const auto type = NumberValue<SInt16>(DictionaryValue<KyNumberRef>(inEntry, inKeys.type));
+    const auto resID = NumberValue<SInt16>(DictionaryValue<KyNumberRef>(inEntry, inKeys.resID));
     if (type != kControlContentIconSuiteRes || !resID)
         return {};
     return { kControlContentIconSuiteRes, { .resID = *resID } };
@@ -248,6 +258,10 @@ OSStatus PxTabbedView::InitializeFromArchive(EventRef inEvent, PxArchiveRef inAr
     const Ref<KyArrayRef> entries = reader.Find(kEntriesKey);
 
     OSStatus status = reader.Status();
+    // An entry read without its keys would come back as a plain enabled tab without a name.
+    const EntryKeys keys;
+    if (status == noErr && entries != nullptr && !keys.Made())
+        status = PX_VERIFY_AS(kybaseUnknownErr, "key != NULL", "PxTabbedView_CantDecodeEntries");
     for (KyIndex index = 0; status == noErr && entries != nullptr && index < fNumTabs; ++index) {
         const auto entry = index < KyArrayGetCount(entries)
             ? KyCast<KyDictionaryRef>(KyArrayGetValueAtIndex(entries, index))
@@ -256,9 +270,9 @@ OSStatus PxTabbedView::InitializeFromArchive(EventRef inEvent, PxArchiveRef inAr
             status = PX_VERIFY_AS(kybaseUnknownErr, "entryDict != NULL", "PxTabbedView_CantGetEntryDictionary");
             break;
         }
-        const auto hilite = NumberValue<SInt16>(DictionaryValue<KyNumberRef>(entry, MakeString(kHiliteKey)));
-        const KyStringRef label = DictionaryValue<KyStringRef>(entry, MakeString(kLabelKey));
-        StoreTabEntry(static_cast<ControlPartCode>(index + 1), DecodedContent(entry), hilite.value_or(0),
+        const auto hilite = NumberValue<SInt16>(DictionaryValue<KyNumberRef>(entry, keys.hilite));
+        const KyStringRef label = DictionaryValue<KyStringRef>(entry, keys.label);
+        StoreTabEntry(static_cast<ControlPartCode>(index + 1), DecodedContent(entry, keys), hilite.value_or(0),
             label != nullptr ? label : KYSTR(""));
     }
     InvalidateSizeCaches();
