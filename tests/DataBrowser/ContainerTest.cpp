@@ -156,10 +156,14 @@ TEST_F(ContainerTest, APreSortedBatchIntoAnEmptyContainerKeepsItsOrderAndIsSorte
     };
     const Events sorted { { 0, kContainerSortingNotification }, { 0, kContainerSortedNotification } };
 
+    // Nothing is sorted, so no sort is announced; the order stands as sorted for the next batch to merge with.
     addPreSorted(fTree, fClient, true);
-    const Events events = fClient.TakeEvents();
-    ASSERT_GE(events.size(), sorted.size());
-    EXPECT_EQ(Events(events.end() - 2, events.end()), sorted);
+    EXPECT_TRUE(Only(fClient.TakeEvents(), kContainerSortingNotification).empty());
+    fClient.keys = { { 3, 1 }, { 1, 2 }, { 2, 3 }, { 4, 2 } };
+    const std::vector<BrowserItemID> next { 4 };
+    fTree.AddItems(0, 1, next.data(), FakeSorter(fClient));
+    EXPECT_EQ(fTree.Order(0), (std::vector<BrowserItemID> { 3, 1, 4, 2 }));
+    EXPECT_EQ(Only(fClient.TakeEvents(), kContainerSortingNotification).size(), 1U);
 
     // Without a usable sort the order is not known to be sorted: the next batch sorts the container whole.
     FakeClient client;

@@ -397,6 +397,13 @@ UInt32 TContainer::OrderAddedItems(BrowserItemID inContainerID, UInt32 inOldNumI
 {
     if (inAdded + inSkipped == 0)
         return 0;
+    // A pre-sorted batch into an empty container is the whole order, in the sort that the caller vouches for: nothing
+    // is sorted, so no sort is announced. Without a usable sort nothing vouches for it, and the next batch sorts all.
+    if (inSorter.preSorted && inOldNumItems == 0) {
+        PX_CHECK(Sorted());
+        Sorted(inSorter.isValid || NumItems() < 2);
+        return inAdded;
+    }
     if (inOldNumItems + inAdded == 1) {
         PX_CHECK(Sorted());
         Sorted(true);
@@ -411,8 +418,7 @@ UInt32 TContainer::OrderAddedItems(BrowserItemID inContainerID, UInt32 inOldNumI
         Sorted(false);
         return inAdded;
     }
-    // A pre-sorted batch keeps the order it came in; into an empty container it is the whole order, and the client
-    // hears of a sort all the same.
+    // A pre-sorted batch keeps the order it came in, and is merged with the items already here.
     const ClientCompare comparator(fItemStack, inSorter);
     const CompareSetup setup(comparator);
     inClient.ContainerIsSorting(inContainerID);
