@@ -1,5 +1,6 @@
 // File references, specifications, aliases, folders and resource files.
 
+#include "Foundation/FailingAllocations.h"
 #include "Support/Timing.h"
 #include "System/Fixtures.h"
 
@@ -303,6 +304,33 @@ TEST(ResourceTest, AFileIsReadOnRequestAndADamagedOneIsRefused)
     }
     const FSRef boastful = MakeFile("boastful", whole.substr(0, 4) + "\xFF\xFF\xFF\xFF" + whole.substr(8));
     EXPECT_EQ(FSOpenResFile(&boastful, fsRdPerm), kResFileNotOpened);
+}
+
+TEST(ResourceTest, AnOpenThatRunsOutOfMemoryAnswersNoFileAndTheShortage)
+{
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "the sanitiser's C allocator cannot be made to fail";
+    const FSRef file = MakeResourceFile("short", { { 'note', 1, "One", "one", 3 } });
+    FSSpec spec;
+    ASSERT_EQ(FSGetCatalogInfo(&file, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr), noErr);
+    FailingAllocations::LoadTheUnwinder();
+    for (const bool bySpec : { false, true }) {
+        SweepFailingAllocations("opening a resource file", 200, [&](FailingRun& run) {
+            ResFileRefNum refNum = kResFileNotOpened;
+            const OSErr error = run.During([&] {
+                refNum = bySpec ? FSpOpenResFile(&spec, fsRdPerm) : FSOpenResFile(&file, fsRdPerm);
+                return ResError();
+            });
+            if (refNum == kResFileNotOpened) {
+                EXPECT_EQ(error, memFullErr) << run.Allowed();
+                return;
+            }
+            ASSERT_NE(refNum, kSystemResFile) << "the system file answered at " << run.Allowed();
+            EXPECT_EQ(error, noErr) << run.Allowed();
+            EXPECT_EQ(TextOf(Get1Resource('note', 1)), "one") << run.Allowed();
+            CloseResFile(refNum);
+        });
+    }
 }
 
 TEST(FileTest, AnOpenFileIsReadFromItsMarkAndItsLengthSet)

@@ -373,6 +373,13 @@ SInt16 Count(Scope inScope, ResType inType)
     return std::min<ptrdiff_t>(count, INT16_MAX);
 }
 
+/// What an open that ran out of memory answers: no file, rather than the system file that 0 would name.
+ResFileRefNum NoFileOpened()
+{
+    gResourceError = memFullErr;
+    return kResFileNotOpened;
+}
+
 /// Runs an action on the resource behind a handle, if it is one.
 template<typename Action>
 void WithResource(Handle inHandle, Action inAction)
@@ -415,7 +422,7 @@ try {
     gResourceError = chain->Open(inFile, inPermission == fsWrPerm || inPermission == fsRdWrPerm);
     return gResourceError == noErr ? chain->Current() : ResFileRefNum(kResFileNotOpened);
 }
-PX_CATCH(ResFileRefNum {})
+PX_CATCH(NoFileOpened())
 
 ResFileRefNum FSpOpenResFile(const FSSpec* inFile, SInt8 inPermission)
 try {
@@ -423,7 +430,7 @@ try {
     gResourceError = FSpMakeFSRef(inFile, &ref);
     return gResourceError == noErr ? FSOpenResFile(&ref, inPermission) : ResFileRefNum(kResFileNotOpened);
 }
-PX_CATCH(ResFileRefNum {})
+PX_CATCH(NoFileOpened())
 
 void CloseResFile(ResFileRefNum inFile)
 try {
