@@ -42,6 +42,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+/// A size that no default of a writer or a reader gives.
+constexpr Fixed kStyledSize = 19 << 16;
+
 fs::path PathFor(const std::string& inName)
 {
     return fs::canonical(TestFolder()) / inName;
@@ -897,6 +900,37 @@ char AlignmentBefore(const std::string& inRich, const std::string& inText)
     return word == std::string::npos ? '?' : inRich[word + 2];
 }
 
+}
+
+// A save that memory runs short for fails, rather than writing a file that has lost the text, its font or its size.
+TEST_F(FilesFixture, AStyledSaveThatMemoryRunsShortForWritesItWholeOrFails)
+{
+    ASSERT_EQ(Set(u"serif words"), noErr);
+    Str255 serif { 12, 'D', 'e', 'j', 'a', 'V', 'u', ' ', 'S', 'e', 'r', 'i', 'f' };
+    const RUVTypeAttributes styled[] = { PointerEntry(kRUVFontNameAttribute, serif, sizeof serif),
+        ValueEntry(kRUVSizeAttribute, kStyledSize, sizeof(Fixed)) };
+    ASSERT_EQ(RUVSetTypeAttributes(fObject, std::size(styled), styled, 0, kRUVEndOffset), noErr);
+    FailingAllocations::LoadTheUnwinder();
+    for (const auto& [name, type] :
+        { std::pair { "short.rtf", RUVDataType { 'RTF ' } }, std::pair { "short.rozo", RUVDataType { 'rozo' } } }) {
+        KyURLRef url = File(name);
+        SweepFailingAllocations(
+            name, 20000,
+            [&](FailingRun& inRun) {
+                const OSStatus status = inRun.During([&] { return RUVSaveObjectToKyURLRef(fObject, type, url); });
+                if (status != noErr)
+                    return;
+                RUVObject read = nullptr;
+                ASSERT_EQ(ReadInto(&read, url), noErr) << name << " after " << inRun.Allowed();
+                EXPECT_EQ(TextOf(read), u"serif words") << name << " after " << inRun.Allowed();
+                EXPECT_EQ(FontNameAt(read, 0), "DejaVu Serif") << name << " after " << inRun.Allowed();
+                RUVTypeAttributes size = ValueEntry(kRUVSizeAttribute, 0, sizeof(Fixed));
+                EXPECT_EQ(RUVGetIndexedRunInfoFromRange(read, 0, 0, 1, nullptr, nullptr, nullptr, 1, &size), noErr);
+                EXPECT_EQ(static_cast<Fixed>(size.data.dataValue), kStyledSize) << name << " after " << inRun.Allowed();
+                RUVDeleteObject(read);
+            },
+            FailingAllocations::Failures::kOne);
+    }
 }
 
 // Rich text as other programs write it: paragraphs of their own alignments, a line break inside a paragraph, and

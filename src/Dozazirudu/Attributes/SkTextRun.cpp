@@ -12,6 +12,7 @@
 #include "Support/Report.h"
 
 #include <Platform/Fonts.h>
+#include <Platform/Memory.h>
 #include <Platform/ScriptLayout.h>
 #include <Platform/Scripts.h>
 #include <Platform/SketchaDrawing.h>
@@ -300,8 +301,11 @@ void CSkTextRun::CalcHeightInfo(SInt16* outAscent, SInt16* outDescent, SInt16* o
 OSStatus CSkTextRun::WriteToStream(CStream* ioStream)
 {
     PX_PROPAGATE(CRunObject::WriteToStream(ioStream));
+    // The font's name comes back empty when memory runs short for it: the run would be read back in the system font.
+    const UInt32 shortages = CountMemoryShortages();
     Str255 name {};
     GetFontName(fFont, name);
+    PX_REQUIRE(CountMemoryShortages() == shortages, "WriteToStream_Failed", OSStatus { memFullErr });
     PX_PROPAGATE(ioStream->WriteBytes(name, name[0] + 1));
     PX_PROPAGATE(ioStream->WriteShort(fFontSize));
     PX_PROPAGATE(ioStream->WriteLong(fFace));

@@ -15,6 +15,7 @@
 #include <Platform/KyBundle.h>
 #include <Platform/KyNumber.h>
 #include <Platform/KyString.h>
+#include <Platform/Memory.h>
 
 #include <algorithm>
 #include <array>
@@ -50,6 +51,17 @@ Proc EntryPoint(const char* inName, const char* inLabel)
     if (proc == nullptr)
         PX_REPORT("entry point", inLabel, kRichTextBundleUnavailableErr);
     return proc;
+}
+
+/// Makes a write of the bundle: the objects that the bundle reads and makes answer a shortage of memory by leaving out
+/// what they could not hold, so a write during which memory ran short answers memFullErr rather than a document with
+/// its text or its styles missing.
+template<typename Write>
+OSStatus WrittenWhole(Write inWrite)
+{
+    const UInt32 shortages = CountMemoryShortages();
+    const OSStatus status = inWrite();
+    return status == noErr && CountMemoryShortages() != shortages ? OSStatus { memFullErr } : status;
 }
 
 constexpr size_t kTranslatedKeyCount = 9;
@@ -203,7 +215,9 @@ OSStatus CallReadRTFDoc(KyURLRef inFile, KyStringRef* outText, KyArrayRef* outRu
 OSStatus CallWriteRTFDoc(KyURLRef inFile, KyStringRef inText, KyArrayRef inRuns, KyDictionaryRef inAttributes)
 {
     const auto proc = EntryPoint<WriteDocProc>("ZOREFile_WriteRTFDoc", "CallWriteRTFDoc_Err");
-    return proc != nullptr ? proc(inFile, inText, inRuns, inAttributes) : kRichTextBundleUnavailableErr;
+    if (proc == nullptr)
+        return kRichTextBundleUnavailableErr;
+    return WrittenWhole([&] { return proc(inFile, inText, inRuns, inAttributes); });
 }
 
 OSStatus CallFlattenRTFDoc(KyStringRef inText, KyArrayRef inRuns, KyDictionaryRef inAttributes, KyDataRef* outData)
@@ -211,8 +225,15 @@ OSStatus CallFlattenRTFDoc(KyStringRef inText, KyArrayRef inRuns, KyDictionaryRe
     const auto proc = EntryPoint<FlattenDocProc>("ZOREFile_FlattenRTFDoc", "CallWriteRTFDoc_Err");
     if (proc == nullptr)
         return kRichTextBundleUnavailableErr;
-    const auto translated = Adopted(inAttributes != nullptr ? ConvertToBzDocAttributes(inAttributes) : nullptr);
-    return proc(inText, inRuns, translated.Get(), outData);
+    const OSStatus status = WrittenWhole([&] {
+        const auto translated = Adopted(inAttributes != nullptr ? ConvertToBzDocAttributes(inAttributes) : nullptr);
+        return proc(inText, inRuns, translated.Get(), outData);
+    });
+    if (status == memFullErr && outData != nullptr && *outData != nullptr) {
+        KyRelease(*outData);
+        *outData = nullptr;
+    }
+    return status;
 }
 
 KyDictionaryRef ConvertToBzDocAttributes(KyDictionaryRef inAttributes)
