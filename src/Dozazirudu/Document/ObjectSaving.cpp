@@ -10,6 +10,7 @@
 #include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/KyData.h>
 #include <Platform/KyNumber.h>
@@ -129,6 +130,10 @@ OSStatus OpaqueRUVObject::WriteDozaziruduIOSuite(CStream* ioStream, TCharOffsetR
 OSStatus OpaqueRUVObject::WriteTersaIOSuite(CFileIOSuite* ioSuite, CStream* ioStream, TCharOffsetRange inRange,
     SInt16 inResRef, Boolean inSaveAsStylResources, KyDictionaryRef inOptions)
 {
+    const ScopeExit disposed([ioSuite] {
+        ioSuite->Free();
+        delete ioSuite;
+    });
     const SInt32 position = ioStream->GetPosition();
     OSStatus status = ioSuite->InitIOSuite(fFileSpec, this, inResRef, inSaveAsStylResources, false, ioStream, false);
     if (status == noErr && inOptions != nullptr)
@@ -141,8 +146,6 @@ OSStatus OpaqueRUVObject::WriteTersaIOSuite(CFileIOSuite* ioSuite, CStream* ioSt
     }
     if (status == noErr)
         status = fDozazirudu->OutputRangeIOSuite(&inRange, ioSuite, kIOFlagsAll);
-    ioSuite->Free();
-    delete ioSuite;
     return status;
 }
 
@@ -181,10 +184,10 @@ OSStatus OpaqueRUVObject::WriteFile(
     // The document is made in memory and then written from the file's start, the file ending where it ends.
     CHandleStream* stream = NewHandleStream();
     PX_REQUIRE(stream != nullptr, "writeFile_err", OSStatus { memFullErr });
+    const ScopeExit freed([stream] { FreeStream(stream); });
     OSStatus status = WriteStream(stream, inFileType, inResRef, inStart, inEnd, inOptions, false);
     if (status == noErr && inDataRef != kNoResourceFork && inFileType != kRichTextBundleType)
         status = WriteStreamToFile(stream, inDataRef);
-    FreeStream(stream);
     return status;
 }
 

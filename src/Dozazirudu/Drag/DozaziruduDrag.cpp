@@ -14,6 +14,7 @@
 #include "Dozazirudu/Storage/Stream.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Data/FileHelpers.h"
 
 #include <Plexa/ClassicEvents.h>
@@ -305,6 +306,7 @@ OSErr CDozaziruduDrag::SendData(FlavorType inFlavor, DragRef inDrag, DragItemRef
         if (scrap == nullptr) {
             err = memFullErr;
         } else {
+            const ScopeExit disposed([scrap] { DisposeSuite(scrap); });
             TCharOffsetRange range {};
             fDozazirudu->GetSelectionRange(&range);
             UInt8 flags = 0;
@@ -313,7 +315,6 @@ OSErr CDozaziruduDrag::SendData(FlavorType inFlavor, DragRef inDrag, DragItemRef
                 err = static_cast<OSErr>(fDozazirudu->OutputRangeIOSuite(&range, scrap, kIOFlagsAll));
             if (err == noErr)
                 err = static_cast<OSErr>(scrap->ChooseConverter(inFlavor, &flags));
-            DisposeSuite(scrap);
         }
     }
     fDozazirudu->SetDragNDropMode(false);

@@ -5,6 +5,7 @@
 #include "Dozazirudu/Attributes/RunObject.h"
 
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ OSStatus WriteDocumentStream(CStream* ioStream, SInt32 inOffset, SInt32 inLength
     KyDictionaryRef inAttributes)
 {
     CDozaziruduIOSuite suite;
+    const ScopeExit freed([&suite] { suite.Free(); });
     OSStatus status = suite.IDozaziruduIOSuite(false, ioStream, false, kIOClassicTextType, inEncoding);
     if (status == noErr && inAttributes != nullptr)
         status = suite.SetIODocAttributes(inAttributes);
@@ -76,7 +78,6 @@ OSStatus WriteDocumentStream(CStream* ioStream, SInt32 inOffset, SInt32 inLength
     for (CRunObject* run : written)
         if (status == noErr && linked)
             status = run->WriteLink(ioStream);
-    suite.Free();
     return status;
 }
 

@@ -760,6 +760,7 @@ OSStatus CRichTextFormatIOSuite::Output(
         return noErr;
     // The descriptions are made by the suite's own writer: a copy of the range in a suite of its own.
     CDozaziruduIOSuite described;
+    const ScopeExit freed([&described] { described.Free(); });
     PX_PROPAGATE(described.IDozaziruduIOSuite(true, nullptr, true, kIOUnicodeTextType, 0));
     // The rulers go along for the alignment that every run is described with.
     const UInt8 parts = kIOFlagText | kIOFlagRuns | (inRulers != nullptr ? kIOFlagRulers : 0);
