@@ -93,6 +93,41 @@ TEST_F(WindowOrderTest, CyclingVisitsEveryWindowThatTakesPart)
     EXPECT_EQ(visited, "BCACC");
 }
 
+TEST_F(WindowOrderTest, ACycleForgetsAHiddenWindowStartsAgainAfterAShowAndStopsAtAModalWindow)
+{
+    Open("ABCD");
+    const auto rotate = [&](OptionBits inOptions = 0) {
+        WindowRef rotated = nullptr;
+        EXPECT_EQ(_RotateWindows(nullptr, inOptions, &rotated), noErr);
+        fDesk.Run();
+        return LetterOf(rotated);
+    };
+    EXPECT_EQ(rotate(), "B");
+    EXPECT_EQ(rotate(), "C");
+
+    // The window after the hidden one is next, as if it had never been listed.
+    HideWindow(Window('C'));
+    fDesk.Run();
+    EXPECT_EQ(_CountRotatableWindows(0), 3u);
+    EXPECT_EQ(rotate(), "D");
+
+    // A window shown ends the cycle: the next one follows the active window in the order of the screen.
+    ShowWindow(Window('C'));
+    fDesk.Run();
+    const std::string order = Order();
+    const std::string following = order.substr((order.find(Active()) + 1) % order.size(), 1);
+    EXPECT_EQ(rotate(), following) << order;
+
+    // Every other window is behind the application-modal one, which is the current one.
+    SelectWindow(Window('A'));
+    ASSERT_EQ(SetWindowModality(Window('A'), kWindowModalityAppModal, nullptr), noErr);
+    fDesk.Run();
+    EXPECT_EQ(rotate(), "");
+    EXPECT_EQ(rotate(kRotateWindowsBackward), "");
+    EXPECT_EQ(Active(), "A");
+    SetWindowModality(Window('A'), kWindowModalityNone, nullptr);
+}
+
 TEST_F(WindowOrderTest, FloatersHideAsABatchAcrossOtherWindows)
 {
     Open("efg", kFloatingWindowClass);
