@@ -267,6 +267,32 @@ TEST_F(DefinitionTest, AnAlertsStructureIsARectangleAndItHasNoToolbarBand)
     DisposeRgn(region);
 }
 
+TEST_F(DefinitionTest, AnAlertIsAModalDialogThatSaysItIsAnAlert)
+{
+    const WindowRef dialog = Show(kModalWindowClass, 0);
+    const WindowRef alert = Show(kAlertWindowClass, 0);
+    UInt32 dialogFeatures = 0, alertFeatures = 0;
+    ASSERT_EQ(GetWindowFeatures(dialog, &dialogFeatures), noErr);
+    ASSERT_EQ(GetWindowFeatures(alert, &alertFeatures), noErr);
+    EXPECT_EQ(dialogFeatures & (kWindowIsModal | kWindowIsOpaque | kWindowIsAlert), kWindowIsModal | kWindowIsOpaque);
+    EXPECT_EQ(alertFeatures, dialogFeatures | kWindowIsAlert);
+
+    for (const WindowRegionCode code : { kWindowStructureRgn, kWindowContentRgn, kWindowTitleBarRgn, kWindowDragRgn,
+             kWindowTitleTextRgn, kWindowOpaqueRgn }) {
+        const RgnHandle ofDialog = NewRgn(), ofAlert = NewRgn();
+        EXPECT_EQ(GetWindowRegion(alert, code, ofAlert), GetWindowRegion(dialog, code, ofDialog)) << code;
+        EXPECT_TRUE(EqualRgn(ofAlert, ofDialog)) << code;
+        DisposeRgn(ofAlert);
+        DisposeRgn(ofDialog);
+    }
+    for (const Point where : { Point { 201, 300 }, Point { 195, 300 }, Point { 399, 499 }, Point { 150, 150 } }) {
+        WindowPartCode ofDialog = inDesk, ofAlert = inDesk;
+        _FindWindowPartHit(dialog, where, &ofDialog);
+        _FindWindowPartHit(alert, where, &ofAlert);
+        EXPECT_EQ(ofAlert, ofDialog) << where.v << ", " << where.h;
+    }
+}
+
 TEST_F(DefinitionTest, ADialogsToolbarViewIsFoundAsADocumentWindowsIs)
 {
     for (const WindowClass windowClass : { kDocumentWindowClass, kModalWindowClass, kAlertWindowClass }) {
