@@ -417,4 +417,58 @@ TEST(ThemeTextTest, BoxWithOptionsDrawsWhereTheClassicBoxDoes)
     EXPECT_TRUE(EqualRgn(PortTest::Marked(), classic));
 }
 
+/// Adds an item to a collection, made when null, which the caller disposes of.
+template<typename Value>
+Collection With(CollectionTag inTag, Value inValue, Collection ioOptions = nullptr)
+{
+    const Collection options = ioOptions != nullptr ? ioOptions : NewCollection();
+    AddCollectionItem(options, inTag, 0, sizeof(inValue), &inValue);
+    return options;
+}
+
+TEST(ThemeTextTest, AnOptionsItemCountsOnlyAtItsOwnSize)
+{
+    const float line = std::ceil(Measure(KYSTR("Plexa")).height);
+    const auto height = [](Collection inOptions) {
+        DwPoint size { 200, 0 };
+        EXPECT_EQ(_GetThemeTextDimensionsWithOptions(
+                      kParagraph, kThemeSystemFont, kThemeStateActive, &size, nullptr, 0, inOptions),
+            noErr);
+        DisposeCollection(inOptions);
+        return size.y;
+    };
+    const float wrapped = height(nullptr);
+    ASSERT_GT(wrapped, 2 * line);
+    // Lines are limited only where they are cut.
+    const auto cutTo = [](UInt32 inLines) { return With<UInt32>(kThemeTextMaxLinesTag, inLines); };
+    EXPECT_EQ(height(With<SInt32>(kThemeTextTruncationTag, truncEnd, cutTo(1))), line);
+    EXPECT_EQ(height(With<SInt32>(kThemeTextTruncationTag, truncMiddle, cutTo(2))), 2 * line);
+    EXPECT_EQ(height(With<SInt16>(kThemeTextTruncationTag, truncEnd, cutTo(1))), wrapped);
+    EXPECT_EQ(height(With<SInt32>(kThemeTextTruncationTag, truncEnd, With<UInt16>(kThemeTextMaxLinesTag, 1))), wrapped);
+    EXPECT_GT(height(With<float>(kThemeTextCustomSizeTag, 30)), 1.5f * wrapped);
+    EXPECT_EQ(height(With<double>(kThemeTextCustomSizeTag, 30)), wrapped);
+
+    // Drawn in a box taller than the text: at the bottom, or at the top when the item is not a 16-bit one.
+    const PortTest::World world(200, 120);
+    Owned<DwContextRef, DisposeThemeDrawingContext> context;
+    ASSERT_EQ(CreateThemeDrawingContextForPort(world.port, context.Out()), noErr);
+    const Rect box { 10, 20, 110, 180 };
+    const DwRect rect = ToPxRect(box);
+    const auto inked = [&](Collection inOptions) {
+        world.Clear();
+        EXPECT_EQ(_DrawThemeTextBoxWithOptions(KYSTR("Hg"), kThemeSystemFont, kThemeStateActive, &rect,
+                      kThemeTextFlushLeft, context, 0, inOptions),
+            noErr);
+        DwContextSynchronize(context);
+        DisposeCollection(inOptions);
+        return BoundsOf(PortTest::Marked());
+    };
+    const Rect atTop = inked(nullptr);
+    ASSERT_LT(atTop.bottom, box.top + line + 2);
+    const Rect atBottom = inked(With<SInt16>(kThemeTextVerticalJustificationTag, kThemeTextFlushRight));
+    EXPECT_GT(atBottom.top, box.bottom - line - 2);
+    EXPECT_LE(atBottom.bottom, box.bottom);
+    EXPECT_TRUE(PortTest::Same(inked(With<SInt32>(kThemeTextVerticalJustificationTag, kThemeTextFlushRight)), atTop));
+}
+
 }
