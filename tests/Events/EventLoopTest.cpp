@@ -6,6 +6,7 @@
 #include "Support/Ref.h"
 
 #include <Platform/DwSConnection.h>
+#include <Platform/DwSEvents.h>
 #include <Platform/KyKernelPort.h>
 
 #include <cstdlib>
@@ -248,6 +249,28 @@ TEST(EventSourceTest, TheStartUpRunsOnTheFirstRunOfAnyLoop)
             std::exit(EXIT_FAILURE);
         },
         testing::ExitedWithCode(EXIT_SUCCESS), "launch time is");
+}
+
+// At once, then each second: the rate of the server's records since the last line, and the highest rate before it.
+TEST(EventSourceTest, AnEventRateRunPrintsTheServersRecordsOfEachSecond)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("EventRate", "", true);
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            SimulatedClockStart();
+            CheckEventsInited();
+            RunCurrentEventLoop(0.5);
+            for (const Boolean isDown : { true, false, true, false })
+                DwPostKeyboardEvent(0, kVirtualKeyShift, isDown);
+            RunCurrentEventLoop(2);
+            std::fflush(stdout);
+            std::exit(EXIT_SUCCESS);
+        },
+        testing::ExitedWithCode(EXIT_SUCCESS),
+        "^Event Rate: [0-9]+\\.[0-9]{2}/sec, max 0\\.00/sec\nEvent Rate: 4\\.00/sec, max [0-9]+\\.[0-9]{2}/sec\n"
+        "Event Rate: 0\\.00/sec, max [0-9]+\\.[0-9]{2}/sec\n$");
 }
 
 TEST(EventSourceTest, WindowsFlushAtAboutHalfTheDisplaysRateOutOfStepWithIt)
