@@ -3,6 +3,8 @@
 #include "Events/EventFixtures.h"
 #include "Support/ByteStream.h"
 
+#include <Platform/DwSInjection.h>
+
 #include <vector>
 
 TEST(ClassicEventTest, PeekingRunsNoHandlerAndTakingOffersAnEventOnce)
@@ -92,6 +94,28 @@ TEST(ClassicEventTest, FlushingSparesUpdatesAndStopsAtTheStopMask)
     EXPECT_TRUE(GetEventQueue(update, nullptr));
     EXPECT_FALSE(GetEventQueue(before, nullptr));
     EXPECT_TRUE(GetEventQueue(after, nullptr));
+}
+
+// While the button is held, a press or a release that waits, in the queue or still at the window server, ends it;
+// waiting for the release takes that release away.
+TEST(ClassicEventTest, TheButtonIsStillDownOnlyWhileNoClickOrReleaseWaits)
+{
+    RunCurrentEventLoop(kEventDurationNoWait);
+    FlushEventQueue(GetMainEventQueue());
+    DwSInjectMouseButton(0, true, 1);
+    EXPECT_FALSE(StillDown()) << "the press is still to be taken";
+    FlushEventQueue(GetMainEventQueue());
+    EXPECT_TRUE(StillDown());
+    EXPECT_TRUE(WaitMouseUp());
+
+    ASSERT_EQ(PostEvent(mouseUp, 0), noErr);
+    EXPECT_FALSE(StillDown());
+    EXPECT_FALSE(WaitMouseUp());
+    EXPECT_TRUE(StillDown()) << "the release is taken away";
+
+    DwSInjectMouseButton(0, false, 0);
+    EXPECT_FALSE(StillDown());
+    FlushEvents(everyEvent, 0);
 }
 
 TEST(ClassicEventTest, DeadKeysCombineWithWhatFollows)
