@@ -9,6 +9,7 @@
 #include "Support/Archives.h"
 #include "Support/FreshProcess.h"
 #include "Support/ReportLog.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Platform/Displays.h>
 #include <Platform/KyPreferences.h>
@@ -743,6 +744,96 @@ TEST_F(MenuModelTest, BulkPropertiesReplaceTheSameKeyAddTheRestAndPassOverALocke
     SInt32 attributes = 0;
     ASSERT_EQ(GetCollectionItemInfo(stored, 'test', 'more', nullptr, nullptr, &attributes), noErr);
     EXPECT_EQ(attributes & kCollectionUserAttributes, 0x12);
+}
+
+// An item enabled while its menu is disabled by a modal state is enabled for that state only; disabling it then leaves
+// its own state alone. Enabling every item leaves the menu itself as it is, and a separator is never enabled.
+TEST_F(MenuModelTest, EnablingDuringAModalStateLastsAsLongAsTheState)
+{
+    const MenuRef menu = Make("One;Two;-");
+    DisableMenuItem(menu, 1);
+    MenuModalStateRef modal = nullptr;
+    ASSERT_EQ(PushDisabledMenuState(menu, &modal), noErr);
+    EXPECT_FALSE(MenuHasEnabledItems(menu));
+    EnableMenuItem(menu, 1);
+    DisableMenuItem(menu, 2);
+    EXPECT_TRUE(IsMenuItemEnabled(menu, 1));
+    EXPECT_TRUE(MenuHasEnabledItems(menu));
+    MenuItemAttributes attributes = 0;
+    ASSERT_EQ(GetMenuItemAttributes(menu, 1, &attributes), noErr);
+    EXPECT_EQ(attributes & kMenuItemAttrDisabled, 0U);
+    ASSERT_EQ(PopDisabledMenuState(modal), noErr);
+    EXPECT_FALSE(IsMenuItemEnabled(menu, 1)) << "its own state is back";
+    EXPECT_TRUE(IsMenuItemEnabled(menu, 2));
+
+    DisableMenuItem(menu, 0);
+    EnableAllMenuItems(menu);
+    EXPECT_FALSE(IsMenuItemEnabled(menu, 0));
+    EXPECT_TRUE(IsMenuItemEnabled(menu, 1));
+    EXPECT_FALSE(IsMenuItemEnabled(menu, 3));
+    ASSERT_EQ(GetMenuItemAttributes(menu, 3, &attributes), noErr);
+    EXPECT_NE(attributes & kMenuItemAttrDisabled, 0U) << "a separator is reported disabled";
+    DisableAllMenuItems(menu);
+    EXPECT_FALSE(MenuHasEnabledItems(menu));
+}
+
+// A key that has a glyph is shown as that glyph with no character; the classic meta codes are refused, escape only
+// where the application's switch refuses them all; any other key becomes the character and leaves the glyph alone.
+TEST_F(MenuModelTest, ACommandKeyBecomesAGlyphOrTheCharacterAndAMetaCodeIsRefused)
+{
+    const bool refusesMeta = ShouldNotSupportMetaCommandCodesInSetMenuItemCommandKey();
+    constexpr SInt16 kEarlierGlyph = kMenuSpaceGlyph;
+    constexpr UInt8 kEarlierCharacter = 'z';
+    const struct {
+        UInt16 key;
+        OSStatus status;
+        SInt16 glyph;
+        UInt8 character;
+    } cases[] = {
+        { kEscapeCharCode, refusesMeta ? paramErr : noErr, refusesMeta ? kEarlierGlyph : SInt16 { kMenuEscapeGlyph },
+            refusesMeta ? kEarlierCharacter : UInt8 { 0 } },
+        { 0x1A, paramErr, kEarlierGlyph, kEarlierCharacter },
+        { '!', paramErr, kEarlierGlyph, kEarlierCharacter },
+        { 0xF705, noErr, kMenuF1Glyph + 1, 0 }, // F2
+        { 0x2190, noErr, kMenuLeftArrowGlyph, 0 },
+        { 'a', noErr, kEarlierGlyph, 'a' },
+    };
+    for (const auto& c : cases) {
+        const MenuRef menu = Make("Item");
+        SetMenuItemKeyGlyph(menu, 1, kEarlierGlyph);
+        SetItemCmd(menu, 1, kEarlierCharacter);
+        EXPECT_EQ(SetMenuItemCommandKey(menu, 1, false, c.key), c.status) << c.key;
+        EXPECT_EQ(Read(GetMenuItemKeyGlyph, menu, 1), c.glyph) << c.key;
+        EXPECT_EQ(Read(GetItemCmd, menu, 1), c.character) << c.key;
+        UInt16 key = 0;
+        EXPECT_EQ(GetMenuItemCommandKey(menu, 1, false, &key), noErr);
+        EXPECT_EQ(key, c.character) << c.key;
+    }
+
+    // A classic submenu item's character is a meta code, which reads as no key.
+    const MenuRef menu = Make("Item");
+    SetItemCmd(menu, 1, kMenuCmdSubmenu);
+    UInt16 key = 'x';
+    EXPECT_EQ(GetMenuItemCommandKey(menu, 1, false, &key), noErr);
+    EXPECT_EQ(key, 0);
+}
+
+// An item whose character marks a script holds the script in its icon number, read as a signed byte; giving it an
+// encoding ends that.
+TEST_F(MenuModelTest, AScriptItemsEncodingIsItsIconNumberUntilAnEncodingIsSet)
+{
+    constexpr TextEncoding kRomanEncoding = smRoman;
+    const MenuRef menu = Make("Item");
+    EXPECT_EQ(Read(GetMenuItemTextEncoding, menu, 1), kMenuNoTextEncoding);
+    SetItemCmd(menu, 1, kMenuCmdScript);
+    SetItemIcon(menu, 1, 0x80);
+    EXPECT_EQ(Read(GetMenuItemTextEncoding, menu, 1), 0xFFFFFF80);
+    ASSERT_EQ(SetMenuItemTextEncoding(menu, 1, kRomanEncoding), noErr);
+    EXPECT_EQ(Read(GetItemCmd, menu, 1), 0);
+    EXPECT_EQ(Read(GetItemIcon, menu, 1), 0);
+    EXPECT_EQ(Read(GetMenuItemTextEncoding, menu, 1), kRomanEncoding);
+    ASSERT_EQ(SetMenuItemTextEncoding(menu, 1, kMenuNoTextEncoding), noErr);
+    EXPECT_EQ(Read(GetMenuItemTextEncoding, menu, 1), kMenuNoTextEncoding);
 }
 
 TEST_F(MenuModelTest, ItemModifiersAndEventModifiersConvertBothWays)
