@@ -291,6 +291,30 @@ TEST_F(ViewCompositingTest, ImageHoldsTheWholeStructureOfAHiddenView)
     EXPECT_EQ(PxViewCreateOffscreenImage(PxViewGetFirstSubview(fRoot), 0, nullptr, image.Out()), memFullErr);
 }
 
+// Whatever memory the image runs short of, the caller is answered memFullErr and no image, never what its variable
+// held before.
+TEST_F(ViewCompositingTest, AnImageThatMemoryRunsShortForIsAnsweredAsNone)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const PxViewRef view = Painted(fRoot, Box(50, 50, 20, 10), kRed);
+    Settle();
+    const auto kUntouched = reinterpret_cast<DwImageRef>(0x1);
+    SweepFailingAllocations(
+        "Making a view's image", 400,
+        [&](FailingRun& ioRun) {
+            DwImageRef image = kUntouched;
+            const OSStatus status = ioRun.During([&] { return PxViewCreateOffscreenImage(view, 0, nullptr, &image); });
+            if (status == noErr) {
+                EXPECT_NE(image, kUntouched);
+                KyRelease(image);
+            } else {
+                EXPECT_EQ(status, memFullErr) << ioRun.Allowed();
+                EXPECT_EQ(image, nullptr) << ioRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kOne);
+}
+
 // The flash leaves the screen and what waits to be drawn as they were; a region that memory is too short for is
 // reported and answered with memFullErr.
 TEST_F(ViewCompositingTest, FlashingTheDirtyAreaLeavesItAsItWasAndAnswersARegionItCannotMake)
