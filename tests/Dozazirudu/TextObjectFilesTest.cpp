@@ -14,6 +14,7 @@
 #include "TextObjectFixture.h"
 
 #include "Support/Bitmap.h"
+#include "Support/Footprint.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
@@ -395,6 +396,45 @@ TEST_F(FilesFixture, RangesAreAppendedToDataInTheFormTheOptionsSelect)
     KyRelease(zore);
     KyRelease(plain);
     KyRelease(data);
+}
+
+// A write into data that memory runs short for appends the whole range and counts it, or appends nothing and fails;
+// either way the memory that the write took is given back.
+TEST_F(FilesFixture, AWriteIntoDataThatMemoryRunsShortForAppendsTheRangeWholeOrFails)
+{
+    ASSERT_EQ(Set(u"some words to write"), noErr);
+    const void* keys[] = { kRUVDataOptionDocumentTypeKey };
+    const void* values[] = { kRUVPlainTextDocumentType };
+    const auto plain = Adopted(KyDictionaryCreate(nullptr, keys, values, 1, &kKyTypeDictionaryKeyCallBacks, nullptr));
+    FailingAllocations::LoadTheUnwinder();
+    for (const auto& [name, options] :
+        { std::pair { "own", KyDictionaryRef {} }, std::pair { "plain", plain.Get() } }) {
+        const auto whole = Adopted(KyDataCreateMutable(nullptr, 0));
+        ASSERT_EQ(RUVWriteRangeToKyData(fObject, 0, 10, options, nullptr, whole.Get(), nullptr), noErr) << name;
+        const std::string expected(reinterpret_cast<const char*>(KyDataGetBytePtr(whole.Get())),
+            static_cast<size_t>(KyDataGetLength(whole.Get())));
+        SweepFailingAllocations(
+            name, 5000,
+            [&](FailingRun& inRun) {
+                const auto data = Adopted(KyDataCreateMutable(nullptr, 0));
+                ByteCount length = 0;
+                const std::ptrdiff_t before = footprint_detail::BytesInUse();
+                const OSStatus status = inRun.During(
+                    [&] { return RUVWriteRangeToKyData(fObject, 0, 10, options, nullptr, data.Get(), &length); });
+                const std::string appended(reinterpret_cast<const char*>(KyDataGetBytePtr(data.Get())),
+                    static_cast<size_t>(KyDataGetLength(data.Get())));
+                if (status == noErr) {
+                    EXPECT_EQ(appended, expected) << name << " after " << inRun.Allowed();
+                    EXPECT_EQ(length, expected.size()) << name << " after " << inRun.Allowed();
+                    return;
+                }
+                EXPECT_TRUE(appended.empty()) << name << " after " << inRun.Allowed();
+                if (CanMeasureFootprint()) {
+                    EXPECT_EQ(footprint_detail::BytesInUse(), before) << name << " after " << inRun.Allowed();
+                }
+            },
+            FailingAllocations::Failures::kOne);
+    }
 }
 
 TEST_F(FilesFixture, TheEncodingOptionChoosesUnicodeTextAndOneThatIsNoNumberCountsAsUnicode)

@@ -202,13 +202,13 @@ OSStatus OpaqueRUVObject::WriteKyDataRef(OSType inFileType, KyDataRef* outData)
     *outData = nullptr;
     CHandleStream* stream = NewHandleStream();
     PX_REQUIRE(stream != nullptr, "writeKyDataRef_err2", OSStatus { memFullErr });
+    const ScopeExit freed([stream] { FreeStream(stream); });
     const OSStatus status = WriteStream(
         stream, inFileType, kNoResourceFork, 0, static_cast<RUVOffset>(fDozazirudu->CountCharsBytes()), nullptr, true);
     PX_CHECK_AS(status == noErr, "status == 0 ", "writeKyDataRef_err");
-    const std::vector<UInt8> bytes = status == noErr ? StreamBytes(stream) : std::vector<UInt8> {};
-    FreeStream(stream);
     if (status != noErr)
         return status;
+    const std::vector<UInt8> bytes = StreamBytes(stream);
     PX_REQUIRE_AS(!bytes.empty(), "dataSize != 0", "writeKyDataRef_err", OSStatus { noErr });
     *outData = KyDataCreate(nullptr, bytes.data(), static_cast<KyIndex>(bytes.size()));
     return *outData != nullptr ? OSStatus { noErr } : OSStatus { memFullErr };
@@ -222,17 +222,18 @@ OSStatus OpaqueRUVObject::WriteKyDataRef(KyMutableDataRef ioData, RUVOffset inSt
     DataOptionsGetTypeAndEncoding(inOptions, &type, &encoding);
     CHandleStream* stream = NewHandleStream();
     PX_REQUIRE(stream != nullptr, "writeKyDataRef_err2", OSStatus { memFullErr });
-    if (inStart == inEnd) {
-        FreeStream(stream);
-        PX_REQUIRE_AS(false, "dataSize != 0", "writeKyDataRef_err", OSStatus { paramErr });
-    }
+    const ScopeExit freed([stream] { FreeStream(stream); });
+    PX_REQUIRE_AS(inStart != inEnd, "dataSize != 0", "writeKyDataRef_err", OSStatus { paramErr });
     const OSStatus status = WriteStream(stream, type, kNoResourceFork, inStart, inEnd, inOptions, true);
     PX_CHECK_AS(status == noErr, "status == 0 ", "writeKyDataRef_err");
-    const std::vector<UInt8> bytes = status == noErr ? StreamBytes(stream) : std::vector<UInt8> {};
-    FreeStream(stream);
     if (status != noErr)
         return status;
+    const std::vector<UInt8> bytes = StreamBytes(stream);
+    // The append answers nothing: one that memory was too short for leaves the caller's data as it was.
+    const KyIndex before = KyDataGetLength(ioData);
     KyDataAppendBytes(ioData, bytes.data(), static_cast<KyIndex>(bytes.size()));
+    PX_REQUIRE_AS(KyDataGetLength(ioData) == before + static_cast<KyIndex>(bytes.size()),
+        "KyDataGetLength(iData) == oldLength + dataSize", "writeKyDataRef_err", OSStatus { memFullErr });
     if (outDataLength != nullptr)
         *outDataLength = bytes.size();
     return noErr;

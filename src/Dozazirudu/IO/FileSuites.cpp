@@ -467,6 +467,10 @@ OSStatus CTersaIOSuite::Output(
     // The conversion works on copies: the document's runs keep their ends and fonts.
     CArray* chars = nullptr;
     CObjectsRanges* runs = inRuns != nullptr ? CopyObjectsRanges(inRuns, inOffset, inLength) : nullptr;
+    const ScopeExit disposing([&] {
+        DisposeContainer(chars);
+        DisposeContainer(runs);
+    });
     std::vector<SInt32> characterStarts;
     for (SInt32 index = 0; runs != nullptr && index < runs->CountRanges(); ++index)
         characterStarts.push_back(inOffset + runs->GetRangeStart(index));
@@ -488,8 +492,6 @@ OSStatus CTersaIOSuite::Output(
         else
             result = RunsToKWSRResource(inOffset, inRuns, inRulers);
     }
-    DisposeContainer(chars);
-    DisposeContainer(runs);
     if (result != noErr)
         EmptyOutput();
     return result;
