@@ -3,6 +3,7 @@
 
 #include "Foundation/FailingAllocations.h"
 #include "SampleRuns.h"
+#include "Support/Footprint.h"
 #include "Support/Numeric.h"
 #include "Support/ReportLog.h"
 #include "UnicodeEngineFixture.h"
@@ -119,6 +120,34 @@ TEST_F(DragTest, AFlavourThatMemoryRunsShortForIsSuppliedWholeOrNotAtAll)
             },
             FailingAllocations::Failures::kOne);
     }
+}
+
+// The reference to a suite of the selection is handed out only once the suite is kept for its receiver: a reference
+// that memory runs short for is refused and its suite given back.
+TEST_F(DragTest, ALocalReferenceThatMemoryRunsShortForIsRefusedAndItsSuiteGivenBack)
+{
+    ASSERT_EQ(SetText(u"local text"), noErr);
+    fEngine->SetSelectionRange(TCharOffsetRange(0, 10), false, false, false);
+    const auto offerAnew = [&] {
+        DisposeDrag(fDragRef);
+        ASSERT_EQ(NewDrag(&fDragRef), noErr);
+        ASSERT_EQ(fDrag.AddDragFlavors(fDragRef), noErr);
+    };
+    SweepFailingAllocations(
+        "a local reference", 5000,
+        [&](FailingRun& inRun) {
+            offerAnew();
+            const std::ptrdiff_t before = footprint_detail::BytesInUse();
+            Size size = 0;
+            if (inRun.During([&] { return GetFlavorDataSize(fDragRef, 1, 'lcal', &size); }) == noErr)
+                return;
+            // A new offer lets go of every suite that a reference named.
+            offerAnew();
+            if (CanMeasureFootprint()) {
+                EXPECT_EQ(footprint_detail::BytesInUse(), before) << "after " << inRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 TEST_F(DragTest, AnEmbeddedObjectOffersItsOwnTypeBesideTheEngineFormats)

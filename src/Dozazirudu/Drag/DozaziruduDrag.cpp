@@ -60,6 +60,16 @@ void DisposeSuite(CDozaziruduIOSuite* inSuite)
     delete inSuite;
 }
 
+/// Keeps a suite that an 'lcal' flavour is to name; false when memory is too short to keep it.
+bool KeepHandedOutSuite(CDozaziruduIOSuite* inSuite)
+try {
+    HandedOutSuites().insert(inSuite);
+    return true;
+} catch (const std::bad_alloc&) {
+    NoteMemoryShortage();
+    return false;
+}
+
 /// Frees the local suites of drags that ended without a receiver.
 void ForgetHandedOutSuites()
 {
@@ -329,10 +339,11 @@ OSErr MakeSelectionSuite(CDozazirudu* inEngine, Boolean inLocal, CDozaziruduIOSu
     *outSuite = nullptr;
     auto* suite = new (std::nothrow) CDozaziruduIOSuite;
     PX_REQUIRE_AS(suite != nullptr, "ioSuite", "NewSuite", OSErr { memFullErr });
+    // Also when the writing throws for want of memory.
+    ScopeExit disposing([suite] { DisposeSuite(suite); });
     OSErr err = static_cast<OSErr>(suite->IDozaziruduIOSuite(inLocal, nullptr, true, kScrapTextFlavor, 0));
     if (err != noErr) {
         PX_REPORT("!(err)", "IDozaziruduIOSuite", err);
-        DisposeSuite(suite);
         return err;
     }
     suite->SetIOToScrapOrDrag(true);
@@ -341,9 +352,9 @@ OSErr MakeSelectionSuite(CDozazirudu* inEngine, Boolean inLocal, CDozaziruduIOSu
     err = static_cast<OSErr>(inEngine->OutputRangeIOSuite(&range, suite, kIOFlagsAll));
     if (err != noErr) {
         PX_REPORT("!(err)", "OutputRangeIOSuite", err);
-        DisposeSuite(suite);
         return err;
     }
+    disposing.Dismiss();
     *outSuite = suite;
     return noErr;
 }
@@ -373,14 +384,20 @@ OSErr CDozaziruduDrag::SendDozaziruduLocalFlavor(DragRef inDrag, DragItemRef inI
 {
     CDozaziruduIOSuite* suite = nullptr;
     PX_PROPAGATE(MakeSelectionSuite(fDozazirudu, true, &suite));
+    // The receiver takes the suite; until then this process keeps it. It is kept before its address goes out, so that
+    // a reference is never handed out to a suite that nothing would let go.
+    if (!KeepHandedOutSuite(suite)) {
+        PX_REPORT("ioSuite", "NewSuite", memFullErr);
+        DisposeSuite(suite);
+        return memFullErr;
+    }
     const OSErr err = SetDragItemFlavorData(inDrag, inItem, kLocalSuiteFlavor, &suite, sizeof suite, 0);
     if (err != noErr) {
         PX_REPORT("!(err)", "SetDragItemFlavorData", err);
+        TakeLocalSuite(suite);
         DisposeSuite(suite);
         return err;
     }
-    // The receiver takes the suite; until then this process keeps it.
-    HandedOutSuites().insert(suite);
     return noErr;
 }
 
