@@ -39,6 +39,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -435,6 +437,55 @@ TEST_F(FilesFixture, AWriteIntoDataThatMemoryRunsShortForAppendsTheRangeWholeOrF
             },
             FailingAllocations::Failures::kOne);
     }
+}
+
+namespace {
+
+/// The files in this process's folder of temporary files.
+size_t TemporaryFiles()
+{
+    const fs::path folder = fs::path(TestFolder()) / "run" / ("plexa-" + std::to_string(getuid()));
+    std::error_code error;
+    size_t count = 0;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+        ++count;
+    return count;
+}
+
+}
+
+// Rich text is written through a file of its own: a write that memory runs short for fails as such, rather than as a
+// file that is not there or an argument that is wrong, and gives the file back.
+TEST_F(FilesFixture, RichTextFlattenedWhileMemoryRunsShortIsWholeOrAFailureThatLeavesNoFile)
+{
+    ASSERT_EQ(Set(u"some rich words"), noErr);
+    FailingAllocations::LoadTheUnwinder();
+    KyDataRef whole = nullptr;
+    ASSERT_EQ(RUVFlattenObjectToKyDataRef(fObject, 'RTF ', &whole), noErr);
+    const std::string expected(
+        reinterpret_cast<const char*>(KyDataGetBytePtr(whole)), static_cast<size_t>(KyDataGetLength(whole)));
+    KyRelease(whole);
+    SweepFailingAllocations(
+        "rich text", 5000,
+        [&](FailingRun& inRun) {
+            const size_t files = TemporaryFiles();
+            KyDataRef data = nullptr;
+            const OSStatus status = inRun.During([&] { return RUVFlattenObjectToKyDataRef(fObject, 'RTF ', &data); });
+            if (status == noErr) {
+                ASSERT_NE(data, nullptr);
+                EXPECT_EQ(std::string(reinterpret_cast<const char*>(KyDataGetBytePtr(data)),
+                              static_cast<size_t>(KyDataGetLength(data))),
+                    expected)
+                    << "after " << inRun.Allowed();
+                KyRelease(data);
+                return;
+            }
+            // The bundle that cannot write its file says that it could not.
+            EXPECT_TRUE(status == memFullErr || status == ioErr) << status << " after " << inRun.Allowed();
+            EXPECT_EQ(data, nullptr) << "after " << inRun.Allowed();
+            EXPECT_EQ(TemporaryFiles(), files) << "after " << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 TEST_F(FilesFixture, TheEncodingOptionChoosesUnicodeTextAndOneThatIsNoNumberCountsAsUnicode)

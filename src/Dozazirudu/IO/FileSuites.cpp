@@ -760,6 +760,16 @@ OSStatus CRichTextFormatIOSuite::Output(
         fStream->Empty();
     if ((inFlags & kIOFlagText) == 0)
         return noErr;
+    // Memory that runs short on the way makes a step fail in its own words, a missing file or entry point, say: the
+    // write answers what it ran out of.
+    const UInt32 shortages = CountMemoryShortages();
+    const OSStatus status = WriteRichText(inOffset, inLength, inRuns, inRulers, inChars);
+    return status != noErr && CountMemoryShortages() != shortages ? OSStatus(memFullErr) : status;
+}
+
+OSStatus CRichTextFormatIOSuite::WriteRichText(
+    SInt32 inOffset, SInt32 inLength, CObjectsRanges* inRuns, CObjectsRanges* inRulers, CArray* inChars)
+{
     // The descriptions are made by the suite's own writer: a copy of the range in a suite of its own.
     CDozaziruduIOSuite described;
     const ScopeExit freed([&described] { described.Free(); });
@@ -805,14 +815,17 @@ OSStatus CRichTextFormatIOSuite::CallZOREFileBundle(KyStringRef inText, KyArrayR
     auto* file = new (std::nothrow) CDozaziruduTempFile;
     PX_REQUIRE_AS(file != nullptr, "tempFile != NULL", "callZOREFileBundle_Err", OSStatus(memFullErr));
     file->IDozaziruduTempFile();
+    // The file goes however the write ends, also when memory runs out in the middle of it.
+    const ScopeExit freed([file] { file->Free(); });
     OSStatus status = file->Create(nullptr);
     FSSpec spec {};
     file->GetSpec(&spec);
     FSRef ref;
-    const auto url =
-        Adopted(status == noErr && FSpMakeFSRef(&spec, &ref) == noErr ? KyURLCreateFromFSRef(nullptr, &ref) : nullptr);
+    if (status == noErr)
+        status = FSpMakeFSRef(&spec, &ref);
+    const auto url = Adopted(status == noErr ? KyURLCreateFromFSRef(nullptr, &ref) : nullptr);
     if (status == noErr && url == nullptr)
-        status = fnfErr;
+        status = memFullErr;
     if (status == noErr) {
         const auto attributes =
             Adopted(GetIODocAttributes() != nullptr ? ConvertToBzDocAttributes(GetIODocAttributes()) : nullptr);
@@ -826,7 +839,6 @@ OSStatus CRichTextFormatIOSuite::CallZOREFileBundle(KyStringRef inText, KyArrayR
         status = file->Read(0, bytes.data(), size);
     if (status == noErr)
         status = fStream->WriteBytes(bytes.data(), size);
-    file->Free();
     return status;
 }
 

@@ -167,6 +167,11 @@ protected:
     OpaqueRUVObject* fClientDoc = nullptr;
     Boolean fWithAttachments = false;
     Boolean fDocumentHasAttachments = false;
+
+private:
+    /// The range described and written by the bundle, once the checks of Output have passed.
+    OSStatus WriteRichText(
+        SInt32 inOffset, SInt32 inLength, CObjectsRanges* inRuns, CObjectsRanges* inRulers, CArray* inChars);
 };
 
 /// Rich text with attachments, which the bundle reads from and writes to the file itself.
