@@ -119,10 +119,11 @@ Ref<KyMutableArrayRef> CreateOrGrowInputSourceList(
         const auto data = DictionaryValue<KyDictionaryRef>(element, kInputSourceCacheDataKey);
         PX_CHECK_AS(data != nullptr, "exists");
         const SInt32 index = CacheIndexOf(data, &context);
-        if (index >= 0 && restricted) {
+        // An enabled source that left the cache is still the element's: another one made for it would stand twice.
+        if (restricted && data != nullptr) {
             const auto equal = [&](KyTypeRef inValue) { return KyEqual(inValue, data); };
             const auto values = ValuesOfArray(enabled);
-            PX_CHECK_AS(std::ranges::count_if(values, equal) == 1, "countInPrefs == 1");
+            PX_CHECK_AS(index < 0 || std::ranges::count_if(values, equal) == 1, "countInPrefs == 1");
             if (const auto found = std::ranges::find_if(values, equal); found != values.end())
                 covered[found - values.begin()] = true;
         } else if (index >= 0 && index < candidates) {
@@ -264,12 +265,18 @@ void CheckInputSourceStateInvalidated()
 {
     const bool enabled = std::exchange(sEnabledInputSourceStateInvalidated, false);
     const bool selected = std::exchange(sSelectedInputSourceStateInvalidated, false);
+    // A removal that memory runs short for is made at the next request, rather than the stale state kept for good.
+    ScopeExit again([&] {
+        sEnabledInputSourceStateInvalidated |= enabled;
+        sSelectedInputSourceStateInvalidated |= selected;
+    });
     if (enabled) {
         RemoveFromEveryElement(kTSMInputSourcePropertyIsEnabled);
         InvalidateEnabledStateDependentStateForInputSource(nullptr);
     }
     if (selected)
         RemoveFromEveryElement(kTSMInputSourcePropertyIsSelected);
+    again.Dismiss();
     if (enabled || selected)
         SynchronizePreferences();
 }

@@ -268,3 +268,36 @@ TEST(InputSourceListMemoryTest, ACacheThatMemoryRunsShortForIsBuiltAgainAndNever
         },
         FailingAllocations::Failures::kOne, kAllocators);
 }
+
+TEST(InputSourceListMemoryTest, AStateInvalidationThatMemoryRunsShortForIsAppliedAtTheNextRequest)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    InstallLayoutCopy("second.rsrc", kFirstNewID, "Second");
+    TSMUnrestrictInputSourceAccess();
+    const auto second = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kFirstNewID));
+    ASSERT_NE(second, nullptr);
+    const auto isSelected = [&] { return TSMGetInputSourceProperty(second, kTSMInputSourcePropertyIsSelected); };
+    bool selected = false;
+    // Another process selects or deselects the layout each time; memory runs short while the elements drop what they
+    // held, and the request after that answers what the preferences now hold.
+    SweepFailingAllocations("the invalidation", kMostFirstListAllocations, [&](FailingRun& inRun) {
+        ASSERT_EQ(isSelected(), selected ? kKyBooleanTrue : kKyBooleanFalse);
+        selected = !selected;
+        auto set = MakeMutableArray();
+        KyArrayAppendValue(set, LayoutDescriptor(selected ? kFirstNewID : 0, selected ? "Second" : "Plexa Standard"));
+        Store(kOrvelSelectedInputSourcesKey, set);
+        islInvalidateSelectedInputSourceState();
+        // The C++ allocator throws, which the interface answers as memory full.
+        inRun.During([] {
+            try {
+                CheckInputSourceStateInvalidated();
+            } catch (const std::bad_alloc&) {
+            }
+            return true;
+        });
+        EXPECT_EQ(isSelected(), selected ? kKyBooleanTrue : kKyBooleanFalse) << "after " << inRun.Allowed();
+    });
+}

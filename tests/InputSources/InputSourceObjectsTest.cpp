@@ -300,3 +300,23 @@ TEST_F(InputSourceObjectsTest, StoredDescriptorsMustBeWellFormed)
     EXPECT_FALSE(IsInputSourceArrayValid(stored, &repaired));
     EXPECT_TRUE(KyEqual(Adopted(repaired), ArrayOf({ layout, mode })));
 }
+
+TEST_F(InputSourceObjectsTest, AnEnabledSourceThatLeavesTheCacheIsNotListedTwice)
+{
+    if (fHandedOver)
+        return;
+    Store(kOrvelEnabledInputSourcesKey, ArrayOf({ LayoutDescriptor(kSecondID, "Second") }));
+    KyIndex count = 0;
+    ASSERT_EQ(TSMGetInputSourceCount(&count), noErr);
+    ASSERT_FALSE(TSMIsInputSourceAccessUnrestricted());
+
+    std::filesystem::remove(UserLayoutsFolder() / "second.rsrc");
+    islcInputSourceCacheInvalidate();
+    islcRebuildInputSourceCache(0);
+    for (int growth = 0; growth < 2; ++growth) {
+        KyIndex after = 0;
+        ASSERT_EQ(TSMGetInputSourceCount(&after), noErr);
+        EXPECT_EQ(after, count) << "growth " << growth;
+        InvalidateInputSourceArray();
+    }
+}
