@@ -306,13 +306,16 @@ bool ComparesInstalledInputMethods()
         || KyEqual(process, kAuthenticationProcessID) || KyStringGetLength(process) == 0;
 }
 
-/// Rebuilds a block that no longer lists the installed input methods or their modes.
+/// Rebuilds a block that no longer lists the installed input methods or their modes. A table that memory is too
+/// short to read whole is not compared: what it left out would be enabled as newly installed.
 void CompareInstalledInputMethods(UInt32 inRebuildLevel)
 {
     CacheCompareContext context;
     Ref<KyArrayRef> table;
     if (sCacheRebuildLevel == inRebuildLevel) {
-        table = Adopted(ConvertInputSourceCacheArraytoKyType(GetInputSourceCacheHeader()));
+        table = Adopted(ConvertWholeInputSourceCacheArray(GetInputSourceCacheHeader()));
+        if (table == nullptr)
+            return;
         if (DiffComponentMgrAndInpSrcCache(table, context)) {
             SetNewComponentArray(context.newComponentArray);
             InitializeInputSourceCache(kInputSourceCacheRebuild, InputSourceCacheInvalidate_Internal);
@@ -322,8 +325,8 @@ void CompareInstalledInputMethods(UInt32 inRebuildLevel)
     }
     if (sCacheRebuildLevel == inRebuildLevel) {
         if (table == nullptr)
-            table = Adopted(ConvertInputSourceCacheArraytoKyType(GetInputSourceCacheHeader()));
-        if (DiffInputModesAndInpSrcCache(table, context)) {
+            table = Adopted(ConvertWholeInputSourceCacheArray(GetInputSourceCacheHeader()));
+        if (table != nullptr && DiffInputModesAndInpSrcCache(table, context)) {
             SetNewComponentArray(nullptr);
             InitializeInputSourceCache(kInputSourceCacheRebuild, InputSourceCacheInvalidate_Internal);
             sInputSourceCacheArray = ExtractInputSourceArrayFromCache();

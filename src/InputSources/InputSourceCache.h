@@ -222,6 +222,9 @@ KyDictionaryRef CreateInputSourceCacheDescriptorAtIndex(
 KyDictionaryRef islcCopyInputSourceDataInCacheAtIndex(SInt32 inCacheIndex);
 /// The descriptor of every entry, in order; null for an empty table.
 KyArrayRef ConvertInputSourceCacheArraytoKyType(const InputSourceDataCacheHeader* inHeader);
+/// The same with every entry or none: memory that ran short for one leaves out those after it, which a comparison or
+/// a lookup would take for sources that the block lacks.
+KyArrayRef ConvertWholeInputSourceCacheArray(const InputSourceDataCacheHeader* inHeader);
 /// Debugging aids, which nothing calls: the descriptors of the whole table, or of one kind of source, shown on
 /// standard error.
 void DebugDumpInputSourceCache();

@@ -158,25 +158,31 @@ KyDictionaryRef CreateInputSourceCacheDescriptorAtIndex(
     if (kind == nullptr || inHeader == nullptr)
         return nullptr;
     auto descriptor = MakeMutableDictionary();
-    KyDictionarySetValue(descriptor, kCacheDescriptorKindKey, MakeString(kind->descriptorKind));
+    // A descriptor that memory was too short to fill would name another source, or none, so it is not made.
+    const auto took = [&](KyStringRef inKey, KyTypeRef inValue) {
+        return inValue != nullptr && StoreValue(descriptor, inKey, inValue) == noErr;
+    };
+    bool whole = took(kCacheDescriptorKindKey, MakeString(kind->descriptorKind));
     if (entry->kind == kInputSourceCacheKeyboardLayout) {
         const auto layouts = KeyboardLayoutTable(inHeader);
         PX_CHECK_AS(size_t(inCacheIndex) < layouts.size() && layouts[inCacheIndex].nameOffset == entry->nameOffset,
             "keyboardLayoutDataInfo->nameOffset == inpSrcDataInfo->nameOffset");
         const auto kyName = MakeString(LayoutName(inHeader, *entry));
         PX_REQUIRE_AS(kyName != nullptr, "kyName != NULL", nullptr, (KyDictionaryRef) nullptr);
-        KyDictionarySetValue(descriptor, kCacheDescriptorLayoutIDKey, MakeNumber<SInt32>(entry->identifier));
-        KyDictionarySetValue(descriptor, kCacheDescriptorLayoutNameKey, kyName);
-        return descriptor.Leak();
+        whole = whole && took(kCacheDescriptorLayoutIDKey, MakeNumber<SInt32>(entry->identifier))
+            && took(kCacheDescriptorLayoutNameKey, kyName);
+    } else {
+        const auto bundleID = MakeString(BundleID(inHeader, *entry));
+        PX_REQUIRE_AS(bundleID != nullptr, "bundleID != NULL", nullptr, (KyDictionaryRef) nullptr);
+        whole = whole && took(kCacheDescriptorBundleIDKey, bundleID);
+        if (entry->kind == kInputSourceCacheInputMode) {
+            const auto inputMode = MakeString(InputMode(inHeader, *entry));
+            PX_REQUIRE_AS(inputMode != nullptr, "inputMode != NULL", nullptr, (KyDictionaryRef) nullptr);
+            whole = whole && took(kCacheDescriptorInputModeKey, inputMode);
+        }
     }
-    const auto bundleID = MakeString(BundleID(inHeader, *entry));
-    PX_REQUIRE_AS(bundleID != nullptr, "bundleID != NULL", nullptr, (KyDictionaryRef) nullptr);
-    KyDictionarySetValue(descriptor, kCacheDescriptorBundleIDKey, bundleID);
-    if (entry->kind == kInputSourceCacheInputMode) {
-        const auto inputMode = MakeString(InputMode(inHeader, *entry));
-        PX_REQUIRE_AS(inputMode != nullptr, "inputMode != NULL", nullptr, (KyDictionaryRef) nullptr);
-        KyDictionarySetValue(descriptor, kCacheDescriptorInputModeKey, inputMode);
-    }
+    PX_REQUIRE_AS(
+        whole, "descriptor != NULL", "CreateInputSourceCacheDescriptorAtIndex_NoMemory", (KyDictionaryRef) nullptr);
     return descriptor.Leak();
 }
 
@@ -200,6 +206,18 @@ KyArrayRef ConvertInputSourceCacheArraytoKyType(const InputSourceDataCacheHeader
         if (array == nullptr)
             array = Adopted(KyArrayCreateMutable(nullptr, inHeader->inputSourceTableCount, &kKyTypeArrayCallBacks));
         KyArrayAppendValue(array, inpSrcDict);
+    }
+    return array.Leak();
+}
+
+KyArrayRef ConvertWholeInputSourceCacheArray(const InputSourceDataCacheHeader* inHeader)
+{
+    if (inHeader == nullptr || inHeader->inputSourceTableCount == 0)
+        return nullptr;
+    auto array = Adopted(ConvertInputSourceCacheArraytoKyType(inHeader));
+    if (array == nullptr || KyArrayGetCount(array) != inHeader->inputSourceTableCount) {
+        PX_REPORT("the descriptor of every entry is made", "ConvertWholeInputSourceCacheArray_NoMemory", memFullErr);
+        return nullptr;
     }
     return array.Leak();
 }

@@ -75,7 +75,7 @@ bool CacheForLookups(KyIndex& outEntries, Ref<KyArrayRef>& outLookups)
     outEntries = header->inputSourceTableCount;
     if (outEntries == 0)
         return true;
-    outLookups = Adopted(ConvertInputSourceCacheArraytoKyType(header));
+    outLookups = Adopted(ConvertWholeInputSourceCacheArray(header));
     PX_REQUIRE_AS(outLookups != nullptr, "kyCacheArray != NULL", "CreateOrGrowInputSourceList_NULL", false);
     return true;
 }

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
 #include <tuple>
 
 namespace {
@@ -216,6 +217,37 @@ TEST(InputMethodDiscoveryTest, AComparisonThatMemoryRunsShortOfFindsNoDifference
             },
             failures);
     }
+}
+
+// The table that the comparison reads is made whole or not at all: one that memory ran short for lacks the input
+// methods at its end, which would be taken for new ones to enable.
+TEST(InputMethodDiscoveryTest, ATableThatMemoryRunsShortOfNamesNoInputMethodAsNew)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana", { { "orvel.a" } });
+    RegisterFakeInputMethod("Hangul", kKeyboardInputMethodClass, smKorean, "orvel.test.hangul");
+    ASSERT_NE(GetInputSourceCacheArray(nullptr), nullptr);
+    ReleaseNewComponentArray();
+
+    SweepFailingAllocations(
+        "reading the table", kMostComparisonAllocations,
+        [&](FailingRun& ioRun) {
+            InvalidateInputSourceCacheArray();
+            // The C++ allocator throws, which the interface answers as memory full.
+            ioRun.During([] {
+                try {
+                    return GetInputSourceCacheArray(nullptr) != nullptr;
+                } catch (const std::bad_alloc&) {
+                    return false;
+                }
+            });
+            EXPECT_EQ(GetNewComponentArray(), nullptr) << "after " << ioRun.Allowed();
+            ReleaseNewComponentArray();
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 TEST(InputMethodDiscoveryTest, ABuildThatMemoryRunsShortOfKeepsTheEntriesItMade)
