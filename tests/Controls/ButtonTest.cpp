@@ -956,6 +956,35 @@ TEST_P(ButtonTest, UserPaneCallsEachOfItsProcedures)
     EXPECT_TRUE(called("background"));
 }
 
+TEST_P(ButtonTest, IdleReachesEveryPaneThatWantsItDeepestFirstAndKeepsThePort)
+{
+    static std::vector<ControlRef> sIdled;
+    sIdled.clear();
+    const Rect outer { 20, 20, 120, 160 }, middle { 30, 30, 100, 140 }, inner { 40, 40, 60, 60 };
+    ControlRef panes[3] = {};
+    const Rect* const areas[] = { &outer, &middle, &inner };
+    for (int i = 0; i < 3; ++i) {
+        const UInt32 features = kControlSupportsEmbedding | (i == 1 ? 0u : UInt32 { kControlWantsIdle });
+        ASSERT_EQ(CreateUserPaneControl(fWindow, areas[i], features, &panes[i]), noErr);
+        SetViewData(panes[i], kControlUserPaneIdleProcTag,
+            NewControlUserPaneIdleUPP([](ControlRef inPane) { sIdled.push_back(inPane); }));
+        if (i > 0) {
+            ASSERT_EQ(EmbedControl(panes[i], panes[i - 1]), noErr);
+        }
+    }
+    fControl = panes[0];
+    GrafPtr before = nullptr;
+    GetPort(&before);
+
+    IdleControls(fWindow);
+    GrafPtr after = nullptr;
+    GetPort(&after);
+    EXPECT_EQ(after, before);
+    // A composited window idles its views by timers of their own.
+    const std::vector<ControlRef> expected = { panes[2], panes[0] };
+    EXPECT_EQ(sIdled, GetParam() ? std::vector<ControlRef> {} : expected);
+}
+
 TEST_P(ButtonTest, UserPaneSetWithoutABufferKeepsItsProcedure)
 {
     const Rect area { 20, 20, 120, 160 };
