@@ -1025,6 +1025,53 @@ TEST_P(IndicatorTest, LittleArrowsSendTheirPartAndLeaveTheValue)
     EXPECT_TRUE(sActions.empty());
 }
 
+TEST_P(IndicatorTest, LittleArrowsAreAnIncrementorOfTwoButtonsThatArePressedFromTheQueue)
+{
+    const Rect bounds { 20, 20, 42, 33 };
+    ASSERT_EQ(CreateLittleArrowsControl(fWindow, &bounds, 5, 0, 10, 1, &fControl), noErr);
+    RecordActions(fControl);
+    Settle();
+    const auto text = [&](UInt64 inPart, KyStringRef inName) {
+        return ToStdString(KyCast<KyStringRef>(Attribute(fControl, inName, inPart).Get()));
+    };
+    EXPECT_EQ(text(0, KYSTR("AXRole")), "AXIncrementor");
+    const Ref<KyTypeRef> children = Attribute(fControl, KYSTR("AXChildren"));
+    ASSERT_NE(children.Get(), nullptr);
+    EXPECT_EQ(KyArrayGetCount(KyCast<KyArrayRef>(children.Get())), 2);
+    PxRect arrows[2] = {};
+    for (UInt64 arrow : { 1, 2 }) {
+        EXPECT_EQ(text(arrow, KYSTR("AXRole")), "AXButton");
+        PxRect& area = arrows[arrow - 1];
+        AXValueGetValue(static_cast<AXValueRef>(Attribute(fControl, KYSTR("AXPosition"), arrow).Get()),
+            kAXValueDwPointType, &area.origin);
+        AXValueGetValue(
+            static_cast<AXValueRef>(Attribute(fControl, KYSTR("AXSize"), arrow).Get()), kAXValueDwSizeType, &area.size);
+    }
+    EXPECT_TRUE(DwSizeEqualToSize(arrows[0].size, arrows[1].size));
+    EXPECT_GT(arrows[0].size.height, 0);
+    EXPECT_EQ(arrows[1].origin.y, arrows[0].origin.y + arrows[0].size.height);
+
+    const auto lower = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(AsObject(fControl), 2));
+    EXPECT_EQ(AXUIElementPerformAction(lower, KYSTR("AXPress")), noErr);
+    EXPECT_TRUE(sActions.empty()) << "nothing happens inside the request";
+    Settle();
+    EXPECT_EQ(ActionParts(), std::vector<ControlPartCode> { kViewPartDownButton });
+
+    // The best size is the theme's for the size variant, whatever the bounds.
+    const auto best = [&](ThemeMetric inWidth, ThemeMetric inHeight) {
+        Rect rect {};
+        EXPECT_EQ(GetBestControlRect(fControl, &rect, nullptr), noErr);
+        SInt32 width = 0, height = 0;
+        GetThemeMetric(inWidth, &width);
+        GetThemeMetric(inHeight, &height);
+        return rect.right - rect.left == width && rect.bottom - rect.top == height;
+    };
+    EXPECT_TRUE(best(kThemeMetricLittleArrowsWidth, kThemeMetricLittleArrowsHeight));
+    ASSERT_EQ(SetViewData(fControl, kControlSizeTag, ControlSize { kControlSizeMini }), noErr);
+    EXPECT_TRUE(best(kThemeMetricLittleArrowsMiniWidth, kThemeMetricLittleArrowsMiniHeight));
+    EXPECT_NE(SetViewData(fControl, kControlSizeTag, ControlSize { kControlSizeLarge }), noErr);
+}
+
 // Progress bars and chasing arrows
 
 TEST_P(IndicatorTest, ProgressBarsAnimateOnlyWhileTheyCanShowIt)
