@@ -617,6 +617,37 @@ TEST_F(WindowObjectTest, CollectionKeepsAWindowAndDamageIsCaught)
     EXPECT_EQ(copy, nullptr);
 }
 
+TEST_F(WindowObjectTest, AClassicWindowComesBackFromACollectionWithItsCloseBoxReferenceAndEmptyTitle)
+{
+    constexpr SInt32 kReference = 0x12345;
+    const UInt8 noTitle[] = { 0 };
+    const WindowRef classic =
+        NewCWindow(nullptr, &kBounds, noTitle, false, kWindowDocumentProc, kFirstWindowOfClass, true, kReference);
+    ASSERT_NE(classic, nullptr);
+    const Owned<Collection, DisposeCollection> stored(NewCollection());
+    ASSERT_EQ(StoreWindowIntoCollection(classic, stored), noErr);
+    DisposeWindow(classic);
+    SInt32 size = -1;
+    EXPECT_EQ(GetCollectionItem(stored, 'orvl', 'kyst', &size, nullptr), collectionItemNotFoundErr);
+    EXPECT_EQ(GetCollectionItem(stored, 'orvl', 's255', &size, nullptr), noErr);
+    EXPECT_EQ(size, 1);
+
+    WindowRef copy = nullptr;
+    ASSERT_EQ(CreateWindowFromCollection(stored, &copy), noErr);
+    WindowAttributes attributes = 0;
+    GetWindowAttributes(copy, &attributes);
+    EXPECT_NE(attributes & kWindowCloseBoxAttribute, 0u);
+    EXPECT_EQ(GetWRefCon(copy), kReference);
+    EXPECT_TRUE(HasTitle(copy, KYSTR("")));
+    DisposeWindow(copy);
+
+    // Without either title the window is not made; nor into a collection that is not there, whatever the window.
+    RemoveCollectionItem(stored, 'orvl', 's255');
+    EXPECT_EQ(CreateWindowFromCollection(stored, &copy), collectionItemNotFoundErr);
+    EXPECT_EQ(copy, nullptr);
+    EXPECT_EQ(StoreWindowIntoCollection(reinterpret_cast<WindowRef>(1), nullptr), paramErr);
+}
+
 TEST_F(WindowObjectTest, AWindowResourceIsAFlattenedCollection)
 {
     constexpr SInt16 kStored = 600, kMissing = 601;
