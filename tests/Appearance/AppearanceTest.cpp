@@ -194,6 +194,18 @@ TEST(ThemeVariantsTest, ChangingTheVariantChangesTheNextDrawing)
     Ref<KyStringRef> identifier;
     ASSERT_EQ(CopyThemeIdentifier(identifier.Out()), noErr);
     EXPECT_EQ(ToStdString(identifier), "orvel.theme.appearance.lumo.graphite");
+    Str255 theme {}, variant {};
+    ASSERT_EQ(GetAppearance(theme, variant), noErr);
+    EXPECT_NE(variant[0], 0);
+
+    // The third variant has neither a name nor an identifier of its own.
+    SetGlobalPreference(KYSTR("OrvelLumoColorVariant"), MakeNumber<SInt32>(7));
+    _PxThemeRefreshPreferences();
+    ASSERT_EQ(CopyThemeIdentifier(identifier.Out()), noErr);
+    EXPECT_EQ(ToStdString(identifier), "orvel.theme.appearance.lumo");
+    ASSERT_EQ(GetAppearance(theme, variant), noErr);
+    EXPECT_NE(theme[0], 0);
+    EXPECT_EQ(variant[0], 0);
 }
 
 TEST(ThemeVariantsTest, AChangeOfWhatDrawingDependsOnChangesTheKeyOfKeptDrawings)
