@@ -1098,6 +1098,51 @@ TEST(EnabledInputSourcesTest, TheOrderedArrayGoesByScriptThenLayoutsInputMethods
     EXPECT_EQ(KyArrayGetCount(DictionaryValue<KyArrayRef>(perScript, KYSTR("smJapanese"))), 1);
 }
 
+TEST(EnabledInputSourcesTest, MemoryTooShortForAnyPartOfTheAnswerGivesMemFullErrAndNoDictionary)
+{
+    // The text services, the keyboard menu and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    constexpr std::size_t kMostAllocations = 5000;
+    FailingAllocations::LoadTheUnwinder();
+    InstallLayoutCopy("Second.rsrc", kSecondLayoutID, "Second");
+    auto roman = MakeMutableDictionary();
+    KyDictionarySetValue(roman, KYSTR("tsInputModeIsVisibleKey"), kKyBooleanTrue);
+    KyDictionarySetValue(roman, KYSTR("tsInputModeScriptKey"), KYSTR("smRoman"));
+    auto list = MakeMutableDictionary();
+    KyDictionarySetValue(list, KYSTR("orvel.wide"), roman);
+    const Component modes = InputMethodWithModes("Modes", "orvel.test.shortmodes", list, nullptr);
+    const Component plain = RegisterFakeInputMethod("Plain", kKeyboardInputMethodClass, smRoman, "orvel.test.short");
+    const Component palette =
+        RegisterFakeInputMethod("Palette", kCharacterPaletteClass, smRoman, "orvel.test.shortpalette");
+    for (const Component component : { modes, plain, palette })
+        ASSERT_EQ(EnableTextService(component), noErr);
+    for (const SInt32 layout : { 0, kSecondLayoutID })
+        ASSERT_EQ(TSMEnableInputSource(Adopted(TSMCreateInputSourceForKeyboardLayoutID(layout))), noErr) << layout;
+    KyDictionaryRef whole = nullptr;
+    ASSERT_EQ(CopyEnabledInputSourcesAndInputModes(&whole), noErr);
+    const auto ownedWhole = Adopted(whole);
+
+    SweepFailingAllocations(
+        "the enabled input sources", kMostAllocations,
+        [&](FailingRun& ioRun) {
+            KyDictionaryRef answer = nullptr;
+            const OSStatus status = ioRun.During([&] {
+                return CallGuarded(
+                    "CopyEnabledInputSourcesAndInputModes",
+                    [&] { return CopyEnabledInputSourcesAndInputModes(&answer); }, OSStatus(memFullErr));
+            });
+            const auto owned = Adopted(answer);
+            if (status == noErr) {
+                EXPECT_TRUE(KyEqual(answer, whole)) << "an answer short of a part after " << ioRun.Allowed();
+            } else {
+                EXPECT_EQ(status, memFullErr) << ioRun.Allowed();
+                EXPECT_EQ(answer, nullptr) << ioRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kOne);
+}
+
 TEST(KeyboardMenuTest, AnInputMethodIsItsScriptsDefaultForTheLanguageThatItsComponentNames)
 {
     // The keyboard menu, the enabled text services and the preferences are the process's own.

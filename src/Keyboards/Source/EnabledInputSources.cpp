@@ -12,6 +12,8 @@
 
 #include <Plexa/KeyboardLayouts.h>
 
+#include <new>
+
 namespace {
 
 #define kInputSourceArrayKey KYSTR("orvel.tsm.inputSourceArrayKey")
@@ -28,6 +30,13 @@ namespace {
 #define kVisibleOrderKey KYSTR("tsVisibleInputModeOrderedArrayKey")
 #define kModeIsVisibleKey KYSTR("tsInputModeIsVisibleKey")
 #define kModeScriptKey KYSTR("tsInputModeScriptKey")
+
+/// Ends the answer where memory was too short for a part of it: an answer short of the part would pass for the whole.
+void ThrowUnless(bool inMade)
+{
+    if (!inMade)
+        throw std::bad_alloc();
+}
 
 /// 1 keyboard layouts, 2 input methods, 3 input modes, 0 anything else.
 SInt32 GetTSClassNum(KyStringRef inClass, KyDictionaryRef inParent)
@@ -62,19 +71,22 @@ void InsertInputSourceElementToInputModeArray(KyMutableArrayRef ioArray, KyDicti
             break;
         }
     }
+    const KyIndex count = KyArrayGetCount(ioArray);
     KyArrayInsertValueAtIndex(ioArray, at, inElement);
+    ThrowUnless(KyArrayGetCount(ioArray) > count);
 }
 
 void InsertInputSourceToInputModeArray(
     KyMutableArrayRef ioArray, KyStringRef inClass, KyStringRef inScript, KyStringRef inName, KyDictionaryRef inParent)
 {
     const auto element = MakeMutableDictionary();
-    KyDictionarySetValue(element, kItemClassKey, inClass);
-    KyDictionarySetValue(element, kItemScriptKey, inScript);
+    ThrowUnless(element != nullptr);
+    StoreOrThrow(element, kItemClassKey, inClass);
+    StoreOrThrow(element, kItemScriptKey, inScript);
     if (inName != nullptr)
-        KyDictionarySetValue(element, kItemNameKey, inName);
+        StoreOrThrow(element, kItemNameKey, inName);
     if (inParent != nullptr)
-        KyDictionarySetValue(element, kItemParentKey, inParent);
+        StoreOrThrow(element, kItemParentKey, inParent);
     InsertInputSourceElementToInputModeArray(ioArray, element);
 }
 
@@ -91,7 +103,8 @@ Ref<KyArrayRef> BuildDummyOrderArray(KyDictionaryRef inModeList)
         const auto visible = DictionaryValue<KyBooleanRef>(modeInfo, kModeIsVisibleKey);
         if (visible != nullptr && KyBooleanGetValue(visible)) {
             const auto order = MakeMutableArray();
-            KyArrayAppendValue(order, mode);
+            ThrowUnless(order != nullptr);
+            AppendOrThrow(order, mode);
             return Ref<KyArrayRef>(order);
         }
     }
@@ -122,11 +135,12 @@ void AppendInputModeApplier(KyTypeRef inMode, const ModeContext& inContext)
     auto scripts = Retained(const_cast<KyMutableArrayRef>(DictionaryValue<KyArrayRef>(inContext.modes, script)));
     if (scripts == nullptr) {
         scripts = MakeMutableArray();
-        KyDictionarySetValue(inContext.modes, script, scripts);
+        ThrowUnless(PX_CHECK_AS(scripts != nullptr, "kyScriptArray != NULL"));
+        StoreOrThrow(inContext.modes, script, scripts);
     }
     if (!IsInputModeEnabled(mode, ConvertToComponentID(inContext.component)))
         return;
-    KyArrayAppendValue(scripts, mode);
+    AppendOrThrow(scripts, mode);
     InsertInputSourceToInputModeArray(
         inContext.ordered, Adopted(CreateClassKey(kKeyboardInputMethodClass)), script, mode, inContext.parent);
 }
@@ -148,7 +162,8 @@ Ref<KyMutableDictionaryRef> ChildDictionary(KyMutableDictionaryRef inParent, KyS
     auto child = Retained(const_cast<KyMutableDictionaryRef>(DictionaryValue<KyDictionaryRef>(inParent, inKey)));
     if (child == nullptr) {
         child = MakeMutableDictionary();
-        KyDictionarySetValue(inParent, inKey, child);
+        if (child != nullptr)
+            StoreOrThrow(inParent, inKey, child);
     }
     return child;
 }
@@ -159,6 +174,7 @@ void AddItem(const InputItemTempInfo& inItem, KyMutableDictionaryRef ioByClass, 
     const KyStringRef scriptKey = GetScriptKeyString(inItem.script);
     Ref<KyStringRef> name;
     KyDictionaryRef modeDict = nullptr;
+    ThrowUnless(classKey != nullptr);
     if (inItem.inputClass == kKeyboardLayoutClass) {
         name = LayoutName(inItem.inputId);
     } else if (inItem.inputClass == kKeyboardInputMethodClass) {
@@ -173,11 +189,13 @@ void AddItem(const InputItemTempInfo& inItem, KyMutableDictionaryRef ioByClass, 
     if (name == nullptr || scriptKey == nullptr)
         return;
     const auto classDict = ChildDictionary(ioByClass, classKey);
+    ThrowUnless(PX_CHECK_AS(classDict != nullptr, "theClassDict != NULL"));
     auto source = Retained(const_cast<KyMutableDictionaryRef>(DictionaryValue<KyDictionaryRef>(classDict, name)));
     if (source == nullptr) {
         source = MakeMutableDictionary();
-        KyDictionarySetValue(source, kPrimaryEncodingKey, scriptKey);
-        KyDictionarySetValue(classDict, name, source);
+        ThrowUnless(PX_CHECK_AS(source != nullptr, "theInputSourceDict != NULL"));
+        StoreOrThrow(source, kPrimaryEncodingKey, scriptKey);
+        StoreOrThrow(classDict, name, source);
     }
     if (modeDict == nullptr) {
         if (inItem.inputClass != kCharacterPaletteClass)
@@ -193,9 +211,11 @@ void AddItem(const InputItemTempInfo& inItem, KyMutableDictionaryRef ioByClass, 
     if (order == nullptr)
         return;
     const auto modes = ChildDictionary(source, kInputModesDictKey);
+    ThrowUnless(PX_CHECK_AS(modes != nullptr, "theInputModeDict != NULL"));
     const auto parent = MakeMutableDictionary();
-    KyDictionarySetValue(parent, kParentNameKey, name);
-    KyDictionarySetValue(parent, kParentScriptKey, scriptKey);
+    ThrowUnless(PX_CHECK_AS(parent != nullptr, "context.componentInfo != NULL"));
+    StoreOrThrow(parent, kParentNameKey, name);
+    StoreOrThrow(parent, kParentScriptKey, scriptKey);
     const ModeContext context { modes, inItem.inputId, ioOrdered, parent, modeList };
     for (const KyTypeRef mode : ValuesOfArray(order))
         AppendInputModeApplier(mode, context);
@@ -210,20 +230,29 @@ OSStatus CopyEnabledInputSourcesAndInputModesWithOrderedArray(KyDictionaryRef* o
     *outDict = nullptr;
     if (outOrdered != nullptr)
         *outOrdered = nullptr;
-    // With no input offered at all there is nothing to say: both results stay none.
-    const InputItems items = CopyInputItems();
-    if (items.items.empty())
+    try {
+        // With no input offered at all there is nothing to say: both results stay none.
+        const InputItems items = CopyInputItems();
+        if (items.items.empty())
+            return noErr;
+        const auto byClass = MakeMutableDictionary();
+        ThrowUnless(PX_CHECK_AS(byClass != nullptr, "inputModeDict != NULL"));
+        const auto ordered = MakeMutableArray();
+        ThrowUnless(PX_CHECK_AS(ordered != nullptr, "inputModeArray != NULL"));
+        for (const InputItemTempInfo& item : items.items) {
+            if (!item.isInvisible)
+                AddItem(item, byClass, ordered);
+        }
+        auto dictCopy = Adopted(KyDictionaryCreateCopy(nullptr, byClass));
+        auto orderedCopy = Adopted(KyArrayCreateCopy(nullptr, ordered));
+        ThrowUnless(dictCopy != nullptr && orderedCopy != nullptr);
+        *outDict = dictCopy.Leak();
+        if (outOrdered != nullptr)
+            *outOrdered = orderedCopy.Leak();
         return noErr;
-    const auto byClass = MakeMutableDictionary();
-    const auto ordered = MakeMutableArray();
-    for (const InputItemTempInfo& item : items.items) {
-        if (!item.isInvisible)
-            AddItem(item, byClass, ordered);
+    } catch (const std::bad_alloc&) {
+        return memFullErr;
     }
-    *outDict = KyDictionaryCreateCopy(nullptr, byClass);
-    if (outOrdered != nullptr)
-        *outOrdered = KyArrayCreateCopy(nullptr, ordered);
-    return noErr;
 }
 
 OSStatus CopyEnabledInputSourcesAndInputModes(KyDictionaryRef* outDict)
@@ -238,10 +267,11 @@ OSStatus CopyEnabledInputSourcesAndInputModes(KyDictionaryRef* outDict)
     const auto ownedByClass = Adopted(byClass);
     const auto ownedOrdered = Adopted(ordered);
     const auto result = MakeMutableDictionary();
+    PX_REQUIRE_AS(result != nullptr, "dict != NULL", "CopyEnabledInputSourcesAndInputModes_Err", OSStatus(memFullErr));
     if (ownedByClass != nullptr)
-        KyDictionarySetValue(result, kInputSourceDictKey, ownedByClass);
+        PX_PROPAGATE(StoreValue(result, kInputSourceDictKey, ownedByClass));
     if (ownedOrdered != nullptr)
-        KyDictionarySetValue(result, kInputSourceArrayKey, ownedOrdered);
+        PX_PROPAGATE(StoreValue(result, kInputSourceArrayKey, ownedOrdered));
     *outDict = KyDictionaryCreateCopy(nullptr, result);
-    return noErr;
+    return *outDict != nullptr ? OSStatus { noErr } : OSStatus { memFullErr };
 }

@@ -109,6 +109,10 @@ std::optional<InputItemTempInfo> ReadRecord(ByteSpan inRecord)
         std::vector<UniChar> name(units);
         std::memcpy(name.data(), inRecord.data() + kNameAt, units * sizeof(UniChar));
         item.name = Adopted(KyStringCreateWithCharacters(nullptr, name.data(), static_cast<KyIndex>(units)));
+        // A name that memory was too short to make leaves the record unread: read without it, its input would drop
+        // out of the menu and of the enabled sources.
+        if (item.name == nullptr)
+            return std::nullopt;
     }
     return item;
 }
