@@ -1,5 +1,5 @@
 // Views moved between containers while memory runs out: whatever the call answers, the view is in one container,
-// the one that the answer says.
+// the one that the answer says. A root control is made and found, or not made at all.
 #include "Controls/Source/PxViewInternal.h"
 #include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
@@ -183,6 +183,29 @@ TEST_F(ViewTreeMemoryTest, SubviewsThatMemoryIsTooShortToCopyAreRefusedRatherTha
             KyRelease(copy);
         },
         FailingAllocations::Failures::kOne);
+}
+
+TEST_F(ViewTreeMemoryTest, ARootControlIsMadeAndFoundOrNotMadeAtAll)
+{
+    FailingAllocations::LoadTheUnwinder();
+    constexpr std::size_t kMostAllowed = 2000;
+    const Rect content { 100, 100, 300, 400 };
+    SweepFailingAllocations("a root control", kMostAllowed, [&](FailingRun& ioRun) {
+        WindowRef window = nullptr;
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowNoAttributes, &content, &window), noErr);
+        ControlRef made = nullptr;
+        const OSStatus status = ioRun.During([&] { return CreateRootControl(window, &made); });
+        ControlRef found = nullptr;
+        const OSStatus asked = GetRootControl(window, &found);
+        if (status == noErr) {
+            EXPECT_EQ(asked, noErr) << "after " << ioRun.Allowed();
+            EXPECT_EQ(found, made) << "after " << ioRun.Allowed();
+        } else {
+            EXPECT_EQ(asked, kNoRootControlErr) << "after " << ioRun.Allowed();
+            EXPECT_EQ(CreateRootControl(window, &made), noErr) << "after " << ioRun.Allowed();
+        }
+        DisposeWindow(window);
+    });
 }
 
 }

@@ -287,7 +287,7 @@ public:
     bool IsWindowCompositing() const;
     static PxView* GetRootForWindow(WindowRef inWindow);
     static PxView* GetNonCompositedRootForWindow(WindowRef inWindow);
-    static void SetNonCompositedRootForWindow(WindowRef inWindow, PxView* inRoot);
+    static OSStatus SetNonCompositedRootForWindow(WindowRef inWindow, PxView* inRoot);
 
     // States (ViewStates.cpp). `inDraw` redraws a port-based view at once.
 

@@ -66,12 +66,9 @@ PxView* PxView::GetNonCompositedRootForWindow(WindowRef inWindow)
     return kNonCompositedRoot.Get(inWindow).value_or(nullptr);
 }
 
-void PxView::SetNonCompositedRootForWindow(WindowRef inWindow, PxView* inRoot)
+OSStatus PxView::SetNonCompositedRootForWindow(WindowRef inWindow, PxView* inRoot)
 {
-    if (inRoot != nullptr)
-        kNonCompositedRoot.Set(inWindow, inRoot);
-    else
-        kNonCompositedRoot.Remove(inWindow);
+    return inRoot != nullptr ? kNonCompositedRoot.Set(inWindow, inRoot) : kNonCompositedRoot.Remove(inWindow);
 }
 
 void PxView::ResignAsContentRoot(WindowRef inWindow)

@@ -294,8 +294,16 @@ try {
         root->Release();
         return status;
     }
-    PxView::SetNonCompositedRootForWindow(inWindow, root);
-    PxView::SetDefaultFocusConstraintForWindow(inWindow, root);
+    // A root that the window cannot remember is none to the calls that look for it: it is taken out again.
+    OSStatus status = PxView::SetNonCompositedRootForWindow(inWindow, root);
+    if (status == noErr)
+        status = PxView::SetDefaultFocusConstraintForWindow(inWindow, root);
+    if (status != noErr) {
+        PxView::SetNonCompositedRootForWindow(inWindow, nullptr);
+        root->RemoveFromSuperView();
+        root->Release();
+        return status;
+    }
     StoreIfWanted(outControl, control);
     return noErr;
 }
