@@ -8,13 +8,79 @@
 
 #include <gtest/gtest.h>
 
+#include <Platform/Displays.h>
 #include <Platform/KyString.h>
 #include <Platform/SketchaPorts.h>
 #include <Platform/SketchaRegions.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr SInt16 kPortWidth = 300, kPortHeight = 200;
+
+SInt16 Height(const Rect& inRect)
+{
+    return static_cast<SInt16>(inRect.bottom - inRect.top);
+}
+
+SInt16 Width(const Rect& inRect)
+{
+    return static_cast<SInt16>(inRect.right - inRect.left);
+}
+
+/// Draws or measures the text in the box, as a caller of the interface does.
+OSStatus DrawBox(std::u16string_view inText, Rect* ioBox, RunaStyle inStyle = nullptr,
+    const RUVTextBoxOptionsData* inOptions = nullptr)
+{
+    return RUVDrawUnicodeTextBox(reinterpret_cast<const UniChar*>(inText.data()),
+        static_cast<UniCharCount>(inText.size()), ioBox, inStyle, inOptions);
+}
+
+/// The ink of the text drawn in the box into a bitmap as large as the port, given as the caller's context.
+DwRect InkOf(std::u16string_view inText, Rect* ioBox, RUVTextBoxOptionsData inOptions = {}, RunaStyle inStyle = nullptr)
+{
+    Bitmap bitmap(kPortWidth, kPortHeight);
+    inOptions.optionTags |= kRUVTextBoxOptionsContext;
+    inOptions.options = static_cast<DwContextRef>(bitmap);
+    EXPECT_EQ(DrawBox(inText, ioBox, inStyle, &inOptions), noErr);
+    return bitmap.Inked();
+}
+
+/// A layout over the text, which it borrows, in one run of the style; the caller disposes of it.
+RunaTextLayout NewLayout(const std::u16string& inText, RunaStyle inStyle)
+{
+    const UniCharCount runLength = inText.size();
+    RunaTextLayout layout = nullptr;
+    EXPECT_EQ(RunaCreateTextLayoutWithTextPtr(reinterpret_cast<const UniChar*>(inText.data()), 0, inText.size(),
+                  inText.size(), 1, &runLength, &inStyle, &layout),
+        noErr);
+    return layout;
+}
+
+/// The box that measuring a caller's layout of its own text leaves, wrapped or not.
+Rect MeasuredLayout(RunaTextLayout inLayout, SInt16 inWidth, Boolean inWrap)
+{
+    RUVTextBoxOptionTag tags[] = { kRUVTextBoxDrawTag, kRUVTextBoxWrapTag };
+    intptr_t words[] = { 0, inWrap };
+    const RUVTextBoxParams params { 2, tags, words };
+    Rect box { 10, 10, 100, static_cast<SInt16>(10 + inWidth) };
+    // An empty string draws the layout's own text, as the layout stands.
+    EXPECT_EQ(RUVTextBox(KYSTR(""), &box, inLayout, &params), noErr);
+    return box;
+}
+
+/// A style whose lines have this ascent and descent; the caller disposes of it.
+RunaStyle StyleWithLineMetrics(Fixed inAscent, Fixed inDescent)
+{
+    RunaStyle style = nullptr;
+    EXPECT_EQ(RunaCreateStyle(&style), noErr);
+    const RunaAttributeTag tags[] = { kRunaAscentTag, kRunaDescentTag };
+    const ByteCount sizes[] = { sizeof(Fixed), sizeof(Fixed) };
+    const ConstRunaAttributeValuePtr values[] = { &inAscent, &inDescent };
+    EXPECT_EQ(RunaSetAttributes(style, 2, tags, sizes, values), noErr);
+    return style;
+}
 
 struct TextBoxFixture : ::testing::Test {
     void SetUp() override
@@ -34,25 +100,13 @@ struct TextBoxFixture : ::testing::Test {
         Fixed inRotation = 0)
     {
         RUVTextBoxOptionsData options { inOptions | kRUVTextBoxOptionsMeasureOnly, inFlush, 0, inRotation, nullptr };
-        EXPECT_EQ(RUVDrawUnicodeTextBox(reinterpret_cast<const UniChar*>(inText.data()),
-                      static_cast<UniCharCount>(inText.size()), &inBox, nullptr, &options),
-            noErr);
+        EXPECT_EQ(DrawBox(inText, &inBox, nullptr, &options), noErr);
         return inBox;
     }
 
     CGrafPtr fPort = nullptr;
     GrafPtr fSaved = nullptr;
 };
-
-SInt16 Height(const Rect& inRect)
-{
-    return static_cast<SInt16>(inRect.bottom - inRect.top);
-}
-
-SInt16 Width(const Rect& inRect)
-{
-    return static_cast<SInt16>(inRect.right - inRect.left);
-}
 
 }
 
@@ -107,10 +161,7 @@ TEST_F(TextBoxFixture, KeepingTheBoxStopsMeasuringAtItsHeight)
 {
     Rect box { 10, 10, 20, 80 };
     RUVTextBoxOptionsData options { kRUVTextBoxOptionsKeepBox | kRUVTextBoxOptionsMeasureOnly, 0, 0, 0, nullptr };
-    const std::u16string text = u"many words that make many lines in a narrow box";
-    EXPECT_EQ(
-        RUVDrawUnicodeTextBox(reinterpret_cast<const UniChar*>(text.data()), text.size(), &box, nullptr, &options),
-        noErr);
+    EXPECT_EQ(DrawBox(u"many words that make many lines in a narrow box", &box, nullptr, &options), noErr);
     EXPECT_EQ(box.bottom, 20);
     EXPECT_EQ(box.right, 80);
 }
@@ -147,16 +198,10 @@ TEST_F(TextBoxFixture, VerticalTextGrowsTheBoxToTheLeft)
 
 TEST_F(TextBoxFixture, DrawingStaysInsideTheBoxAndThePortsClipComesBack)
 {
-    Bitmap bitmap(kPortWidth, kPortHeight);
     const Rect clip { 0, 0, kPortHeight, kPortWidth };
     ClipRect(&clip);
     Rect box { 20, 30, 120, 200 };
-    RUVTextBoxOptionsData options { kRUVTextBoxOptionsContext, 0, 0, 0, static_cast<DwContextRef>(bitmap) };
-    const std::u16string text = u"Ink stays in the box";
-    ASSERT_EQ(
-        RUVDrawUnicodeTextBox(reinterpret_cast<const UniChar*>(text.data()), text.size(), &box, nullptr, &options),
-        noErr);
-    const DwRect ink = bitmap.Inked();
+    const DwRect ink = InkOf(u"Ink stays in the box", &box);
     ASSERT_FALSE(DwRectIsNull(ink));
     EXPECT_GE(ink.origin.x, box.left - 1);
     EXPECT_LE(ink.origin.x + ink.size.width, box.right + 1);
@@ -170,6 +215,22 @@ TEST_F(TextBoxFixture, DrawingStaysInsideTheBoxAndThePortsClipComesBack)
     EXPECT_EQ(bounds.bottom, kPortHeight);
     EXPECT_EQ(bounds.right, kPortWidth);
     DisposeRgn(now);
+}
+
+// A box drawn into a window's port through a context of its own shows on the screen when the call returns, not only at
+// the window's next flush.
+TEST(TextBoxWindowTest, TextDrawnIntoAWindowShowsWhenTheCallReturns)
+{
+    const PortTest::WindowPort window;
+    Rect box { 2, 2, 28, 38 };
+    ASSERT_EQ(DrawBox(u"Ink", &box), noErr);
+    ASSERT_FALSE(EmptyRgn(PortTest::Marked()));
+    Point corner { box.top, box.left };
+    LocalToGlobal(&corner);
+    std::vector<UInt32> shown(static_cast<size_t>(Width(box) * Height(box)));
+    ASSERT_EQ(DwSReadScreenPixels(corner.h, corner.v, Width(box), Height(box), shown.data()), kDwSErrorSuccess);
+    EXPECT_TRUE(
+        std::ranges::any_of(shown, [](UInt32 inPixel) { return (inPixel & PortTest::kWhite) != PortTest::kWhite; }));
 }
 
 TEST(TextBoxGeometryTest, PointsTurnAboutTheCentreAndTheCentreStays)
@@ -252,10 +313,7 @@ TEST_F(TextBoxFixture, AStringBoxChecksItsArgumentsAndDrawsShortAndLongStringsAl
         const KyStringRef string = KyStringCreateWithCString(nullptr, text.c_str(), kKyStringEncodingUTF8);
         Rect fromString { 10, 10, 50, 200 }, fromUnits = fromString;
         EXPECT_EQ(RUVTextBox(string, &fromString, nullptr, nullptr), noErr) << units;
-        EXPECT_EQ(RUVDrawUnicodeTextBox(reinterpret_cast<const UniChar*>(wide.data()),
-                      static_cast<UniCharCount>(wide.size()), &fromUnits, nullptr, nullptr),
-            noErr)
-            << units;
+        EXPECT_EQ(DrawBox(wide, &fromUnits), noErr) << units;
         EXPECT_EQ(fromString.bottom, fromUnits.bottom) << units;
         EXPECT_EQ(fromString.right, fromUnits.right) << units;
         EXPECT_NE(fromString.bottom, 50) << units;
@@ -304,11 +362,8 @@ TEST(TextBoxOptionsTest, FontSubstitutionLeavesTheFallbacksOfALayoutThatMatchesF
     const std::u16string text = u"fallback";
     RunaStyle style = nullptr;
     ASSERT_EQ(RunaCreateStyle(&style), noErr);
-    const UniCharCount runLength = text.size();
-    RunaTextLayout layout = nullptr;
-    ASSERT_EQ(RunaCreateTextLayoutWithTextPtr(reinterpret_cast<const UniChar*>(text.data()), 0, text.size(),
-                  text.size(), 1, &runLength, &style, &layout),
-        noErr);
+    const RunaTextLayout layout = NewLayout(text, style);
+    ASSERT_NE(layout, nullptr);
     for (const Boolean matching : { false, true }) {
         ASSERT_EQ(CTextLayoutObject::SetFontFallbacks(layout, own), noErr);
         ASSERT_EQ(RunaSetTransientFontMatching(layout, matching), noErr);
@@ -335,18 +390,11 @@ TEST_F(TextBoxFixture, TheHeightIsTheWholePartOfTheLinesTimesTheirAscentAndDesce
 {
     // A line 14.25 pixels high: four lines are 57 whole pixels, not four times a rounded line.
     constexpr Fixed kAscent = (10 << 16) + 0xC000, kDescent = (3 << 16) + 0x8000;
-    RunaStyle style = nullptr;
-    ASSERT_EQ(RunaCreateStyle(&style), noErr);
-    const RunaAttributeTag tags[] = { kRunaAscentTag, kRunaDescentTag };
-    const ByteCount sizes[] = { sizeof(Fixed), sizeof(Fixed) };
-    const ConstRunaAttributeValuePtr values[] = { &kAscent, &kDescent };
-    ASSERT_EQ(RunaSetAttributes(style, 2, tags, sizes, values), noErr);
+    const RunaStyle style = StyleWithLineMetrics(kAscent, kDescent);
     const auto measured = [&](std::u16string_view inText) {
         Rect box { 10, 10, 190, 280 };
         RUVTextBoxOptionsData options { kRUVTextBoxOptionsMeasureOnly, 0, 0, 0, nullptr };
-        EXPECT_EQ(RUVDrawUnicodeTextBox(reinterpret_cast<const UniChar*>(inText.data()),
-                      static_cast<UniCharCount>(inText.size()), &box, style, &options),
-            noErr);
+        EXPECT_EQ(DrawBox(inText, &box, style, &options), noErr);
         return Height(box);
     };
     EXPECT_EQ(measured(u"one"), 15);
@@ -382,20 +430,12 @@ TEST_F(TextBoxFixture, KeepingTheBoxMeasuresOnlyTheLinesThatReachItsHeight)
 // keeps no soft break in the layout, and is drawn all the same.
 TEST_F(TextBoxFixture, EveryParagraphIsDrawnOnALineOfItsOwn)
 {
-    const auto inkOf = [&](std::u16string_view inText, Rect* ioBox) {
-        Bitmap bitmap(kPortWidth, kPortHeight);
-        RUVTextBoxOptionsData options { kRUVTextBoxOptionsContext, 0, 0, 0, static_cast<DwContextRef>(bitmap) };
-        EXPECT_EQ(RUVDrawUnicodeTextBox(reinterpret_cast<const UniChar*>(inText.data()),
-                      static_cast<UniCharCount>(inText.size()), ioBox, nullptr, &options),
-            noErr);
-        return bitmap.Inked();
-    };
     Rect oneBox { 10, 10, 190, 200 };
-    const DwRect one = inkOf(u"one", &oneBox);
+    const DwRect one = InkOf(u"one", &oneBox);
     ASSERT_FALSE(DwRectIsNull(one));
     for (const std::u16string_view text : { u"one\ntwo", u"one\rtwo" }) {
         Rect box { 10, 10, 190, 200 };
-        const DwRect both = inkOf(text, &box);
+        const DwRect both = InkOf(text, &box);
         EXPECT_GT(box.bottom - box.top, 3 * (oneBox.bottom - oneBox.top) / 2);
         ASSERT_FALSE(DwRectIsNull(both));
         EXPECT_GT(both.size.height, one.size.height + (oneBox.bottom - oneBox.top) / 2);
@@ -405,14 +445,8 @@ TEST_F(TextBoxFixture, EveryParagraphIsDrawnOnALineOfItsOwn)
 TEST_F(TextBoxFixture, MeasuringOnlyDrawsNothingAndVerticalColumnsRunRightToLeft)
 {
     const auto ink = [&](std::u16string_view inText, RUVTextBoxOptions inOptions) {
-        Bitmap bitmap(kPortWidth, kPortHeight);
         Rect box { 10, 100, 60, 280 };
-        RUVTextBoxOptionsData options { inOptions | kRUVTextBoxOptionsContext, 0, 0, 0,
-            static_cast<DwContextRef>(bitmap) };
-        EXPECT_EQ(RUVDrawUnicodeTextBox(reinterpret_cast<const UniChar*>(inText.data()),
-                      static_cast<UniCharCount>(inText.size()), &box, nullptr, &options),
-            noErr);
-        return bitmap.Inked();
+        return InkOf(inText, &box, { inOptions, 0, 0, 0, nullptr });
     };
     EXPECT_TRUE(DwRectIsNull(ink(u"Nothing drawn", kRUVTextBoxOptionsMeasureOnly)));
 
@@ -427,67 +461,31 @@ TEST_F(TextBoxFixture, MeasuringOnlyDrawsNothingAndVerticalColumnsRunRightToLeft
 TEST_F(TextBoxFixture, ACallersLayoutThatEndsInOneSoftBreakIsMeasuredAsOneLine)
 {
     const std::u16string text = u"Several words that need more than one line here";
-    // An empty string draws the layout's own text, as the layout stands.
-    const KyStringRef empty = KyStringCreateWithCString(nullptr, "", kKyStringEncodingUTF8);
+    constexpr SInt16 kWidth = 110;
     RunaStyle style = nullptr;
     ASSERT_EQ(RunaCreateStyle(&style), noErr);
-    const auto newLayout = [&] {
-        const UniCharCount runLength = text.size();
-        RunaTextLayout layout = nullptr;
-        EXPECT_EQ(RunaCreateTextLayoutWithTextPtr(reinterpret_cast<const UniChar*>(text.data()), 0, text.size(),
-                      text.size(), 1, &runLength, &style, &layout),
-            noErr);
-        return layout;
-    };
-    const auto measured = [&](RunaTextLayout inLayout, Boolean inWrap) {
-        RUVTextBoxOptionTag tags[] = { kRUVTextBoxDrawTag, kRUVTextBoxWrapTag };
-        intptr_t words[] = { 0, inWrap };
-        const RUVTextBoxParams params { 2, tags, words };
-        Rect box { 10, 10, 100, 120 };
-        EXPECT_EQ(RUVTextBox(empty, &box, inLayout, &params), noErr);
-        return box;
-    };
-
-    RunaTextLayout plain = newLayout(), marked = newLayout(), drawn = newLayout();
+    RunaTextLayout plain = NewLayout(text, style), marked = NewLayout(text, style), drawn = NewLayout(text, style);
     ASSERT_EQ(RunaSetSoftLineBreak(marked, text.size()), noErr);
     // Drawn unwrapped, a layout keeps the one break at its end that the draw set.
-    const Rect oneLine = measured(drawn, false);
-    EXPECT_GT(Width(oneLine), 110);
-    const Rect wrapped = measured(plain, true);
+    const Rect oneLine = MeasuredLayout(drawn, kWidth, false);
+    EXPECT_GT(Width(oneLine), kWidth);
+    const Rect wrapped = MeasuredLayout(plain, kWidth, true);
     EXPECT_GT(Height(wrapped), 2 * (Height(oneLine) - 1));
     for (const RunaTextLayout layout : { marked, drawn }) {
-        const Rect box = measured(layout, true);
+        const Rect box = MeasuredLayout(layout, kWidth, true);
         EXPECT_EQ(Height(box), Height(oneLine));
         EXPECT_EQ(Width(box), Width(oneLine));
     }
     for (const RunaTextLayout layout : { plain, marked, drawn })
         RunaDisposeTextLayout(layout);
     RunaDisposeStyle(style);
-    KyRelease(empty);
 }
 
 TEST_F(TextBoxFixture, ACallersLayoutDrawnAgainKeepsNoneOfTheLinesOfANarrowerDraw)
 {
     const std::u16string text = u"Several words that need more than one line here";
-    const KyStringRef empty = KyStringCreateWithCString(nullptr, "", kKyStringEncodingUTF8);
     RunaStyle style = nullptr;
     ASSERT_EQ(RunaCreateStyle(&style), noErr);
-    const auto newLayout = [&] {
-        const UniCharCount runLength = text.size();
-        RunaTextLayout layout = nullptr;
-        EXPECT_EQ(RunaCreateTextLayoutWithTextPtr(reinterpret_cast<const UniChar*>(text.data()), 0, text.size(),
-                      text.size(), 1, &runLength, &style, &layout),
-            noErr);
-        return layout;
-    };
-    const auto measured = [&](RunaTextLayout inLayout, SInt16 inWidth, Boolean inWrap) {
-        RUVTextBoxOptionTag tags[] = { kRUVTextBoxDrawTag, kRUVTextBoxWrapTag };
-        intptr_t words[] = { 0, inWrap };
-        const RUVTextBoxParams params { 2, tags, words };
-        Rect box { 10, 10, 100, SInt16(10 + inWidth) };
-        EXPECT_EQ(RUVTextBox(empty, &box, inLayout, &params), noErr);
-        return box;
-    };
 
     // Unwrapped, the layout keeps the one break at its end that the draw sets.
     const struct {
@@ -495,11 +493,11 @@ TEST_F(TextBoxFixture, ACallersLayoutDrawnAgainKeepsNoneOfTheLinesOfANarrowerDra
         ItemCount breaksLeft;
     } cases[] = { { true, 0 }, { false, 1 } };
     for (const auto& c : cases) {
-        const RunaTextLayout reused = newLayout(), fresh = newLayout();
-        const Rect narrow = measured(reused, 80, true);
-        const Rect wide = measured(fresh, 280, c.wrap);
+        const RunaTextLayout reused = NewLayout(text, style), fresh = NewLayout(text, style);
+        const Rect narrow = MeasuredLayout(reused, 80, true);
+        const Rect wide = MeasuredLayout(fresh, 280, c.wrap);
         ASSERT_GT(Height(narrow), Height(wide));
-        const Rect again = measured(reused, 280, c.wrap);
+        const Rect again = MeasuredLayout(reused, 280, c.wrap);
         EXPECT_EQ(Height(again), Height(wide)) << int(c.wrap);
         EXPECT_EQ(Width(again), Width(wide)) << int(c.wrap);
         ItemCount breaks = 0;
@@ -509,7 +507,6 @@ TEST_F(TextBoxFixture, ACallersLayoutDrawnAgainKeepsNoneOfTheLinesOfANarrowerDra
             RunaDisposeTextLayout(layout);
     }
     RunaDisposeStyle(style);
-    KyRelease(empty);
 }
 
 TEST_F(TextBoxFixture, ATurnedLinesPenIsTakenToTheWholePixelBelowItAboveThePortAsInside)
@@ -517,25 +514,14 @@ TEST_F(TextBoxFixture, ATurnedLinesPenIsTakenToTheWholePixelBelowItAboveThePortA
     // The first baseline lies 10.75 pixels below the box's top: above the port's top edge it must still be taken
     // to the whole pixel toward minus infinity, or the line turned about the box's corner moves by one.
     constexpr Fixed kAscent = (10 << 16) + 0xC000, kDescent = 3 << 16;
-    RunaStyle style = nullptr;
-    ASSERT_EQ(RunaCreateStyle(&style), noErr);
-    const RunaAttributeTag tags[] = { kRunaAscentTag, kRunaDescentTag };
-    const ByteCount sizes[] = { sizeof(Fixed), sizeof(Fixed) };
-    const ConstRunaAttributeValuePtr values[] = { &kAscent, &kDescent };
-    ASSERT_EQ(RunaSetAttributes(style, 2, tags, sizes, values), noErr);
+    const RunaStyle style = StyleWithLineMetrics(kAscent, kDescent);
     const Rect clip { 0, 0, kPortHeight, kPortWidth };
     ClipRect(&clip);
     const std::u16string text = u"HHHHHHHHHHHHHHHHHHHHHHHHHHHHHH";
     const auto ink = [&](SInt16 inTop) {
-        Bitmap bitmap(kPortWidth, kPortHeight);
         Rect box { inTop, 150, static_cast<SInt16>(inTop + 30), 290 };
-        RUVTextBoxOptionsData options { kRUVTextBoxOptionsRotation | kRUVTextBoxOptionsNoWrap
-                | kRUVTextBoxOptionsContext,
-            0, 0, -90 << 16, static_cast<DwContextRef>(bitmap) };
-        EXPECT_EQ(RUVDrawUnicodeTextBox(reinterpret_cast<const UniChar*>(text.data()),
-                      static_cast<UniCharCount>(text.size()), &box, style, &options),
-            noErr);
-        return bitmap.Inked();
+        return InkOf(
+            text, &box, { kRUVTextBoxOptionsRotation | kRUVTextBoxOptionsNoWrap, 0, 0, -90 << 16, nullptr }, style);
     };
     const DwRect above = ink(-40), inside = ink(60);
     ASSERT_FALSE(DwRectIsNull(above));
@@ -554,11 +540,9 @@ TEST(TextBoxMemoryTest, ABoxThatMemoryRunsShortForIsDrawnOrFailsAndThePortsClipC
     // Two boxes, so that no copy of the clip is made without an allocation.
     const OwnedRegion clip(MakeRect(0, 0, 100, 60));
     UnionRgn(clip, OwnedRegion(MakeRect(110, 0, 200, 60)), clip);
-    const std::u16string text = u"Ink";
-    const auto draw = [&] {
+    const auto draw = [] {
         Rect box { 10, 10, 50, 190 };
-        return RUVDrawUnicodeTextBox(reinterpret_cast<const UniChar*>(text.data()),
-            static_cast<UniCharCount>(text.size()), &box, nullptr, nullptr);
+        return DrawBox(u"Ink", &box);
     };
     SetClip(clip);
     ASSERT_EQ(draw(), noErr);
@@ -592,11 +576,8 @@ TEST(TextBoxMemoryTest, ACallersLayoutKeepsItsRotationWhenMemoryRunsShortWhileIt
     const std::u16string text = u"Several words that need more than one line here";
     RunaStyle style = nullptr;
     ASSERT_EQ(RunaCreateStyle(&style), noErr);
-    const UniCharCount runLength = text.size();
-    RunaTextLayout layout = nullptr;
-    ASSERT_EQ(RunaCreateTextLayoutWithTextPtr(reinterpret_cast<const UniChar*>(text.data()), 0, text.size(),
-                  text.size(), 1, &runLength, &style, &layout),
-        noErr);
+    const RunaTextLayout layout = NewLayout(text, style);
+    ASSERT_NE(layout, nullptr);
     const KyStringRef empty = KyStringCreateWithCString(nullptr, "", kKyStringEncodingUTF8);
     RUVTextBoxOptionTag tags[] = { kRUVTextBoxRotationTag, kRUVTextBoxDrawTag };
     intptr_t words[] = { kRotation, 0 };
@@ -634,11 +615,8 @@ TEST_F(TextBoxFixture, ACallersLayoutGivenAStringIsPointedBackAtItsOwnTextAfterT
     const std::u16string own = u"The layout's own text";
     RunaStyle style = nullptr;
     ASSERT_EQ(RunaCreateStyle(&style), noErr);
-    const UniCharCount runLength = own.size();
-    RunaTextLayout layout = nullptr;
-    ASSERT_EQ(RunaCreateTextLayoutWithTextPtr(reinterpret_cast<const UniChar*>(own.data()), 0, own.size(), own.size(),
-                  1, &runLength, &style, &layout),
-        noErr);
+    const RunaTextLayout layout = NewLayout(own, style);
+    ASSERT_NE(layout, nullptr);
     RUVTextBoxOptionTag tags[] = { kRUVTextBoxDrawTag };
     intptr_t words[] = { 0 };
     const RUVTextBoxParams params { 1, tags, words };

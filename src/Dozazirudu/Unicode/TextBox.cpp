@@ -625,7 +625,7 @@ OSStatus RUVTextBoxObject::DrawLines(const std::vector<UniCharArrayOffset>& inLi
         } else {
             // A port that no context can be begun for, as when memory is short, ends the draw: the layout's own
             // context would take the pen for port coordinates and draw the lines away from the box.
-            status = PX_VERIFY(BeginDwSContextForPort(port, &begun));
+            status = PX_VERIFY(SkBeginDwContext(port, &begun));
             if (status == noErr) {
                 SyncDwContextOriginWithPort(begun, port);
                 if (clip != nullptr)
@@ -663,9 +663,10 @@ OSStatus RUVTextBoxObject::DrawLines(const std::vector<UniCharArrayOffset>& inLi
     }
     if (context != nullptr)
         DwContextSynchronize(context);
+    // Ending the context begun here flushes it: a window shows the text when the call returns.
     if (begun != nullptr) {
         runaClearAnyLayoutControl(fLayout, kRunaDwContextTag);
-        DwContextRelease(begun);
+        SkEndDwContext(port, &begun);
     }
     return status;
 }
