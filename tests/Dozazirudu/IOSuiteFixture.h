@@ -153,6 +153,19 @@ public:
         fBytes.insert(fBytes.end(), inBytes.begin(), inBytes.end());
         return *this;
     }
+    /// A document attribute's chunk: the key's and the value's byte lengths, each before its units.
+    StreamBuilder& Attribute(const std::u16string& inKey, const std::u16string& inValue)
+    {
+        const auto bytes = [](const std::u16string& inText) {
+            return static_cast<SInt32>(inText.size() * sizeof(char16_t));
+        };
+        return Long('info')
+            .Long(2 * sizeof(SInt32) + bytes(inKey) + bytes(inValue))
+            .Long(bytes(inKey))
+            .Units(inKey)
+            .Long(bytes(inValue))
+            .Units(inValue);
+    }
     /// Puts the size of everything after the first four bytes there.
     std::vector<UInt8> Suite()
     {

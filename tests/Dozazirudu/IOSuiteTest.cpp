@@ -43,12 +43,30 @@ struct SuiteFixture : IOSuiteFixture {
         BytesStream stream(inBytes);
         CDozaziruduIOSuite suite;
         suite.IDozaziruduIOSuite(false, &stream, true, 0, 0);
-        const OSStatus status =
-            suite.Input(0, 0, &fTargetRuns, &fTargetRulers, &fTarget, nullptr, &fFlags, &fCount, nullptr);
+        const OSStatus status = InputInto(suite);
         if (suite.GetIODocAttributes() != nullptr)
             fAttributes = Retained(suite.GetIODocAttributes());
         suite.Free();
         return status;
+    }
+    /// Reads a suite over the bytes, that holds the attributes given first, into the empty target with memory failing
+    /// as the run says; `inCheck` is handed the suite and the status before the suite is freed.
+    template<typename Check>
+    void ReadDuring(FailingRun& ioRun, const std::vector<UInt8>& inBytes, KyDictionaryRef inHeld, Check&& inCheck)
+    {
+        BytesStream stream(inBytes);
+        CDozaziruduIOSuite suite;
+        ASSERT_EQ(suite.IDozaziruduIOSuite(false, &stream, true, 0, 0), noErr);
+        const ScopeExit freed([&] { suite.Free(); });
+        if (inHeld != nullptr) {
+            ASSERT_EQ(suite.SetIODocAttributes(inHeld), noErr);
+        }
+        const OSStatus status = ioRun.During([&] { return InputInto(suite); });
+        inCheck(suite, status);
+    }
+    OSStatus InputInto(CDozaziruduIOSuite& ioSuite)
+    {
+        return ioSuite.Input(0, 0, &fTargetRuns, &fTargetRulers, &fTarget, nullptr, &fFlags, &fCount, nullptr);
     }
 
     CArray fTarget;
@@ -58,6 +76,18 @@ struct SuiteFixture : IOSuiteFixture {
     SInt32 fCount = 0;
     RefFor<const OpaqueKyDictionary> fAttributes;
 };
+
+/// A suite of two attributes, "a" of "vv" and "b" of "ww", after the text "q" where it is asked for.
+std::vector<UInt8> TwoAttributes(bool inAfterText)
+{
+    StreamBuilder builder;
+    builder.Long(0);
+    if (inAfterText)
+        builder.Long('utxt').Long(2).Units(u"q");
+    for (const auto& [key, value] : { std::pair(u"a", u"vv"), std::pair(u"b", u"ww") })
+        builder.Attribute(key, value);
+    return builder.Suite();
+}
 
 }
 
@@ -229,42 +259,21 @@ TEST_F(SuiteFixture, AnAttributeThatMemoryRunsShortForEndsTheReadKeepingThePairs
 {
     if (!FailingAllocations::FailsTheCAllocator())
         GTEST_SKIP() << "an attribute's value is refused by the C allocator, which fails only without a sanitiser";
-    const std::vector<UInt8> bytes = StreamBuilder()
-                                         .Long(0)
-                                         .Long('utxt')
-                                         .Long(2)
-                                         .Units(u"q")
-                                         .Long('info')
-                                         .Long(14)
-                                         .Long(2)
-                                         .Units(u"a")
-                                         .Long(4)
-                                         .Units(u"vv")
-                                         .Long('info')
-                                         .Long(14)
-                                         .Long(2)
-                                         .Units(u"b")
-                                         .Long(4)
-                                         .Units(u"ww")
-                                         .Suite();
+    const std::vector<UInt8> bytes = TwoAttributes(true);
     // Each allocation of the read fails in turn, those of the two values among them.
     std::set<KyIndex> keptWhenAValueWasRefused;
     SweepFailingAllocations(
         "a read of two attributes", 400,
         [&](FailingRun& inRun) {
-            BytesStream stream(bytes);
-            CDozaziruduIOSuite suite;
-            ASSERT_EQ(suite.IDozaziruduIOSuite(false, &stream, true, 0, 0), noErr);
-            const ScopeExit freed([&] { suite.Free(); });
             inRun.Watch("Plexa: urlStringValue[docAttCount] != NULL");
-            const OSStatus status = inRun.During([&] {
-                return suite.Input(0, 0, &fTargetRuns, &fTargetRulers, &fTarget, nullptr, &fFlags, &fCount, nullptr);
+            ReadDuring(inRun, bytes, nullptr, [&](CDozaziruduIOSuite& inSuite, OSStatus inStatus) {
+                EXPECT_TRUE(inStatus == noErr || inRun.Refused())
+                    << inStatus << " with " << inRun.Allowed() << " allowed";
+                if (inStatus == memFullErr && inRun.WatchedWasReported()) {
+                    const KyDictionaryRef kept = inSuite.GetIODocAttributes();
+                    keptWhenAValueWasRefused.insert(kept != nullptr ? KyDictionaryGetCount(kept) : 0);
+                }
             });
-            EXPECT_TRUE(status == noErr || inRun.Refused()) << status << " with " << inRun.Allowed() << " allowed";
-            if (status == memFullErr && inRun.WatchedWasReported()) {
-                const KyDictionaryRef kept = suite.GetIODocAttributes();
-                keptWhenAValueWasRefused.insert(kept != nullptr ? KyDictionaryGetCount(kept) : 0);
-            }
         },
         FailingAllocations::Failures::kOne);
     EXPECT_EQ(keptWhenAValueWasRefused, (std::set<KyIndex> { 0, 1 }));
@@ -297,42 +306,22 @@ Ref<KyMutableDictionaryRef> AttributesOf(std::initializer_list<std::pair<KyStrin
 // failure answered: a read or a write that answers success has every pair.
 TEST_F(SuiteFixture, AnAttributeReadThatAnswersSuccessHoldsEveryPairWhateverMemoryRefused)
 {
-    const std::vector<UInt8> bytes = StreamBuilder()
-                                         .Long(0)
-                                         .Long('info')
-                                         .Long(14)
-                                         .Long(2)
-                                         .Units(u"a")
-                                         .Long(4)
-                                         .Units(u"vv")
-                                         .Long('info')
-                                         .Long(14)
-                                         .Long(2)
-                                         .Units(u"b")
-                                         .Long(4)
-                                         .Units(u"ww")
-                                         .Suite();
+    const std::vector<UInt8> bytes = TwoAttributes(false);
     const std::map<std::string, std::string> read { { "a", "vv" }, { "b", "ww" } };
     const std::map<std::string, std::string> before { { "t", "old" } };
     const auto held = AttributesOf({ { KYSTR("t"), KYSTR("old") } });
     SweepFailingAllocations(
         "a read of two attributes", 400,
         [&](FailingRun& inRun) {
-            BytesStream stream(bytes);
-            CDozaziruduIOSuite suite;
-            ASSERT_EQ(suite.IDozaziruduIOSuite(false, &stream, true, 0, 0), noErr);
-            const ScopeExit freed([&] { suite.Free(); });
-            ASSERT_EQ(suite.SetIODocAttributes(held.Get()), noErr);
-            const OSStatus status = inRun.During([&] {
-                return suite.Input(0, 0, &fTargetRuns, &fTargetRulers, &fTarget, nullptr, &fFlags, &fCount, nullptr);
-            });
-            if (status == noErr) {
-                EXPECT_EQ(PairsOf(suite.GetIODocAttributes()), read) << "with " << inRun.Allowed() << " allowed";
-            } else {
-                EXPECT_EQ(status, memFullErr) << "with " << inRun.Allowed() << " allowed";
-                const auto kept = PairsOf(suite.GetIODocAttributes());
+            ReadDuring(inRun, bytes, held.Get(), [&](CDozaziruduIOSuite& inSuite, OSStatus inStatus) {
+                if (inStatus == noErr) {
+                    EXPECT_EQ(PairsOf(inSuite.GetIODocAttributes()), read) << "with " << inRun.Allowed() << " allowed";
+                    return;
+                }
+                EXPECT_EQ(inStatus, memFullErr) << "with " << inRun.Allowed() << " allowed";
+                const auto kept = PairsOf(inSuite.GetIODocAttributes());
                 EXPECT_TRUE(kept == before || kept.size() < read.size()) << "with " << inRun.Allowed() << " allowed";
-            }
+            });
         },
         FailingAllocations::Failures::kOne);
 }
