@@ -29,6 +29,26 @@
 
 namespace {
 
+/// A tracking region of the window over the area; the caller releases it.
+MouseTrackingRef NewTrackingRegion(WindowRef inWindow, const Rect& inArea, MouseTrackingOptions inOptions,
+    MouseTrackingRegionID inID = { 'test', 1 }, PxRefCon inRefCon = 0, EventTargetRef inTarget = nullptr)
+{
+    const OwnedRegion area(inArea);
+    MouseTrackingRef region = nullptr;
+    EXPECT_EQ(CreateMouseTrackingRegion(inWindow, area, nullptr, inOptions, inID, inRefCon, inTarget, &region), noErr);
+    return region;
+}
+
+/// The bounds of a tracking region's shape.
+Rect ShapeBounds(MouseTrackingRef inRegion)
+{
+    RgnHandle shape = nullptr;
+    EXPECT_EQ(_CopyMouseTrackingRegionShape(inRegion, &shape), noErr);
+    const Rect bounds = BoundsOf(shape);
+    DisposeRgn(shape);
+    return bounds;
+}
+
 TEST_F(RoutingTest, QuitCommandEndsTheOuterLoopAfterANestedOne)
 {
     const PxCommand quit { 0, kPxCommandQuit, {} };
@@ -749,13 +769,8 @@ TEST_F(RoutingTest, TrackingRegionReportsOnlyCrossingsThatLast)
     // The script counts from the mouse outside the region; an earlier test may have left it inside.
     fDesk.MoveTo(kInRight).Run();
     const WindowRef window = Open(kDocumentWindowClass, kLeft);
-    const RgnHandle area = NewRgn();
-    RectRgn(area, &kLeft);
-    MouseTrackingRef region = nullptr;
-    ASSERT_EQ(CreateMouseTrackingRegion(
-                  window, area, nullptr, kMouseTrackingOptionsGlobalClip, { 'test', 1 }, 0, nullptr, &region),
-        noErr);
-    DisposeRgn(area);
+    const MouseTrackingRef region = NewTrackingRegion(window, kLeft, kMouseTrackingOptionsGlobalClip);
+    ASSERT_NE(region, nullptr);
     int entries = 0;
     Watch(GetWindowEventTarget(window), { kEventClassMouse, kEventMouseEntered }, [&](EventRef inEvent) {
         entries += Param<MouseTrackingRef>(inEvent, kEventParamMouseTrackingRef, typeMouseTrackingRef) == region;
@@ -781,27 +796,17 @@ TEST_F(RoutingTest, TrackingRegionReportsOnlyCrossingsThatLast)
 TEST_F(RoutingTest, ARegionWhoseWindowHasGoneStillAnswersItsIdReferenceAndTargetButRefusesANewShape)
 {
     const WindowRef window = Open(kDocumentWindowClass, kLeft);
-    const RgnHandle area = NewRgn();
-    RectRgn(area, &kLeft);
+    const OwnedRegion area(kLeft);
     const EventTargetRef target = CreateEventTarget();
-    MouseTrackingRef region = nullptr;
-    ASSERT_EQ(CreateMouseTrackingRegion(
-                  window, area, nullptr, kMouseTrackingOptionsGlobalClip, { 'test', 7 }, 42, target, &region),
-        noErr);
-    const auto shapeBounds = [&] {
-        RgnHandle shape = nullptr;
-        EXPECT_EQ(_CopyMouseTrackingRegionShape(region, &shape), noErr);
-        const Rect bounds = BoundsOf(shape);
-        DisposeRgn(shape);
-        return bounds;
-    };
-    const Rect before = shapeBounds();
+    const MouseTrackingRef region =
+        NewTrackingRegion(window, kLeft, kMouseTrackingOptionsGlobalClip, { 'test', 7 }, 42, target);
+    ASSERT_NE(region, nullptr);
+    const Rect before = ShapeBounds(region);
     DisposeWindow(window);
     EXPECT_EQ(ChangeMouseTrackingRegion(region, area, nullptr), paramErr);
     EXPECT_EQ(MoveMouseTrackingRegion(region, 10, 5, nullptr), paramErr);
     EXPECT_EQ(ClipMouseTrackingRegion(region, area), paramErr);
-    DisposeRgn(area);
-    const Rect after = shapeBounds();
+    const Rect after = ShapeBounds(region);
     EXPECT_TRUE(EqualRect(&before, &after));
 
     MouseTrackingRegionID id {};
@@ -818,20 +823,15 @@ TEST_F(RoutingTest, ARegionWhoseWindowHasGoneStillAnswersItsIdReferenceAndTarget
 TEST_F(RoutingTest, AnEmptyShapeGivenToARegionIsReportedAndTracksNothing)
 {
     const WindowRef window = Open(kDocumentWindowClass, kLeft);
-    const OwnedRegion area(Rect { 0, 0, 20, 20 });
-    MouseTrackingRef region = nullptr;
-    ASSERT_EQ(CreateMouseTrackingRegion(
-                  window, area, nullptr, kMouseTrackingOptionsLocalClip, { 'test', 1 }, 0, nullptr, &region),
-        noErr);
+    const MouseTrackingRef region = NewTrackingRegion(window, { 0, 0, 20, 20 }, kMouseTrackingOptionsLocalClip);
+    ASSERT_NE(region, nullptr);
     const OwnedRegion none;
     ReportLog log;
     EXPECT_EQ(ChangeMouseTrackingRegion(region, none, nullptr), noErr);
     EXPECT_EQ(log.Reports().size(), 1u);
     log.ExpectOnly(std::array { "Plexa: !EmptyRgn(inRegion)" });
-    RgnHandle shape = nullptr;
-    ASSERT_EQ(_CopyMouseTrackingRegionShape(region, &shape), noErr);
-    EXPECT_TRUE(EmptyRgn(shape));
-    DisposeRgn(shape);
+    const Rect shape = ShapeBounds(region);
+    EXPECT_TRUE(EmptyRect(&shape));
     EXPECT_EQ(ReleaseMouseTrackingRegion(region), noErr);
 }
 
@@ -840,11 +840,8 @@ TEST_F(RoutingTest, AnEmptyShapeGivenToARegionIsReportedAndTracksNothing)
 TEST_F(RoutingTest, ARegionsCrossingEventsAreRenewedOrCancelledWhileTheyWaitInTheQueue)
 {
     const WindowRef window = Open(kDocumentWindowClass, kLeft);
-    const OwnedRegion area(Rect { 0, 0, 20, 20 });
-    MouseTrackingRef region = nullptr;
-    ASSERT_EQ(CreateMouseTrackingRegion(
-                  window, area, nullptr, kMouseTrackingOptionsLocalClip, { 'test', 1 }, 0, nullptr, &region),
-        noErr);
+    const MouseTrackingRef region = NewTrackingRegion(window, { 0, 0, 20, 20 }, kMouseTrackingOptionsLocalClip);
+    ASSERT_NE(region, nullptr);
     Rect structure {};
     ASSERT_EQ(GetWindowBounds(window, kWindowStructureRgn, &structure), noErr);
     const EventQueueRef queue = GetMainEventQueue();
@@ -904,14 +901,8 @@ TEST_F(RoutingTest, TrackingRegionsAreCountedObjectsListedByTheirWindowWhileItHa
     EXPECT_EQ(listed('test'), -1);
     std::vector<MouseTrackingRef> regions;
     for (const OSType signature : { 'test', 'test', 'othr' }) {
-        const RgnHandle area = NewRgn();
-        RectRgn(area, &kLeft);
-        MouseTrackingRef region = nullptr;
-        ASSERT_EQ(CreateMouseTrackingRegion(
-                      window, area, nullptr, kMouseTrackingOptionsGlobalClip, { signature, 1 }, 0, nullptr, &region),
-            noErr);
-        DisposeRgn(area);
-        regions.push_back(region);
+        regions.push_back(NewTrackingRegion(window, kLeft, kMouseTrackingOptionsGlobalClip, { signature, 1 }));
+        ASSERT_NE(regions.back(), nullptr);
     }
     const auto* const header = reinterpret_cast<const KyRuntimeBase*>(regions[0]);
     EXPECT_STREQ(header->runtimeClass->className, "MouseTrackingRegion");
@@ -941,16 +932,8 @@ TEST_F(RoutingTest, TheRegionsOfASignatureMoveAndClipTogether)
     const WindowRef window = Open(kDocumentWindowClass, kLeft);
     constexpr Rect kAreas[] = { { 120, 120, 160, 160 }, { 200, 120, 240, 160 } };
     std::vector<MouseTrackingRef> regions;
-    for (const Rect& bounds : kAreas) {
-        const RgnHandle area = NewRgn();
-        RectRgn(area, &bounds);
-        MouseTrackingRef region = nullptr;
-        EXPECT_EQ(CreateMouseTrackingRegion(
-                      window, area, nullptr, kMouseTrackingOptionsGlobalClip, { 'test', 1 }, 0, nullptr, &region),
-            noErr);
-        DisposeRgn(area);
-        regions.push_back(region);
-    }
+    for (const Rect& bounds : kAreas)
+        regions.push_back(NewTrackingRegion(window, bounds, kMouseTrackingOptionsGlobalClip));
     std::vector<MouseTrackingRef> entered;
     Watch(GetWindowEventTarget(window), { kEventClassMouse, kEventMouseEntered }, [&](EventRef inEvent) {
         entered.push_back(Param<MouseTrackingRef>(inEvent, kEventParamMouseTrackingRef, typeMouseTrackingRef));
@@ -1001,14 +984,8 @@ TEST_F(RoutingTest, ARegionInLocalCoordinatesOfAMovedOriginIsTheSameAreaAsInGlob
     ASSERT_NE(local.left, global.left);
 
     const auto shapeOf = [&](const Rect& inArea, MouseTrackingOptions inOptions) {
-        const OwnedRegion area(inArea);
-        MouseTrackingRef region = nullptr;
-        EXPECT_EQ(
-            CreateMouseTrackingRegion(window, area, nullptr, inOptions, { 'test', 1 }, 0, nullptr, &region), noErr);
-        RgnHandle shape = nullptr;
-        EXPECT_EQ(_CopyMouseTrackingRegionShape(region, &shape), noErr);
-        const Rect bounds = BoundsOf(shape);
-        DisposeRgn(shape);
+        const MouseTrackingRef region = NewTrackingRegion(window, inArea, inOptions);
+        const Rect bounds = ShapeBounds(region);
         ReleaseMouseTrackingRegion(region);
         return bounds;
     };
@@ -1033,15 +1010,8 @@ TEST_F(RoutingTest, ALocalRegionIsClippedToTheContentAndAGlobalOneToTheWholeWind
     const Rect local { SInt16(global.top - kLeft.top), SInt16(global.left - kLeft.left),
         SInt16(global.bottom - kLeft.top), SInt16(global.right - kLeft.left) };
     // The regions of one signature share their options, so each has a signature of its own.
-    const auto make = [&](const Rect& inArea, MouseTrackingOptions inOptions, OSType inSignature) {
-        const OwnedRegion area(inArea);
-        MouseTrackingRef region = nullptr;
-        EXPECT_EQ(CreateMouseTrackingRegion(window, area, nullptr, inOptions, { inSignature, 1 }, 0, nullptr, &region),
-            noErr);
-        return region;
-    };
-    const MouseTrackingRef inContent = make(local, kMouseTrackingOptionsLocalClip, 'locl');
-    const MouseTrackingRef inWindow = make(global, kMouseTrackingOptionsGlobalClip, 'glob');
+    const MouseTrackingRef inContent = NewTrackingRegion(window, local, kMouseTrackingOptionsLocalClip, { 'locl', 1 });
+    const MouseTrackingRef inWindow = NewTrackingRegion(window, global, kMouseTrackingOptionsGlobalClip, { 'glob', 1 });
     std::vector<MouseTrackingRef> entered;
     Watch(GetWindowEventTarget(window), { kEventClassMouse, kEventMouseEntered }, [&](EventRef inEvent) {
         entered.push_back(Param<MouseTrackingRef>(inEvent, kEventParamMouseTrackingRef, typeMouseTrackingRef));
