@@ -21,6 +21,7 @@
 #include <Platform/KyPreferences.h>
 #include <Platform/KyString.h>
 #include <Platform/KyURL.h>
+#include <Platform/Memory.h>
 
 #include <algorithm>
 #include <cstring>
@@ -41,9 +42,19 @@ Ref<KyArrayRef> sUnstoredSelectedCompatibilityArray;
 bool sCompatibilitySelectedRead = false;
 Ref<KyDictionaryRef> sGlobalTextInputPropertiesDict;
 
-Ref<KyTypeRef> CopyPreference(KyStringRef inKey, KyStringRef inUser)
+/// The stored value, or none. `outShortOfMemory`, when given, says whether memory was too short to read it: none then
+/// is not the want of a value.
+Ref<KyTypeRef> CopyPreference(KyStringRef inKey, KyStringRef inUser, bool* outShortOfMemory = nullptr)
 {
-    return Adopted(KyPreferencesCopyValue(inKey, PlexkitGetBundleIDName(), inUser, kKyPreferencesCurrentHost));
+    const UInt32 shortages = CountMemoryShortages();
+    auto value = Adopted(KyPreferencesCopyValue(inKey, PlexkitGetBundleIDName(), inUser, kKyPreferencesCurrentHost));
+    StoreIfWanted(outShortOfMemory, value == nullptr && CountMemoryShortages() != shortages);
+    return value;
+}
+
+bool IsEmpty(KyArrayRef inArray)
+{
+    return inArray == nullptr || KyArrayGetCount(inArray) == 0;
 }
 
 /// Answers whether the preference now holds the value: the store answers nothing, and a value that memory was too
@@ -92,15 +103,21 @@ Ref<KyArrayRef> ValidArray(const Ref<KyTypeRef>& inValue)
     return Retained(array);
 }
 
-/// The stored array at the current user, a wrong type there removed; else the any-user one.
-Ref<KyArrayRef> ReadDescriptorArray(KyStringRef inKey, bool inOneKeyboardSource)
+/// The stored array at the current user, a wrong type there removed; else the any-user one. None, with
+/// `outShortOfMemory`, when memory was too short to read it: the any-user array must not stand in for the user's own.
+Ref<KyArrayRef> ReadDescriptorArray(KyStringRef inKey, bool inOneKeyboardSource, bool& outShortOfMemory)
 {
-    const auto stored = CopyPreference(inKey, kKyPreferencesCurrentUser);
+    const auto stored = CopyPreference(inKey, kKyPreferencesCurrentUser, &outShortOfMemory);
+    if (outShortOfMemory)
+        return nullptr;
     if (stored != nullptr && KyCast<KyArrayRef>(stored) == nullptr)
         WritePreference(inKey, nullptr);
     auto array = ValidArray(stored);
     if (array != nullptr && inOneKeyboardSource) {
         auto kept = Adopted(KyArrayCreateMutableCopy(nullptr, 0, array));
+        outShortOfMemory = kept == nullptr;
+        if (outShortOfMemory)
+            return nullptr;
         bool keyboardKept = false;
         for (KyIndex i = KyArrayGetCount(kept) - 1; i >= 0; --i) {
             if (!IsKeyboardSource(KyArrayGetValueAtIndex(kept, i)))
@@ -112,7 +129,7 @@ Ref<KyArrayRef> ReadDescriptorArray(KyStringRef inKey, bool inOneKeyboardSource)
         array = Ref<KyArrayRef>(kept);
     }
     if (array == nullptr)
-        array = ValidArray(CopyPreference(inKey, kKyPreferencesAnyUser));
+        array = ValidArray(CopyPreference(inKey, kKyPreferencesAnyUser, &outShortOfMemory));
     return array;
 }
 
@@ -301,17 +318,16 @@ Ref<KyDictionaryRef> ReadGlobalProperties(bool inAnyUserToo)
 KyMutableArrayRef CreateMergedPrefsDescriptorArrays(
     KyArrayRef inEnabledPrefs, KyArrayRef inCompatibilityPrefs, KyIndex inSlop)
 {
-    const auto empty = [](KyArrayRef inArray) { return inArray == nullptr || KyArrayGetCount(inArray) == 0; };
-    if (empty(inEnabledPrefs) && empty(inCompatibilityPrefs))
+    if (IsEmpty(inEnabledPrefs) && IsEmpty(inCompatibilityPrefs))
         return inSlop != 0 ? KyArrayCreateMutable(nullptr, inSlop, &kKyTypeArrayCallBacks) : nullptr;
-    if (empty(inEnabledPrefs))
+    if (IsEmpty(inEnabledPrefs))
         return KyArrayCreateMutableCopy(nullptr, KyArrayGetCount(inCompatibilityPrefs) + inSlop, inCompatibilityPrefs);
     KyMutableArrayRef merged = KyArrayCreateMutableCopy(nullptr,
-        KyArrayGetCount(inEnabledPrefs) + (empty(inCompatibilityPrefs) ? 0 : KyArrayGetCount(inCompatibilityPrefs))
+        KyArrayGetCount(inEnabledPrefs) + (IsEmpty(inCompatibilityPrefs) ? 0 : KyArrayGetCount(inCompatibilityPrefs))
             + inSlop,
         inEnabledPrefs);
     for (const KyTypeRef value :
-        empty(inCompatibilityPrefs) ? std::vector<KyTypeRef>() : ValuesOfArray(inCompatibilityPrefs)) {
+        IsEmpty(inCompatibilityPrefs) ? std::vector<KyTypeRef>() : ValuesOfArray(inCompatibilityPrefs)) {
         if (!Contains(inEnabledPrefs, value))
             KyArrayAppendValue(merged, value);
     }
@@ -324,11 +340,18 @@ KyArrayRef GetInputSourceEnabledPrefs()
         return sEnabledInputSourcesArray;
     PX_REQUIRE_AS(PlexkitGetBundleIDName() != nullptr, "bundleIDName != NULL", "GetInputSourceEnabledPrefs_Fatal",
         (KyArrayRef) nullptr);
-    const auto stored = ReadDescriptorArray(kOrvelEnabledInputSourcesKey, false);
+    // A set that memory was too short to read or to merge is not an empty one, which would lift the restriction of
+    // the input-source list: none is answered and nothing is cached, so that the next call reads it again.
+    bool shortOfMemory = false;
+    const auto stored = ReadDescriptorArray(kOrvelEnabledInputSourcesKey, false, shortOfMemory);
+    if (shortOfMemory)
+        return nullptr;
     // An empty enabled set is never stored.
-    const auto compatibility = KeptWhileUnstored(stored != nullptr && KyArrayGetCount(stored) > 0,
-        CreateCompatibilityEnabledInputSources(stored), sUnstoredCompatibilityArray);
+    const auto compatibility = KeptWhileUnstored(
+        !IsEmpty(stored), CreateCompatibilityEnabledInputSources(stored), sUnstoredCompatibilityArray);
     auto merged = Adopted(CreateMergedPrefsDescriptorArrays(stored, compatibility, 0));
+    if (merged == nullptr && !(IsEmpty(stored) && IsEmpty(compatibility)))
+        return nullptr;
     if (merged == nullptr)
         merged = MakeMutableArray();
     ValidateEnabledInputSourceIDs(merged);
@@ -341,6 +364,9 @@ Boolean isPrefsGetInputSourceIsEnabled(KyDictionaryRef inPrefsDescriptor)
     PX_REQUIRE_AS(
         IsInputSourceDictValid(inPrefsDescriptor), "inputSourceValid", "isPrefsGetInputSourceIsEnabled_Fatal", false);
     const KyArrayRef enabled = GetInputSourceEnabledPrefs();
+    // Default input modes merged into no set would stand for the whole enabled set.
+    if (enabled == nullptr)
+        return false;
     if (Contains(enabled, inPrefsDescriptor))
         return true;
     const auto modes = Adopted(CheckCreateDefaultEnabledInputModes(enabled, inPrefsDescriptor));
@@ -355,6 +381,9 @@ void isPrefsSetInputSourceEnabled(KyDictionaryRef inPrefsDescriptor, Boolean inE
     if (isPrefsGetInputSourceIsEnabled(inPrefsDescriptor) == inEnable)
         return;
     const KyArrayRef enabled = GetInputSourceEnabledPrefs();
+    // Without the set that memory was too short to read, the change alone would be stored.
+    if (enabled == nullptr && PlexkitGetBundleIDName() != nullptr)
+        return;
     auto changed = Adopted(
         KyArrayCreateMutableCopy(nullptr, 0, enabled != nullptr ? enabled : KyArrayRef(MakeMutableArray().Get())));
     const KyIndex at = KyArrayGetFirstIndexOfValue(changed, WholeRange(changed), inPrefsDescriptor);
@@ -381,7 +410,12 @@ KyArrayRef GetInputSourceSelectedPrefs()
         return sSelectedInputSourcesArray;
     PX_REQUIRE_AS(PlexkitGetBundleIDName() != nullptr, "bundleIDName != NULL", "GetInputSourceSelectedPrefs_Fatal",
         (KyArrayRef) nullptr);
-    sSelectedInputSourcesArray = ReadDescriptorArray(kOrvelSelectedInputSourcesKey, true);
+    bool shortOfMemory = false;
+    auto selected = ReadDescriptorArray(kOrvelSelectedInputSourcesKey, true, shortOfMemory);
+    // A set that memory was too short to read is read again by the next call.
+    if (shortOfMemory)
+        return nullptr;
+    sSelectedInputSourcesArray = selected;
     return sSelectedInputSourcesArray;
 }
 

@@ -44,12 +44,17 @@ SInt32 FirstIdentifier()
     return NumberValue<SInt32>(TSMGetInputSourceProperty(first, kTSMInputSourcePropertyIdentifier)).value_or(-1);
 }
 
+/// The message data of a toolbox message that another process sent.
+void* FromAnotherProcess()
+{
+    return reinterpret_cast<void*>(intptr_t(getpid() + 1));
+}
+
 /// Another process installed a layout: this one drops its cache, and its next request grows the list.
 void AnotherProcessInstalls(ResID inID)
 {
     InstallLayoutCopy("layout" + std::to_string(inID) + ".rsrc", inID, ("Layout " + std::to_string(inID)).c_str());
-    InputSourceToolboxListener(
-        kToolboxMessageInstalledInputSourcesChanged, reinterpret_cast<void*>(intptr_t(getpid() + 1)), nullptr);
+    InputSourceToolboxListener(kToolboxMessageInstalledInputSourcesChanged, FromAnotherProcess(), nullptr);
 }
 
 OSStatus CountDuring(FailingRun& ioRun)
@@ -89,6 +94,19 @@ void SweepTheFirstList(const char* inLabel, Call inCall, const Output& inOutput,
         },
         FailingAllocations::Failures::kAll, inAllocators);
     EXPECT_TRUE(reported) << inLabel;
+}
+
+/// Installs a second layout and stores the enabled set: that layout, and the built-in one when it is asked for.
+/// Answers the number of enabled sources stored.
+KyIndex StoreEnabledLayouts(bool inWithBuiltIn)
+{
+    InstallLayoutCopy("second.rsrc", kFirstNewID, "Second");
+    auto enabled = MakeMutableArray();
+    KyArrayAppendValue(enabled, LayoutDescriptor(kFirstNewID, "Second"));
+    if (inWithBuiltIn)
+        KyArrayAppendValue(enabled, LayoutDescriptor(0, "Plexa Standard"));
+    Store(kOrvelEnabledInputSourcesKey, enabled);
+    return KyArrayGetCount(enabled);
 }
 
 /// Counts while the process's first list is made with memory ever later running out: the first count that answers
@@ -147,47 +165,67 @@ TEST(InputSourceListMemoryTest, AFirstListThatMemoryRunsShortForKeepsItsRestrict
     if (RanInFreshProcess())
         return;
     FailingAllocations::LoadTheUnwinder();
-    InstallLayoutCopy("second.rsrc", kFirstNewID, "Second");
-    auto enabled = MakeMutableArray();
-    KyArrayAppendValue(enabled, LayoutDescriptor(kFirstNewID, "Second"));
-    Store(kOrvelEnabledInputSourcesKey, enabled);
+    StoreEnabledLayouts(false);
     // Reading the preferences throws when C++ memory runs short, and the count answers the failure; with the C
     // allocator failing too, the enabled set may come out empty.
     CountTheFirstListShortOfMemory(true, "TSMGetInputSourceCount", FailingAllocations::Allocators::kBoth);
 }
 
-TEST(InputSourceListMemoryTest, AnEnabledSetThatMemoryRunsShortForIsToldFromAnEmptyOne)
+TEST(InputSourceListMemoryTest, AnEnabledSetThatCxxMemoryRunsShortForAfterAnotherProcessChangedItKeepsTheRestriction)
 {
-    if (!FailingAllocations::FailsTheCAllocator())
-        GTEST_SKIP() << "a preference that C++ memory is too short for reads as none, which a sanitiser's allocator "
-                        "brings about";
     if (RanInFreshProcess())
         return;
     FailingAllocations::LoadTheUnwinder();
-    InstallLayoutCopy("second.rsrc", kFirstNewID, "Second");
-    auto enabled = MakeMutableArray();
-    KyArrayAppendValue(enabled, LayoutDescriptor(kFirstNewID, "Second"));
-    KyArrayAppendValue(enabled, LayoutDescriptor(0, "Plexa Standard"));
-    Store(kOrvelEnabledInputSourcesKey, enabled);
-    const KyIndex whole = KyArrayGetCount(Adopted(isPrefsCreateCacheFromEnabledInputSources()));
-    ASSERT_EQ(whole, 2);
-    // A set made while memory ran short is said to be so, never answered as a part or as none.
-    SweepFailingAllocations("the enabled set", kMostFirstListAllocations, [&](FailingRun& inRun) {
-        bool shortOfMemory = false;
-        // The C++ allocator throws, which the interface answers as memory full.
-        const auto made = Adopted(inRun.During([&]() -> KyArrayRef {
-            isPrefsInvalidateEnabledInputSources();
-            try {
-                return isPrefsCreateCacheFromEnabledInputSources(&shortOfMemory);
-            } catch (const std::bad_alloc&) {
-                shortOfMemory = true;
-                return nullptr;
-            }
-        }));
-        if (!shortOfMemory) {
-            EXPECT_EQ(made != nullptr ? KyArrayGetCount(made) : 0, whole) << "after " << inRun.Allowed();
-        }
-    });
+    StoreEnabledLayouts(false);
+    const KyIndex restricted = Count();
+    ASSERT_FALSE(TSMIsInputSourceAccessUnrestricted());
+    // Another process announces a change of the enabled set: the next request reads it again, and memory that runs
+    // short while it does never lifts the restriction.
+    SweepFailingAllocations(
+        "a growth after a change of the enabled set", kMostFirstListAllocations,
+        [&](FailingRun& inRun) {
+            InputSourceToolboxListener(kToolboxMessageEnabledInputSourcesChanged, FromAnotherProcess(), nullptr);
+            CountDuring(inRun);
+            EXPECT_FALSE(TSMIsInputSourceAccessUnrestricted()) << "after " << inRun.Allowed();
+            EXPECT_EQ(Count(), restricted) << "after " << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
+}
+
+TEST(InputSourceListMemoryTest, AnEnabledSetThatMemoryRunsShortForIsToldFromAnEmptyOne)
+{
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    const KyIndex whole = StoreEnabledLayouts(true);
+    ASSERT_EQ(KyArrayGetCount(Adopted(isPrefsCreateCacheFromEnabledInputSources())), whole);
+    // A set made while memory ran short is said to be so, never answered as a part or as none; a sanitiser's C
+    // allocator is its own and does not fail.
+    for (const auto allocators : { FailingAllocations::Allocators::kCxxOnly, FailingAllocations::Allocators::kBoth }) {
+        if (allocators == FailingAllocations::Allocators::kBoth && !FailingAllocations::FailsTheCAllocator())
+            continue;
+        SweepFailingAllocations(
+            "the enabled set", kMostFirstListAllocations,
+            [&](FailingRun& inRun) {
+                bool shortOfMemory = false;
+                // The C++ allocator throws, which the interface answers as memory full.
+                const auto made = Adopted(inRun.During([&]() -> KyArrayRef {
+                    isPrefsInvalidateEnabledInputSources();
+                    try {
+                        return isPrefsCreateCacheFromEnabledInputSources(&shortOfMemory);
+                    } catch (const std::bad_alloc&) {
+                        shortOfMemory = true;
+                        return nullptr;
+                    }
+                }));
+                if (!shortOfMemory) {
+                    EXPECT_EQ(made != nullptr ? KyArrayGetCount(made) : 0, whole)
+                        << "after " << inRun.Allowed()
+                        << (allocators == FailingAllocations::Allocators::kBoth ? " of both" : " of C++");
+                }
+            },
+            FailingAllocations::Failures::kAll, allocators);
+    }
 }
 
 TEST(InputSourceListMemoryTest, AnObjectThatMemoryIsTooShortForIsReportedAndAnswersMemFull)
