@@ -1,5 +1,6 @@
 // Property lists and preferences.
 
+#include "Foundation/FailingAllocations.h"
 #include "Kybase/Fixtures.h"
 #include "Support/Footprint.h"
 #include "Support/ScopeGuard.h"
@@ -222,4 +223,38 @@ TEST(PreferencesTest, ADamagedFileCountsAsEmpty)
     EXPECT_EQ(Stored(KYSTR("Key"), KYSTR("broken")), "(null)");
     KyPreferencesSetAppValue(KYSTR("Key"), kKyBooleanTrue, KYSTR("broken"));
     EXPECT_TRUE(KyPreferencesAppSynchronize(KYSTR("broken")));
+}
+
+// A value that memory was too short to read is never taken for one that is not stored: the read that answers none
+// then counts a shortage, while the stored file is read for the first time and after.
+TEST(PreferencesTest, AValueThatMemoryIsTooShortToReadCountsAShortage)
+{
+    constexpr std::size_t kMostAllocations = 2000;
+    // A domain for each, so that each reads its file for the first time.
+    const struct {
+        FailingAllocations::Allocators allocators;
+        const char* domain;
+    } cases[] = { { FailingAllocations::Allocators::kCxxOnly, "short" },
+        { FailingAllocations::Allocators::kBoth, "short-both" } };
+    for (const auto& [allocators, domain] : cases) {
+        WriteFile(
+            TestFolder() + "/config/plexa/" + domain + ".xml", "<dict><key>Key</key><string>value</string></dict>");
+        const auto application = String(domain);
+        SweepFailingAllocations(
+            "a preference read", kMostAllocations,
+            [&](FailingRun& inRun) {
+                const UInt32 shortages = CountMemoryShortages();
+                const auto value = Adopted(inRun.During([&] {
+                    return KyPreferencesCopyValue(
+                        KYSTR("Key"), application, kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
+                }));
+                if (value == nullptr) {
+                    EXPECT_NE(CountMemoryShortages(), shortages) << "after " << inRun.Allowed() << " allocations";
+                } else {
+                    EXPECT_TRUE(KyEqual(value, KYSTR("value"))) << "after " << inRun.Allowed() << " allocations";
+                }
+                return value != nullptr;
+            },
+            FailingAllocations::Failures::kAll, allocators);
+    }
 }
