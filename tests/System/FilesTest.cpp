@@ -1,6 +1,7 @@
 // File references, specifications, aliases, folders and resource files.
 
 #include "Foundation/FailingAllocations.h"
+#include "Support/FreshProcess.h"
 #include "Support/Timing.h"
 #include "System/Fixtures.h"
 
@@ -331,6 +332,40 @@ TEST(ResourceTest, AnOpenThatRunsOutOfMemoryAnswersNoFileAndTheShortage)
             CloseResFile(refNum);
         });
     }
+}
+
+TEST(ResourceTest, TheCurrentFileThatMemoryIsTooShortToFindIsNoFileAndTheShortage)
+{
+    // The chain of files is made at its first use, once per process.
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    bool refused = false;
+    SweepFailingAllocations("finding the current resource file", 200, [&](FailingRun& run) {
+        ResFileRefNum current = kSystemResFile;
+        const OSErr error = run.During([&] {
+            current = CurResFile();
+            return ResError();
+        });
+        refused |= run.Refused();
+        if (current == kResFileNotOpened) {
+            EXPECT_EQ(error, memFullErr) << run.Allowed();
+            return;
+        }
+        EXPECT_EQ(current, kSystemResFile) << run.Allowed();
+        EXPECT_EQ(error, noErr) << run.Allowed();
+        // A file is answered only once the chain is there, which the next answer then needs no memory for.
+        bool needed = true;
+        ResFileRefNum again = kResFileNotOpened;
+        {
+            const FailingAllocations none;
+            again = CurResFile();
+            needed = none.Refused();
+        }
+        EXPECT_EQ(again, kSystemResFile) << run.Allowed();
+        EXPECT_FALSE(needed) << "a file answered where memory ran short, at " << run.Allowed();
+    });
+    EXPECT_TRUE(refused) << "the chain of files was made before the sweep";
 }
 
 TEST(FileTest, AnOpenFileIsReadFromItsMarkAndItsLengthSet)

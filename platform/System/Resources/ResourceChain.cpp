@@ -373,7 +373,8 @@ SInt16 Count(Scope inScope, ResType inType)
     return std::min<ptrdiff_t>(count, INT16_MAX);
 }
 
-/// What an open that ran out of memory answers: no file, rather than the system file that 0 would name.
+/// What an open, or the question of the current file, answers when memory runs out: no file, rather than the system
+/// file that 0 would name.
 ResFileRefNum NoFileOpened()
 {
     gResourceError = memFullErr;
@@ -442,7 +443,7 @@ ResFileRefNum CurResFile()
 try {
     return LockedChain()->Current();
 }
-PX_CATCH(ResFileRefNum {})
+PX_CATCH(NoFileOpened())
 
 void UseResFile(ResFileRefNum inFile)
 try {

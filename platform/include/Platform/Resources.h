@@ -37,6 +37,7 @@ PLEXA_EXPORT void FSpCreateResFile(const FSSpec* inFile, OSType inCreator, OSTyp
 
 /// Closes a file and disposes of the handles of its resources.
 PLEXA_EXPORT void CloseResFile(ResFileRefNum inFile);
+/// The file that searches start from; kResFileNotOpened, with memFullErr, when memory is too short to find it.
 PLEXA_EXPORT ResFileRefNum CurResFile(void);
 PLEXA_EXPORT void UseResFile(ResFileRefNum inFile);
 
