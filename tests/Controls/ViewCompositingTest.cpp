@@ -4,6 +4,7 @@
 #include "Support/Bitmap.h"
 #include "Support/ReportLog.h"
 #include "ToolboxUtils/Drawing/IconReference.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <map>
 #include <random>
@@ -243,6 +244,42 @@ TEST_F(ViewCompositingTest, ScrollingWhileMemoryRunsShortRedrawsTheUncoveredStri
             EXPECT_TRUE(DwRectContainsRect(fDrawn["view"], strip)) << ioRun.Allowed();
         },
         FailingAllocations::Failures::kOne);
+}
+
+// A mark that memory runs short for marks more than was asked rather than less: the area is redrawn all the same.
+TEST_F(ViewCompositingTest, AnAreaMarkedWhileMemoryRunsShortIsRedrawn)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const PxViewRef view = Painted(fRoot, Box(10, 10, 100, 100), kRed, "view");
+    // Moving the bounds further than their size leaves none of the old structure where the area is, and the
+    // structure is worked out again at the next mark, which memory may be short for too.
+    float origin = 0;
+    for (const bool asRegion : { false, true }) {
+        SweepFailingAllocations(
+            "marking an area", 300,
+            [&](FailingRun& ioRun) {
+                Settle();
+                fDrawn.clear();
+                origin = origin == 0 ? 300 : 0;
+                ASSERT_EQ(PxViewSetBoundsOrigin(view, origin, origin), noErr);
+                const PxRect area = Box(origin + 20, origin + 20, 10, 10);
+                const SInt16 corner = static_cast<SInt16>(origin) + 20;
+                const OwnedRegion region(
+                    Rect { corner, corner, static_cast<SInt16>(corner + 10), static_cast<SInt16>(corner + 10) });
+                const OSStatus status = ioRun.During([&] {
+                    return asRegion ? PxViewSetNeedsDisplayInRegion(view, region.Get(), true)
+                                    : PxViewSetNeedsDisplayInRect(view, &area, true);
+                });
+                const Log drawn = Settle();
+                if (status != noErr) {
+                    EXPECT_EQ(status, memFullErr) << ioRun.Allowed();
+                    return;
+                }
+                EXPECT_EQ(drawn, Log { "view" }) << asRegion << " at " << ioRun.Allowed();
+                EXPECT_TRUE(DwRectContainsRect(fDrawn["view"], area)) << asRegion << " at " << ioRun.Allowed();
+            },
+            FailingAllocations::Failures::kOne);
+    }
 }
 
 TEST_F(ViewCompositingTest, ScrollingRedrawsEverythingWhenThePixelsAreNotAllTheViews)

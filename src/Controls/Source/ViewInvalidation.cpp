@@ -60,6 +60,10 @@ void PxView::Invalidate(PxShapeRef inShape)
         fInvalidRgn.Clear();
         // A view that looks different may be opaque in a different area, which the next pass should ask it.
         MarkVisStale();
+    } else if (!FindStructureShape()) {
+        // Without its structure the view cannot tell whether the shape reaches it: all of it is marked, not none.
+        Invalidate(nullptr);
+        return;
     } else if (DwRectIntersectsRect(StructureBounds(), BoundsOfShape(inShape))) {
         fInvalidRgn.Add(Shape(inShape));
     } else {
@@ -72,7 +76,8 @@ void PxView::Invalidate(PxShapeRef inShape)
 
 void PxView::Invalidate(const PxRect& inRect)
 {
-    Invalidate(Shape(inRect));
+    // A rectangle that memory is too short to make a shape of marks the whole view, as no shape does.
+    Invalidate(Adopted(PxShapeCreateWithRect(&inRect)).Get());
 }
 
 void PxView::Invalidate(RgnHandle inRegion)

@@ -20,6 +20,15 @@ OSStatus Mark(PxView& ioView, PxShapeRef inShape, bool inNeedsDisplay)
     return noErr;
 }
 
+/// An area given as a rectangle or a region. One that memory is too short to make a shape of marks the whole view,
+/// and validates none of it.
+template<typename Area>
+OSStatus MarkArea(PxView& ioView, const Area& inArea, bool inNeedsDisplay)
+{
+    inNeedsDisplay ? ioView.Invalidate(inArea) : ioView.Validate(Shape(inArea));
+    return noErr;
+}
+
 OSStatus Flash(PxViewRef inView, void (PxView::*inFlash)())
 {
     PX_REQUIRE_VIEW(view, inView, "InvalidView", kInvalidViewErr);
@@ -41,7 +50,7 @@ try {
     PX_REQUIRE_VIEW(view, inView, "badControl", paramErr);
     PX_REQUIRE(inRect != nullptr, "badRect", paramErr);
     PX_REQUIRE(!DwRectIsEmpty(*inRect), "exception_PxViewSetNeedsDisplayInRect_RectIsEmpty", noErr);
-    return Mark(*view, Shape(*inRect), inNeedsDisplay);
+    return MarkArea(*view, *inRect, inNeedsDisplay);
 }
 PX_CATCH(memFullErr)
 
@@ -65,7 +74,7 @@ try {
     PX_REQUIRE_VIEW(view, inView, "badControl", kInvalidViewErr);
     PX_REQUIRE(inRegion != nullptr, "badRegion", paramErr);
     PX_REQUIRE(!EmptyRgn(inRegion), "exception_PxViewSetNeedsDisplayInRegion_RgnIsEmpty", noErr);
-    return Mark(*view, Shape(inRegion), inNeedsDisplay);
+    return MarkArea(*view, inRegion, inNeedsDisplay);
 }
 PX_CATCH(memFullErr)
 
