@@ -18,8 +18,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <utility>
 
+// The entry points answer memFullErr when an allocation fails: no exception leaves the bundle.
 #define RICH_TEXT_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace fs = std::filesystem;
@@ -71,22 +73,27 @@ KyStringRef Key(const char* inKey)
     return KyStringCreateWithCString(nullptr, inKey, kKyStringEncodingUTF8);
 }
 
-void SetValue(KyMutableDictionaryRef ioDictionary, const char* inKey, const void* inValue)
+/// Whether the value now stands under the key: a key or a value that memory was too short to make, or a dictionary
+/// that could not grow, leaves it out.
+[[nodiscard]] bool SetValue(KyMutableDictionaryRef ioDictionary, const char* inKey, const void* inValue)
 {
     const Owned key(Key(inKey));
+    if (key.Get() == nullptr || inValue == nullptr)
+        return false;
     KyDictionarySetValue(ioDictionary, key.Get(), inValue);
+    return KyDictionaryGetValue(ioDictionary, key.Get()) == inValue;
 }
 
-void SetNumber(KyMutableDictionaryRef ioDictionary, const char* inKey, double inValue)
+[[nodiscard]] bool SetNumber(KyMutableDictionaryRef ioDictionary, const char* inKey, double inValue)
 {
     const Owned number(KyNumberCreate(nullptr, kKyNumberDoubleType, &inValue));
-    SetValue(ioDictionary, inKey, number.Get());
+    return SetValue(ioDictionary, inKey, number.Get());
 }
 
-void SetInteger(KyMutableDictionaryRef ioDictionary, const char* inKey, SInt32 inValue)
+[[nodiscard]] bool SetInteger(KyMutableDictionaryRef ioDictionary, const char* inKey, SInt32 inValue)
 {
     const Owned number(KyNumberCreate(nullptr, kKyNumberSInt32Type, &inValue));
-    SetValue(ioDictionary, inKey, number.Get());
+    return SetValue(ioDictionary, inKey, number.Get());
 }
 
 const void* GetValue(KyDictionaryRef inDictionary, const char* inKey)
@@ -129,11 +136,12 @@ KyStringRef StringOf(const std::u16string& inUnits)
         nullptr, reinterpret_cast<const UniChar*>(inUnits.data()), static_cast<KyIndex>(inUnits.size()));
 }
 
-void SetColor(KyMutableDictionaryRef ioDictionary, const std::string& inPrefix, const RichText::Color& inColor)
+[[nodiscard]] bool SetColor(
+    KyMutableDictionaryRef ioDictionary, const std::string& inPrefix, const RichText::Color& inColor)
 {
-    SetNumber(ioDictionary, (inPrefix + "Red").c_str(), inColor.red);
-    SetNumber(ioDictionary, (inPrefix + "Green").c_str(), inColor.green);
-    SetNumber(ioDictionary, (inPrefix + "Blue").c_str(), inColor.blue);
+    return SetNumber(ioDictionary, (inPrefix + "Red").c_str(), inColor.red)
+        && SetNumber(ioDictionary, (inPrefix + "Green").c_str(), inColor.green)
+        && SetNumber(ioDictionary, (inPrefix + "Blue").c_str(), inColor.blue);
 }
 
 std::optional<RichText::Color> GetColor(KyDictionaryRef inDictionary, const std::string& inPrefix)
@@ -153,76 +161,116 @@ KyMutableDictionaryRef NewDictionary()
     return KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks);
 }
 
-KyDictionaryRef DescribeRun(const RichText::Run& inRun, const RichText::Document& inDocument)
+/// An array of the stops, or null when memory is too short for any of it.
+KyArrayRef TabStopsOf(const std::vector<double>& inStops)
 {
-    KyMutableDictionaryRef run = NewDictionary();
-    const RichText::Style& style = inRun.style;
-    SetInteger(run, "Location", static_cast<SInt32>(inRun.location));
-    SetInteger(run, "Length", static_cast<SInt32>(inRun.length));
-    SetInteger(run, "Alignment", style.alignment);
-    if (!style.attachment.empty()) {
-        const Owned name(Key(style.attachment.c_str()));
-        SetValue(run, "AttachmentFileName", name.Get());
-        if (const auto found = inDocument.attachments.find(style.attachment); found != inDocument.attachments.end()) {
-            const Owned data(KyDataCreate(nullptr, found->second.data(), static_cast<KyIndex>(found->second.size())));
-            KyDictionarySetValue(run, name.Get(), data.Get());
-        }
-        return run;
+    Owned stops(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+    if (stops.Get() == nullptr)
+        return nullptr;
+    for (const double stop : inStops) {
+        const Owned number(KyNumberCreate(nullptr, kKyNumberDoubleType, &stop));
+        if (number.Get() == nullptr)
+            return nullptr;
+        KyArrayAppendValue(stops.Get(), number.Get());
     }
-    if (!style.fontName.empty()) {
-        const Owned name(Key(style.fontName.c_str()));
-        SetValue(run, "FontName", name.Get());
-    }
-    if (!style.fontKind.empty()) {
-        const Owned kind(Key(style.fontKind.c_str()));
-        SetValue(run, "FontKind", kind.Get());
-    }
-    SetNumber(run, "PointSize", style.pointSize);
-    const SInt32 traits = (style.italic ? 1 : 0) | (style.bold ? 2 : 0);
-    if (traits != 0)
-        SetInteger(run, "FontTraits", traits);
-    if (style.underline)
-        SetInteger(run, "Underline", 1);
-    if (style.foreground)
-        SetColor(run, "ForegroundColor", *style.foreground);
-    if (style.background)
-        SetColor(run, "BackgroundColor", *style.background);
-    if (style.kerningInhibit)
-        SetNumber(run, "Kern", *style.kerningInhibit);
-    if (style.ligatures)
-        SetInteger(run, "Ligature", *style.ligatures ? 1 : 0);
-    if (!style.tabStops.empty()) {
-        const Owned stops(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
-        for (const double stop : style.tabStops) {
-            const Owned number(KyNumberCreate(nullptr, kKyNumberDoubleType, &stop));
-            KyArrayAppendValue(stops.Get(), number.Get());
-        }
-        SetValue(run, "TabStops", stops.Get());
-    }
-    return run;
+    return KyArrayGetCount(stops.Get()) == static_cast<KyIndex>(inStops.size()) ? stops.Leak() : nullptr;
 }
 
-void Export(
+/// Sets what a run says beside its place and alignment; false when memory ran short for any of it.
+bool DescribeStyle(KyMutableDictionaryRef ioRun, const RichText::Style& inStyle)
+{
+    const auto setText = [ioRun](const char* inKey, const std::string& inText) {
+        if (inText.empty())
+            return true;
+        const Owned text(Key(inText.c_str()));
+        return SetValue(ioRun, inKey, text.Get());
+    };
+    const SInt32 traits = (inStyle.italic ? 1 : 0) | (inStyle.bold ? 2 : 0);
+    const Owned stops(inStyle.tabStops.empty() ? nullptr : TabStopsOf(inStyle.tabStops));
+    return setText("FontName", inStyle.fontName) && setText("FontKind", inStyle.fontKind)
+        && SetNumber(ioRun, "PointSize", inStyle.pointSize) && (traits == 0 || SetInteger(ioRun, "FontTraits", traits))
+        && (!inStyle.underline || SetInteger(ioRun, "Underline", 1))
+        && (!inStyle.foreground || SetColor(ioRun, "ForegroundColor", *inStyle.foreground))
+        && (!inStyle.background || SetColor(ioRun, "BackgroundColor", *inStyle.background))
+        && (!inStyle.kerningInhibit || SetNumber(ioRun, "Kern", *inStyle.kerningInhibit))
+        && (!inStyle.ligatures || SetInteger(ioRun, "Ligature", *inStyle.ligatures ? 1 : 0))
+        && (inStyle.tabStops.empty() || SetValue(ioRun, "TabStops", stops.Get()));
+}
+
+/// Sets an attachment's name and the data that the document holds for it under that name; false when memory ran
+/// short for either.
+bool DescribeAttachment(KyMutableDictionaryRef ioRun, const std::string& inName, const RichText::Document& inDocument)
+{
+    const Owned name(Key(inName.c_str()));
+    if (!SetValue(ioRun, "AttachmentFileName", name.Get()))
+        return false;
+    const auto found = inDocument.attachments.find(inName);
+    if (found == inDocument.attachments.end())
+        return true;
+    const Owned data(KyDataCreate(nullptr, found->second.data(), static_cast<KyIndex>(found->second.size())));
+    if (data.Get() == nullptr)
+        return false;
+    KyDictionarySetValue(ioRun, name.Get(), data.Get());
+    return KyDictionaryGetValue(ioRun, name.Get()) == data.Get();
+}
+
+/// A run's description, whole, or null when memory is too short for any of it.
+KyDictionaryRef DescribeRun(const RichText::Run& inRun, const RichText::Document& inDocument)
+{
+    Owned run(NewDictionary());
+    const RichText::Style& style = inRun.style;
+    const bool whole = run.Get() != nullptr && SetInteger(run.Get(), "Location", static_cast<SInt32>(inRun.location))
+        && SetInteger(run.Get(), "Length", static_cast<SInt32>(inRun.length))
+        && SetInteger(run.Get(), "Alignment", style.alignment)
+        && (style.attachment.empty() ? DescribeStyle(run.Get(), style)
+                                     : DescribeAttachment(run.Get(), style.attachment, inDocument));
+    return whole ? run.Leak() : nullptr;
+}
+
+KyArrayRef DescribeRuns(const RichText::Document& inDocument)
+{
+    Owned runs(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+    if (runs.Get() == nullptr)
+        return nullptr;
+    for (const RichText::Run& run : inDocument.runs) {
+        const Owned description(DescribeRun(run, inDocument));
+        if (description.Get() == nullptr)
+            return nullptr;
+        KyArrayAppendValue(runs.Get(), description.Get());
+    }
+    return KyArrayGetCount(runs.Get()) == static_cast<KyIndex>(inDocument.runs.size()) ? runs.Leak() : nullptr;
+}
+
+KyDictionaryRef DescribeInformation(const RichText::Document& inDocument)
+{
+    Owned attributes(NewDictionary());
+    if (attributes.Get() == nullptr)
+        return nullptr;
+    for (const auto& [key, value] : inDocument.info) {
+        const Owned text(StringOf(value));
+        if (!SetValue(attributes.Get(), key.c_str(), text.Get()))
+            return nullptr;
+    }
+    return attributes.Leak();
+}
+
+/// Hands the document out as the objects asked for, all of them or, when memory runs short for any, none.
+OSStatus Export(
     const RichText::Document& inDocument, KyStringRef* outText, KyArrayRef* outRuns, KyDictionaryRef* outAttributes)
 {
+    Owned text(outText != nullptr ? StringOf(inDocument.text) : nullptr);
+    Owned runs(outRuns != nullptr ? DescribeRuns(inDocument) : nullptr);
+    Owned attributes(outAttributes != nullptr ? DescribeInformation(inDocument) : nullptr);
+    if ((outText != nullptr && text.Get() == nullptr) || (outRuns != nullptr && runs.Get() == nullptr)
+        || (outAttributes != nullptr && attributes.Get() == nullptr))
+        return memFullErr;
     if (outText != nullptr)
-        *outText = StringOf(inDocument.text);
-    if (outRuns != nullptr) {
-        KyMutableArrayRef runs = KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks);
-        for (const RichText::Run& run : inDocument.runs) {
-            const Owned description(DescribeRun(run, inDocument));
-            KyArrayAppendValue(runs, description.Get());
-        }
-        *outRuns = runs;
-    }
-    if (outAttributes != nullptr) {
-        KyMutableDictionaryRef attributes = NewDictionary();
-        for (const auto& [key, value] : inDocument.info) {
-            const Owned text(StringOf(value));
-            SetValue(attributes, key.c_str(), text.Get());
-        }
-        *outAttributes = attributes;
-    }
+        *outText = text.Leak();
+    if (outRuns != nullptr)
+        *outRuns = runs.Leak();
+    if (outAttributes != nullptr)
+        *outAttributes = attributes.Leak();
+    return noErr;
 }
 
 // From the engine's objects to the model.
@@ -401,35 +449,36 @@ std::span<const uint8_t> BytesOf(KyDataRef inData)
 OSStatus Deliver(bool inRead, const RichText::Document& inDocument, KyStringRef* outText, KyArrayRef* outRuns,
     KyDictionaryRef* outAttributes)
 {
-    if (!inRead)
-        return kNotRichTextErr;
-    Export(inDocument, outText, outRuns, outAttributes);
-    return noErr;
+    return inRead ? Export(inDocument, outText, outRuns, outAttributes) : kNotRichTextErr;
 }
 
 }
 
 RICH_TEXT_EXPORT OSStatus ZOREFile_ReadRTFData(
     KyDataRef inData, KyStringRef* outText, KyArrayRef* outRuns, KyDictionaryRef* outAttributes)
-{
+try {
     if (inData == nullptr || KyGetTypeID(inData) != KyDataGetTypeID())
         return paramErr;
     RichText::Document document;
     return Deliver(RichText::Read(BytesOf(inData), &document), document, outText, outRuns, outAttributes);
+} catch (const std::bad_alloc&) {
+    return memFullErr;
 }
 
 RICH_TEXT_EXPORT OSStatus ZOREFile_ReadRTFDData(
     KyDataRef inData, KyStringRef* outText, KyArrayRef* outRuns, KyDictionaryRef* outAttributes)
-{
+try {
     if (inData == nullptr || KyGetTypeID(inData) != KyDataGetTypeID())
         return paramErr;
     RichText::Document document;
     return Deliver(RichText::ReadFlattened(BytesOf(inData), &document), document, outText, outRuns, outAttributes);
+} catch (const std::bad_alloc&) {
+    return memFullErr;
 }
 
 RICH_TEXT_EXPORT OSStatus ZOREFile_ReadRTFDoc(
     KyURLRef inFile, KyStringRef* outText, KyArrayRef* outRuns, KyDictionaryRef* outAttributes)
-{
+try {
     const auto path = PathOf(inFile);
     if (!path)
         return paramErr;
@@ -446,11 +495,13 @@ RICH_TEXT_EXPORT OSStatus ZOREFile_ReadRTFDoc(
     // A file may hold the flattened form as well as plain rich text.
     const bool read = RichText::ReadFlattened(*bytes, &document) || RichText::Read(*bytes, &document);
     return Deliver(read, document, outText, outRuns, outAttributes);
+} catch (const std::bad_alloc&) {
+    return memFullErr;
 }
 
 RICH_TEXT_EXPORT OSStatus ZOREFile_WriteRTFDoc(
     KyURLRef inFile, KyStringRef inText, KyArrayRef inRuns, KyDictionaryRef inAttributes)
-{
+try {
     const auto path = PathOf(inFile);
     RichText::Document document;
     if (!path || !Import(inText, inRuns, inAttributes, &document))
@@ -459,15 +510,19 @@ RICH_TEXT_EXPORT OSStatus ZOREFile_WriteRTFDoc(
         return WritePackage(*path, document);
     const std::string text = RichText::Write(document, RichText::Attachments::Inside);
     return WriteFile(*path, text.data(), text.size()) ? OSStatus { noErr } : kCannotWriteErr;
+} catch (const std::bad_alloc&) {
+    return memFullErr;
 }
 
 RICH_TEXT_EXPORT OSStatus ZOREFile_FlattenRTFDoc(
     KyStringRef inText, KyArrayRef inRuns, KyDictionaryRef inAttributes, KyDataRef* outData)
-{
+try {
     RichText::Document document;
     if (outData == nullptr || !Import(inText, inRuns, inAttributes, &document))
         return paramErr;
     const std::vector<uint8_t> flattened = RichText::WriteFlattened(document);
     *outData = KyDataCreate(nullptr, flattened.data(), static_cast<KyIndex>(flattened.size()));
     return *outData != nullptr ? OSStatus { noErr } : OSStatus { memFullErr };
+} catch (const std::bad_alloc&) {
+    return memFullErr;
 }

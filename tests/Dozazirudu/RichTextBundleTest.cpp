@@ -3,6 +3,7 @@
 // rich text that breaks the rules.
 
 #include "Dozazirudu/IO/RichTextBundle.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/Ref.h"
 #include "Support/ReportLog.h"
 
@@ -302,6 +303,64 @@ TEST(RichTextBundle, AGroupOfAnotherProgramThatNamesAFileOfItsPackageReadsAsThat
             << c.body;
     }
     fs::remove_all(folder);
+}
+
+// Each key and value of what is read is made apart, and memory may run short for any of them: the read then fails
+// and hands out nothing, rather than a document that has lost a style, an attachment or its information.
+TEST(RichTextBundle, AReadThatMemoryRunsShortForHandsOutAllOfTheDocumentOrNothing)
+{
+    const Read styled = ReadRTF("{\\rtf1{\\fonttbl{\\f0\\fnil Serif-Bold;}}{\\colortbl;\\red0\\green0\\blue255;}"
+                                "\\f0\\fs30\\tx720\\tx1440\\pxkern500\\pxlig0 Tabbed\\tab \\b\\cf1\\cb1\\ul blue}");
+    ASSERT_EQ(styled.status, noErr);
+    const auto text = Adopted(
+        KyStringCreateWithCString(nullptr, (UTF8(styled.text.Get()) + "\xEF\xBF\xBC").c_str(), kKyStringEncodingUTF8));
+    const auto runs = Adopted(KyArrayCreateMutableCopy(nullptr, 0, styled.runs.Get()));
+    const auto attachment = Adopted(
+        KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+    SetRTFRunLocation(attachment.Get(), static_cast<UInt32>(KyStringGetLength(text.Get()) - 1));
+    SetRTFRunLength(attachment.Get(), 1);
+    SetRTFRunAttachmentFileName(attachment.Get(), KYSTR("sound.aiff"));
+    SetRTFRunAttachmentData(attachment.Get(), DataOf("sound bytes").Get());
+    KyArrayAppendValue(runs.Get(), attachment.Get());
+    const auto information = Adopted(
+        KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+    KyDictionarySetValue(information.Get(), kRUVDocumentAttributeTitleKey, KYSTR("Short"));
+    KyDictionarySetValue(information.Get(), kRUVDocumentAttributeAuthorKey, KYSTR("Someone"));
+    KyDataRef flattened = nullptr;
+    ASSERT_EQ(CallFlattenRTFDoc(text.Get(), runs.Get(), information.Get(), &flattened), noErr);
+    const auto owned = Adopted(flattened);
+    const std::string bytes(
+        reinterpret_cast<const char*>(KyDataGetBytePtr(flattened)), static_cast<size_t>(KyDataGetLength(flattened)));
+    const Read whole = ReadRTF(bytes, true);
+    ASSERT_EQ(whole.status, noErr);
+    ASSERT_EQ(KyArrayGetCount(whole.runs.Get()), 3);
+    ASSERT_NE(KyDictionaryGetValue(RunAt(whole.runs.Get(), 1), KYSTR("TabStops")), nullptr);
+    ASSERT_EQ(KyDictionaryGetCount(whole.attributes.Get()), 2);
+
+    FailingAllocations::LoadTheUnwinder();
+    SweepFailingAllocations(
+        "reading flattened rich text", 5000,
+        [&](FailingRun& inRun) {
+            Read read;
+            KyStringRef readText = nullptr;
+            KyArrayRef readRuns = nullptr;
+            KyDictionaryRef readAttributes = nullptr;
+            read.status =
+                inRun.During([&] { return CallReadRTFDData(owned.Get(), &readText, &readRuns, &readAttributes); });
+            read.text = Adopted(readText);
+            read.runs = Adopted(readRuns);
+            read.attributes = Adopted(readAttributes);
+            if (read.status != noErr) {
+                EXPECT_EQ(read.text.Get(), nullptr) << inRun.Allowed();
+                EXPECT_EQ(read.runs.Get(), nullptr) << inRun.Allowed();
+                EXPECT_EQ(read.attributes.Get(), nullptr) << inRun.Allowed();
+                return;
+            }
+            EXPECT_TRUE(KyEqual(read.text.Get(), whole.text.Get())) << inRun.Allowed();
+            EXPECT_TRUE(KyEqual(read.runs.Get(), whole.runs.Get())) << inRun.Allowed();
+            EXPECT_TRUE(KyEqual(read.attributes.Get(), whole.attributes.Get())) << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 TEST(RichTextBundle, RefusesWhatIsNotRichTextOrBreaksItsRules)
