@@ -274,6 +274,21 @@ TEST_F(MenuViewTest, IndentMarkColumnAndCommandGlyphChangeTheWidthByTheirMetrics
     EXPECT_EQ(SizeOf(menu).width, width - CommandGlyphWidth());
 }
 
+TEST_F(MenuViewTest, AWiderKeyBelowWidensTheKeyColumnOfTheItemsAbove)
+{
+    constexpr SInt16 kF10Glyph = kMenuF1Glyph + 9;
+    const auto menuWithKeyAt = [&](MenuItemIndex inFunctionKeyItem) {
+        const MenuRef menu = Make(inFunctionKeyItem == 1 ? "Find/F;The widest item of the menu/K;No key"
+                                                         : "The widest item of the menu/K;Find/F;No key");
+        SetMenuItemKeyGlyph(menu, inFunctionKeyItem, kF10Glyph);
+        return SizeOf(menu).width;
+    };
+    const float plain = SizeOf(Make("The widest item of the menu/K;Find/F;No key")).width;
+    const float first = menuWithKeyAt(1);
+    EXPECT_GT(first, plain) << "a function key takes a wider column";
+    EXPECT_EQ(menuWithKeyAt(2), first) << "the item above it is widened as much";
+}
+
 TEST_F(MenuViewTest, CustomDrawnItemsFallBackToTheStandardAnswers)
 {
     const MenuRef plain = Make("Open/O;Save as", 301);
