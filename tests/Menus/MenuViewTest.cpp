@@ -461,6 +461,32 @@ TEST_F(MenuViewTest, ModifierGlyphsReadControlOptionShiftCommand)
     }
 }
 
+TEST_F(MenuViewTest, OneCapitalLetterIsSharedAndOtherStringsAreMadeByTheirEncoding)
+{
+    const auto read = [](KyStringRef inText) {
+        std::u16string text(KyStringGetLength(inText), u'\0');
+        KyStringGetCharacters(inText, { 0, KyStringGetLength(inText) }, reinterpret_cast<UniChar*>(text.data()));
+        return text;
+    };
+    const auto letter = Adopted(CreateMenuString(Counted("K"), kTextEncodingKivRoman));
+    const auto again = Adopted(CreateMenuString(Counted("K"), kTextEncodingKivRoman));
+    EXPECT_EQ(letter.Get(), again.Get());
+    EXPECT_EQ(read(letter), u"K");
+    const auto small = Adopted(CreateMenuString(Counted("k"), kTextEncodingKivRoman));
+    EXPECT_NE(small.Get(), Adopted(CreateMenuString(Counted("k"), kTextEncodingKivRoman)).Get());
+    EXPECT_EQ(read(small), u"k");
+
+    constexpr UInt8 kBytes[] = { 2, 0xE9, 0x41 };
+    EXPECT_EQ(read(Adopted(CreateMenuString(kBytes, kTextEncodingUnicodeDefault))), u"\u00E9A");
+
+    TextLayout layout { { 7, 7 }, 7 };
+    EXPECT_EQ(MeasureItemText(KYSTR(""), kThemeMenuItemFont, &layout), eventNotHandledErr);
+    EXPECT_EQ(layout.size.width, 7);
+    EXPECT_EQ(MeasureItemText(letter, kThemeMenuItemFont, &layout), noErr);
+    EXPECT_GT(layout.size.width, 0);
+    EXPECT_LT(layout.baseline, 0) << "counted up from the bottom";
+}
+
 TEST_F(MenuViewTest, FloatsTravelAsIntegersRoundedAwayFromZeroAbove)
 {
     const NewEvent event(kEventClassMenu, kEventMenuMeasureItemWidth);
