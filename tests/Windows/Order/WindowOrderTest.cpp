@@ -128,6 +128,20 @@ TEST_F(WindowOrderTest, ACycleForgetsAHiddenWindowStartsAgainAfterAShowAndStopsA
     SetWindowModality(Window('A'), kWindowModalityNone, nullptr);
 }
 
+// The server names the window that the keyboard's cycle comes to, and the application selects it.
+TEST_F(WindowOrderTest, TheWindowThatTheServersCycleNamesIsSelected)
+{
+    Open("ABC");
+    for (const Boolean isForward : { true, false, false }) {
+        const std::string before = Active();
+        DwSCycleWindows(GetDwSConnectionID(), ServerWindow(before.front()), isForward);
+        fDesk.Run();
+        EXPECT_NE(Active(), before) << isForward;
+        EXPECT_EQ(Order().substr(0, 1), Active()) << isForward;
+        EXPECT_EQ(Highlighted(), Active()) << isForward;
+    }
+}
+
 TEST_F(WindowOrderTest, FloatersHideAsABatchAcrossOtherWindows)
 {
     Open("efg", kFloatingWindowClass);
