@@ -1719,3 +1719,41 @@ TEST_F(FilesFixture, ARangeWrittenAsABundleIntoDataKeepsItsPictureAndReadsBack)
     EXPECT_EQ(BytesOf(read, 1), png);
     RUVDeleteObject(read);
 }
+
+// A save that memory runs short for keeps the document that the file or the bundle held; one that succeeds holds the
+// new text. A bundle is written beside the old one and takes its place only once it is whole.
+TEST_F(FilesFixture, ASaveThatMemoryRunsShortForKeepsTheDocumentThatWasThere)
+{
+    FailingAllocations::LoadTheUnwinder();
+    for (const auto& [name, type] : { std::pair { "keep.txt", RUVDataType { 'TEXT' } },
+             std::pair { "keep.rtf", RUVDataType { 'RTF ' } }, std::pair { "keep.rtfd", RUVDataType { 'RTFD' } } }) {
+        KyURLRef url = File(name);
+        if (type == 'RTFD') {
+            fs::remove(PathFor(name));
+            fs::create_directory(PathFor(name));
+        }
+        SweepFailingAllocations(
+            name, 20000,
+            [&](FailingRun& inRun) {
+                ASSERT_EQ(Set(u"the old words"), noErr);
+                ASSERT_EQ(RUVSaveObjectToKyURLRef(fObject, type, url), noErr);
+                ASSERT_EQ(Set(u"some new words instead"), noErr);
+                const auto entries = [&] {
+                    const fs::directory_iterator folder(PathFor(name).parent_path());
+                    return std::distance(fs::begin(folder), fs::end(folder));
+                };
+                const auto entriesBefore = entries();
+                const OSStatus status = inRun.During([&] { return RUVSaveObjectToKyURLRef(fObject, type, url); });
+                RUVObject read = nullptr;
+                ASSERT_EQ(ReadInto(&read, url), noErr) << name << " after " << inRun.Allowed();
+                EXPECT_EQ(TextOf(read), status == noErr ? u"some new words instead" : u"the old words")
+                    << name << " after " << inRun.Allowed() << ", status " << status;
+                RUVDeleteObject(read);
+                // Nothing of a failed save is left beside the document.
+                if (status != noErr) {
+                    EXPECT_LE(entries(), entriesBefore) << name << " after " << inRun.Allowed();
+                }
+            },
+            FailingAllocations::Failures::kOne);
+    }
+}

@@ -33,7 +33,9 @@
 #include <Plexa/WindowGeometry.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -805,7 +807,62 @@ OSStatus CRichTextAndMultimediaIOSuite::CallZOREFileBundle(KyStringRef inText, K
     FSRef ref;
     const auto file = Adopted(FSpMakeFSRef(&fFileSpec, &ref) == noErr ? KyURLCreateFromFSRef(nullptr, &ref) : nullptr);
     PX_REQUIRE_AS(file != nullptr, "rtfURL != NULL", "callZOREFileBundle_Err", OSStatus(paramErr));
-    return CallWriteRTFDoc(file.Get(), inText, inRuns, nullptr);
+    UInt8 path[PATH_MAX] = {};
+    PX_REQUIRE_AS(KyURLGetFileSystemRepresentation(file.Get(), true, path, sizeof path), "rtfURL != NULL",
+        "callZOREFileBundle_Err", OSStatus(memFullErr));
+    return WriteBundleInPlaceOf(reinterpret_cast<const char*>(path), inText, inRuns);
+}
+
+namespace {
+
+/// Removes a file or a folder with what it holds, as far as memory allows.
+void RemoveQuietly(const std::filesystem::path& inPath) noexcept
+try {
+    std::error_code error;
+    std::filesystem::remove_all(inPath, error);
+} catch (const std::bad_alloc&) {
+    NoteMemoryShortage();
+}
+
+/// A new URL of a path, for the caller to release; none when memory is short.
+KyURLRef CopyURLOfPath(const std::filesystem::path& inPath, bool inIsFolder)
+{
+    const std::string path = inPath.string();
+    return KyURLCreateFromFileSystemRepresentation(
+        nullptr, reinterpret_cast<const UInt8*>(path.data()), static_cast<KyIndex>(path.size()), inIsFolder);
+}
+
+}
+
+OSStatus CRichTextAndMultimediaIOSuite::WriteBundleInPlaceOf(
+    const std::filesystem::path& inDocument, KyStringRef inText, KyArrayRef inRuns)
+{
+    namespace fs = std::filesystem;
+    // The bundle writes its files one by one over those that are there: a write that fails half way would leave a
+    // document of neither the old text nor the new. It writes beside the document, and what it wrote takes the
+    // document's place only once it is whole. The names keep the document's extension, which tells the bundle the form.
+    const std::string hidden = "." + inDocument.stem().string();
+    const fs::path fresh = inDocument.parent_path() / (hidden + kFreshSuffix + inDocument.extension().string());
+    const fs::path old = inDocument.parent_path() / (hidden + kOldSuffix + inDocument.extension().string());
+    RemoveQuietly(fresh);
+    ScopeExit dropFresh([&] { RemoveQuietly(fresh); });
+    std::error_code error;
+    const auto freshURL = Adopted(CopyURLOfPath(fresh, fs::is_directory(inDocument, error)));
+    PX_REQUIRE_AS(freshURL != nullptr, "rtfURL != NULL", "callZOREFileBundle_Err", OSStatus(memFullErr));
+    PX_PROPAGATE(CallWriteRTFDoc(freshURL.Get(), inText, inRuns, nullptr));
+    RemoveQuietly(old);
+    fs::rename(inDocument, old, error);
+    PX_REQUIRE_AS(!error, "err == noErr", "callZOREFileBundle_Err", OSStatus(ioErr));
+    fs::rename(fresh, inDocument, error);
+    if (error) {
+        fs::rename(old, inDocument, error);
+        PX_REPORT("err == noErr", "callZOREFileBundle_Err", ioErr);
+        return ioErr;
+    }
+    dropFresh.Dismiss();
+    // The document is saved: an old copy that memory is too short to remove goes at the next save.
+    RemoveQuietly(old);
+    return noErr;
 }
 
 OSStatus CRichTextFormatIOSuite::CallZOREFileBundle(KyStringRef inText, KyArrayRef inRuns)

@@ -12,6 +12,7 @@
 #include <Platform/Files.h>
 #include <Platform/Resources.h>
 
+#include <filesystem>
 #include <string_view>
 
 enum : OSType {
@@ -186,6 +187,13 @@ protected:
     OSStatus CallZOREFileBundle(KyStringRef inText, KyArrayRef inRuns) override;
 
 private:
+    /// The bundle's write beside the document, and its hidden names there while it is made and while it replaces it.
+    static constexpr char kFreshSuffix[] = "-saving";
+    static constexpr char kOldSuffix[] = "-replaced";
+
+    /// Has the bundle write the text beside the document, and puts what it wrote in the document's place.
+    OSStatus WriteBundleInPlaceOf(const std::filesystem::path& inDocument, KyStringRef inText, KyArrayRef inRuns);
+
     Boolean fWritesFlattened = false;
 };
 
