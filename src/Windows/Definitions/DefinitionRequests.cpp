@@ -191,11 +191,12 @@ void DragHiliteWindowDefinition(WindowData* inWindow, bool inHilite)
     Request(inWindow, kEventWindowDragHilite).With(kEventParamWindowDragHiliteFlag, inHilite).SendInStructurePort();
 }
 
-OSStatus MeasureTitleWindowDefinition(WindowData* inWindow, bool, SInt16* ioFullTitleWidth, SInt16* ioTextWidth)
+OSStatus MeasureTitleWindowDefinition(
+    WindowData* inWindow, bool, SInt16* ioFullTitleWidth, SInt16* ioTextWidth, bool* outAnswered)
 {
     const Request request(inWindow, kEventWindowMeasureTitle);
     PX_PROPAGATE(request.Status());
-    request.Send();
+    StoreIfWanted(outAnswered, request.Send() != eventNotHandledErr);
     if (ioFullTitleWidth != nullptr)
         ReadParam(request, kEventParamWindowTitleFullWidth, *ioFullTitleWidth);
     if (ioTextWidth != nullptr)

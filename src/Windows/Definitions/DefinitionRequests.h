@@ -26,8 +26,9 @@ UInt32 WindowDefinitionGetGrowSides(WindowData* inWindow, Point inGlobalPoint);
 void StateChangedWindowDefinition(WindowData* inWindow, UInt32 inFlags);
 void ModifiedWindowDefinition(WindowData* inWindow, bool inModified);
 void DragHiliteWindowDefinition(WindowData* inWindow, bool inHilite);
+/// A width that the definition leaves out stays as it was; the answer says whether a definition took the request.
 OSStatus MeasureTitleWindowDefinition(
-    WindowData* inWindow, bool inIsUnicode, SInt16* ioFullTitleWidth, SInt16* ioTextWidth);
+    WindowData* inWindow, bool inIsUnicode, SInt16* ioFullTitleWidth, SInt16* ioTextWidth, bool* outAnswered = nullptr);
 void WindowDefinitionSetupDragProxyImage(WindowData* inWindow, ProxyDragImageInfo* ioImage);
 
 OSStatus WindowDefSetToolbar(WindowData* inWindow, PxToolbarRef inToolbar);

@@ -50,7 +50,9 @@ SInt16 MeasureWindowTitle(WindowData* inWindow)
 {
     SInt16 fullWidth = 0;
     SInt16 textWidth = 0;
-    if (MeasureTitleWindowDefinition(inWindow, false, &fullWidth, &textWidth) != eventNotHandledErr)
+    bool answered = false;
+    MeasureTitleWindowDefinition(inWindow, false, &fullWidth, &textWidth, &answered);
+    if (answered)
         return fullWidth;
     Str255 title;
     GetWTitle(inWindow->GetWindowRef(), title);

@@ -4,6 +4,7 @@
 #include "FrameTest.h"
 #include "Support/PortFixture.h"
 #include "Windows/Definitions/StandardDefinitions.h"
+#include "Windows/Source/WindowData.h"
 
 #include <algorithm>
 #include <functional>
@@ -12,6 +13,7 @@ namespace {
 
 constexpr SInt16 kResID = 200;
 constexpr SInt16 kProcID = kResID * 16 + 5;
+constexpr SInt16 kMeasuredTitleWidth = 77;
 
 /// The registry of definitions lives for the process, so each test takes back what it registered.
 class DefinitionTest : public FrameTest {
@@ -34,6 +36,8 @@ intptr_t ClassicProcedure(SInt16 inVariant, WindowRef, SInt16 inMessage, intptr_
         *reinterpret_cast<UInt32*>(inParam) = gClassic.features;
         return 1;
     }
+    if (inMessage == kWindowMsgMeasureTitle)
+        reinterpret_cast<MeasureWindowTitleRec*>(inParam)->fullTitleWidth = kMeasuredTitleWidth;
     if (inMessage == kWindowMsgHitTest) {
         gClassic.hitPoint = inParam;
         return wInDrag;
@@ -83,6 +87,36 @@ TEST_F(DefinitionTest, AClassicProcedureGetsTheMessagesThatItsFeaturesAskFor)
         EXPECT_EQ(gClassic.messages.front(), kWindowMsgInitialize);
         EXPECT_EQ(gClassic.messages.back(), kWindowMsgCleanUp);
         EXPECT_EQ(std::ranges::count(gClassic.messages, kWindowMsgDragHilite), features != 0);
+    }
+}
+
+TEST_F(DefinitionTest, ATitleThatTheProcedureDoesNotMeasureHasTheWidthOfItsTextInTheStructurePortsFont)
+{
+    RegisterWindowDefinition(kResID, &kClassicSpec);
+    const Str255 untitled {};
+    const unsigned char kTitle[] = "\x0A"
+                                   "Wide title";
+    for (const UInt32 features : { 0u, UInt32 { kWindowCanMeasureTitle } }) {
+        gClassic = { features, {}, 0, 0 };
+        const WindowRef window =
+            NewCWindow(nullptr, &kContent, untitled, false, kProcID, kFirstWindowOfClass, false, 0);
+        ASSERT_NE(window, nullptr);
+        SetWTitle(window, kTitle);
+
+        GrafPtr saved = nullptr;
+        GetPort(&saved);
+        const GrafPtr structure = GetWindowData(window)->GetStructurePort();
+        SetPort(structure);
+        const SInt16 size = GetPortTextSize(structure);
+        TextSize(0);
+        const SInt16 textWidth = StringWidth(kTitle);
+        TextSize(size);
+        SetPort(saved);
+        ASSERT_GT(textWidth, 0);
+
+        EXPECT_EQ(GetWindowData(window)->GetTitleWidth(), features != 0 ? kMeasuredTitleWidth : textWidth)
+            << "features " << features;
+        DisposeWindow(window);
     }
 }
 
