@@ -4,6 +4,7 @@
 #include "Controls/Source/Classic/ControlRegistry.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/ByteStream.h"
+#include "Support/ReportLog.h"
 
 #include <Platform/Resources.h>
 
@@ -24,6 +25,7 @@ std::vector<SInt16> gVariants;
 std::vector<GrafPtr> gPorts;
 UInt32 gFeatures;
 std::map<ControlDefProcMessage, PxRefCon> gAnswers;
+ControlKeyDownRec gKey;
 
 /// A track whose thumb is its first ten pixels.
 PxRefCon Definition(SInt16 inVariant, ControlRef inControl, ControlDefProcMessage inMessage, PxRefCon inParam)
@@ -31,6 +33,8 @@ PxRefCon Definition(SInt16 inVariant, ControlRef inControl, ControlDefProcMessag
     gMessages.push_back(inMessage);
     gVariants.push_back(inVariant);
     gPorts.push_back(GetSkGlobalsThePort());
+    if (inMessage == kControlMsgKeyDown)
+        gKey = *reinterpret_cast<const ControlKeyDownRec*>(inParam);
     if (const auto answer = gAnswers.find(inMessage); answer != gAnswers.end())
         return answer->second;
     const auto high = static_cast<SInt16>(inParam >> 16), low = static_cast<SInt16>(inParam);
@@ -121,6 +125,31 @@ TEST_F(ClassicDefinitionTest, FeaturesDecideWhichMessagesAreSent)
 
     RegisterControlDefinition(kDefinitionID, nullptr, nullptr);
     EXPECT_EQ(New(0), nullptr);
+}
+
+TEST_F(ClassicDefinitionTest, AKeyReachesOnlyADefinitionThatTakesTheFocus)
+{
+    const ControlRef unfocusable = New(kControlSupportsDataAccess);
+    EXPECT_EQ(HandleControlKey(unfocusable, kVirtualKeyTab, kTabCharCode, shiftKey), kControlNoPart);
+    EXPECT_FALSE(Got(kControlMsgKeyDown));
+
+    const ControlRef focusable = New(kControlSupportsFocus);
+    constexpr PxRefCon kAnswerWithHighBits = 0x12340005;
+    gAnswers[kControlMsgKeyDown] = kAnswerWithHighBits;
+    gKey = {};
+    EXPECT_EQ(HandleControlKey(focusable, kVirtualKeyTab, kTabCharCode, shiftKey), 5) << "the part is the low half";
+    EXPECT_EQ(gKey.modifiers, shiftKey);
+    EXPECT_EQ(gKey.keyCode, kVirtualKeyTab);
+    EXPECT_EQ(gKey.charCode, kTabCharCode);
+    EXPECT_EQ(gPorts.back(), GetWindowPort(fWindow));
+
+    const ReportLog log;
+    ClickActivationResult activation = 0;
+    EXPECT_EQ(HandleControlKey(nullptr, kVirtualKeyTab, kTabCharCode, 0), kControlNoPart);
+    EXPECT_EQ(GetControlClickActivation(nullptr, { 25, 100 }, 0, &activation), paramErr);
+    EXPECT_EQ(GetControlClickActivation(focusable, { 25, 100 }, 0, nullptr), paramErr);
+    for (const char* label : { "InvalidControlRef", "InvalidControl", "InvalidActivationResultPtr" })
+        EXPECT_TRUE(log.HasLabel(label)) << label;
 }
 
 TEST_F(ClassicDefinitionTest, EveryMessageCarriesTheVariantOfTheProcID)

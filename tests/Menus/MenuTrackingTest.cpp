@@ -6,6 +6,7 @@
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/MenuCacheElement.h"
 #include "Menus/Source/MenuData.h"
+#include "Menus/Source/MenuSysAttr.h"
 #include "Menus/Source/MenuWindows.h"
 #include "Support/ReportLog.h"
 #include "Support/SquareWindow.h"
@@ -488,6 +489,26 @@ TEST_P(MenuTrackingTest, ScanOfTheBarOpensEveryMenu)
     EXPECT_EQ(PxPerfTestMenuBarScan(&info, nullptr), paramErr);
     EXPECT_EQ(PxPerfTestMenuBarScan(&info, &results), noErr);
     EXPECT_GE(std::ranges::count(fLog, "opening 201"), info.iterationCount);
+    EXPECT_EQ(GetMenuTrackingMode(), kMenuTrackingModeNone);
+}
+
+TEST_P(MenuTrackingTest, TheHiddenTimingKeysReopenTheOpenMenuOrScanTheBarAndSayHowLongItTook)
+{
+    constexpr DwSEventFlags kTimingKeys = kDwSFlagCommand | kDwSFlagOption | kDwSFlagControl;
+    constexpr int kShowCount = 100;
+    testing::internal::CaptureStderr();
+    fDesk.Click(Title(fFile))
+        .Key(kVirtualKey6, kTimingKeys)
+        .Key(kVirtualKey7, kTimingKeys | kDwSFlagShift)
+        .Key(kVirtualKeyEscape);
+    TrackBar();
+    const std::string text = testing::internal::GetCapturedStderr();
+    for (const char* line : { "\nShowing menu 100 times using menu image cache\ntotal time ",
+             "\tscreen updates/sec: ", "\trpcs/sec: ", "\nScanning menubar 25 times without using menu image cache\n" })
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    EXPECT_GT(std::ranges::count(fLog, "opening 200"), kShowCount);
+    EXPECT_FALSE(TestMenuSystemAttributes(GetMenuData(fFile), kMenuAttrDoNotCacheImage))
+        << "the cache is used again once the scan is over";
     EXPECT_EQ(GetMenuTrackingMode(), kMenuTrackingModeNone);
 }
 

@@ -74,6 +74,130 @@ TEST_F(WindowObjectTest, ClassDecidesWhichAttributesAWindowGets)
     EXPECT_EQ(CreateNewWindow(kTearOffMenuWindowClass + 1, 0, &kBounds, &refused), errUnrecognizedWindowClass);
 }
 
+TEST_F(WindowObjectTest, AnAttributeChangeThatIsRefusedLeavesTheWindowAsItWas)
+{
+    const WindowRef plastic = Make(kDocumentWindowClass, kWindowStandardDocumentAttributes | kWindowPlasticAttribute);
+    const WindowRef plain = Make(kPlainWindowClass);
+    const struct {
+        WindowRef window;
+        WindowAttributes set, clear;
+        OSStatus status;
+        const char* label;
+    } cases[] = {
+        { plastic, kWindowCloseBoxAttribute, kWindowCloseBoxAttribute, paramErr,
+            "ChangeWindowAttributes_NoSpecifiedChanges" },
+        { plastic, 0, 0, paramErr, "ChangeWindowAttributes_NoSpecifiedChanges" },
+        { plastic, 0, kWindowCompositingAttribute, windowAttributeImmutableErr,
+            "ChangeWindowAttributes_CantAlterImmutable" },
+        { plastic, kWindowFrameworkScaledAttribute, 0, windowAttributeImmutableErr,
+            "ChangeWindowAttributes_CantAlterImmutable" },
+        { plain, kWindowAsyncDragAttribute, 0, paramErr, "ChangeWindowAttributes_WindowDoesntSupportAsyncDrag" },
+        { plastic, kWindowMetalAttribute, 0, paramErr, "ChangeWindowAttributes_CantBeMetalAndPlastic" },
+        { plastic, kWindowSideTitlebarAttribute, kWindowCloseBoxAttribute, errUnsupportedWindowAttributesForClass,
+            "ChangeWindowAttributes_BadAttributes" },
+    };
+    for (const auto& c : cases) {
+        WindowAttributes before = 0;
+        GetWindowAttributes(c.window, &before);
+        const SInt16 procID = GetWindowData(c.window)->GetDefProcID();
+        const ReportLog log;
+        EXPECT_EQ(ChangeWindowAttributes(c.window, c.set, c.clear), c.status) << c.label;
+        EXPECT_TRUE(log.HasLabel(c.label)) << c.label;
+        WindowAttributes after = 0;
+        GetWindowAttributes(c.window, &after);
+        EXPECT_EQ(after, before) << c.label;
+        EXPECT_EQ(GetWindowData(c.window)->GetDefProcID(), procID) << c.label;
+    }
+
+    EXPECT_EQ(ChangeWindowAttributes(plastic, kWindowMetalAttribute, kWindowPlasticAttribute), noErr);
+    EXPECT_TRUE(_TestWindowAttribute(plastic, kWindowMetalAttribute));
+    EXPECT_FALSE(_TestWindowAttribute(plastic, kWindowPlasticAttribute));
+    EXPECT_EQ(ChangeWindowAttributes(plastic, kWindowPlasticAttribute, kWindowPlasticAttribute), paramErr)
+        << "a bit in both masks is no change at all";
+    EXPECT_EQ(
+        ChangeWindowAttributes(plastic, kWindowPlasticAttribute | kWindowCloseBoxAttribute, kWindowPlasticAttribute),
+        noErr);
+    EXPECT_FALSE(_TestWindowAttribute(plastic, kWindowPlasticAttribute)) << "a bit in both masks ends up cleared";
+}
+
+TEST_F(WindowObjectTest, AFrameWidgetChangeRemapsTheDefinitionAndKeepsTheZoomStates)
+{
+    constexpr SInt16 kResizableFloatProc = kWindowFloatProc + 2;
+    const WindowRef floating = Make(kFloatingWindowClass);
+    EXPECT_EQ(GetWindowData(floating)->GetDefProcID(), kWindowFloatProc);
+    ASSERT_EQ(ChangeWindowAttributes(floating, kWindowResizableAttribute, 0), noErr);
+    EXPECT_EQ(GetWindowData(floating)->GetDefProcID(), kResizableFloatProc);
+    ASSERT_EQ(ChangeWindowAttributes(floating, kWindowCloseBoxAttribute, 0), noErr);
+    EXPECT_EQ(GetWindowData(floating)->GetDefProcID(), kResizableFloatProc) << "a close box is the floater's option";
+
+    const WindowRef document = Make(kDocumentWindowClass, kWindowStandardDocumentAttributes);
+    const Rect user { 60, 70, 260, 370 };
+    const Rect standard { 40, 10, 500, 700 };
+    SetWindowUserState(document, &user);
+    SetWindowStandardState(document, &standard);
+    ASSERT_EQ(ChangeWindowAttributes(document, 0, kWindowFullZoomAttribute | kWindowCollapseBoxAttribute), noErr);
+    Rect kept {};
+    EXPECT_TRUE(EqualRect(GetWindowUserState(document, &kept), &user));
+    EXPECT_TRUE(EqualRect(GetWindowStandardState(document, &kept), &standard));
+}
+
+TEST_F(WindowObjectTest, AsynchronousDraggingThatIsProhibitedIsLeftOutOfTheAttributesOnly)
+{
+    const WindowRef window =
+        Make(kDocumentWindowClass, kWindowStandardDocumentAttributes | kWindowCompositingAttribute);
+    ASSERT_EQ(ChangeWindowAttributes(window, kWindowAsyncDragAttribute, 0), noErr);
+    WindowAttributes attributes = 0;
+    GetWindowAttributes(window, &attributes);
+    EXPECT_NE(attributes & kWindowAsyncDragAttribute, 0u);
+
+    GetWindowData(window)->ProhibitAsyncDrag();
+    GetWindowAttributes(window, &attributes);
+    EXPECT_EQ(attributes & kWindowAsyncDragAttribute, 0u);
+    EXPECT_TRUE(_TestWindowAttribute(window, kWindowAsyncDragAttribute));
+    GetWindowData(window)->AllowAsyncDrag();
+    GetWindowAttributes(window, &attributes);
+    EXPECT_NE(attributes & kWindowAsyncDragAttribute, 0u);
+}
+
+TEST_F(WindowObjectTest, ATitleIsCountedInUnitsOfUnicodeTextAndAnUntitledWindowHasAnEmptyOne)
+{
+    const WindowRef window = Make();
+    KyStringRef title = nullptr;
+    ASSERT_EQ(CopyWindowTitleAsKyString(window, &title), noErr);
+    ASSERT_NE(title, nullptr) << "a window that never got a title has an empty one";
+    EXPECT_EQ(KyStringGetLength(title), 0);
+    KyRelease(title);
+    UInt32 length = 99;
+    EXPECT_EQ(GetWindowTitleLength(window, &length), noErr);
+    EXPECT_EQ(length, 0u);
+    Str255 legacy { 9, 'x' };
+    GetWTitle(window, legacy);
+    EXPECT_EQ(legacy[0], 0);
+
+    // A face and an accented letter: three and one units of Unicode text, more bytes than that in any encoding.
+    const auto named =
+        Adopted(KyStringCreateWithCString(nullptr, "A\xF0\x9F\x98\x80 caf\xC3\xA9", kKyStringEncodingUTF8));
+    ASSERT_EQ(SetWindowTitleWithKyString(window, named), noErr);
+    EXPECT_EQ(GetWindowTitleLength(window, &length), noErr);
+    EXPECT_EQ(length, 8u);
+    ASSERT_EQ(SetWTitle(window, reinterpret_cast<ConstStr255Param>("\x04Memo")), noErr);
+    GetWTitle(window, legacy);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(legacy + 1), legacy[0]), "Memo");
+
+    const ReportLog log;
+    title = KYSTR("left alone");
+    EXPECT_EQ(CopyWindowTitleAsKyString(nullptr, &title), errInvalidWindowRef);
+    EXPECT_EQ(title, nullptr);
+    EXPECT_EQ(CopyWindowTitleAsKyString(window, nullptr), paramErr);
+    EXPECT_EQ(GetWindowTitleLength(nullptr, &length), errInvalidWindowRef);
+    EXPECT_EQ(GetWindowTitleLength(window, nullptr), paramErr);
+    EXPECT_EQ(SetWindowTitleWithKyString(window, nullptr), paramErr);
+    for (const char* label : { "exception_CopyWindowTitleAsKyString_InvalidWindowPtr",
+             "exception_CopyWindowTitleAsKyString_nilOutString", "exception_GetWindowTitleLength_InvalidWindowPtr",
+             "exception_GetWindowTitleLength_InvalidLengthParam", "exception_SetWindowTitleWithKyString_nilInString" })
+        EXPECT_TRUE(log.HasLabel(label)) << label;
+}
+
 TEST_F(WindowObjectTest, ADefinitionIdThatSeveralClassesShareGivesTheFirstOfThem)
 {
     // The classic floating definitions are the odd ids from this one on; the last of them has a side title bar.
