@@ -386,6 +386,9 @@ void isPrefsSetInputSourceEnabled(KyDictionaryRef inPrefsDescriptor, Boolean inE
         return;
     auto changed = Adopted(
         KyArrayCreateMutableCopy(nullptr, 0, enabled != nullptr ? enabled : KyArrayRef(MakeMutableArray().Get())));
+    // A copy that memory was too short for would remove the enabled set from the preferences.
+    if (changed == nullptr)
+        return;
     const KyIndex at = KyArrayGetFirstIndexOfValue(changed, WholeRange(changed), inPrefsDescriptor);
     if (inEnable && at < 0)
         KyArrayAppendValue(changed, inPrefsDescriptor);
@@ -404,19 +407,30 @@ void isPrefsInvalidateEnabledInputSources()
     sEnabledInputSourcesArray = nullptr;
 }
 
-KyArrayRef GetInputSourceSelectedPrefs()
+namespace {
+
+/// The selected set, read once and cached. A set that memory was too short to read is none, with
+/// `outShortOfMemory`, and is read again by the next call.
+KyArrayRef SelectedPrefs(bool& outShortOfMemory)
 {
+    outShortOfMemory = false;
     if (sSelectedInputSourcesArray != nullptr)
         return sSelectedInputSourcesArray;
     PX_REQUIRE_AS(PlexkitGetBundleIDName() != nullptr, "bundleIDName != NULL", "GetInputSourceSelectedPrefs_Fatal",
         (KyArrayRef) nullptr);
-    bool shortOfMemory = false;
-    auto selected = ReadDescriptorArray(kOrvelSelectedInputSourcesKey, true, shortOfMemory);
-    // A set that memory was too short to read is read again by the next call.
-    if (shortOfMemory)
+    auto selected = ReadDescriptorArray(kOrvelSelectedInputSourcesKey, true, outShortOfMemory);
+    if (outShortOfMemory)
         return nullptr;
     sSelectedInputSourcesArray = selected;
     return sSelectedInputSourcesArray;
+}
+
+}
+
+KyArrayRef GetInputSourceSelectedPrefs()
+{
+    bool shortOfMemory = false;
+    return SelectedPrefs(shortOfMemory);
 }
 
 KyArrayRef GetCompatibilitySelectedInputSources()
@@ -449,8 +463,15 @@ void isPrefsSetInputSourceSelected(KyDictionaryRef inPrefsDescriptor, Boolean in
     if (isPrefsGetInputSourceSelected(inPrefsDescriptor) == inSelect
         && GetCompatibilitySelectedInputSources() == nullptr)
         return;
-    auto changed = Adopted(
-        CreateMergedPrefsDescriptorArrays(GetInputSourceSelectedPrefs(), GetCompatibilitySelectedInputSources(), 1));
+    bool shortOfMemory = false;
+    const KyArrayRef selected = SelectedPrefs(shortOfMemory);
+    // Without the set that memory was too short to read, the change alone would be stored.
+    if (shortOfMemory)
+        return;
+    auto changed = Adopted(CreateMergedPrefsDescriptorArrays(selected, GetCompatibilitySelectedInputSources(), 1));
+    // A copy that memory was too short for would store an empty set in place of the selected one.
+    if (changed == nullptr)
+        return;
     if (inSelect) {
         PX_REQUIRE_AS(
             KindOf(inPrefsDescriptor) != nullptr, "inpSrcKind != NULL", "isPrefsSetInputSourceSelected_Fatal");

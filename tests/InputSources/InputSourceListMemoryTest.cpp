@@ -5,6 +5,7 @@
 #include "InputSources/InputSourceCache.h"
 #include "InputSources/InputSourceListeners.h"
 #include "InputSources/InputSourcePrefs.h"
+#include "InputSources/InputSourcesPrivate.h"
 #include "LayoutFiles.h"
 #include "StoredSources.h"
 #include "Support/FreshProcess.h"
@@ -19,6 +20,7 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <new>
 #include <string>
 
@@ -225,6 +227,50 @@ TEST(InputSourceListMemoryTest, AnEnabledSetThatMemoryRunsShortForIsToldFromAnEm
                 }
             },
             FailingAllocations::Failures::kAll, allocators);
+    }
+}
+
+TEST(InputSourceListMemoryTest, AChangeThatMemoryRunsShortForKeepsWhatIsEnabledOrSelected)
+{
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    const auto layout = LayoutDescriptor(0, "Plexa Standard");
+    const auto method =
+        Adopted(islCreateInputSourcePrefsDescriptor_Compatibility('scrv', KYSTR("orvel.hand"), nullptr));
+    ASSERT_NE(method, nullptr);
+    const struct {
+        KyStringRef key;
+        std::function<void()> change;
+    } cases[] = {
+        { kOrvelSelectedInputSourcesKey, [&] { isPrefsSetInputSourceSelected(method, true, false); } },
+        { kOrvelEnabledInputSourcesKey, [&] { isPrefsSetInputSourceEnabled(method, true); } },
+    };
+    // A shortage that passes after one allocation: a write after a read or a copy that it cut short would store the
+    // change alone, or nothing.
+    for (const auto& c : cases) {
+        SweepFailingAllocations(
+            "a change", kMostFirstListAllocations,
+            [&](FailingRun& inRun) {
+                auto set = MakeMutableArray();
+                KyArrayAppendValue(set, layout);
+                Store(c.key, set);
+                isPrefsInvalidateSelectedInputSources();
+                isPrefsInvalidateEnabledInputSources();
+                // The C++ allocator throws, which the interface answers as memory full.
+                inRun.During([&] {
+                    try {
+                        c.change();
+                    } catch (const std::bad_alloc&) {
+                    }
+                    return true;
+                });
+                const auto stored = Stored(c.key);
+                const auto array = KyCast<KyArrayRef>(stored);
+                EXPECT_TRUE(array != nullptr && KyArrayContainsValue(array, WholeRange(array), layout))
+                    << ToStdString(c.key) << " after " << inRun.Allowed();
+            },
+            FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
     }
 }
 
