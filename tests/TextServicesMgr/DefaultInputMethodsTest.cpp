@@ -3,6 +3,8 @@
 
 #include "TextServicesMgr/Fixtures.h"
 
+#include "InputServices/FakeInputMethods.h"
+
 #include "InputServices/InputServices.h"
 #include "InputServices/InputServicesPasteboard.h"
 #include "Support/FreshProcess.h"
@@ -132,4 +134,25 @@ TEST_F(DefaultInputMethodsTest, AStoredDefaultIsKnownByTheNameThatTheInstalledTe
     Component found = nullptr;
     EXPECT_EQ(GetDefaultInputMethodOfClass(&found, &kJapanese, kKeyboardInputMethodClass), noErr);
     EXPECT_EQ(found, fSecond.GetComponent());
+}
+
+// Setting a default selects the input method's source; what it selected is what is read back, for the script at the
+// keyboard as for another.
+TEST(DefaultInputMethodOfClassTest, ADefaultSetForAScriptIsTheOneThatIsReadBackForIt)
+{
+    if (RanInFreshProcess())
+        return;
+    const Component roman = RegisterFakeInputMethod("Roman", kKeyboardInputMethodClass, smRoman, "orvel.test.roman");
+    const Component kana = RegisterFakeInputMethod(
+        "Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana", {}, kTextServiceFlag | langJapanese);
+    for (const Component component : { roman, kana })
+        ASSERT_EQ(EnableTextService(component), noErr);
+    for (const auto& [record, component] :
+        { std::pair { kJapanese, kana }, std::pair { ScriptLanguageRecord { smRoman, langEnglish }, roman } }) {
+        SCOPED_TRACE(record.fScript);
+        ASSERT_EQ(SetDefaultInputMethodOfClass(component, &record, kKeyboardInputMethodClass), noErr);
+        Component found = nullptr;
+        EXPECT_EQ(GetDefaultInputMethodOfClass(&found, &record, kKeyboardInputMethodClass), noErr);
+        EXPECT_EQ(found, component);
+    }
 }
