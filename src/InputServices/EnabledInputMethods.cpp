@@ -14,6 +14,7 @@
 #include <Platform/KyString.h>
 
 #include <map>
+#include <new>
 
 namespace {
 
@@ -356,7 +357,11 @@ KyArrayRef CreateCompatibilityEnabledInputSourcesArray()
     auto& level = TheState().compatibilityReadLevel;
     if (level < 1)
         return nullptr;
+    // A list that memory was too short for ends in a throw that keeps the level, so that the next read converts again:
+    // a list short of a source would disable it once the enabled sources are stored from it.
     auto array = MakeMutableArray();
+    if (array == nullptr)
+        throw std::bad_alloc();
     ReadAllEnabledKeyboardLayoutsIntoInputSourceArray(array);
     ValidateEnabledInputMethodsPrefs();
     KyArrayRef names = nullptr;

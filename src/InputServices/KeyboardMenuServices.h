@@ -28,5 +28,6 @@ KyStringRef GetScriptKeyString(ScriptCode inScript);
 /// The script of a name; 0 when unknown.
 ScriptCode GetKeyStringScript(KyStringRef inKeyString);
 
-/// Appends a preferences descriptor for every visible enabled keyboard layout.
+/// Appends a preferences descriptor for every visible enabled keyboard layout; throws std::bad_alloc where memory is
+/// too short for one, as the list stands for the enabled layouts and one left out of it would be disabled.
 void ReadAllEnabledKeyboardLayoutsIntoInputSourceArray(KyMutableArrayRef ioArray);

@@ -73,10 +73,15 @@ KyDictionaryRef islCreateInputSourcePrefsDescriptor_Common(
 {
     auto mutPrefsDesc = MakeMutableDictionary();
     PX_REQUIRE_AS(mutPrefsDesc != nullptr, "mutPrefsDesc != NULL", nullptr, (KyDictionaryRef) nullptr);
+    // A descriptor short of a key, which memory was too short to hold, would name another source or none.
+    bool whole = true;
+    const auto store = [&](KyStringRef inKey, KyTypeRef inValue) {
+        whole = whole && inValue != nullptr && StoreValue(mutPrefsDesc, inKey, inValue) == noErr;
+    };
     const auto setBundleID = [&] {
         const auto bundleID = KyCast<KyStringRef>(inIdentifier);
         PX_REQUIRE_AS(bundleID != nullptr, "bundleID != NULL", nullptr, false);
-        KyDictionarySetValue(mutPrefsDesc, kInpSrcPrefsBundleIDKey, bundleID);
+        store(kInpSrcPrefsBundleIDKey, bundleID);
         return true;
     };
     const auto is = [&](KyStringRef inKind) {
@@ -93,26 +98,26 @@ KyDictionaryRef islCreateInputSourcePrefsDescriptor_Common(
         status = KLGetKeyboardLayoutProperty(layoutRef, kKLName, &layoutName);
         PX_REQUIRE_AS(status == noErr && layoutName != nullptr, "status == noErr && layoutName != NULL", nullptr,
             (KyDictionaryRef) nullptr);
-        KyDictionarySetValue(mutPrefsDesc, kInpSrcPrefsKindKey, kInpSrcPrefsKeyboardLayoutKind);
-        KyDictionarySetValue(mutPrefsDesc, kInpSrcPrefsLayoutIDKey, MakeNumber<SInt32>(*kyLayoutID));
-        KyDictionarySetValue(mutPrefsDesc, kInpSrcPrefsLayoutNameKey, layoutName);
+        store(kInpSrcPrefsKindKey, kInpSrcPrefsKeyboardLayoutKind);
+        store(kInpSrcPrefsLayoutIDKey, MakeNumber<SInt32>(*kyLayoutID));
+        store(kInpSrcPrefsLayoutNameKey, layoutName);
     } else if (is(kTSMInputSourceKindKeyboardInputMethod) || is(kTSMInputSourceKindNonKeyboardInputMethod)) {
-        KyDictionarySetValue(mutPrefsDesc, kInpSrcPrefsKindKey,
+        store(kInpSrcPrefsKindKey,
             is(kTSMInputSourceKindKeyboardInputMethod) ? kInpSrcPrefsKeyboardInputMethodKind
                                                        : kInpSrcPrefsNonKeyboardInputMethodKind);
         if (!setBundleID())
             return nullptr;
     } else if (is(kTSMInputSourceKindKeyboardInputMode)) {
         PX_REQUIRE_AS(inInputMode != nullptr, "inInputMode != NULL", nullptr, (KyDictionaryRef) nullptr);
-        KyDictionarySetValue(mutPrefsDesc, kInpSrcPrefsKindKey, kInpSrcPrefsInputModeKind);
-        KyDictionarySetValue(mutPrefsDesc, kInpSrcPrefsInputModeKey, inInputMode);
+        store(kInpSrcPrefsKindKey, kInpSrcPrefsInputModeKind);
+        store(kInpSrcPrefsInputModeKey, inInputMode);
         if (!setBundleID())
             return nullptr;
     } else {
         PX_REPORT("prefsDesc != NULL", "islCreateInputSourcePrefsDescriptor_Common_Fatal", noErr);
         return nullptr;
     }
-    return Frozen(mutPrefsDesc).Leak();
+    return whole ? Frozen(mutPrefsDesc).Leak() : nullptr;
 }
 
 KyDictionaryRef islCreateInputSourcePrefsDescriptor_Compatibility(

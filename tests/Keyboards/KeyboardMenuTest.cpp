@@ -655,6 +655,40 @@ TEST(KeyboardMenuTest, TheEnabledLayoutsComeOutByClassAndInOrder)
     EXPECT_EQ(KyArrayGetCount(descriptors), 2);
 }
 
+// The converted list is stored with the enabled input sources: a layout left out of it for want of memory would be
+// disabled for good, so a shortage leaves no list and the next read converts again.
+TEST(KeyboardMenuTest, AConvertedListOfEnabledSourcesThatMemoryRunsShortForIsNoneAndIsMadeAgain)
+{
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    constexpr std::size_t kMostAllocations = 3000;
+    FailingAllocations::LoadTheUnwinder();
+    MenuWithTwoLayouts();
+    const auto convert = [] {
+        return Adopted(CallGuarded(
+            "CreateCompatibilityEnabledInputSourcesArray", [] { return CreateCompatibilityEnabledInputSourcesArray(); },
+            KyArrayRef(nullptr)));
+    };
+    _BumpCompatibilityPrefsReadLevel();
+    const auto whole = convert();
+    ASSERT_EQ(KyArrayGetCount(whole), 2);
+
+    SweepFailingAllocations(
+        "the converted enabled input sources", kMostAllocations,
+        [&](FailingRun& ioRun) {
+            _BumpCompatibilityPrefsReadLevel();
+            const auto answer = ioRun.During(convert);
+            if (answer != nullptr) {
+                EXPECT_TRUE(KyEqual(answer, whole)) << "a list short of a layout after " << ioRun.Allowed();
+                return;
+            }
+            const auto again = convert();
+            EXPECT_TRUE(again != nullptr && KyEqual(again, whole)) << "not made again after " << ioRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+}
+
 }
 
 namespace {

@@ -19,6 +19,8 @@
 #include <Platform/Memory.h>
 #include <Platform/Resources.h>
 
+#include <new>
+
 namespace {
 
 constexpr OSStatus kNoDefaultInputMethodErr = -2524;
@@ -200,6 +202,15 @@ SInt16 CompareInputItemTempInfo(const InputItemTempInfo& inFirst, const InputIte
     return static_cast<SInt16>(KyStringCompare(inFirst.name, inSecond.name, 0));
 }
 
+/// Whether the layout and its name can be had: a layout that can and still has no descriptor lacked the memory for it.
+bool IsLayoutAvailable(SInt32 inLayoutID)
+{
+    KeyboardLayoutRef layout = nullptr;
+    const void* name = nullptr;
+    return KLGetKeyboardLayoutWithIdentifier(inLayoutID, &layout) == noErr && layout != nullptr
+        && KLGetKeyboardLayoutProperty(layout, kKLName, &name) == noErr && name != nullptr;
+}
+
 /// A selection sort, as the menu has always been ordered; items that compare equal keep no promised order.
 void SortInputsInfo(std::vector<InputItemTempInfo>::iterator inBegin, std::vector<InputItemTempInfo>::iterator inEnd)
 {
@@ -274,11 +285,13 @@ void ReadAllEnabledKeyboardLayoutsIntoInputSourceArray(KyMutableArrayRef ioArray
             continue;
         const auto layoutID = MakeNumber<SInt32>(item.inputId);
         if (!PX_CHECK_AS(layoutID != nullptr, "kyLayoutID != NULL"))
-            continue;
+            throw std::bad_alloc();
         const auto descriptor =
             Adopted(islCreateInputSourcePrefsDescriptor_Compatibility(kKeyboardLayoutClass, layoutID, nullptr));
         if (PX_CHECK_AS(descriptor != nullptr, "inputSourceDescriptor != NULL",
                 "ReadAllEnabledKeyboardLayoutsIntoInputSourceArray_InputSourceErr"))
-            KyArrayAppendValue(ioArray, descriptor);
+            AppendOrThrow(ioArray, descriptor);
+        else if (IsLayoutAvailable(item.inputId))
+            throw std::bad_alloc();
     }
 }

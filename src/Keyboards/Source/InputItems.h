@@ -6,7 +6,8 @@
 #include <Platform/KyArray.h>
 #include <Platform/KyDictionary.h>
 
-/// Appends a preferences descriptor for each visible enabled keyboard layout.
+/// Appends a preferences descriptor for each visible enabled keyboard layout; throws std::bad_alloc where memory is
+/// too short for one, as the list stands for the enabled layouts and one left out of it would be disabled.
 void ReadAllEnabledKeyboardLayoutsIntoInputSourceArray(KyMutableArrayRef ioArray);
 
 /// The enabled input sources and modes: "orvel.tsm.inputSourceDictKey" holds them by class and name,
