@@ -481,11 +481,15 @@ void islPopulateInputSourceProperty(KyMutableDictionaryRef inDict, KyStringRef i
 {
     const bool enabled = IsKey(inKey, kTSMInputSourcePropertyIsEnabled);
     if (enabled || IsKey(inKey, kTSMInputSourcePropertyIsSelected)) {
+        // A state read while memory ran short may stand for a set that could not be read: it is not kept, and the
+        // next request works it out again.
+        const UInt32 shortages = CountMemoryShortages();
         const KyDictionaryRef prefsDesc = islGetInputSourcePrefsDescriptor(inDict);
         PX_CHECK_AS(prefsDesc != nullptr, "prefsDesc != NULL");
         const bool state = prefsDesc != nullptr
             && (enabled ? isPrefsGetInputSourceIsEnabled(prefsDesc) : isPrefsGetInputSourceSelected(prefsDesc));
-        KyDictionarySetValue(inDict, inKey, BooleanObject(state));
+        if (CountMemoryShortages() == shortages)
+            KyDictionarySetValue(inDict, inKey, BooleanObject(state));
         return;
     }
     if (IsCacheKey(inKey)) {

@@ -385,3 +385,34 @@ TEST(InputSourceListMemoryTest, AStateInvalidationThatMemoryRunsShortForIsApplie
         EXPECT_EQ(isSelected(), selected ? kKyBooleanTrue : kKyBooleanFalse) << "after " << inRun.Allowed();
     });
 }
+
+TEST(InputSourceListMemoryTest, AStateThatMemoryRunsShortForIsNotKeptAndIsWorkedOutAtTheNextRequest)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    StoreEnabledLayouts(true);
+    auto selected = MakeMutableArray();
+    KyArrayAppendValue(selected, LayoutDescriptor(kFirstNewID, "Second"));
+    Store(kOrvelSelectedInputSourcesKey, selected);
+    const auto second = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kFirstNewID));
+    ASSERT_NE(second, nullptr);
+    for (const KyStringRef tag : { kTSMInputSourcePropertyIsEnabled, kTSMInputSourcePropertyIsSelected }) {
+        SCOPED_TRACE(ToStdString(tag));
+        SweepFailingAllocations(
+            "the state", kMostFirstListAllocations,
+            [&](FailingRun& inRun) {
+                // Each run reads the preferences afresh, as after another process changed them.
+                isPrefsInvalidateEnabledInputSources();
+                isPrefsInvalidateSelectedInputSources();
+                islInvalidateEnabledInputSourceState();
+                islInvalidateSelectedInputSourceState();
+                CheckInputSourceStateInvalidated();
+                const KyTypeRef answer = inRun.During([&] { return TSMGetInputSourceProperty(second, tag); });
+                EXPECT_TRUE(answer == nullptr || answer == kKyBooleanTrue) << "after " << inRun.Allowed();
+                EXPECT_EQ(TSMGetInputSourceProperty(second, tag), kKyBooleanTrue) << "after " << inRun.Allowed();
+            },
+            FailingAllocations::Failures::kOne);
+    }
+}
