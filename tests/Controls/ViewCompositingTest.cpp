@@ -282,6 +282,38 @@ TEST_F(ViewCompositingTest, AnAreaMarkedWhileMemoryRunsShortIsRedrawn)
     }
 }
 
+// A view that already needs display in one area keeps every area that still needs it when memory runs short for a
+// further mark or for taking a part off: what was asked is redrawn, or more, never less.
+TEST_F(ViewCompositingTest, AreasMarkedOrTakenOffWhileMemoryRunsShortAreAllStillRedrawn)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const PxViewRef view = Painted(fRoot, Box(10, 10, 100, 100), kRed, "view");
+    const PxRect first = Box(0, 0, 10, 10);
+    const PxRect second = Box(50, 50, 10, 10);
+    for (const bool takingOff : { false, true }) {
+        SweepFailingAllocations(
+            "marking a second area or taking the first off", 300,
+            [&](FailingRun& ioRun) {
+                Settle();
+                fDrawn.clear();
+                Invalidate(view, first);
+                if (takingOff)
+                    Invalidate(view, second);
+                const OSStatus status = ioRun.During(
+                    [&] { return PxViewSetNeedsDisplayInRect(view, takingOff ? &first : &second, !takingOff); });
+                const Log drawn = Settle();
+                EXPECT_TRUE(status == noErr || status == memFullErr) << status;
+                ASSERT_EQ(drawn, Log { "view" }) << takingOff << " at " << ioRun.Allowed();
+                EXPECT_TRUE(DwRectContainsRect(fDrawn["view"], takingOff ? second : first))
+                    << takingOff << " at " << ioRun.Allowed();
+                if (!takingOff && status == noErr) {
+                    EXPECT_TRUE(DwRectContainsRect(fDrawn["view"], second)) << ioRun.Allowed();
+                }
+            },
+            FailingAllocations::Failures::kOne);
+    }
+}
+
 TEST_F(ViewCompositingTest, ScrollingRedrawsEverythingWhenThePixelsAreNotAllTheViews)
 {
     const PxViewRef overlapped = Painted(fRoot, Box(0, 0, 100, 100), kRed, "overlapped");

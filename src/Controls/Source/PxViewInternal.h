@@ -838,6 +838,8 @@ private:
     void SetNeedsDisplay(bool inNeedsDisplay);
     /// The subviews that need display or hold a view that does, front to back.
     std::vector<PxView*> SubviewsNeedingDisplay() const;
+    /// Takes a shape off the invalid area of a view that is invalid in part.
+    void TakeOffInvalidArea(PxShapeRef inShape);
     void ClearNeedsDisplayInSubtree();
     void SendBitScrollToOpenGLViewsInSubHierarchy(UInt32 inKind);
 

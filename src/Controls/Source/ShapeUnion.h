@@ -3,6 +3,8 @@
 
 #include "TBObjects/Shape.h"
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 /// Adding to one growing shape costs its whole size each time, so parts of like size are merged first.
@@ -13,16 +15,22 @@ public:
         if (inShape.IsEmpty())
             return;
         fParts.push_back(inShape);
-        for (size_t carry = ++fCount; carry % 2 == 0 && fParts.size() > 1; carry /= 2)
-            MergeLastTwo();
+        // Parts that memory is too short to merge are kept apart: none of the area is lost.
+        for (size_t carry = ++fCount; carry % 2 == 0 && fParts.size() > 1 && MergeLastTwo(); carry /= 2) { }
     }
 
-    Shape Get() const
+    /// The union, or none when memory is too short to make it.
+    std::optional<Shape> Find() const
     {
-        while (fParts.size() > 1)
-            MergeLastTwo();
+        while (fParts.size() > 1) {
+            if (!MergeLastTwo())
+                return std::nullopt;
+        }
         return fParts.empty() ? Shape() : fParts.front();
     }
+
+    /// The union; empty when memory is too short to make it.
+    Shape Get() const { return Find().value_or(Shape()); }
 
     bool IsEmpty() const { return fParts.empty(); }
 
@@ -33,10 +41,15 @@ public:
     }
 
 private:
-    void MergeLastTwo() const
+    /// False, with both parts kept, when memory is too short for their union: two parts with area have one too.
+    bool MergeLastTwo() const
     {
-        fParts[fParts.size() - 2] |= fParts.back();
+        Shape merged = fParts[fParts.size() - 2] | fParts.back();
+        if (merged.IsEmpty())
+            return false;
+        fParts[fParts.size() - 2] = std::move(merged);
         fParts.pop_back();
+        return true;
     }
 
     mutable std::vector<Shape> fParts;

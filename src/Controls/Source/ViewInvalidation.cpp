@@ -4,6 +4,7 @@
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -65,7 +66,11 @@ void PxView::Invalidate(PxShapeRef inShape)
         Invalidate(nullptr);
         return;
     } else if (DwRectIntersectsRect(StructureBounds(), BoundsOfShape(inShape))) {
-        fInvalidRgn.Add(Shape(inShape));
+        // An area that memory is too short to copy marks the whole view, not none of it.
+        if (const Shape area(inShape); area.IsEmpty())
+            fInvalidRgn.Clear();
+        else
+            fInvalidRgn.Add(area);
     } else {
         return;
     }
@@ -138,11 +143,11 @@ void PxView::InvalidateBehind(const PxRect& inRect)
 void PxView::Validate(PxShapeRef inShape)
 {
     // Nothing can be taken from a view that is invalid as a whole, short of the whole.
-    if (fNeedsDisplay && (inShape == nullptr || !IsCompletelyInvalid())) {
-        const Shape rest = inShape != nullptr ? fInvalidRgn.Get() - inShape : Shape();
+    if (fNeedsDisplay && inShape == nullptr) {
         fInvalidRgn.Clear();
-        fInvalidRgn.Add(rest);
-        SetNeedsDisplay(!rest.IsEmpty());
+        SetNeedsDisplay(false);
+    } else if (fNeedsDisplay && !IsCompletelyInvalid()) {
+        TakeOffInvalidArea(inShape);
     }
     if (!HasFeature(kPxViewDoesNotDraw))
         return;
@@ -154,6 +159,21 @@ void PxView::Validate(PxShapeRef inShape)
         else
             subview->Validate();
     }
+}
+
+void PxView::TakeOffInvalidArea(PxShapeRef inShape)
+{
+    // What stays invalid that memory is too short to work out stays invalid as it was.
+    const std::optional<Shape> invalid = fInvalidRgn.Find();
+    const Ref<PxShapeRef> rest = Adopted(invalid ? PxShapeCreateDifference(*invalid, inShape) : nullptr);
+    if (rest == nullptr)
+        return;
+    const bool anyLeft = !PxShapeIsEmpty(rest);
+    fInvalidRgn.Clear();
+    // A rest that memory is too short to copy leaves the whole view invalid.
+    if (anyLeft)
+        fInvalidRgn.Add(Shape(rest.Get()));
+    SetNeedsDisplay(anyLeft);
 }
 
 void PxView::Validate(RgnHandle inRegion)
@@ -184,8 +204,11 @@ void PxView::ClearNeedsDisplayInSubtree()
 Shape PxView::BuildAggregateInvalidRegion()
 {
     ShapeUnion all;
-    if (fNeedsDisplay && IsVisible())
-        all.Add(IsCompletelyInvalid() ? GetVisRegion() : GetVisRegion() & fInvalidRgn.Get());
+    if (fNeedsDisplay && IsVisible()) {
+        // Invalid parts that memory is too short to join stand for the whole view.
+        const std::optional<Shape> invalid = fInvalidRgn.Find();
+        all.Add(IsCompletelyInvalid() || !invalid ? GetVisRegion() : GetVisRegion() & *invalid);
+    }
     for (PxView* const subview : SubviewsNeedingDisplay()) {
         if (subview->IsVisible())
             all.Add(subview->ShapeToSuperViewShape(subview->BuildAggregateInvalidRegion()));
