@@ -2,6 +2,7 @@
 
 #include "Support/Bitmap.h"
 #include "Support/PortFixture.h"
+#include "TBObjects/Shape.h"
 #include "ToolboxUtils/Drawing/DebugPrinters.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,19 @@ TEST(DebugPrinterTest, EachValuePrintsItsFixedLine)
     const OwnedRegion other(MakeRect(60, 40, 70, 45));
     UnionRgn(region, other, region);
     EXPECT_EQ(Printed([&] { PlexkitPrintRegion("g", region); }), "g TLBR 10 20 45 70 WH 50 35 [non-rect]\n");
+
+    const Shape box(pxRect);
+    EXPECT_EQ(Printed([&] { PlexkitPrintPxShape("s", box); }), "s TLBR 2 1.5 6 4.5 WH 3 4 [rect]\n");
+    const Shape two = box | Shape(PxRect { { 10, 10 }, { 2, 2 } });
+    EXPECT_EQ(Printed([&] { PlexkitPrintPxShape("s", two); }), "s TLBR 2 1.5 12 12 WH 10.5 10 [non-rect]\n");
+
+    const Bitmap bitmap(10, 10);
+    const DwAffineTransform before = DwContextGetCTM(bitmap);
+    DwContextTranslateCTM(bitmap, 3, 4);
+    char expected[128];
+    std::snprintf(expected, sizeof(expected), "m ABCDTxTy = (%g %g %g %g %g %g)\n", before.a, before.b, before.c,
+        before.d, before.tx + 3 * before.a + 4 * before.c, before.ty + 3 * before.b + 4 * before.d);
+    EXPECT_EQ(Printed([&] { PlexkitPrintCTM("m", bitmap); }), expected);
 }
 
 TEST(DebugPrinterTest, AnOutlineTakesItsColourByIndexAndLeavesTheContextAsItWas)
