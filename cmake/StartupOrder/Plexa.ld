@@ -3,45 +3,81 @@
 SECTIONS
 {
     .text.start : {
-        *crtbeginS.o(.text)
-        *(.text.startup .text.startup.*)
+        . = ALIGN(64);
         . = ALIGN(64);
         *(.text._NotifyEventLoopObservers)
+        . = ALIGN(64);
         *(.text._ZN12_GLOBAL__N_112CallHandlersER20OpaqueEventTargetRefP14OpaqueEventRefR25OpaqueEventHandlerCallRefb)
+        . = ALIGN(64);
         *(.text._ZN10EventQueue4PostEP14OpaqueEventRefsb)
+        . = ALIGN(64);
         *(.text.GetEventParameter)
-        *(.text._ZN12_GLOBAL__N_114SendAlongChainER20OpaqueEventTargetRefP14OpaqueEventRefR25OpaqueEventHandlerCallRef)
+        . = ALIGN(64);
         *(.text._ZN12_GLOBAL__N_130SendEventToEventTargetInternalEP14OpaqueEventRefP20OpaqueEventTargetRefjP10HandlerRec)
+        . = ALIGN(64);
         *(.text._ZN12_GLOBAL__N_113AllocateEventEPK17OpaqueKyAllocator)
+        . = ALIGN(64);
         *(.text._Z22DisposeOfReleasedEventR14OpaqueEventRef)
+        . = ALIGN(64);
         *(.text.CreateEvent)
+        . = ALIGN(64);
         *(.text._Z21PlexkitSearchRefTableP15ToolboxRefTablePKv)
+        . = ALIGN(64);
         *(.text.SetEventParameter)
+        . = ALIGN(64);
         *(.text._ZN12_GLOBAL__N_115StoreEventParamER14OpaqueEventRefRK10EventParam)
+        . = ALIGN(64);
         *(.text._Z16AppendEventParamR14OpaqueEventRefRK10EventParam)
+        . = ALIGN(64);
         *(.text._Z16CleanEventParamsR14OpaqueEventRef)
+        . = ALIGN(64);
         *(.text._Z15FindEventTargetP20OpaqueEventTargetRef)
+        . = ALIGN(64);
         *(.text.ReleaseEvent)
+        . = ALIGN(64);
         *(.text.PostEventToQueueInternal)
+        . = ALIGN(64);
         *(.text._ZN10EventParam4MakeEjjjPKv)
+        . = ALIGN(64);
         *(.text.KernelTimeToEventTime)
+        . = ALIGN(64);
         *(.text.PostEventToQueue)
+        . = ALIGN(64);
         *(.text._ZN10EventQueue4LinkEP14OpaqueEventRefP9QueueLink)
+        . = ALIGN(64);
         *(.text.GetEventClass)
+        . = ALIGN(64);
         *(.text._ZN10EventQueue11MakeRoomForEP14OpaqueEventRef)
+        . = ALIGN(64);
         *(.text.RetainEvent)
+        . = ALIGN(64);
         *(.text.GetMainEventQueue)
+        . = ALIGN(64);
         *(.text._ZN12_GLOBAL__N_17TargetsEv)
+        . = ALIGN(64);
         *(.text._Z8MainLoopv)
+        . = ALIGN(64);
         *(.text._ZN12_GLOBAL__N_19MainQueueEv)
+        . = ALIGN(64);
         *(.text._ZN10EventQueue4FromEP19OpaqueEventQueueRef)
+        . = ALIGN(64);
         *(.text.GetEventKind)
+        . = ALIGN(64);
         *(.text._Z23GetCurrentWindowContextv)
+        . = ALIGN(64);
         *(.text._Z20UsesHandlerIndexModev)
+        . = ALIGN(64);
         *(.text._Z20PlexkitGetRefEncoderv)
+        . = ALIGN(64);
         *(.text.GetEventAttributes)
+        . = ALIGN(64);
         *(.text._ZN20OpaqueEventTargetRef7ReleaseEv)
+        . = ALIGN(64);
         *(.text._Z19CheckBreakOnHandledRK10HandlerRecP14OpaqueEventRef)
+        . = ALIGN(64);
+        *(.text._ZN12_GLOBAL__N_114SendAlongChainER20OpaqueEventTargetRefP14OpaqueEventRefR25OpaqueEventHandlerCallRef)
+        *crtbeginS.o(.text)
+        *(.text.startup .text.startup.*)
         *(.text._ZN12_GLOBAL__N_15KeyOfEPK19ThemeDataTableEntry)
         *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_mutateEmmPKcm)
         *(.text._ZNSt6vectorIsSaIsEE14_M_fill_insertEN9__gnu_cxx17__normal_iteratorIPsS1_EEmRKs)
@@ -192,6 +228,7 @@ SECTIONS
         *(.text._Z24_PxThemeUnflipIfRequiredP9DwContextbRK6DwRect)
         *(.text._Z38CalculateThemeDrawStateForControlStatebbbbb)
         *(.text._ZN12TLexorEngine12VerifyLayoutER16_PxThemeTextInfoffNS_12LayoutIntentE)
+        *(.text._ZN12TLexorEngine16LayoutSingleLineEv)
         *(.text._ZN12_GLOBAL__N_112PxPushButton22GetThemeButtonDrawInfoEv)
         *(.text._ZN13PxThemeButton20MakeDirectedDrawInfoEt)
         *(.text._ZN13PxThemeButton24GetPartRegionOrShapeSelfEsP15OpaqueRgnHandlePPK9__PxShape)
@@ -363,7 +400,6 @@ SECTIONS
         *(.text._ZN11LayoutCache17ResolveEverythingERK13LayoutRequest)
         *(.text._ZN12LayoutEngine10RectLayoutERK13LayoutRequesttP6DwRect)
         *(.text._ZN12TLexorEngine16DrawThemeTextBoxER16_PxThemeTextInfoRK6DwRectjP9DwContext)
-        *(.text._ZN12TLexorEngine16LayoutSingleLineEv)
         *(.text._ZN12TLexorEngine22GetThemeTextDimensionsEfR16_PxThemeTextInfo)
         *(.text._ZN12TLexorEngine6LayoutENS_12TLayoutStateEf)
         *(.text._ZN12TLexorEngine7AddLineE3RefIPK6LxLineE)
@@ -553,6 +589,7 @@ SECTIONS
         *(.text._Z23GetWindowSystemPropertyP15OpaqueWindowRefjjPjPv)
         *(.text._Z8GetParamIjESt8optionalIT_EP14OpaqueEventRefj)
         *(.text._ZN10WindowData13GetNextTargetEP20OpaqueEventTargetRefP14OpaqueEventRefPv)
+        *(.text._ZN12_GLOBAL__N_117MakeRootGroupDataEv)
         *(.text._ZN12_GLOBAL__N_121GetWindowPropertyCoreEP15OpaqueWindowRefNS_11PropertyKeyEjPjPv)
         *(.text._ZN12_GLOBAL__N_122CollectListenersInsideERK6PxViewjRSt6vectorI9ViewWatchSaIS4_EE.constprop.0.isra.0)
         *(.text._ZN14MenuElementRow10UpdateDataEPK14OpaqueKyStringRK16MenuElementValuej)
@@ -1187,7 +1224,6 @@ SECTIONS
         *(.text.unlikely._ZN12_GLOBAL__N_112CallHandlersER20OpaqueEventTargetRefP14OpaqueEventRefR25OpaqueEventHandlerCallRefb)
         *(.text.unlikely._ZN10EventQueue4PostEP14OpaqueEventRefsb)
         *(.text.unlikely.GetEventParameter)
-        *(.text.unlikely._ZN12_GLOBAL__N_114SendAlongChainER20OpaqueEventTargetRefP14OpaqueEventRefR25OpaqueEventHandlerCallRef)
         *(.text.unlikely._ZN12_GLOBAL__N_130SendEventToEventTargetInternalEP14OpaqueEventRefP20OpaqueEventTargetRefjP10HandlerRec)
         *(.text.unlikely._ZN12_GLOBAL__N_113AllocateEventEPK17OpaqueKyAllocator)
         *(.text.unlikely._Z22DisposeOfReleasedEventR14OpaqueEventRef)
@@ -1219,6 +1255,7 @@ SECTIONS
         *(.text.unlikely.GetEventAttributes)
         *(.text.unlikely._ZN20OpaqueEventTargetRef7ReleaseEv)
         *(.text.unlikely._Z19CheckBreakOnHandledRK10HandlerRecP14OpaqueEventRef)
+        *(.text.unlikely._ZN12_GLOBAL__N_114SendAlongChainER20OpaqueEventTargetRefP14OpaqueEventRefR25OpaqueEventHandlerCallRef)
         *(.text.unlikely._ZN12_GLOBAL__N_15KeyOfEPK19ThemeDataTableEntry)
         *(.text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_mutateEmmPKcm)
         *(.text.unlikely._ZNSt6vectorIsSaIsEE14_M_fill_insertEN9__gnu_cxx17__normal_iteratorIPsS1_EEmRKs)
@@ -1369,6 +1406,7 @@ SECTIONS
         *(.text.unlikely._Z24_PxThemeUnflipIfRequiredP9DwContextbRK6DwRect)
         *(.text.unlikely._Z38CalculateThemeDrawStateForControlStatebbbbb)
         *(.text.unlikely._ZN12TLexorEngine12VerifyLayoutER16_PxThemeTextInfoffNS_12LayoutIntentE)
+        *(.text.unlikely._ZN12TLexorEngine16LayoutSingleLineEv)
         *(.text.unlikely._ZN12_GLOBAL__N_112PxPushButton22GetThemeButtonDrawInfoEv)
         *(.text.unlikely._ZN13PxThemeButton20MakeDirectedDrawInfoEt)
         *(.text.unlikely._ZN13PxThemeButton24GetPartRegionOrShapeSelfEsP15OpaqueRgnHandlePPK9__PxShape)
@@ -1540,7 +1578,6 @@ SECTIONS
         *(.text.unlikely._ZN11LayoutCache17ResolveEverythingERK13LayoutRequest)
         *(.text.unlikely._ZN12LayoutEngine10RectLayoutERK13LayoutRequesttP6DwRect)
         *(.text.unlikely._ZN12TLexorEngine16DrawThemeTextBoxER16_PxThemeTextInfoRK6DwRectjP9DwContext)
-        *(.text.unlikely._ZN12TLexorEngine16LayoutSingleLineEv)
         *(.text.unlikely._ZN12TLexorEngine22GetThemeTextDimensionsEfR16_PxThemeTextInfo)
         *(.text.unlikely._ZN12TLexorEngine6LayoutENS_12TLayoutStateEf)
         *(.text.unlikely._ZN12TLexorEngine7AddLineE3RefIPK6LxLineE)
@@ -1730,6 +1767,7 @@ SECTIONS
         *(.text.unlikely._Z23GetWindowSystemPropertyP15OpaqueWindowRefjjPjPv)
         *(.text.unlikely._Z8GetParamIjESt8optionalIT_EP14OpaqueEventRefj)
         *(.text.unlikely._ZN10WindowData13GetNextTargetEP20OpaqueEventTargetRefP14OpaqueEventRefPv)
+        *(.text.unlikely._ZN12_GLOBAL__N_117MakeRootGroupDataEv)
         *(.text.unlikely._ZN12_GLOBAL__N_121GetWindowPropertyCoreEP15OpaqueWindowRefNS_11PropertyKeyEjPjPv)
         *(.text.unlikely._ZN12_GLOBAL__N_122CollectListenersInsideERK6PxViewjRSt6vectorI9ViewWatchSaIS4_EE.constprop.0.isra.0)
         *(.text.unlikely._ZN14MenuElementRow10UpdateDataEPK14OpaqueKyStringRK16MenuElementValuej)
@@ -2634,28 +2672,50 @@ INSERT BEFORE .text;
 SECTIONS
 {
     .text.events : {
+        . = ALIGN(4096);
         . = ALIGN(64);
         *(.text._ZN10EventQueue7AcquireERKSt8optionalISt4spanIK13EventTypeSpecLm18446744073709551615EEEb)
+        . = ALIGN(64);
         *(.text._ZN12_GLOBAL__N_122ReceiveNextEventCommonERKNS_7RequestENS_9OwnershipEPP14OpaqueEventRef)
+        . = ALIGN(64);
         *(.text._ZN12_GLOBAL__N_119FlushWouldDoNothingEPvP18KyRunLoopPassClock)
+        . = ALIGN(64);
         *(.text._ZN9EventLoop19RunBetweenObserversEdPK14OpaqueKyStringjNS_4PassE)
+        . = ALIGN(64);
         *(.text._ZN9EventLoop14RunPendingWorkEPK14OpaqueKyString)
+        . = ALIGN(64);
         *(.text._ZN12_GLOBAL__N_116CurrentObserversEv)
+        . = ALIGN(64);
         *(.text._ZN9EventLoop3RunEdPK14OpaqueKyStringjNS_4PassE)
+        . = ALIGN(64);
         *(.text._Z12IsOnMainLoopv)
+        . = ALIGN(64);
         *(.text._ZN12_GLOBAL__N_122IsKeyTransRelatedEventEP14OpaqueEventRef)
+        . = ALIGN(64);
         *(.text.ReceiveNextEvent)
+        . = ALIGN(64);
         *(.text.ReceiveNextEventInMode)
+        . = ALIGN(64);
         *(.text._Z23UpdateCurrentEventStateP14OpaqueEventRef)
+        . = ALIGN(64);
         *(.text._ZN13PxApplication13EventObserverEjP14OpaqueEventRefPv)
+        . = ALIGN(64);
         *(.text._ZN10EventQueue6UnlinkEP14OpaqueEventRef)
+        . = ALIGN(64);
         *(.text._Z24KeyEventDeQueuedObserverjP14OpaqueEventRefPv)
+        . = ALIGN(64);
         *(.text._Z22KeyEventPostedObserverjP14OpaqueEventRefPv)
+        . = ALIGN(64);
         *(.text._Z11CurrentLoopv)
+        . = ALIGN(64);
         *(.text._Z12CurrentQueuev)
+        . = ALIGN(64);
         *(.text.SendEventToEventTarget)
+        . = ALIGN(64);
         *(.text._Z17CheckEventsInitedv)
+        . = ALIGN(64);
         *(.text._ZN12_GLOBAL__N_17MatchesEP14OpaqueEventRefRKSt8optionalISt4spanIK13EventTypeSpecLm18446744073709551615EEE)
+        . = ALIGN(64);
         *(.text._Z23IsSafeToCallApplicationv)
         *(.text.unlikely._ZN10EventQueue7AcquireERKSt8optionalISt4spanIK13EventTypeSpecLm18446744073709551615EEEb)
         *(.text.unlikely._ZN12_GLOBAL__N_122ReceiveNextEventCommonERKNS_7RequestENS_9OwnershipEPP14OpaqueEventRef)
