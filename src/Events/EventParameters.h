@@ -136,6 +136,11 @@ constexpr EventParamType ParamTypeFor(EventParamName inName)
         return ParamTypeOf<T>::value;
 }
 
+/// As GetEventParameter into a buffer of the size, without the type and size found. A value stored as the type and
+/// size asked for is copied as it is, and a missing one answered at once: the library reads its own parameters so, many
+/// times an event, and most of those that it asks for are optional.
+OSStatus ReadEventParam(EventRef inEvent, EventParamName inName, EventParamType inType, UInt32 inSize, void* outValue);
+
 /// Reads a parameter into a variable, which a failure leaves as it was. For PX_TRY, where the status is returned.
 template<typename T>
 OSStatus ReadParam(EventRef inEvent, EventParamName inName, EventParamType inType, T& outValue)
@@ -143,7 +148,7 @@ OSStatus ReadParam(EventRef inEvent, EventParamName inName, EventParamType inTyp
     static_assert(std::is_trivially_copyable_v<T>);
     // Any byte may arrive, and only 0 and 1 are values of a bool.
     std::conditional_t<std::is_same_v<T, bool>, Boolean, T> value {};
-    const OSStatus status = GetEventParameter(inEvent, inName, inType, nullptr, sizeof(value), nullptr, &value);
+    const OSStatus status = ReadEventParam(inEvent, inName, inType, sizeof(value), &value);
     if (status == noErr)
         outValue = value;
     return status;

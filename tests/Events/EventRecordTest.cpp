@@ -1,6 +1,7 @@
 // Event records, their parameters and the conversions between types.
 
 #include "Events/EventFixtures.h"
+#include "Events/EventParameters.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
@@ -97,6 +98,51 @@ TEST(EventRecordTest, APromiseIsMissingUntilItIsKept)
     EXPECT_EQ(event.Get<SInt32>(typeSInt32), 5);
     value = 6;
     EXPECT_EQ(event.Get<SInt32>(typeSInt32), 5);
+}
+
+TEST(EventRecordTest, TheLibrarysTypedReadAnswersAsAnyRead)
+{
+    // A value stored as the type and size asked for is copied as it is; every other read goes the general way.
+    const auto keep = [](EventRef inEvent, EventParamName inName, EventParamType inType, void*) -> Boolean {
+        const SInt32 kept = 8;
+        return SetEventParameter(inEvent, inName, inType, sizeof(kept), &kept) == noErr;
+    };
+    const auto refuse = [](EventRef, EventParamName, EventParamType, void*) -> Boolean { return false; };
+    const TestEvent event;
+    event.Set(typeSInt32, SInt32 { -5 }, 'same').Set(typeSInt16, SInt16 { -7 }, 'wide');
+    event.Set(typeSInt64, SInt64 { 0x1122334455667788 }, 'long').Set(typePxRect, PxRect { { 1, 2 }, { 3, 4 } }, 'rect');
+    event.Set(typeFloat32, 2.25f, 'real');
+    const SInt16 half = 9;
+    SetEventParameter(event, 'half', typeSInt32, sizeof(half), &half);
+    SetEventParameterWithPromise(event, 'kept', typeSInt32, keep, nullptr);
+    SetEventParameterWithPromise(event, 'none', typeSInt32, refuse, nullptr);
+
+    const struct {
+        EventParamName name;
+        EventParamType type;
+        OSStatus status;
+        SInt32 value;
+    } reads[] = {
+        { 'same', typeSInt32, noErr, -5 },
+        { 'wide', typeSInt32, noErr, -7 },
+        { 'real', typeSInt32, noErr, 2 },
+        { 'long', typeSInt64, noErr, 0x55667788 },
+        { 'half', typeSInt32, noErr, 9 },
+        { 'rect', typePxSize, errOvCoercionFail, 0 },
+        { 'kept', typeSInt32, noErr, 8 },
+        { 'none', typeSInt32, eventParameterNotFoundErr, 0 },
+        { 'miss', typeSInt32, eventParameterNotFoundErr, 0 },
+    };
+    for (const auto& read : reads) {
+        SCOPED_TRACE(read.name);
+        SInt32 typed = 0;
+        SInt32 general = 0;
+        EXPECT_EQ(ReadEventParam(event, read.name, read.type, sizeof(typed), &typed), read.status);
+        EXPECT_EQ(
+            GetEventParameter(event, read.name, read.type, nullptr, sizeof(general), nullptr, &general), read.status);
+        EXPECT_EQ(typed, read.value);
+        EXPECT_EQ(general, read.value);
+    }
 }
 
 TEST(EventRecordTest, TextInputValuesGoThroughTheWrappedEvent)

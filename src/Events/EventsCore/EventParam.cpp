@@ -179,3 +179,33 @@ try {
     return noErr;
 }
 PX_CATCH(memFullErr)
+
+namespace {
+
+/// The reads that a typed one leaves to the general way: of a promise, of a value of another type or size, and those
+/// that GetEventParameter refuses. Kept apart, so that the typed read saves nothing that only these need.
+[[gnu::cold]] OSStatus ReadEventParamAnyWay(
+    EventRef inEvent, EventParamName inName, EventParamType inType, UInt32 inSize, void* outValue)
+{
+    return GetEventParameter(inEvent, inName, inType, nullptr, inSize, nullptr, outValue);
+}
+
+}
+
+OSStatus ReadEventParam(EventRef inEvent, EventParamName inName, EventParamType inType, UInt32 inSize, void* outValue)
+{
+    if (inEvent == nullptr || inType == typeWildCard || inSize == 0 || outValue == nullptr)
+        return ReadEventParamAnyWay(inEvent, inName, inType, inSize, outValue);
+
+    // The read is counted last, so that a value is not held across the count.
+    const EventParam* parameter = FindEventParam(*inEvent, inName);
+    if (parameter == nullptr) {
+        RecordGetParam(*inEvent);
+        return eventParameterNotFoundErr;
+    }
+    if (parameter->type != inType || parameter->size != inSize || parameter->content == EventParam::Content::Promise)
+        return ReadEventParamAnyWay(inEvent, inName, inType, inSize, outValue);
+    CopyValue(outValue, parameter->Data(), inSize);
+    RecordGetParam(*inEvent);
+    return noErr;
+}
