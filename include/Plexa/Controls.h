@@ -202,6 +202,9 @@ PLEXA_EXPORT ControlPartCode HandleControlKey(
 // The keyboard focus. kNoRootControlErr in a window without a root; kCouldNotSetFocusErr when no control takes it.
 
 PLEXA_EXPORT OSStatus GetKeyboardFocus(WindowRef inWindow, ControlRef* outControl);
+/// The part may be one of the control's own or kControlFocusNextPart (kControlFocusPrevPart), which the control
+/// resolves from the part it has now: a control that already has the focus in its last (first) part, as a text field
+/// or a list with its one part does, gives it up, and the window is left with no focus while the call answers noErr.
 PLEXA_EXPORT OSStatus SetKeyboardFocus(WindowRef inWindow, ControlRef inControl, ControlFocusPart inPart);
 PLEXA_EXPORT OSStatus ClearKeyboardFocus(WindowRef inWindow);
 PLEXA_EXPORT OSErr AdvanceKeyboardFocus(WindowRef inWindow);

@@ -1,5 +1,7 @@
 // The text view: a multi-line, scrollable view over one Unicode text object, which the application reaches through
-// PxTextViewGetRUVObject and the text object calls. Put inside a scroll view, it scrolls with it.
+// PxTextViewGetRUVObject and the text object calls. Put inside a scroll view, it scrolls with it. Like a text field, it
+// sends kEventTextDidChange (TextControls.h) to its own target after each change of its text, the program's own
+// RUVSetData too, and kEventTextAccepted when it loses the focus after changes.
 #pragma once
 
 #include <Plexa/ControlTypes.h>
