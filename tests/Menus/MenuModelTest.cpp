@@ -194,6 +194,49 @@ TEST_F(MenuModelTest, UserKeysReplaceTheApplications)
         testing::ExitedWithCode(EXIT_SUCCESS), "");
 }
 
+// The application's keys come before everyone's, and in each the item's path before its title. A press finds a key
+// that the user gave to an item of a menu that was never measured.
+TEST_F(MenuModelTest, UserKeysGoByPathThenTitleAndAPressFindsThem)
+{
+    if (RanInFreshProcess())
+        return;
+    const auto own = MakeMutableDictionary(), everyones = MakeMutableDictionary();
+    const std::pair<const char*, const char*> ownKeys[] = { { "\x1BTitle\x1BSave", "@$s" }, { "Save", "@x" },
+        { "Open", "~o" }, { "Escaped", "\\@" }, { "Unfinished", "@\\" }, { "Caf\xC3\xA9", "@c" }, { "-", "@m" },
+        { "Zap", "@z" } };
+    const std::pair<const char*, const char*> everyonesKeys[] = { { "\x1BTitle\x1BOpen", "@p" }, { "Quit", "^q" } };
+    for (const auto& [key, specification] : ownKeys)
+        KyDictionarySetValue(own, MakeString(key), MakeString(specification));
+    for (const auto& [key, specification] : everyonesKeys)
+        KyDictionarySetValue(everyones, MakeString(key), MakeString(specification));
+    KyPreferencesSetAppValue(KYSTR("BzUserKeyEquivalents"), own, kKyPreferencesCurrentApplication);
+    KyPreferencesSetAppValue(KYSTR("BzUserKeyEquivalents"), everyones, kKyPreferencesAnyApplication);
+
+    const MenuRef menu = Make("Zap;Save;Open;Escaped;Unfinished/U;Quit;Cafe;-", 200);
+    SetMenuItemTextWithKyString(menu, 7, MakeString("Cafe\xCC\x81"));
+    InsertMenu(menu, 0);
+    EXPECT_EQ(MenuKey('z'), 200 << 16 | 1);
+
+    const struct {
+        MenuItemIndex item;
+        SInt16 key;
+        UInt8 modifiers;
+    } cases[] = {
+        { 2, 's', kMenuShiftModifier },
+        { 3, 'o', kMenuNoCommandModifier | kMenuOptionModifier },
+        { 4, '@', kMenuNoCommandModifier },
+        { 5, 'U', kMenuNoModifiers },
+        { 6, 'q', kMenuNoCommandModifier | kMenuControlModifier },
+        { 7, 'c', kMenuNoModifiers },
+        { 8, 0, kMenuNoModifiers },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Read(GetItemCmd, menu, c.item), c.key) << c.item;
+        EXPECT_EQ(Read(GetMenuItemModifiers, menu, c.item), c.modifiers) << c.item;
+    }
+    DeleteMenu(200);
+}
+
 TEST_F(MenuModelTest, PropertiesAreKeptPerItemAndTheLibrarysCreatorOnlyThroughItsOwnCalls)
 {
     constexpr OSType kCreator = 'test', kTag = 'data';
@@ -700,6 +743,72 @@ TEST_F(MenuModelTest, BulkDataReportsOnlyWhatTheItemHas)
     ASSERT_EQ(CopyMenuItemData(menu, 'bulk', true, &data), noErr);
     EXPECT_EQ(data.whichData, kMenuItemDataAttributes);
     EXPECT_EQ(data.attr, kMenuItemAttrUseVirtualKey);
+}
+
+// Of the two texts the item's own kind is given; a submenu's number in the mark and a meta character are no values;
+// the menu itself has no mark; bits beyond the fields come back clear.
+TEST_F(MenuModelTest, BulkCopyGivesTheTextThatTheItemHasAndOnlyTheValuesThatMeanOne)
+{
+    const MenuRef menu = Make("Counted;Unicode;Parent;Meta");
+    SetMenuItemTextWithKyString(menu, 2, KYSTR("Unicode"));
+    SetItemCmd(menu, 3, kMenuCmdSubmenu);
+    SetItemMark(menu, 3, 201);
+    SetItemCmd(menu, 4, 0x1E);
+    const auto copy = [&](MenuItemIndex inItem, MenuItemDataFlags inFields, bool inHideMeta = true) {
+        Str255 text {};
+        MenuItemDataRec data {};
+        data.whichData = inFields;
+        data.text = text;
+        EXPECT_EQ(inHideMeta ? CopyMenuItemData(menu, inItem, false, &data)
+                             : _CopyMenuItemData(GetMenuData(menu), inItem, false, &data),
+            noErr);
+        if (data.whichData & kMenuItemDataKyString) {
+            EXPECT_EQ(ToStdString(Adopted(data.kyText)), inItem == 1 ? "Counted" : "Unicode");
+        }
+        if (data.whichData & kMenuItemDataText) {
+            EXPECT_EQ(std::string(text + 1, text + 1 + text[0]), "Counted");
+        }
+        return data;
+    };
+    constexpr MenuItemDataFlags kBothTexts = kMenuItemDataText | kMenuItemDataKyString;
+    EXPECT_EQ(copy(1, kBothTexts).whichData, kMenuItemDataText);
+    EXPECT_EQ(copy(2, kBothTexts).whichData, kMenuItemDataKyString);
+    EXPECT_EQ(copy(1, kMenuItemDataKyString).whichData, kMenuItemDataKyString);
+    EXPECT_EQ(copy(1, ~MenuItemDataFlags { 0xFFFFFFFF } | kMenuItemDataText).whichData, kMenuItemDataText);
+    EXPECT_EQ(copy(3, kMenuItemDataMark).whichData, 0u);
+    EXPECT_EQ(copy(4, kMenuItemDataCmdKey).whichData, 0u);
+    const MenuItemDataRec meta = copy(4, kMenuItemDataCmdKey, false);
+    EXPECT_EQ(meta.whichData, kMenuItemDataCmdKey);
+    EXPECT_EQ(meta.cmdKey, 0x1E);
+
+    const ReportLog log;
+    EXPECT_EQ(copy(0, kMenuItemDataMark | kMenuItemDataAttributes).whichData, kMenuItemDataAttributes);
+    EXPECT_EQ(log.Reports().size(), 1u);
+    EXPECT_TRUE(std::ranges::any_of(log.Reports(), [](const ReportLog::Report& inReport) {
+        return inReport.message == "CopyMenuItemData: cannot get mark for menu title";
+    }));
+}
+
+// A virtual key alone makes the item use it; with the attributes in the same call they are exactly the given word.
+// A submenu given both ways is the menu, not the number.
+TEST_F(MenuModelTest, BulkSetUsesAVirtualKeyUnlessTheAttributesSayAndASubmenuOverItsNumber)
+{
+    const MenuRef menu = Make("Keyed;Exact;Parent"), submenu = Make("inside", 202);
+    MenuItemDataRec data {};
+    data.whichData = kMenuItemDataCmdVirtualKey;
+    data.cmdVirtualKey = kVirtualKeyK;
+    ASSERT_EQ(SetMenuItemData(menu, 1, false, &data), noErr);
+    EXPECT_NE(Attributes(menu, 1) & kMenuItemAttrUseVirtualKey, 0u);
+    data.whichData = kMenuItemDataCmdVirtualKey | kMenuItemDataAttributes;
+    data.attr = kMenuItemAttrDynamic;
+    ASSERT_EQ(SetMenuItemData(menu, 2, false, &data), noErr);
+    EXPECT_EQ(Attributes(menu, 2), kMenuItemAttrDynamic);
+
+    data.whichData = kMenuItemDataSubmenuID | kMenuItemDataSubmenuHandle;
+    data.submenuID = 999;
+    data.submenuHandle = submenu;
+    ASSERT_EQ(SetMenuItemData(menu, 3, false, &data), noErr);
+    EXPECT_EQ(Read(GetMenuItemHierarchicalMenu, menu, 3), submenu);
 }
 
 TEST_F(MenuModelTest, BulkDataWithANullCollectionGivesTheItemNoProperties)
