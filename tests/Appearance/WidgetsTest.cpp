@@ -320,6 +320,30 @@ TEST(ThemeElementsTest, ListFramesAndWellsAreDrawnInTheirOwnShades)
     EXPECT_NE(generic(true), 0u);
 }
 
+// The ring lies around the rectangle and leaves its inside; even an empty rectangle has one. Without focus nothing is
+// asked of the rectangle at all.
+TEST(ThemeElementsTest, AFocusRingSurroundsItsRectangleOnlyWhenFocused)
+{
+    EXPECT_EQ(PxThemeDrawFocusRect(nullptr, false, Picture(), kDown), noErr);
+    const PxRect backwards { { 50, 50 }, { -1, 10 } };
+    EXPECT_EQ(PxThemeDrawFocusRect(&backwards, true, Picture(), kDown), paramErr);
+
+    const Picture ringed;
+    const PxRect field { { 40, 40 }, { 60, 30 } };
+    ASSERT_EQ(PxThemeDrawFocusRect(&field, true, ringed, kDown), noErr);
+    EXPECT_NE(ringed.Pixel(70, 37), 0u);
+    EXPECT_NE(ringed.Pixel(102, 55), 0u);
+    EXPECT_EQ(ringed.Pixel(70, 55), 0u);
+    EXPECT_EQ(ringed.Pixel(70, 42), 0u);
+
+    const Picture dot;
+    const PxRect empty { { 120, 120 }, { 0, 0 } };
+    ASSERT_EQ(PxThemeDrawFocusRect(&empty, true, dot, kDown), noErr);
+    const DwRect drawn = Difference(dot.Pixels());
+    EXPECT_FALSE(DwRectIsNull(drawn));
+    EXPECT_TRUE(DwRectContainsPoint(drawn, { 120, 120 }));
+}
+
 TEST(ThemeElementsTest, ErasingAFocusRingClearsOnlyItsBand)
 {
     const PortTest::World world(60, 60);
@@ -998,6 +1022,62 @@ TEST(ThemeWindowsTest, WidgetsAreHitWhereTheyAreDrawnUnlessTheWindowLacksThem)
     }
     const PxThemeWindowDrawInfo invalid { 0, kThemeStateActive, kThemeDocumentWindow, 0x2, 0, 0 };
     EXPECT_EQ(PxThemeDrawWindowFrame(&content, &invalid, Picture(), kDown, nullptr), paramErr);
+}
+
+// The grow box tells its sides, and a point elsewhere is no grow at all; a side utility window has no toolbar button,
+// and only a document window has scroll-bar delimiters.
+TEST(ThemeWindowsTest, GrowSidesComeFromTheGrowBoxAndWidgetsAndDelimitersKeepToTheirWindows)
+{
+    const PxRect content { { 40, 40 }, { 150, 100 } };
+    const PxThemeWindowDrawInfo document { 0, kThemeStateActive, kThemeDocumentWindow, kThemeWindowAttrGrowBox, 0, 0 };
+    const PxPoint corner { DwRectGetMaxX(content) - 3, DwRectGetMaxY(content) - 3 };
+    ThemeWindowGrowSides sides = 0;
+    EXPECT_EQ(_PxThemeGetWindowGrowSides(&content, &document, &corner, &sides), noErr);
+    EXPECT_EQ(sides, ThemeWindowGrowSides { kThemeWindowGrowsBottom | kThemeWindowGrowsRight });
+    const PxPoint middle { DwRectGetMidX(content), DwRectGetMidY(content) };
+    EXPECT_EQ(_PxThemeGetWindowGrowSides(&content, &document, &middle, &sides), paramErr);
+    EXPECT_EQ(sides, 0u);
+    PxThemeWindowDrawInfo bare = document;
+    bare.attributes = 0;
+    EXPECT_EQ(_PxThemeGetWindowGrowSides(&content, &bare, &corner, &sides), paramErr);
+
+    // The title's text is hit only while the window is active; an inactive window is dragged there.
+    const ThemeWindowMetrics metrics { sizeof(ThemeWindowMetrics), 16, 60, 0, 0, 0 };
+    constexpr ThemeWindowAttributes kTitled = kThemeWindowAttrTitleText;
+    const Rect classic { 40, 40, 140, 190 };
+    const OwnedRegion title;
+    ASSERT_EQ(GetThemeWindowRegion(
+                  kThemeDocumentWindow, &classic, kThemeStateActive, &metrics, kTitled, kWindowTitleTextRgn, title),
+        noErr);
+    const Rect titleBox = BoundsOf(title);
+    ASSERT_FALSE(EmptyRect(&titleBox));
+    const Point inTitle { SInt16((titleBox.top + titleBox.bottom) / 2), SInt16((titleBox.left + titleBox.right) / 2) };
+    for (const auto& [state, code] :
+        { std::pair { kThemeStateActive, kWindowTitleTextRgn }, std::pair { kThemeStateInactive, kWindowDragRgn } }) {
+        WindowRegionCode hit = 0;
+        EXPECT_TRUE(GetThemeWindowRegionHit(kThemeDocumentWindow, &classic, state, &metrics, kTitled, inTitle, &hit));
+        EXPECT_EQ(hit, code) << state;
+    }
+
+    for (const ThemeWindowType type : { kThemeUtilityWindow, kThemeUtilitySideWindow }) {
+        const PxThemeWindowWidgetDrawInfo button { 0, kThemeStateActive, kThemeWidgetToolbarButton, kThemeStateActive,
+            type, kThemeWindowAttrTitleText, 0, 0 };
+        const OSStatus expected = type == kThemeUtilityWindow ? noErr : paramErr;
+        EXPECT_EQ(PxThemeDrawTitleBarWidget(&content, &button, Picture(), kDown), expected) << type;
+        EXPECT_EQ(_PxThemeDrawTitleBarWidgetInRect(&content, &button, Picture(), kDown), expected) << type;
+    }
+
+    for (const ThemeWindowType type : { kThemeDocumentWindow, kThemeUtilityWindow }) {
+        const Picture picture;
+        const PxThemeScrollBarDelimitersDrawInfo delimiters { 0, kThemeStateActive, type, 0 };
+        EXPECT_EQ(PxThemeDrawScrollBarDelimiters(&content, &delimiters, picture, kDown),
+            type == kThemeDocumentWindow ? noErr : paramErr);
+        // The lines are the top edge of the horizontal scroll bar and the left edge of the vertical one.
+        const bool drawn = type == kThemeDocumentWindow;
+        EXPECT_EQ(picture.Pixel(100, 124) != 0, drawn);
+        EXPECT_EQ(picture.Pixel(174, 80) != 0, drawn);
+        EXPECT_EQ(picture.Pixel(100, 130), 0u);
+    }
 }
 
 TEST(ThemeWindowsTest, ARegionThatCannotBeAnsweredIsEmptiedButTheServerClipIsLeftAlone)
