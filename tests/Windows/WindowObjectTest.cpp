@@ -290,6 +290,31 @@ TEST(WindowClassTest, AvailableAttributesAreThoseOfTheClassAdjusted)
     EXPECT_FALSE(IsValidWindowClass(kTearOffMenuWindowClass + 1));
 }
 
+// A window looks like the class its features say: modal ones like alerts or dialogs, movable with a title bar; others
+// like floaters when their definition draws one, else like documents.
+TEST_F(WindowObjectTest, AWindowsVisualClassFollowsItsFeaturesAndDefinition)
+{
+    const struct {
+        WindowClass windowClass;
+        WindowClass looksLike;
+    } cases[] = {
+        { kAlertWindowClass, kAlertWindowClass },
+        { kModalWindowClass, kModalWindowClass },
+        { kMovableModalWindowClass, kMovableModalWindowClass },
+        { kFloatingWindowClass, kFloatingWindowClass },
+        { kUtilityWindowClass, kFloatingWindowClass },
+        { kDocumentWindowClass, kDocumentWindowClass },
+        { kPlainWindowClass, kDocumentWindowClass },
+    };
+    for (const auto& c : cases) {
+        WindowClass visual = 0;
+        EXPECT_EQ(GetWindowVisualClass(Make(c.windowClass), &visual), noErr) << c.windowClass;
+        EXPECT_EQ(visual, c.looksLike) << c.windowClass;
+    }
+    WindowClass visual = 0;
+    EXPECT_EQ(GetWindowVisualClass(reinterpret_cast<WindowRef>(&visual), &visual), errInvalidWindowRef);
+}
+
 TEST_F(WindowObjectTest, LastReleaseHidesClosesAndActivatesTheNextWindow)
 {
     const WindowRef behind = Shown();

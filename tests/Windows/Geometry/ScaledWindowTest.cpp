@@ -231,4 +231,30 @@ TEST_P(ScaledWindowTest, AWindowIsUnscaledAtOneAndOtherwiseScaledAsItsAttributes
 
 INSTANTIATE_TEST_SUITE_P(Factors, ScaledWindowTest, testing::Values(1.0f, 2.0f));
 
+/// A factor that makes fractions of pixels of most places.
+class FractionallyScaledWindowTest : private ScaleFactorSetting, public GeometryFixture {
+protected:
+    FractionallyScaledWindowTest()
+        : ScaleFactorSetting(1.25f)
+    {
+    }
+};
+
+// A magnified window's place on the server is a whole pixel: the one that the scaled place begins in or after.
+TEST_F(FractionallyScaledWindowTest, AMagnifiedWindowIsMovedToTheNextWholePixel)
+{
+    if (RanInFreshProcess())
+        return;
+    const WindowRef window = Make();
+    ShowWindow(window);
+    Rect widths {};
+    ASSERT_EQ(GetWindowStructureWidths(window, &widths), noErr);
+    // The structure's corner at (81, 81) is at (101.25, 101.25) in pixels.
+    MoveWindow(window, SInt16(81 + widths.left), SInt16(81 + widths.top), false);
+    DwRect server {};
+    DwSGetWindowBounds(GetDwSConnectionID(), GetNativeWindowFromWindowRef(window), &server);
+    EXPECT_EQ(server.origin.x, 102);
+    EXPECT_EQ(server.origin.y, 102);
+}
+
 }
