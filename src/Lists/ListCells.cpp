@@ -35,9 +35,19 @@ public:
     SavedHandleState(const SavedHandleState&) = delete;
     ~SavedHandleState() { HSetState(fHandle, fState); }
 
-private:
+protected:
     Handle fHandle;
     SInt8 fState;
+};
+
+/// Unlocks a handle for a change, so that it may move to grow, and gives it back its lock state afterwards.
+class UnlockedHandle : private SavedHandleState {
+public:
+    explicit UnlockedHandle(Handle inHandle)
+        : SavedHandleState(inHandle)
+    {
+        HSetState(fHandle, static_cast<SInt8>(fState & ~kHandleLockedMask));
+    }
 };
 
 /// Gives the list handle room for this many cells and the end entry. Refuses an array past the largest.
@@ -47,7 +57,7 @@ bool ResizeCellArray(ListHandle inList, SInt64 inCells)
     if (bytes > kLargestCellArray)
         return false;
     const auto handle = reinterpret_cast<Handle>(inList);
-    const SavedHandleState state(handle);
+    const UnlockedHandle unlocked(handle);
     SetHandleSize(handle, static_cast<Size>(kCellArrayOffset + bytes));
     return MemError() == noErr;
 }
@@ -79,7 +89,7 @@ OSStatus ReplaceCellBytes(ListHandle inList, SInt32 inOffset, SInt32 inOldLength
     const SInt64 limit = IsModernList(inList) ? SInt64 { kBigCellSelectedMask } - 1 : kSmallListDataLimit - 1;
     PX_REQUIRE_AS(total + delta <= limit, "((*oldCellPtr) + (SmallListDataOffset) offset) < 32767", nullptr,
         OSStatus { memFullErr });
-    const SavedHandleState state(cells);
+    const UnlockedHandle unlocked(cells);
     const SInt64 tail = total - inOffset - inOldLength;
     if (delta > 0) {
         SetHandleSize(cells, static_cast<Size>(total + delta));
@@ -399,7 +409,7 @@ try {
     (**inList).dataBounds.right = static_cast<SInt16>(bounds.right - inCount);
     const DataHandle data = (**inList).cells;
     {
-        const SavedHandleState state(data);
+        const UnlockedHandle unlocked(data);
         SetHandleSize(data, GetHandleSize(data) - total);
     }
     PX_REQUIRE_AS(MemError() == noErr, "err == 0 ", "exception_LDelColumn_CellsSetSizeFailed");

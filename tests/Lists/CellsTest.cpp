@@ -154,6 +154,36 @@ TEST_F(CellsTest, ColumnsAreAddedAndDeletedInEveryRow)
     EXPECT_EQ((**wide).dataBounds.right, 0);
 }
 
+TEST_F(CellsTest, ALockedListOrCellHandleStillGrowsAndStaysLocked)
+{
+    // The handles must move to grow this much, which a locked block cannot; the list manager unlocks them for the
+    // change and locks them again.
+    constexpr SInt16 kManyRows = 100;
+    const std::string longText(200, 'x');
+    const ListHandle list = Make(2, 2);
+    Letters(list);
+    const auto listHandle = reinterpret_cast<Handle>(list);
+    const Handle cells = (**list).cells;
+    HLock(listHandle);
+    HLock(cells);
+    const ReportLog log;
+
+    EXPECT_EQ(LAddRow(kManyRows, 2, list), 2);
+    EXPECT_EQ(LAddColumn(kManyRows, 2, list), 2);
+    EXPECT_EQ(CellCount(list), (2 + kManyRows) * (2 + kManyRows));
+    Set(list, Cell { 0, 0 }, longText);
+    LAddToCell(longText.data(), static_cast<SInt16>(longText.size()), Cell { 1, 1 }, list);
+    EXPECT_TRUE(Get(list, Cell { 0, 0 }) == longText);
+    EXPECT_TRUE(Get(list, Cell { 1, 1 }) == "d" + longText);
+    EXPECT_FALSE(log.HasLabel("exception_LSetCell_AddDataFailed"));
+    EXPECT_FALSE(log.HasLabel("exception_LAddToCell_OutOfMemory"));
+
+    EXPECT_NE(HGetState(listHandle) & kHandleLockedMask, 0);
+    EXPECT_NE(HGetState(cells) & kHandleLockedMask, 0);
+    HSetState(listHandle, 0);
+    HSetState(cells, 0);
+}
+
 TEST_F(CellsTest, AClassicListRefusesDataPastItsOffsets)
 {
     const ListHandle list = Make(1, 2);
