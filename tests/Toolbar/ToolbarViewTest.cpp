@@ -808,6 +808,23 @@ TEST_F(ToolbarViewTest, ThePoofShowsOneFrameOfItsStripCentredOnThePointAndLeaves
     EXPECT_EQ(GetFrontWindowOfClass(kOverlayWindowClass, false), nullptr);
 }
 
+TEST_F(ToolbarViewTest, ACommandClickThatDoesNotMoveIsAnOrdinaryClickOnTheItem)
+{
+    PxToolbarView* const view = ShowToolbar({ "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts" });
+    int performed = 0;
+    Listen(PxToolbarView::GetItemForSubView(view->GetSubViewAtIndex(0)),
+        { { kEventClassToolbarItem, kPxToolbarItemEventPerformAction } }, [&](EventRef) {
+            ++performed;
+            return OSStatus(noErr);
+        });
+    fDesk.Hold(kDwSFlagCommand).Press(CenterOf(view->GetSubViewAtIndex(0))).Release().Hold(0).Run();
+    EXPECT_EQ(performed, 1);
+    EXPECT_FALSE(view->IsConfiguring());
+    EXPECT_EQ(IdentifiersOf(fToolbar),
+        (std::vector<std::string> { "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts" }));
+    EXPECT_TRUE(view->GetSubViewAtIndex(0)->IsVisible());
+}
+
 TEST_F(ToolbarViewTest, ACommandDragWithinTheToolbarMovesTheItem)
 {
     PxToolbarView* const view =
