@@ -1,6 +1,7 @@
 // Standard alerts and sheets made from the library's design file: their items, buttons, layout, runs and commands.
 #include "DialogTest.h"
 
+#include "Events/EventParameters.h"
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/SpeechSynthesiser.h"
@@ -293,4 +294,47 @@ TEST_F(StandardAlertTest, SheetButtonsSendTheirCommandsAndAllButHelpCloseTheShee
     RemoveEventHandler(handler);
     DisposeWindow(listener);
     DisposeWindow(parent);
+}
+
+TEST_F(StandardAlertTest, AMenuCommandClosesASheetUnsentAndClosingItByCallSendsTheResult)
+{
+    WindowRef listener = nullptr;
+    const Rect bounds { 100, 100, 400, 600 };
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute, &bounds, &listener), noErr);
+    const EventTargetRef notified = GetWindowEventTarget(listener);
+    static std::vector<UInt32> sReceived;
+    sReceived.clear();
+    const EventTypeSpec commands[] = { { kEventClassCommand, kEventCommandProcess } };
+    const auto receiver = [](EventHandlerCallRef, EventRef inEvent, void*) -> OSStatus {
+        PxCommand command {};
+        GetEventParameter(inEvent, kEventParamDirectObject, typePxCommand, nullptr, sizeof(command), nullptr, &command);
+        sReceived.push_back(command.commandID);
+        return noErr;
+    };
+    EventHandlerRef handler = nullptr;
+    InstallEventHandler(notified, NewEventHandlerUPP(receiver), 1, commands, nullptr, &handler);
+    AlertStdKyStringAlertParamRec params = Params();
+    params.flags = kStdAlertDoNotDisposeSheet;
+
+    DialogRef sheet = nullptr;
+    ASSERT_EQ(CreateStandardSheet(kAlertNoteAlert, KYSTR("Replace?"), nullptr, &params, notified, &sheet), noErr);
+    Ref<EventRef> fromMenu;
+    ASSERT_EQ(
+        CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0, kEventAttributeNone, fromMenu.Out()), noErr);
+    PxCommand command {};
+    command.attributes = kPxCommandFromMenu;
+    command.commandID = kPxCommandOK;
+    SetEventParameter(fromMenu, kEventParamDirectObject, typePxCommand, sizeof(command), &command);
+    EXPECT_EQ(SendEventToEventTarget(fromMenu, GetWindowEventTarget(GetDialogWindow(sheet))), noErr);
+    EXPECT_TRUE(sReceived.empty()) << "a command from a menu is not passed on";
+    ASSERT_NE(GetDialogWindow(sheet), nullptr) << "the flags keep the sheet for its caller";
+    EXPECT_FALSE(IsWindowVisible(GetDialogWindow(sheet)));
+
+    constexpr UInt32 kResult = 'rslt';
+    EXPECT_EQ(CloseStandardSheet(sheet, kResult), noErr);
+    EXPECT_EQ(sReceived, std::vector<UInt32> { kResult });
+    ASSERT_NE(GetDialogWindow(sheet), nullptr);
+    DisposeDialog(sheet);
+    RemoveEventHandler(handler);
+    DisposeWindow(listener);
 }
