@@ -335,10 +335,12 @@ KyNumberRef islGetInputSourceIdentifier(KyMutableDictionaryRef inDict)
 
 KyStringRef islGetInputSourceInputMode(KyMutableDictionaryRef inDict)
 {
-    return IdentityValue<KyStringRef>(
+    const KyStringRef inputMode = IdentityValue<KyStringRef>(
         inDict, kTSMInputSourcePropertyInputMode,
         [](SInt32 inIndex) { return Owning(islcCreateInputModeFromCacheElem(inIndex)); },
         [](KyDictionaryRef inData) { return Borrowed(islcGetInputSourceModeFromCacheDescriptor(inData)); });
+    PX_CHECK_AS(inputMode != nullptr, "inputMode != NULL");
+    return inputMode;
 }
 
 KyStringRef islGetComponentInputSourceBundleID(KyMutableDictionaryRef inDict)

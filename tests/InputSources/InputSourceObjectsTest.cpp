@@ -91,6 +91,13 @@ TEST_F(InputSourceObjectsTest, WithNothingStoredTheDefaultLayoutIsEnabledAndEver
     EXPECT_EQ(TSMGetInputSourceProperty(first, kTSMInputSourcePropertyIsSelectable), kKyBooleanTrue);
     EXPECT_EQ(TSMGetInputSourceProperty(SourceAt(1), kTSMInputSourcePropertyIsEnabled), kKyBooleanFalse);
     EXPECT_EQ(TSMGetInputSourceProperty(first, kTSMInputSourcePropertyDictionary), nullptr);
+    {
+        // Only an input mode has one.
+        const ReportLog log;
+        EXPECT_EQ(TSMGetInputSourceProperty(first, kTSMInputSourcePropertyInputMode), nullptr);
+        EXPECT_TRUE(std::ranges::any_of(log.Reports(),
+            [](const ReportLog::Report& inReport) { return inReport.text == "Plexa: inputMode != NULL"; }));
+    }
     EXPECT_TRUE(TSMIsInputSourceAsciiCapable(first));
     EXPECT_EQ(NumberValue<SInt32>(TSMGetInputSourceProperty(first, kTSMInputSourcePropertyScriptCode)), 0);
     EXPECT_NE(NumberValue<SInt64>(TSMGetInputSourceProperty(first, kTSMInputSourcePropertyIcon)).value_or(0), 0);
