@@ -238,6 +238,27 @@ TEST(ThemeVariantsTest, ListFindsVariantsByIndexAndByName)
     EXPECT_EQ(GetThemeVariantByName(list, reinterpret_cast<ConstStringPtr>("\010GRAPHITE"), &byName), noErr);
     EXPECT_EQ(byName.resID, byIndex.resID);
     EXPECT_EQ(GetIndThemeVariant(list, 4, &byIndex), themeNoSuchVariantErr);
+    const ThemeVariant before = byName;
+    EXPECT_EQ(
+        GetThemeVariantByName(list, reinterpret_cast<ConstStringPtr>("\004PINK"), &byName), themeNoSuchVariantErr);
+    EXPECT_EQ(byName.resID, before.resID) << "a name that no variant has leaves the answer as it was";
+
+    // Counting and visiting agree with the list, in the order of its indexes.
+    SInt16 count = 0;
+    EXPECT_EQ(CountThemeVariants(list, &count), noErr);
+    EXPECT_EQ(count, 3);
+    std::vector<UInt16> visited;
+    const auto visit = [](const ThemeVariant* inVariant, void* ioVisited) {
+        static_cast<std::vector<UInt16>*>(ioVisited)->push_back(inVariant->resID);
+    };
+    EXPECT_EQ(IterateThemeVariants(nullptr, visit, &visited), noErr);
+    std::vector<UInt16> listed;
+    for (SInt16 index = 1; index <= count; ++index) {
+        ASSERT_EQ(GetIndThemeVariant(list, index, &byIndex), noErr);
+        listed.push_back(byIndex.resID);
+    }
+    EXPECT_EQ(visited, listed);
+    EXPECT_EQ(IterateThemeVariants(nullptr, nullptr, nullptr), paramErr);
     DisposePtr(reinterpret_cast<Ptr>(list));
 }
 
