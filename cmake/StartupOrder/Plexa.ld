@@ -78,6 +78,8 @@ SECTIONS
         *(.text._ZN12_GLOBAL__N_114SendAlongChainER20OpaqueEventTargetRefP14OpaqueEventRefR25OpaqueEventHandlerCallRef)
         *crtbeginS.o(.text)
         *(.text.startup .text.startup.*)
+        *(.text._Z14ReadEventParamP14OpaqueEventRefjjjPv)
+        *(.text._ZN10ShapeUnion3AddERK5Shape)
         *(.text._ZN12_GLOBAL__N_15KeyOfEPK19ThemeDataTableEntry)
         *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_mutateEmmPKcm)
         *(.text._ZNSt6vectorIsSaIsEE14_M_fill_insertEN9__gnu_cxx17__normal_iteratorIPsS1_EEmRKs)
@@ -2398,6 +2400,8 @@ SECTIONS
         *(.text.unlikely._ZNSt8__detail9_Map_baseIjSt4pairIKjP15OpaqueWindowRefESaIS5_ENS_10_Select1stESt8equal_toIjESt4hashIjENS_18_Mod_range_hashingENS_20_Default_ranged_hashENS_20_Prime_rehash_policyENS_17_Hashtable_traitsILb0ELb0ELb1EEELb1EEixERS2_)
         *(.text.unlikely._ZZN11FunctionRefIFvR6PxViewEEC4IZNS0_33SendParentBoundsChangedToChildrenERK6DwRectS7_EUlS1_E_EEOT_ENUlPvS1_E_4_FUNESB_S1_)
         *(.text.unlikely._ZNK6PxView10GetSkFrameEv)
+        *(.text.unlikely._Z14ReadEventParamP14OpaqueEventRefjjjPv)
+        *(.text.unlikely._ZN10ShapeUnion3AddERK5Shape)
     }
 }
 INSERT BEFORE .text;
