@@ -366,6 +366,89 @@ TEST_F(MenuModelTest, FlatteningRoundTripsNestedMenus)
     EXPECT_EQ(Shown(Read(GetMenuItemHierarchicalMenu, copy, 3)), Texts { "inner" });
 }
 
+// Each datum of an item travels under its own key and comes back; a key that says what is so by default changes
+// nothing.
+TEST_F(MenuModelTest, EachFlattenedKeyCarriesItsDatumThereAndBack)
+{
+    using Getter = std::function<SInt64(MenuRef)>;
+    const auto attribute = [](MenuItemAttributes inAttribute) -> Getter {
+        return [inAttribute](MenuRef inMenu) { return SInt64 { (Attributes(inMenu, 1) & inAttribute) != 0 }; };
+    };
+    const auto icon = [](MenuRef inMenu) {
+        UInt8 type = 0;
+        Handle handle = nullptr;
+        GetMenuItemIconHandle(inMenu, 1, &type, &handle);
+        return SInt64 { type } << 32 | SInt64 { reinterpret_cast<intptr_t>(handle) & 0xFFFFFFFF };
+    };
+    const struct {
+        const char* key;
+        std::function<void(MenuRef)> set;
+        Getter get;
+        SInt64 expected;
+    } cases[] = {
+        { "enabled", [](MenuRef inMenu) { DisableMenuItem(inMenu, 1); },
+            [](MenuRef inMenu) { return SInt64 { IsMenuItemEnabled(inMenu, 1) }; }, 0 },
+        { "icon-enabled", [](MenuRef inMenu) { DisableMenuItemIcon(inMenu, 1); },
+            [](MenuRef inMenu) { return SInt64 { IsMenuItemIconEnabled(inMenu, 1) }; }, 0 },
+        { "header", [](MenuRef inMenu) { ChangeMenuItemAttributes(inMenu, 1, kMenuItemAttrSectionHeader, 0); },
+            attribute(kMenuItemAttrSectionHeader), 1 },
+        { "dynamic-break",
+            [](MenuRef inMenu) { ChangeMenuItemAttributes(inMenu, 1, kMenuItemAttrNotPreviousAlternate, 0); },
+            attribute(kMenuItemAttrNotPreviousAlternate), 1 },
+        { "parent-selectable",
+            [](MenuRef inMenu) { ChangeMenuItemAttributes(inMenu, 1, kMenuItemAttrSubmenuParentChoosable, 0); },
+            attribute(kMenuItemAttrSubmenuParentChoosable), 1 },
+        { "command-key-glyph", [](MenuRef inMenu) { SetMenuItemKeyGlyph(inMenu, 1, kMenuReturnGlyph); },
+            [](MenuRef inMenu) { return SInt64 { Read(GetMenuItemKeyGlyph, inMenu, 1) }; }, kMenuReturnGlyph },
+        { "command-key-virtual", [](MenuRef inMenu) { SetMenuItemCommandKey(inMenu, 1, true, kVirtualKeyF); },
+            [](MenuRef inMenu) {
+                UInt16 key = 0;
+                GetMenuItemCommandKey(inMenu, 1, true, &key);
+                return SInt64 { key } << 1 | ((Attributes(inMenu, 1) & kMenuItemAttrUseVirtualKey) != 0);
+            },
+            SInt64 { kVirtualKeyF } << 1 | 1 },
+        { "indent", [](MenuRef inMenu) { SetMenuItemIndent(inMenu, 1, 3); },
+            [](MenuRef inMenu) { return SInt64 { Read(GetMenuItemIndent, inMenu, 1) }; }, 3 },
+        { "style", [](MenuRef inMenu) { SetItemStyle(inMenu, 1, kFaceBold | kFaceItalic); },
+            [](MenuRef inMenu) {
+                Style style = 0;
+                GetItemStyle(inMenu, 1, &style);
+                return SInt64 { style };
+            },
+            kFaceBold | kFaceItalic },
+        { "system-icon",
+            [](MenuRef inMenu) {
+                SetMenuItemIconHandle(
+                    inMenu, 1, kMenuSystemIconSelectorType, reinterpret_cast<Handle>(intptr_t { 'trsh' }));
+            },
+            icon, SInt64 { kMenuSystemIconSelectorType } << 32 | 'trsh' },
+    };
+    for (const auto& c : cases) {
+        const MenuRef menu = Make("a");
+        c.set(menu);
+        Ref<KyArrayRef> flat;
+        ASSERT_EQ(_FlattenMenuItems(menu, false, kFlatMenuVersionOne, flat.Out()), noErr) << c.key;
+        const auto element = KyCast<KyDictionaryRef>(KyArrayGetValueAtIndex(flat, 0));
+        EXPECT_TRUE(KyDictionaryContainsKey(element, MakeString(c.key))) << c.key;
+        const MenuRef copy = Make("");
+        ASSERT_EQ(_UnflattenMenuItems(flat, copy, 0, nullptr), noErr) << c.key;
+        EXPECT_EQ(c.get(copy), c.expected) << c.key;
+        EXPECT_EQ(Shown(copy), Texts { "a" }) << c.key;
+    }
+
+    const auto defaults = MakeMutableArray();
+    const auto element = MakeMutableDictionary();
+    KyDictionarySetValue(element, KYSTR("name"), KYSTR("b"));
+    KyDictionarySetValue(element, KYSTR("enabled"), kKyBooleanTrue);
+    KyDictionarySetValue(element, KYSTR("separator"), kKyBooleanFalse);
+    KyArrayAppendValue(defaults, element);
+    const MenuRef plain = Make("");
+    ASSERT_EQ(_UnflattenMenuItems(defaults, plain, 0, nullptr), noErr);
+    EXPECT_EQ(Shown(plain), Texts { "b" });
+    EXPECT_TRUE(IsMenuItemEnabled(plain, 1));
+    EXPECT_EQ(Attributes(plain, 1), 0u);
+}
+
 TEST_F(MenuModelTest, FlattenedMarksComeBackAsTheyWentAfterEachRoundTrip)
 {
     // A check travels as a number and comes back as the radical sign, which then travels as itself.

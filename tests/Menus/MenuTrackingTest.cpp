@@ -7,9 +7,12 @@
 #include "Menus/Source/MenuCacheElement.h"
 #include "Menus/Source/MenuData.h"
 #include "Menus/Source/MenuSysAttr.h"
+#include "Menus/Source/MenuViewCalls.h"
 #include "Menus/Source/MenuWindows.h"
 #include "Support/ReportLog.h"
 #include "Support/SquareWindow.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <Plexa/Private/MenuBarPrivate.h>
 
@@ -194,6 +197,71 @@ TEST_P(MenuTrackingTest, TheArrowsWrapRoundTheMenuOnlyForAnAccessibilityClientTh
         EXPECT_EQ(TrackBar(), 0) << enhanced;
     }
     AXUIElementSetAttributeValue(application, KYSTR("AXEnhancedUserInterface"), kKyBooleanFalse);
+}
+
+// A point on a view's right or bottom edge lies outside it; the frame and shadow around the items hit nothing.
+TEST_P(MenuTrackingTest, AnOpenMenuIsHitOnlyInsideItsViewAndAHiddenTitleIsNotCounted)
+{
+    if (GetParam() != Drawn::kByView)
+        GTEST_SKIP() << "a procedure's menu is hit by its procedure";
+    std::vector<MenuItemIndex> hits;
+    fDesk.Click(Title(fFile)).Then([&] {
+        MenuData* menu = GetMenuData(fFile);
+        PxViewRef view = nullptr;
+        PxPoint inView {};
+        const Rect save = Bounds(fFile, kSave);
+        ASSERT_TRUE(menu->ContentViewContainsPoint(ToPxPoint(Middle(save)), &view, &inView));
+        PxRect bounds {};
+        PxViewGetBounds(view, &bounds);
+        PxPoint global = bounds.origin;
+        PxViewConvertPoint(&global, view, nullptr);
+        PlexkitWindowToGlobalPxPoint(PxViewGetWindow(view), &global);
+        const auto left = SInt16(global.x), top = SInt16(global.y);
+        const auto right = SInt16(left + bounds.size.width), bottom = SInt16(top + bounds.size.height);
+        for (const Point where : { Middle(save), Point { Middle(save).v, SInt16(right - 1) },
+                 Point { Middle(save).v, right }, Point { SInt16(bottom - 1), Middle(save).h },
+                 Point { bottom, Middle(save).h }, Point { SInt16(top - 1), Middle(save).h } })
+            hits.push_back(static_cast<MenuItemIndex>(menu->HitTestView(where)));
+    });
+    fDesk.Key(kVirtualKeyEscape);
+    EXPECT_EQ(TrackBar(), 0);
+    EXPECT_EQ(hits, (std::vector<MenuItemIndex> { kSave, kSave, 0, kPrint, 0, 0 }));
+
+    UInt16 file = 0, edit = 0, hidden = 0;
+    ASSERT_TRUE(FindRootMenuChild(InternalGetRootMenu(), GetMenuData(fFile), &file));
+    ChangeMenuAttributes(fFile, kMenuAttrHidden, 0);
+    EXPECT_FALSE(FindRootMenuChild(InternalGetRootMenu(), GetMenuData(fFile), &hidden));
+    EXPECT_EQ(hidden, 0);
+    EXPECT_TRUE(FindRootMenuChild(InternalGetRootMenu(), GetMenuData(fEdit), &edit));
+    EXPECT_EQ(edit, file) << "the title after a hidden one takes its place";
+    ChangeMenuAttributes(fFile, 0, kMenuAttrHidden);
+    EXPECT_FALSE(FindRootMenuChild(InternalGetRootMenu(), GetMenuData(fPopUp), &hidden));
+}
+
+// Home and End reach only into a menu that a view draws; Tab and Option with a side arrow go from title to title.
+TEST_P(MenuTrackingTest, HomeEndTabAndOptionArrowsJump)
+{
+    const bool byView = GetParam() == Drawn::kByView;
+    fDesk.Click(Title(fFile)).Key(kVirtualKeyEnd);
+    ExpectOpen({ fFile }, byView ? kPrint : 0).Key(kVirtualKeyHome);
+    ExpectOpen({ fFile }, byView ? kOpen : 0).Key(kVirtualKeyTab);
+    ExpectOpen({ fEdit }, 0).Key(kVirtualKeyTab, kDwSFlagShift);
+    ExpectOpen({ fFile }, 0).Key(kVirtualKeyRightArrow, kDwSFlagOption);
+    ExpectOpen({ fEdit }, 0).Key(kVirtualKeyLeftArrow, kDwSFlagOption);
+    ExpectOpen({ fFile }, 0).Key(kVirtualKeyEscape);
+    EXPECT_EQ(TrackBar(), 0);
+}
+
+// Typing selects by the item's text in a menu that a view draws; a space is typed text while the typing goes on, and
+// chooses once it has paused.
+TEST_P(MenuTrackingTest, TypingSelectsAnItemAndASpaceChoosesOnlyAfterAPause)
+{
+    if (GetParam() != Drawn::kByView)
+        GTEST_SKIP() << "a procedure's menu is not type-selected";
+    fDesk.Click(Title(fFile)).Type("pr");
+    ExpectOpen({ fFile }, kPrint).Wait(1.5).Type("s").Type(" ");
+    ExpectOpen({ fFile }, kSave).Wait(1.5).Key(kVirtualKeyDownArrow).Key(kVirtualKeySpace);
+    EXPECT_EQ(TrackBar(), Result(kFileID, kPrint));
 }
 
 TEST_P(MenuTrackingTest, SubmenuCommandClimbsItsParentsBeforeTheFocus)
