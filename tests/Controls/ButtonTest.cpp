@@ -1835,6 +1835,71 @@ TEST_P(ButtonTest, PopupChoiceInASubmenuSelectsTheItemThatOpensIt)
     EXPECT_EQ(GetControl32BitValue(fControl), kParent);
 }
 
+// The arrow's broad side is opposite its point; an orientation it does not know points east, and only size 1 is
+// small.
+TEST_P(ButtonTest, PopupArrowPointsAsItsOrientationSaysAndOnlyASizeOfOneIsSmall)
+{
+    constexpr SInt16 kSide = 16, kSpacing = 24, kInset = 20;
+    constexpr ControlPopupArrowOrientation kUnknownOrientation = 7;
+    constexpr ControlPopupArrowSize kUnknownSize = 2;
+    struct Ink {
+        int top = 0, bottom = 0, left = 0, right = 0;
+        int Total() const { return top + bottom + left + right; }
+    };
+    const UInt32 background = Desk::Pixel(At(4, 4));
+    int slot = 0;
+    const auto look = [&](ControlPopupArrowOrientation inOrientation, ControlPopupArrowSize inSize) {
+        const auto left = SInt16(kInset + kSpacing * slot++);
+        const Rect bounds { kInset, left, SInt16(kInset + kSide), SInt16(left + kSide) };
+        ControlRef arrow = nullptr;
+        EXPECT_EQ(CreatePopupArrowControl(fWindow, &bounds, inOrientation, inSize, &arrow), noErr);
+        DrawControls(fWindow);
+        Settle();
+        Rect area = bounds;
+        OffsetRect(&area, kContent.left, kContent.top);
+        const std::vector<UInt32> pixels = Desk::Pixels(area);
+        // The halves are those of the ink's own bounds, wherever the theme puts the arrow in the view.
+        const auto inked = [&](int inX, int inY) { return pixels[size_t(inY * kSide + inX)] != background; };
+        int minX = kSide, maxX = -1, minY = kSide, maxY = -1;
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                if (!inked(x, y))
+                    continue;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+        Ink ink;
+        for (int y = minY; y <= maxY; ++y) {
+            for (int x = minX; x <= maxX; ++x) {
+                if (!inked(x, y))
+                    continue;
+                ink.top += 2 * y < minY + maxY;
+                ink.bottom += 2 * y > minY + maxY;
+                ink.left += 2 * x < minX + maxX;
+                ink.right += 2 * x > minX + maxX;
+            }
+        }
+        return std::pair(pixels, ink);
+    };
+    const auto [east, eastInk] = look(kControlPopupArrowOrientationEast, kControlPopupArrowSizeNormal);
+    const auto [west, westInk] = look(kControlPopupArrowOrientationWest, kControlPopupArrowSizeNormal);
+    const auto [north, northInk] = look(kControlPopupArrowOrientationNorth, kControlPopupArrowSizeNormal);
+    const auto [south, southInk] = look(kControlPopupArrowOrientationSouth, kControlPopupArrowSizeNormal);
+    const auto [smallSouth, smallSouthInk] = look(kControlPopupArrowOrientationSouth, kControlPopupArrowSizeSmall);
+    ASSERT_GT(eastInk.Total(), 0);
+    EXPECT_GT(eastInk.left, eastInk.right);
+    EXPECT_GT(westInk.right, westInk.left);
+    EXPECT_GT(northInk.bottom, northInk.top);
+    EXPECT_GT(southInk.top, southInk.bottom);
+    EXPECT_GT(smallSouthInk.top, smallSouthInk.bottom);
+    EXPECT_LT(smallSouthInk.Total(), southInk.Total());
+    EXPECT_EQ(look(kUnknownOrientation, kControlPopupArrowSizeNormal).first, east);
+    EXPECT_EQ(look(kControlPopupArrowOrientationSouth, kUnknownSize).first, south);
+}
+
 TEST_P(ButtonTest, PopupArrowKeepsToTheRightEndOfItsButtonInEitherDirection)
 {
     constexpr SInt16 kTitleWidth = 40, kStrip = 30;
