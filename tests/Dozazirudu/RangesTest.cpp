@@ -8,6 +8,9 @@
 
 #include <Platform/Memory.h>
 
+#include <map>
+#include <random>
+
 namespace {
 
 constexpr SInt16 kGrowth = 4;
@@ -283,4 +286,77 @@ TEST_P(RangesFixture, AnAttributeChangeThatCannotSplitARangeLeavesTheTableAsItWa
     EXPECT_EQ(References(0), 1);
     ASSERT_FALSE(reports.Reports().empty());
     EXPECT_EQ(reports.Reports().back().status, memFullErr);
+}
+
+// Insertions, replacements, deletions and restyling, checked after each against the text's colours character by
+// character: the table is then those colours run together, every range holds one reference to its object, equal
+// colours are one object, and a span's continuous colour is there only when the span has one colour.
+TEST_P(RangesFixture, AnySeriesOfEditsLeavesTheTableMinimalAndItsReferencesCounted)
+{
+    constexpr int kSteps = 3000, kColors = 3, kKinds = 4, kLongestText = 40, kLongestInsertion = 4;
+    std::mt19937 random(1234);
+    const auto below = [&](int inLimit) { return int(random() % unsigned(std::max(inLimit, 1))); };
+    std::vector<SInt32> model;
+    for (int step = 0; step < kSteps; ++step) {
+        const auto length = SInt32(model.size());
+        const SInt32 offset = below(length + 1);
+        const SInt32 oldLength = below(length - offset + 1);
+        const SInt32 color = 1 + below(kColors);
+        const int kind = below(kKinds);
+        if (kind == 0 && length > 0) {
+            // A restyled span: copies with the new colour, which the table maps to the equal objects that it holds.
+            const SInt32 span = std::max(oldLength, 1);
+            if (offset + span > length)
+                continue;
+            const SInt32 value = color;
+            const AttrObjModifier modifier(SampleStyle::kColor, &value, sizeof(value), 0);
+            fTable.UpdateRangeObjects(offset, span, modifier);
+            std::fill(model.begin() + offset, model.begin() + offset + span, color);
+        } else if (kind == 1 || length >= kLongestText) {
+            ASSERT_EQ(fTable.ReplaceRange(offset, oldLength, 0, nullptr, false), noErr);
+            model.erase(model.begin() + offset, model.begin() + offset + oldLength);
+        } else {
+            const SInt32 newLength = 1 + below(kLongestInsertion);
+            const bool given = kind == 2 || length == 0;
+            // Without an object the new text takes that of the text at the offset, or of the end.
+            const SInt32 taken = given ? color : model[size_t(offset < length ? offset : length - 1)];
+            ASSERT_EQ(
+                fTable.ReplaceRange(offset, oldLength, newLength, given ? SampleStyle::Make(color) : nullptr, false),
+                noErr);
+            model.erase(model.begin() + offset, model.begin() + offset + oldLength);
+            model.insert(model.begin() + offset, size_t(newLength), taken);
+        }
+        Layout expected;
+        for (size_t index = 0; index < model.size(); ++index) {
+            if (!expected.empty() && expected.back().second == model[index])
+                ++expected.back().first;
+            else
+                expected.emplace_back(SInt32(index + 1), model[index]);
+        }
+        ASSERT_EQ(Ranges(), expected) << "step " << step;
+        std::map<CAttrObject*, SInt32> held;
+        std::map<SInt32, CAttrObject*> ofColor;
+        for (SInt32 index = 0; index < fTable.CountRanges(); ++index) {
+            CAttrObject* object = fTable.RangeIndexToObject(index);
+            ++held[object];
+            const auto known = ofColor.emplace(expected[size_t(index)].second, object);
+            ASSERT_EQ(known.first->second, object) << "step " << step << ": one object for one colour";
+        }
+        for (const auto& [object, ranges] : held)
+            ASSERT_EQ(object->GetCountReferences(), ranges) << "step " << step;
+        if (model.empty())
+            continue;
+        // The continuous colour of a span is its colour when the span has only one; an empty span's is that of the
+        // text that follows it, or of the end.
+        const auto size = SInt32(model.size());
+        const SInt32 start = below(size + 1), span = below(size - start + 1);
+        const auto first = model.begin() + (span == 0 && start == size ? start - 1 : start);
+        const bool uniform =
+            std::all_of(first, first + std::max(span, 1), [&](SInt32 inColor) { return inColor == *first; });
+        const auto* continuous = static_cast<const SampleStyle*>(fTable.GetContinuousObj(start, span));
+        ASSERT_EQ(continuous->IsAttributeON(SampleStyle::kColor), uniform) << "step " << step;
+        if (uniform) {
+            ASSERT_EQ(continuous->Color(), *first) << "step " << step;
+        }
+    }
 }
