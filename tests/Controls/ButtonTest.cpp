@@ -1848,6 +1848,8 @@ TEST_P(ButtonTest, PopupArrowPointsAsItsOrientationSaysAndOnlyASizeOfOneIsSmall)
     };
     const UInt32 background = Desk::Pixel(At(4, 4));
     int slot = 0;
+    ControlRef last = nullptr;
+    Rect lastArea {};
     const auto look = [&](ControlPopupArrowOrientation inOrientation, ControlPopupArrowSize inSize) {
         const auto left = SInt16(kInset + kSpacing * slot++);
         const Rect bounds { kInset, left, SInt16(kInset + kSide), SInt16(left + kSide) };
@@ -1857,6 +1859,8 @@ TEST_P(ButtonTest, PopupArrowPointsAsItsOrientationSaysAndOnlyASizeOfOneIsSmall)
         Settle();
         Rect area = bounds;
         OffsetRect(&area, kContent.left, kContent.top);
+        last = arrow;
+        lastArea = area;
         const std::vector<UInt32> pixels = Desk::Pixels(area);
         // The halves are those of the ink's own bounds, wherever the theme puts the arrow in the view.
         const auto inked = [&](int inX, int inY) { return pixels[size_t(inY * kSide + inX)] != background; };
@@ -1898,6 +1902,11 @@ TEST_P(ButtonTest, PopupArrowPointsAsItsOrientationSaysAndOnlyASizeOfOneIsSmall)
     EXPECT_LT(smallSouthInk.Total(), southInk.Total());
     EXPECT_EQ(look(kUnknownOrientation, kControlPopupArrowSizeNormal).first, east);
     EXPECT_EQ(look(kControlPopupArrowOrientationSouth, kUnknownSize).first, south);
+
+    // Deactivated, it draws itself again in its inactive state, with nothing asking it to.
+    DeactivateControl(last);
+    Settle();
+    EXPECT_NE(Desk::Pixels(lastArea), south);
 }
 
 TEST_P(ButtonTest, PopupArrowKeepsToTheRightEndOfItsButtonInEitherDirection)
