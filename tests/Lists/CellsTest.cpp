@@ -315,6 +315,30 @@ TEST_F(CellsTest, CellSizeSetsTheVisibleRangeAndThePartialFlags)
     EXPECT_EQ((**list).cellSize.h, 50);
 }
 
+TEST_F(CellsTest, SizingTheViewMovesItsScrollBarAndKeepsTheVisibleCellsInsideTheData)
+{
+    const ListHandle list = Make(20, 1, Rect { 10, 10, 110, 110 }, Point { 16, 100 }, true);
+    LScroll(0, 100, list);
+    const ListBounds scrolled = (**list).visible;
+
+    LSize(150, 200, list);
+    EXPECT_EQ((**list).rView.right, 160);
+    EXPECT_EQ((**list).rView.bottom, 210);
+    EXPECT_EQ((**list).visible.bottom - (**list).visible.top, 13) << "200 pixels of 16-pixel rows, the last in part";
+    EXPECT_EQ((**list).visible.bottom, scrolled.bottom) << "the taller view shows more of the rows above";
+    EXPECT_LT((**list).visible.top, scrolled.top);
+    Rect bar {};
+    GetControlBounds((**list).vScroll, &bar);
+    EXPECT_EQ(bar.left, 160);
+    EXPECT_EQ(bar.top, 9);
+    EXPECT_EQ(bar.bottom, 211);
+
+    const ReportLog log;
+    LSize(-1, 10, list);
+    EXPECT_TRUE(log.HasLabel("SizeListWidthFailed"));
+    EXPECT_EQ((**list).rView.right, 160);
+}
+
 TEST_F(CellsTest, ListsAreTrackedByWindow)
 {
     const ListHandle first = Make(1, 1), second = Make(1, 1);
