@@ -870,6 +870,16 @@ TEST_F(MenuModelTest, BulkCopyGivesTheTextThatTheItemHasAndOnlyTheValuesThatMean
     EXPECT_TRUE(std::ranges::any_of(log.Reports(), [](const ReportLog::Report& inReport) {
         return inReport.message == "CopyMenuItemData: cannot get mark for menu title";
     }));
+
+    // The menu's title is given the same way.
+    SetMenuTitleWithKyString(menu, KYSTR("Heading"));
+    Str255 counted {};
+    MenuItemDataRec title {};
+    title.whichData = kBothTexts;
+    title.text = counted;
+    ASSERT_EQ(CopyMenuItemData(menu, 0, false, &title), noErr);
+    EXPECT_EQ(title.whichData, kMenuItemDataKyString);
+    EXPECT_EQ(ToStdString(Adopted(title.kyText)), "Heading");
 }
 
 // A virtual key alone makes the item use it; with the attributes in the same call they are exactly the given word.
