@@ -9,14 +9,17 @@
 #include <Platform/KyNumber.h>
 #include <Platform/KyString.h>
 #include <Platform/KyURL.h>
+#include <Platform/Memory.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <new>
 #include <utility>
@@ -356,30 +359,89 @@ bool Import(KyStringRef inText, KyArrayRef inRuns, KyDictionaryRef inAttributes,
 std::optional<fs::path> PathOf(KyURLRef inURL)
 {
     std::array<UInt8, kMaxPathBytes> path {};
-    if (inURL == nullptr || !KyURLGetFileSystemRepresentation(inURL, true, path.data(), path.size()))
+    const UInt32 shortages = CountMemoryShortages();
+    if (inURL == nullptr || !KyURLGetFileSystemRepresentation(inURL, true, path.data(), path.size())) {
+        // A URL whose path memory was too short to read out is no wrong argument.
+        if (CountMemoryShortages() != shortages)
+            throw std::bad_alloc();
         return std::nullopt;
+    }
     return fs::path(reinterpret_cast<const char*>(path.data()));
 }
 
-/// A regular file's bytes; links are not followed, so a package cannot name a file outside itself.
+/// The status of a failed call of the system: memory that ran short is told from a failure of the disk.
+OSStatus FailureOf(int inError)
+{
+    return inError == ENOMEM ? OSStatus { memFullErr } : kCannotWriteErr;
+}
+
+OSStatus FailureOf(const std::error_code& inError)
+{
+    return inError == std::errc::not_enough_memory ? OSStatus { memFullErr } : kCannotWriteErr;
+}
+
+/// An open file, closed however the scope ends.
+class OpenFile {
+public:
+    explicit OpenFile(int inFile)
+        : fFile(inFile)
+    {
+    }
+    ~OpenFile()
+    {
+        if (fFile >= 0)
+            close(fFile);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int Get() const { return fFile; }
+    /// Closes it now; the failure of the close, which may be the failure of a write, or 0.
+    int Close() { return close(std::exchange(fFile, -1)) == 0 ? 0 : errno; }
+
+private:
+    int fFile;
+};
+
+/// A regular file's bytes; links are not followed, so a package cannot name a file outside itself, and nothing waits
+/// on a file that is not a regular one. The file is read straight into its bytes, so that only they need memory.
 std::optional<std::vector<uint8_t>> ReadFile(const fs::path& inPath)
 {
+    const OpenFile file(open(inPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat info { };
-    if (lstat(inPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)
+    if (file.Get() < 0 || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)
         || static_cast<std::uintmax_t>(info.st_size) > kMaxFileSize)
         return std::nullopt;
-    std::ifstream file(inPath, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = read(file.Get(), bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        done += static_cast<size_t>(count);
+    }
+    bytes.resize(done);
     return bytes;
 }
 
-bool WriteFile(const fs::path& inPath, const void* inBytes, size_t inSize)
+/// Writes the file whole, through no buffer of its own; noErr, or the failure.
+OSStatus WriteFile(const fs::path& inPath, const void* inBytes, size_t inSize)
 {
-    std::ofstream file(inPath, std::ios::binary | std::ios::trunc);
-    file.write(static_cast<const char*>(inBytes), static_cast<std::streamsize>(inSize));
-    return static_cast<bool>(file);
+    OpenFile file(open(inPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (file.Get() < 0)
+        return FailureOf(errno);
+    const auto* bytes = static_cast<const char*>(inBytes);
+    for (size_t done = 0; done < inSize;) {
+        const ssize_t count = write(file.Get(), bytes + done, inSize - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return FailureOf(count < 0 ? errno : EIO);
+        done += static_cast<size_t>(count);
+    }
+    const int closed = file.Close();
+    return closed == 0 ? OSStatus { noErr } : FailureOf(closed);
 }
 
 bool IsRichTextFileName(const fs::path& inName)
@@ -405,6 +467,9 @@ std::optional<fs::path> TextFileOfPackage(const fs::path& inFolder)
             return std::nullopt;
         found = entry->path();
     }
+    // A folder that memory was too short to list is not one without rich text.
+    if (error == std::errc::not_enough_memory)
+        throw std::bad_alloc();
     return error ? std::nullopt : found;
 }
 
@@ -430,13 +495,14 @@ OSStatus WritePackage(const fs::path& inFolder, const RichText::Document& inDocu
     std::error_code error;
     fs::create_directories(inFolder, error);
     if (error)
-        return kCannotWriteErr;
+        return FailureOf(error);
     const std::string text = RichText::Write(inDocument);
-    if (!WriteFile(inFolder / RichText::kTextEntryName, text.data(), text.size()))
-        return kCannotWriteErr;
+    if (const OSStatus status = WriteFile(inFolder / RichText::kTextEntryName, text.data(), text.size()))
+        return status;
     for (const auto& [name, bytes] : inDocument.attachments)
-        if (RichText::IsPlainFileName(name) && !WriteFile(inFolder / name, bytes.data(), bytes.size()))
-            return kCannotWriteErr;
+        if (RichText::IsPlainFileName(name))
+            if (const OSStatus status = WriteFile(inFolder / name, bytes.data(), bytes.size()))
+                return status;
     return noErr;
 }
 
@@ -509,7 +575,7 @@ try {
     if (path->extension() == kPackageExtension)
         return WritePackage(*path, document);
     const std::string text = RichText::Write(document, RichText::Attachments::Inside);
-    return WriteFile(*path, text.data(), text.size()) ? OSStatus { noErr } : kCannotWriteErr;
+    return WriteFile(*path, text.data(), text.size());
 } catch (const std::bad_alloc&) {
     return memFullErr;
 }

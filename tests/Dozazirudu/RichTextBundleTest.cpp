@@ -363,6 +363,60 @@ TEST(RichTextBundle, AReadThatMemoryRunsShortForHandsOutAllOfTheDocumentOrNothin
         FailingAllocations::Failures::kOne);
 }
 
+// Writing and reading a file or a package needs memory for its paths, its streams and its text: a call that runs short
+// of it answers memFullErr, not a failure of the disk or of the rich text, and a read that fails hands out nothing.
+TEST(RichTextBundle, AFileOrPackageThatMemoryRunsShortForAnswersTheShortage)
+{
+    namespace fs = std::filesystem;
+    const auto text = Adopted(KyStringCreateWithCString(nullptr, "short x\xEF\xBF\xBC", kKyStringEncodingUTF8));
+    const auto runs = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+    const auto attachment = Adopted(
+        KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+    SetRTFRunLocation(attachment.Get(), 7);
+    SetRTFRunLength(attachment.Get(), 1);
+    SetRTFRunAttachmentFileName(attachment.Get(), KYSTR("picture.png"));
+    SetRTFRunAttachmentData(attachment.Get(), DataOf("png").Get());
+    KyArrayAppendValue(runs.Get(), attachment.Get());
+    FailingAllocations::LoadTheUnwinder();
+    for (const char* extension : { ".rtf", ".rtfd" }) {
+        SCOPED_TRACE(extension);
+        const fs::path path = fs::temp_directory_path() / ("short-" + std::to_string(getpid()) + extension);
+        const auto url =
+            Adopted(KyURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.c_str()),
+                KyIndex(path.native().size()), std::string(extension) == ".rtfd"));
+        // The bundle's entry points are found while memory lasts.
+        ASSERT_EQ(CallWriteRTFDoc(url.Get(), text.Get(), runs.Get(), nullptr), noErr);
+        ASSERT_EQ(ReadDocument(path).status, noErr);
+        SweepFailingAllocations(
+            "writing a rich-text document", 2000,
+            [&](FailingRun& inRun) {
+                const OSStatus status =
+                    inRun.During([&] { return CallWriteRTFDoc(url.Get(), text.Get(), runs.Get(), nullptr); });
+                EXPECT_TRUE(status == noErr || status == memFullErr) << status << " after " << inRun.Allowed();
+            },
+            FailingAllocations::Failures::kOne);
+        ASSERT_EQ(CallWriteRTFDoc(url.Get(), text.Get(), runs.Get(), nullptr), noErr);
+        SweepFailingAllocations(
+            "reading a rich-text document", 2000,
+            [&](FailingRun& inRun) {
+                KyStringRef readText = nullptr;
+                KyArrayRef readRuns = nullptr;
+                KyDictionaryRef readAttributes = nullptr;
+                const OSStatus status =
+                    inRun.During([&] { return CallReadRTFDoc(url.Get(), &readText, &readRuns, &readAttributes); });
+                const auto ownedText = Adopted(readText);
+                const auto ownedRuns = Adopted(readRuns);
+                const auto ownedAttributes = Adopted(readAttributes);
+                EXPECT_TRUE(status == noErr || status == memFullErr) << status << " after " << inRun.Allowed();
+                if (status != noErr) {
+                    EXPECT_EQ(readText, nullptr) << inRun.Allowed();
+                }
+            },
+            FailingAllocations::Failures::kOne);
+        fs::remove_all(path);
+    }
+}
+
 TEST(RichTextBundle, RefusesWhatIsNotRichTextOrBreaksItsRules)
 {
     const std::string deep(300, '{');

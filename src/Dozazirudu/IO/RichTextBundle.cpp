@@ -38,18 +38,32 @@ using ReadDocProc = OSStatus (*)(KyURLRef, KyStringRef*, KyArrayRef*, KyDictiona
 using WriteDocProc = OSStatus (*)(KyURLRef, KyStringRef, KyArrayRef, KyDictionaryRef);
 using FlattenDocProc = OSStatus (*)(KyStringRef, KyArrayRef, KyDictionaryRef, KyDataRef*);
 
-/// The entry point of that name, or none with a report under the caller's label.
+/// The entry point of that name, or none with a report under the caller's label and, in `outMissing`, what the call
+/// answers: memFullErr when memory ran short while the bundle or the entry point was looked for, which may well be
+/// there, else -4960.
 template<typename Proc>
-Proc EntryPoint(const char* inName, const char* inLabel)
+Proc EntryPoint(const char* inName, const char* inLabel, OSStatus& outMissing)
 {
+    const UInt32 shortages = CountMemoryShortages();
+    const auto missing = [&] {
+        return CountMemoryShortages() != shortages ? OSStatus { memFullErr } : kRichTextBundleUnavailableErr;
+    };
     if (!LoadRTFBundle()) {
-        PX_REPORT("LoadRTFBundle()", inLabel, kRichTextBundleUnavailableErr);
+        outMissing = missing();
+        PX_REPORT("LoadRTFBundle()", inLabel, outMissing);
         return nullptr;
     }
     const auto name = Adopted(KyStringCreateWithCString(nullptr, inName, kKyStringEncodingUTF8));
+    if (name == nullptr) {
+        outMissing = memFullErr;
+        PX_REPORT("entry point", inLabel, outMissing);
+        return nullptr;
+    }
     auto* proc = reinterpret_cast<Proc>(KyBundleGetFunctionPointerForName(gRTFSupportBundle, name));
-    if (proc == nullptr)
-        PX_REPORT("entry point", inLabel, kRichTextBundleUnavailableErr);
+    if (proc == nullptr) {
+        outMissing = missing();
+        PX_REPORT("entry point", inLabel, outMissing);
+    }
     return proc;
 }
 
@@ -196,35 +210,40 @@ Boolean LoadRTFBundle()
 
 OSStatus CallReadRTFData(KyDataRef inData, KyStringRef* outText, KyArrayRef* outRuns, KyDictionaryRef* outAttributes)
 {
-    const auto proc = EntryPoint<ReadDataProc>("ZOREFile_ReadRTFData", "CallReadRTFData_Err");
-    return proc != nullptr ? proc(inData, outText, outRuns, outAttributes) : kRichTextBundleUnavailableErr;
+    OSStatus missing = noErr;
+    const auto proc = EntryPoint<ReadDataProc>("ZOREFile_ReadRTFData", "CallReadRTFData_Err", missing);
+    return proc != nullptr ? proc(inData, outText, outRuns, outAttributes) : missing;
 }
 
 OSStatus CallReadRTFDData(KyDataRef inData, KyStringRef* outText, KyArrayRef* outRuns, KyDictionaryRef* outAttributes)
 {
-    const auto proc = EntryPoint<ReadDataProc>("ZOREFile_ReadRTFDData", "CallReadRTFDData_Err");
-    return proc != nullptr ? proc(inData, outText, outRuns, outAttributes) : kRichTextBundleUnavailableErr;
+    OSStatus missing = noErr;
+    const auto proc = EntryPoint<ReadDataProc>("ZOREFile_ReadRTFDData", "CallReadRTFDData_Err", missing);
+    return proc != nullptr ? proc(inData, outText, outRuns, outAttributes) : missing;
 }
 
 OSStatus CallReadRTFDoc(KyURLRef inFile, KyStringRef* outText, KyArrayRef* outRuns, KyDictionaryRef* outAttributes)
 {
-    const auto proc = EntryPoint<ReadDocProc>("ZOREFile_ReadRTFDoc", "CallReadRTFDoc_Err");
-    return proc != nullptr ? proc(inFile, outText, outRuns, outAttributes) : kRichTextBundleUnavailableErr;
+    OSStatus missing = noErr;
+    const auto proc = EntryPoint<ReadDocProc>("ZOREFile_ReadRTFDoc", "CallReadRTFDoc_Err", missing);
+    return proc != nullptr ? proc(inFile, outText, outRuns, outAttributes) : missing;
 }
 
 OSStatus CallWriteRTFDoc(KyURLRef inFile, KyStringRef inText, KyArrayRef inRuns, KyDictionaryRef inAttributes)
 {
-    const auto proc = EntryPoint<WriteDocProc>("ZOREFile_WriteRTFDoc", "CallWriteRTFDoc_Err");
+    OSStatus missing = noErr;
+    const auto proc = EntryPoint<WriteDocProc>("ZOREFile_WriteRTFDoc", "CallWriteRTFDoc_Err", missing);
     if (proc == nullptr)
-        return kRichTextBundleUnavailableErr;
+        return missing;
     return WrittenWhole([&] { return proc(inFile, inText, inRuns, inAttributes); });
 }
 
 OSStatus CallFlattenRTFDoc(KyStringRef inText, KyArrayRef inRuns, KyDictionaryRef inAttributes, KyDataRef* outData)
 {
-    const auto proc = EntryPoint<FlattenDocProc>("ZOREFile_FlattenRTFDoc", "CallWriteRTFDoc_Err");
+    OSStatus missing = noErr;
+    const auto proc = EntryPoint<FlattenDocProc>("ZOREFile_FlattenRTFDoc", "CallWriteRTFDoc_Err", missing);
     if (proc == nullptr)
-        return kRichTextBundleUnavailableErr;
+        return missing;
     const OSStatus status = WrittenWhole([&] {
         const auto translated = Adopted(inAttributes != nullptr ? ConvertToBzDocAttributes(inAttributes) : nullptr);
         return proc(inText, inRuns, translated.Get(), outData);
