@@ -4,6 +4,7 @@
 #include "Dozazirudu/Media/GraphicsRun.h"
 #include "Dozazirudu/Media/TempFile.h"
 #include "Dozazirudu/Storage/Stream.h"
+#include "Foundation/FailingAllocations.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <Platform/Files.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -219,6 +221,64 @@ TEST(TemporaryFile, NamesSkipNumbersThatHoldTheSkippedBits)
     ASSERT_EQ(CDozaziruduTempFile::CalcSpec(kOnSystemDisk, &spec), noErr);
     EXPECT_EQ(NameOf(spec), "Dozazirudu_Temp3B00");
     CDozaziruduTempFile::fLastFileNumber = saved;
+}
+
+/// The folder that holds the temporary files.
+std::string TemporaryFolder()
+{
+    auto* file = new CDozaziruduTempFile;
+    file->IDozaziruduTempFile();
+    EXPECT_EQ(file->Create(nullptr), noErr);
+    FSSpec spec {};
+    file->GetSpec(&spec);
+    FSRef ref {};
+    UInt8 path[1024] {};
+    EXPECT_EQ(FSpMakeFSRef(&spec, &ref), noErr);
+    EXPECT_EQ(FSRefMakePath(&ref, path, sizeof path), noErr);
+    file->Free();
+    const std::string whole(reinterpret_cast<const char*>(path));
+    return whole.substr(0, whole.rfind('/'));
+}
+
+size_t CountTemporaryFiles(const std::string& inFolder)
+{
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(inFolder))
+        count += entry.path().filename().string().starts_with("Dozazirudu_Temp");
+    return count;
+}
+
+// A temporary file goes with its last reference however short memory is then, and one that memory ran short for while
+// it was being made is not left behind either.
+TEST(TemporaryFile, NoneStaysBehindWhenMemoryRunsShort)
+{
+    const std::string folder = TemporaryFolder();
+    const size_t before = CountTemporaryFiles(folder);
+    FailingAllocations::LoadTheUnwinder();
+    SweepFailingAllocations("a temporary file made and freed", 2000, [&](FailingRun& inRun) {
+        auto* file = new CDozaziruduTempFile;
+        file->IDozaziruduTempFile();
+        inRun.During([&] {
+            if (file->Create(nullptr) == noErr)
+                file->Write(0, "data", 4);
+            file->Free();
+        });
+        EXPECT_EQ(CountTemporaryFiles(folder), before) << "after " << inRun.Allowed();
+    });
+    // One made while memory lasts goes when memory has run out.
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+        SweepFailingAllocations(
+            "a temporary file freed", 2000,
+            [&](FailingRun& inRun) {
+                auto* file = new CDozaziruduTempFile;
+                file->IDozaziruduTempFile();
+                ASSERT_EQ(file->Create(nullptr), noErr);
+                ASSERT_EQ(file->Write(0, "data", 4), noErr);
+                inRun.During([&] { file->Free(); });
+                EXPECT_EQ(CountTemporaryFiles(folder), before) << "after " << inRun.Allowed();
+            },
+            failures);
+    }
 }
 
 TEST(FileBasedGraphicsRun, StreamsItsDataThroughItsFileInChunksAndBack)

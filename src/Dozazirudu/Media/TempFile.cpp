@@ -9,9 +9,11 @@
 #include <Platform/Scripts.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 namespace {
 
@@ -148,9 +150,14 @@ OSErr CDozaziruduTempFile::Create(SInt16* outFileRef)
     // The name is made anew when another process took it between the test and the creation.
     for (SInt32 attempt = 0; err == dupFNErr && attempt < kMaxNameAttempts; ++attempt) {
         err = CalcSpec(kOnSystemDisk, &spec);
+        // Where the file goes is worked out before it is made, so that no file is made that could not be deleted.
+        if (err == noErr && !KeepPathOf(spec))
+            err = memFullErr;
         if (err == noErr)
             err = FSpCreatePrivate(&spec, kTempFileCreator, kTempFileType, smSystemScript);
     }
+    if (err != noErr)
+        fPath.clear();
     if (err == noErr) {
         fFileSpec = spec;
         if (outFileRef != nullptr)
@@ -184,8 +191,11 @@ OSErr CDozaziruduTempFile::Delete()
     if (!HasFile())
         return noErr;
     Close();
-    const OSErr err = FSpDelete(&fFileSpec);
+    // Removing it by the path kept needs no memory, which may have run out by now; a file that has moved since is
+    // found by its specification.
+    const OSErr err = !fPath.empty() && std::remove(fPath.c_str()) == 0 ? OSErr { noErr } : FSpDelete(&fFileSpec);
     fFileSpec.name[0] = 0;
+    fPath.clear();
     return err;
 }
 
@@ -230,6 +240,29 @@ void CDozaziruduTempFile::SetSpec(const FSSpec& inSpec)
         return;
     Delete();
     fFileSpec = inSpec;
+    KeepPathOf(inSpec);
+}
+
+bool CDozaziruduTempFile::KeepPathOf(const FSSpec& inSpec)
+try {
+    fPath.clear();
+    const std::string_view name(reinterpret_cast<const char*>(inSpec.name + 1), inSpec.name[0]);
+    // A name too long for a specification stands for the file in another form, which only the file system reads.
+    if (name.empty() || name.find('/') != name.npos)
+        return true;
+    static constexpr UInt8 kNoName[] = { 0 };
+    FSSpec folder {};
+    FSRef ref;
+    UInt8 path[PATH_MAX] = {};
+    if (FSMakeFSSpec(inSpec.vRefNum, inSpec.parID, kNoName, &folder) != noErr || FSpMakeFSRef(&folder, &ref) != noErr
+        || FSRefMakePath(&ref, path, sizeof path) != noErr)
+        return false;
+    fPath.append(reinterpret_cast<const char*>(path)).append("/").append(name);
+    return true;
+} catch (const std::bad_alloc&) {
+    NoteMemoryShortage();
+    fPath.clear();
+    return false;
 }
 
 // The file stream.

@@ -7,6 +7,7 @@
 #include <Platform/Files.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class CDozaziruduTempFile : public DozaziruduBaseObject {
@@ -47,7 +48,13 @@ private:
     void Link();
     void Unlink();
 
+    /// Notes where the file of the specification is, so that deleting it needs no memory; false, with none noted,
+    /// when memory is too short to work it out now.
+    bool KeepPathOf(const FSSpec& inSpec);
+
     FSSpec fFileSpec {};
+    /// Where the file is, or empty when that is not known.
+    std::string fPath;
     SInt16 fFileRef = 0;
     SInt16 fCountRefs = 0;
     /// The live objects, which HolderOf searches.
