@@ -5,6 +5,8 @@
 #include "Support/Timing.h"
 #include "System/Fixtures.h"
 
+#include <cerrno>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -316,7 +318,7 @@ TEST(ResourceTest, AnOpenThatRunsOutOfMemoryAnswersNoFileAndTheShortage)
     ASSERT_EQ(FSGetCatalogInfo(&file, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr), noErr);
     FailingAllocations::LoadTheUnwinder();
     for (const bool bySpec : { false, true }) {
-        SweepFailingAllocations("opening a resource file", 200, [&](FailingRun& run) {
+        SweepFailingAllocations("opening a resource file", 2000, [&](FailingRun& run) {
             ResFileRefNum refNum = kResFileNotOpened;
             const OSErr error = run.During([&] {
                 refNum = bySpec ? FSpOpenResFile(&spec, fsRdPerm) : FSOpenResFile(&file, fsRdPerm);
@@ -341,7 +343,7 @@ TEST(ResourceTest, TheCurrentFileThatMemoryIsTooShortToFindIsNoFileAndTheShortag
         return;
     FailingAllocations::LoadTheUnwinder();
     bool refused = false;
-    SweepFailingAllocations("finding the current resource file", 200, [&](FailingRun& run) {
+    SweepFailingAllocations("finding the current resource file", 2000, [&](FailingRun& run) {
         ResFileRefNum current = kSystemResFile;
         const OSErr error = run.During([&] {
             current = CurResFile();
@@ -366,6 +368,39 @@ TEST(ResourceTest, TheCurrentFileThatMemoryIsTooShortToFindIsNoFileAndTheShortag
         EXPECT_FALSE(needed) << "a file answered where memory ran short, at " << run.Allowed();
     });
     EXPECT_TRUE(refused) << "the chain of files was made before the sweep";
+}
+
+// The application's own resource file joins the chain when the chain is made: memory that runs short for it leaves
+// no chain, and the next call, with memory back, makes it with the application's resources.
+TEST(ResourceTest, TheApplicationsFileThatMemoryRanShortForWhenTheChainWasMadeJoinsItLater)
+{
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    const fs::path bundle = TestPath("Resourced.app");
+    fs::create_directories(bundle);
+    constexpr char kData[] = "own";
+    const RMResourceEntry entry { 'Ownr', 128, nullptr, kData, sizeof kData };
+    ASSERT_EQ(RMWriteResourceFile((bundle / (std::string(program_invocation_short_name) + ".rsrc")).c_str(), &entry, 1),
+        noErr);
+    setenv("PLEXA_MAIN_BUNDLE", bundle.c_str(), true);
+    // The bundle is found first, as the libraries that start an application find it.
+    ASSERT_NE(KyBundleGetMainBundle(), nullptr);
+    bool shortForTheChain = false;
+    SweepFailingAllocations("making the chain of resource files", 2000, [&](FailingRun& run) {
+        const ResFileRefNum current = run.During(CurResFile);
+        shortForTheChain = shortForTheChain || current == kResFileNotOpened;
+        if (current == kResFileNotOpened)
+            return false;
+        const Handle own = Get1Resource('Ownr', 128);
+        EXPECT_NE(own, nullptr) << "after " << run.Allowed();
+        EXPECT_NE(CurResFile(), kSystemResFile) << "after " << run.Allowed();
+        if (own != nullptr) {
+            EXPECT_EQ(std::string(*own), kData);
+        }
+        return true;
+    });
+    EXPECT_TRUE(shortForTheChain) << "the chain was made before the sweep";
 }
 
 TEST(FileTest, AnOpenFileIsReadFromItsMarkAndItsLengthSet)

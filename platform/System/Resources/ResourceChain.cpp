@@ -69,7 +69,10 @@ public:
     {
         fFiles.emplace_back();
         fCurrent = fFiles.begin();
-        OpenApplicationFile();
+        // A chain made without the application's own file would lack it for the life of the process: memory that
+        // runs short for it leaves the chain unmade, to be made whole at the next call.
+        if (!OpenApplicationFile())
+            throw std::bad_alloc();
     }
 
     OSErr Open(const FSRef* inFile, bool inWritable)
@@ -88,10 +91,12 @@ public:
         const FSRef forkRef = MakeFileRef(*fork);
         if (const OSErr status = OpenFileRef(&forkRef, fsRdPerm, file.refNum))
             return status;
+        ScopeExit closed([&file] { FSClose(file.refNum); });
         for (const StoredResource& stored : file.mapping->Resources())
             file.Add(stored);
-        fIndexed.reset();
         fCurrent = fFiles.insert(fFiles.begin(), std::move(file));
+        closed.Dismiss();
+        fIndexed.reset();
         return noErr;
     }
 
@@ -289,16 +294,21 @@ private:
         return false;
     }
 
-    void OpenApplicationFile()
+    /// Opens the application's own resource file, when it has one. False when memory ran short on the way: whether
+    /// there is one is not known then.
+    bool OpenApplicationFile()
     {
+        const UInt32 shortages = CountMemoryShortages();
         const KyBundleRef bundle = KyBundleGetMainBundle();
         const auto name =
             Adopted(KyStringCreateWithCString(nullptr, program_invocation_short_name, kKyStringEncodingUTF8));
-        if (bundle == nullptr || name == nullptr)
-            return;
-        const auto url = Adopted(KyBundleCopyResourceURL(bundle, name, KYSTR("rsrc"), nullptr));
-        if (FSRef file; url != nullptr && KyURLGetFSRef(url, &file))
-            Open(&file, false);
+        const auto url =
+            Adopted(bundle != nullptr && name != nullptr ? KyBundleCopyResourceURL(bundle, name, KYSTR("rsrc"), nullptr)
+                                                         : nullptr);
+        FSRef file;
+        if (url != nullptr && KyURLGetFSRef(url, &file))
+            return Open(&file, false) != memFullErr;
+        return name != nullptr && CountMemoryShortages() == shortages;
     }
 
     std::list<ChainedFile> fFiles; ///< Newest first; the system file is last.
