@@ -314,6 +314,41 @@ TEST_F(ViewCompositingTest, AreasMarkedOrTakenOffWhileMemoryRunsShortAreAllStill
     }
 }
 
+// Taking an area off that memory runs short for takes none of it off and answers the shortage; one that answers
+// success has taken off that area and no more.
+TEST_F(ViewCompositingTest, AnAreaTakenOffWhileMemoryRunsShortIsTakenOffExactlyOrNotAtAll)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const PxViewRef view = Painted(fRoot, Box(10, 10, 100, 100), kRed, "view");
+    const PxRect first = Box(0, 0, 10, 10);
+    const PxRect second = Box(50, 50, 10, 10);
+    const OwnedRegion region(Rect { 0, 0, 10, 10 });
+    for (const bool asRegion : { false, true }) {
+        SweepFailingAllocations(
+            "taking an area off", 300,
+            [&](FailingRun& ioRun) {
+                Settle();
+                fDrawn.clear();
+                Invalidate(view, first);
+                Invalidate(view, second);
+                const OSStatus status = ioRun.During([&] {
+                    return asRegion ? PxViewSetNeedsDisplayInRegion(view, region.Get(), false)
+                                    : PxViewSetNeedsDisplayInRect(view, &first, false);
+                });
+                const Log drawn = Settle();
+                ASSERT_EQ(drawn, Log { "view" }) << asRegion << " at " << ioRun.Allowed();
+                EXPECT_TRUE(DwRectContainsRect(fDrawn["view"], second)) << asRegion << " at " << ioRun.Allowed();
+                if (status == noErr) {
+                    EXPECT_FALSE(DwRectIntersectsRect(fDrawn["view"], first)) << asRegion << " at " << ioRun.Allowed();
+                } else {
+                    EXPECT_EQ(status, memFullErr) << asRegion << " at " << ioRun.Allowed();
+                    EXPECT_TRUE(DwRectContainsRect(fDrawn["view"], first)) << asRegion << " at " << ioRun.Allowed();
+                }
+            },
+            FailingAllocations::Failures::kOne);
+    }
+}
+
 TEST_F(ViewCompositingTest, ScrollingRedrawsEverythingWhenThePixelsAreNotAllTheViews)
 {
     const PxViewRef overlapped = Painted(fRoot, Box(0, 0, 100, 100), kRed, "overlapped");

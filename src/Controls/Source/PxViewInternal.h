@@ -432,9 +432,11 @@ public:
     void InvalidateSubtree(RgnHandle inRegion);
     void InvalidateBehind(PxShapeRef inShape = nullptr);
     void InvalidateBehind(const PxRect& inRect);
-    void Validate(std::nullptr_t = nullptr) { Validate(PxShapeRef {}); }
-    void Validate(PxShapeRef inShape);
-    void Validate(RgnHandle inRegion);
+    /// Clears an area (null: all of it). An area that memory is too short to take off is not taken off, or taken off
+    /// a view inside only in part, and answers memFullErr: the rest stays invalid, and is drawn again.
+    OSStatus Validate(std::nullptr_t = nullptr) { return Validate(PxShapeRef {}); }
+    OSStatus Validate(PxShapeRef inShape);
+    OSStatus Validate(RgnHandle inRegion);
     void ValidateSubtree();
     /// Whether this view or one inside it does.
     bool GetNeedsDisplay() const { return fNeedsDisplay || fInvalidSubViews != 0; }
@@ -839,7 +841,9 @@ private:
     /// The subviews that need display or hold a view that does, front to back.
     std::vector<PxView*> SubviewsNeedingDisplay() const;
     /// Takes a shape off the invalid area of a view that is invalid in part.
-    void TakeOffInvalidArea(PxShapeRef inShape);
+    OSStatus TakeOffInvalidArea(PxShapeRef inShape);
+    /// Validates an area in the superview's coordinates.
+    OSStatus ValidateFromSuperView(PxShapeRef inShape);
     void ClearNeedsDisplayInSubtree();
     void SendBitScrollToOpenGLViewsInSubHierarchy(UInt32 inKind);
 

@@ -140,45 +140,59 @@ void PxView::InvalidateBehind(const PxRect& inRect)
     InvalidateBehind(Shape(inRect));
 }
 
-void PxView::Validate(PxShapeRef inShape)
+OSStatus PxView::Validate(PxShapeRef inShape)
 {
+    OSStatus status = noErr;
     // Nothing can be taken from a view that is invalid as a whole, short of the whole.
     if (fNeedsDisplay && inShape == nullptr) {
         fInvalidRgn.Clear();
         SetNeedsDisplay(false);
     } else if (fNeedsDisplay && !IsCompletelyInvalid()) {
-        TakeOffInvalidArea(inShape);
+        status = TakeOffInvalidArea(inShape);
     }
     if (!HasFeature(kPxViewDoesNotDraw))
-        return;
+        return status;
     for (PxView* const subview : SubviewsNeedingDisplay()) {
         if (!subview->IsVisible())
             continue;
-        if (inShape != nullptr)
-            subview->Validate(subview->ShapeFromSuperViewShape(Shape(inShape)));
-        else
-            subview->Validate();
+        const OSStatus taken = inShape != nullptr ? subview->ValidateFromSuperView(inShape) : subview->Validate();
+        if (status == noErr)
+            status = taken;
     }
+    return status;
 }
 
-void PxView::TakeOffInvalidArea(PxShapeRef inShape)
+OSStatus PxView::ValidateFromSuperView(PxShapeRef inShape)
+{
+    // Moving a shape copies it: a copy that memory is too short for is empty, which takes nothing off.
+    const Shape own = ShapeFromSuperViewShape(Shape(inShape));
+    return own.IsEmpty() && !PxShapeIsEmpty(inShape) ? OSStatus { memFullErr } : Validate(own);
+}
+
+OSStatus PxView::TakeOffInvalidArea(PxShapeRef inShape)
 {
     // What stays invalid that memory is too short to work out stays invalid as it was.
     const std::optional<Shape> invalid = fInvalidRgn.Find();
     const Ref<PxShapeRef> rest = Adopted(invalid ? PxShapeCreateDifference(*invalid, inShape) : nullptr);
     if (rest == nullptr)
-        return;
+        return memFullErr;
     const bool anyLeft = !PxShapeIsEmpty(rest);
     fInvalidRgn.Clear();
     // A rest that memory is too short to copy leaves the whole view invalid.
+    const Shape kept(anyLeft ? rest.Get() : nullptr);
     if (anyLeft)
-        fInvalidRgn.Add(Shape(rest.Get()));
+        fInvalidRgn.Add(kept);
     SetNeedsDisplay(anyLeft);
+    return anyLeft && kept.IsEmpty() ? OSStatus { memFullErr } : OSStatus { noErr };
 }
 
-void PxView::Validate(RgnHandle inRegion)
+OSStatus PxView::Validate(RgnHandle inRegion)
 {
-    Validate(ShapeOfRegion(inRegion).Get());
+    // A region that memory is too short to make a shape of takes nothing off: no shape would take off all.
+    const Ref<PxShapeRef> shape = ShapeOfRegion(inRegion);
+    if (inRegion != nullptr && shape == nullptr)
+        return memFullErr;
+    return Validate(shape.Get());
 }
 
 void PxView::ValidateSubtree()

@@ -67,6 +67,7 @@ OSStatus ClientWindowPaintProc(WindowData* inWindow, RgnHandle inClobbered)
     LocalToWindowRegion(inWindow, port, workRgn);
     if (PxView* const content = inWindow->GetContentControl()) {
         content->ConvertRegionFromView(workRgn, inWindow->GetStructureControl());
+        // What memory is too short to take off stays invalid: the views draw it again, which leaves nothing undrawn.
         content->Validate(workRgn.Get());
     }
     if (!EmptyRgn(remainingRgn)) {

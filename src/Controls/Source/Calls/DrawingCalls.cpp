@@ -16,16 +16,31 @@ constexpr UInt32 kDirtyAreaFlashTicks = 15;
 /// A null shape is the whole view.
 OSStatus Mark(PxView& ioView, PxShapeRef inShape, bool inNeedsDisplay)
 {
-    inNeedsDisplay ? ioView.Invalidate(inShape) : ioView.Validate(inShape);
+    if (!inNeedsDisplay)
+        return ioView.Validate(inShape);
+    ioView.Invalidate(inShape);
     return noErr;
 }
 
-/// An area given as a rectangle or a region. One that memory is too short to make a shape of marks the whole view,
-/// and validates none of it.
-template<typename Area>
-OSStatus MarkArea(PxView& ioView, const Area& inArea, bool inNeedsDisplay)
+/// An area given as a rectangle. One that memory is too short to make a shape of marks the whole view, and
+/// validates none of it.
+OSStatus MarkArea(PxView& ioView, const PxRect& inArea, bool inNeedsDisplay)
 {
-    inNeedsDisplay ? ioView.Invalidate(inArea) : ioView.Validate(Shape(inArea));
+    if (inNeedsDisplay) {
+        ioView.Invalidate(inArea);
+        return noErr;
+    }
+    const Ref<PxShapeRef> shape = Adopted(PxShapeCreateWithRect(&inArea));
+    PX_REQUIRE(shape != nullptr, "CantAllocShape", memFullErr);
+    return ioView.Validate(shape.Get());
+}
+
+/// An area given as a region, which is made a shape of as the rectangle is.
+OSStatus MarkArea(PxView& ioView, RgnHandle inArea, bool inNeedsDisplay)
+{
+    if (!inNeedsDisplay)
+        return ioView.Validate(inArea);
+    ioView.Invalidate(inArea);
     return noErr;
 }
 
