@@ -165,6 +165,9 @@ KyArrayRef GetEnabledInputMethodsOfClass(TextServiceClass inClass)
     auto& enabled = TheState().enabled;
     if (const auto cached = enabled.find(inClass); cached != enabled.end())
         return cached->second;
+    // A list that memory was too short to read is not kept as one without enabled input methods: it throws, and the
+    // next call reads it again.
+    const UInt32 shortages = CountMemoryShortages();
     auto list = Adopted(ReadEnabledInputMethodsOfClass(inClass));
     if (list == nullptr && inClass == kKeyboardInputMethodClass) {
         if (auto old = Adopted(ReadEnabledInputMethods())) {
@@ -173,8 +176,10 @@ KyArrayRef GetEnabledInputMethodsOfClass(TextServiceClass inClass)
             list = std::move(old);
         }
     }
-    if (list == nullptr)
+    if (list == nullptr && CountMemoryShortages() == shortages)
         list = MakeMutableArray();
+    if (list == nullptr)
+        throw std::bad_alloc();
     return enabled.insert_or_assign(inClass, std::move(list)).first->second;
 }
 
@@ -183,8 +188,12 @@ KyArrayRef ReadEnabledInputMethodsOfClass(TextServiceClass inClass)
     if (auto names = ReadEnabledFromPasteboard(inClass))
         return names.Leak();
     ResetPasteboardTextServiceCollection(kPBEnabledInputMethods);
+    // What memory was too short to read is not marked on the collection as a class without enabled input methods.
+    const UInt32 shortages = CountMemoryShortages();
     const auto stored =
         Adopted(CopyInputServicesPreference(kEnabledInputMethodsOfClassKey, "ReadEnabledInputMethodsOfClass_NoBundle"));
+    if (stored == nullptr && CountMemoryShortages() != shortages)
+        throw std::bad_alloc();
     const auto dict = KyCast<KyDictionaryRef>(stored);
     PX_REQUIRE_AS(stored == nullptr || dict != nullptr, "KyGetTypeID( kyDict ) == KyDictionaryGetTypeID()",
         "ReadEnabledInputMethodsOfClass_NotKyDict", (KyArrayRef) nullptr);
@@ -199,6 +208,8 @@ KyArrayRef ReadEnabledInputMethodsOfClass(TextServiceClass inClass)
         return nullptr;
     }
     auto cleaned = MutableArrayCopy(array);
+    if (cleaned == nullptr)
+        throw std::bad_alloc();
     for (KyIndex i = KyArrayGetCount(cleaned) - 1; i >= 0; --i) {
         const auto name = KyCast<KyStringRef>(KyArrayGetValueAtIndex(cleaned, i));
         if (name != nullptr)
@@ -324,10 +335,15 @@ void ValidateEnabledInputMethodsPrefs()
 void ReadAllEnabledInputMethodsIntoInputSourceArray(KyMutableArrayRef ioArray, KyArrayRef* outNames)
 {
     *outNames = nullptr;
+    const UInt32 shortages = CountMemoryShortages();
     const auto dict = CopyInputServicesDictionary(
         kEnabledInputMethodsOfClassKey, "ReadAllEnabledInputMethodsIntoInputSourceArray_NoBundle");
+    if (dict == nullptr && CountMemoryShortages() != shortages)
+        throw std::bad_alloc();
     if (dict == nullptr)
         return;
+    // An input method that memory is too short to convert throws rather than being left out: the list is stored
+    // with the enabled sources, and one without it would disable it for good.
     Ref<KyMutableArrayRef> names;
     for (const KyTypeRef key : KeysOfDictionary(dict)) {
         const TextServiceClass tsClass = CreateClassFromKey(KyCast<KyStringRef>(key));
@@ -335,18 +351,19 @@ void ReadAllEnabledInputMethodsIntoInputSourceArray(KyMutableArrayRef ioArray, K
             Str255 name;
             if (!ComponentNameFromString(KyCast<KyStringRef>(value), name))
                 continue;
+            const UInt32 shortages = CountMemoryShortages();
             const Component component = ConvertToComponentID(utTSMGetInputMethodComponentByNameAndClass(name, tsClass));
             const auto bundleID = Adopted(_CopyComponentBundleIdentifier(component));
+            if (CountMemoryShortages() != shortages)
+                throw std::bad_alloc();
             if (bundleID == nullptr)
                 continue;
             const auto descriptor =
                 Adopted(islCreateInputSourcePrefsDescriptor_Compatibility(tsClass, bundleID, nullptr));
-            if (descriptor == nullptr)
-                continue;
-            KyArrayAppendValue(ioArray, descriptor);
+            AppendOrThrow(ioArray, descriptor);
             if (names == nullptr)
                 names = MakeMutableArray();
-            KyArrayAppendValue(names, value);
+            AppendOrThrow(names, value);
         }
     }
     *outNames = names.Leak();
@@ -366,10 +383,8 @@ KyArrayRef CreateCompatibilityEnabledInputSourcesArray()
     ValidateEnabledInputMethodsPrefs();
     KyArrayRef names = nullptr;
     ReadAllEnabledInputMethodsIntoInputSourceArray(array, &names);
-    if (names != nullptr) {
-        ReadAllEnabledInputModesIntoInputSourceArray(array, names);
-        KyRelease(names);
-    }
+    const auto ownedNames = Adopted(names);
+    ReadAllEnabledInputModesIntoInputSourceArray(array, names);
     --level;
     return array.Leak();
 }

@@ -400,8 +400,11 @@ void ReadAllEnabledInputModesIntoInputSourceArray(KyMutableArrayRef ioArray, KyA
 {
     if (inComponentNames == nullptr)
         return;
+    const UInt32 shortages = CountMemoryShortages();
     const auto stored = Adopted(
         CopyInputServicesPreference(kEnabledInputModesKey, "ReadAllEnabledInputModesIntoInputSourceArray_NoBundle"));
+    if (stored == nullptr && CountMemoryShortages() != shortages)
+        throw std::bad_alloc();
     const auto array = KyCast<KyArrayRef>(stored);
     PX_REQUIRE_AS(stored == nullptr || array != nullptr, "KyGetTypeID( kyPrefsArray ) == KyArrayGetTypeID()",
         "ReadAllEnabledInputModesIntoInputSourceArray_NotKyArray");
@@ -413,14 +416,18 @@ void ReadAllEnabledInputModesIntoInputSourceArray(KyMutableArrayRef ioArray, KyA
             continue;
         Str255 name;
         ComponentNameFromString(item->name, name);
+        // A mode that memory is too short to convert throws, as an input method does, rather than being left out.
+        const UInt32 shortages = CountMemoryShortages();
         const Component component =
             ConvertToComponentID(utTSMGetInputMethodComponentByNameAndClass(name, kKeyboardInputMethodClass));
         const auto bundleID = Adopted(_CopyComponentBundleIdentifier(component));
+        if (CountMemoryShortages() != shortages)
+            throw std::bad_alloc();
         if (bundleID == nullptr)
             continue;
-        if (const auto descriptor = Adopted(
-                islCreateInputSourcePrefsDescriptor_Compatibility(kKeyboardInputMethodClass, bundleID, item->mode)))
-            KyArrayAppendValue(ioArray, descriptor);
+        AppendOrThrow(ioArray,
+            Adopted(
+                islCreateInputSourcePrefsDescriptor_Compatibility(kKeyboardInputMethodClass, bundleID, item->mode)));
     }
 }
 

@@ -517,8 +517,13 @@ void EstablishSelectedInputMethodsOfClassesIn_NoSave(const std::vector<TextServi
 
 void ReadAllSelectedInputMethodsIntoInputSourceArray(KyMutableArrayRef ioArray)
 {
+    // An input method that memory is too short to convert throws rather than being left out: the conversion is made
+    // once, and would lose it for good.
+    const UInt32 shortages = CountMemoryShortages();
     const auto dict = CopyInputServicesDictionary(
         kSelectedInputMethodsOfClassKey, "ReadAllSelectedInputMethodsIntoInputSourceArray_NoBundle");
+    if (dict == nullptr && CountMemoryShortages() != shortages)
+        throw std::bad_alloc();
     for (const KyTypeRef key : KeysOfDictionary(dict)) {
         const TextServiceClass tsClass = CreateClassFromKey(KyCast<KyStringRef>(key));
         for (const KyTypeRef value : ValuesOfArray(DictionaryValue<KyArrayRef>(dict, key))) {
@@ -528,15 +533,17 @@ void ReadAllSelectedInputMethodsIntoInputSourceArray(KyMutableArrayRef ioArray)
                         && ComponentNameFromString(KyCast<KyStringRef>(KyArrayGetValueAtIndex(entry, 0)), name),
                     "entry", "ReadAllSelectedInputMethodsIntoInputSourceArray_NextComponent"))
                 continue;
-            if (!IsInputMethodOfClassEnabled(tsClass, name))
-                continue;
-            const Component component = ConvertToComponentID(utTSMGetInputMethodComponentByNameAndClass(name, tsClass));
-            const auto bundleID = Adopted(_CopyComponentBundleIdentifier(component));
+            const UInt32 before = CountMemoryShortages();
+            const bool enabled = IsInputMethodOfClassEnabled(tsClass, name);
+            const Component component =
+                enabled ? ConvertToComponentID(utTSMGetInputMethodComponentByNameAndClass(name, tsClass)) : nullptr;
+            const auto bundleID = Adopted(enabled ? _CopyComponentBundleIdentifier(component) : nullptr);
+            if (CountMemoryShortages() != before)
+                throw std::bad_alloc();
             if (bundleID == nullptr)
                 continue;
-            if (const auto descriptor =
-                    Adopted(islCreateInputSourcePrefsDescriptor_Compatibility(tsClass, bundleID, nullptr)))
-                KyArrayAppendValue(ioArray, descriptor);
+            AppendOrThrow(
+                ioArray, Adopted(islCreateInputSourcePrefsDescriptor_Compatibility(tsClass, bundleID, nullptr)));
         }
     }
 }
@@ -546,7 +553,10 @@ KyArrayRef CreateCompatibilitySelectedInputSourcesArray()
     auto& s = TheState();
     if (s.compatibilitySet)
         return nullptr;
+    // A conversion that memory runs short for throws before it is marked done, so that the next call makes it again.
     auto array = MakeMutableArray();
+    if (array == nullptr)
+        throw std::bad_alloc();
     ReadAllSelectedInputMethodsIntoInputSourceArray(array);
     s.compatibilitySet = true;
     return array.Leak();

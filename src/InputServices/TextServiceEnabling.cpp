@@ -210,12 +210,18 @@ OSStatus SetTextServiceEnabled(Component inComponent, Boolean inEnable, Boolean 
     SyncKeyScriptState(inEnable, static_cast<SInt32>(GetComponentID(inComponent)), tsClass, script);
     const Boolean before = IsEnabledIgnoringAtLeastOne(tsClass, name);
 
-    auto list = Adopted(ReadEnabledInputMethodsOfClass(tsClass));
+    // A list that memory is too short to read is taken for none here, as the change is then made on the stored one.
+    const auto readList = [tsClass] {
+        return Adopted(CallGuarded(
+            "ReadEnabledInputMethodsOfClass", [tsClass] { return ReadEnabledInputMethodsOfClass(tsClass); },
+            KyArrayRef {}));
+    };
+    auto list = readList();
     const auto systemScript = static_cast<ScriptCode>(GetScriptManagerVariable(smSysScript));
     if (tsClass == kKeyboardInputMethodClass && list == nullptr
         && ((inEnable && script != systemScript) || (!inEnable && script == systemScript))) {
         RecordImplicitlyEnabledInputMethods(tsClass);
-        list = Adopted(ReadEnabledInputMethodsOfClass(tsClass));
+        list = readList();
     }
     if (ListHasName(list, name) != inEnable
         && SetSourceEnabled(static_cast<SInt32>(GetComponentID(inComponent)), tsClass, nullptr, inEnable))

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -116,8 +117,10 @@ Ref<KyArrayRef> ReadDescriptorArray(KyStringRef inKey, bool inOneKeyboardSource,
     if (array != nullptr && inOneKeyboardSource) {
         auto kept = Adopted(KyArrayCreateMutableCopy(nullptr, 0, array));
         outShortOfMemory = kept == nullptr;
-        if (outShortOfMemory)
+        if (outShortOfMemory) {
+            NoteMemoryShortage();
             return nullptr;
+        }
         bool keyboardKept = false;
         for (KyIndex i = KyArrayGetCount(kept) - 1; i >= 0; --i) {
             if (!IsKeyboardSource(KyArrayGetValueAtIndex(kept, i)))
@@ -172,9 +175,12 @@ KyArrayRef CheckCreateDefaultEnabledInputModes(KyArrayRef inPrefsArray, KyDictio
 
 Ref<KyArrayRef> CreateCompatibilityEnabledInputSources(KyArrayRef inPrefsArray)
 {
+    const UInt32 shortages = CountMemoryShortages();
     auto converted = Adopted(CreateCompatibilityEnabledInputSourcesArray());
     if (converted == nullptr || KyArrayGetCount(converted) == 0)
         return nullptr;
+    // The conversion is made once: one that memory runs short for on the way is made again at the next read.
+    ScopeExit convertAgain([] { _BumpCompatibilityPrefsReadLevel(); });
     for (bool changed = true; changed;) {
         changed = false;
         const KyIndex count = KyArrayGetCount(converted);
@@ -187,7 +193,10 @@ Ref<KyArrayRef> CreateCompatibilityEnabledInputSources(KyArrayRef inPrefsArray)
             }
         }
     }
+    if (converted == nullptr || CountMemoryShortages() != shortages)
+        throw std::bad_alloc();
     const auto values = ValuesOfArray(converted);
+    convertAgain.Dismiss();
     if (std::ranges::all_of(values, [&](KyTypeRef inValue) { return Contains(inPrefsArray, inValue); }))
         return nullptr;
     return converted;
@@ -341,20 +350,31 @@ KyArrayRef GetInputSourceEnabledPrefs()
     PX_REQUIRE_AS(PlexkitGetBundleIDName() != nullptr, "bundleIDName != NULL", "GetInputSourceEnabledPrefs_Fatal",
         (KyArrayRef) nullptr);
     // A set that memory was too short to read or to merge is not an empty one, which would lift the restriction of
-    // the input-source list: none is answered and nothing is cached, so that the next call reads it again.
+    // the input-source list: none is answered and nothing is cached, so that the next call reads it again. Nor is a
+    // set kept that memory ran short for on the way, short of a source it could not add or check.
+    const UInt32 shortages = CountMemoryShortages();
     bool shortOfMemory = false;
     const auto stored = ReadDescriptorArray(kOrvelEnabledInputSourcesKey, false, shortOfMemory);
     if (shortOfMemory)
         return nullptr;
     // An empty enabled set is never stored.
-    const auto compatibility = KeptWhileUnstored(
-        !IsEmpty(stored), CreateCompatibilityEnabledInputSources(stored), sUnstoredCompatibilityArray);
+    const auto converted = CreateCompatibilityEnabledInputSources(stored);
+    // The conversion is made once: one that a set not kept would have taken is made again at the next read.
+    ScopeExit convertAgain([&converted] {
+        if (converted != nullptr)
+            _BumpCompatibilityPrefsReadLevel();
+    });
+    const auto compatibility = KeptWhileUnstored(!IsEmpty(stored), converted, sUnstoredCompatibilityArray);
     auto merged = Adopted(CreateMergedPrefsDescriptorArrays(stored, compatibility, 0));
-    if (merged == nullptr && !(IsEmpty(stored) && IsEmpty(compatibility)))
-        return nullptr;
-    if (merged == nullptr)
+    if (merged == nullptr && IsEmpty(stored) && IsEmpty(compatibility))
         merged = MakeMutableArray();
-    ValidateEnabledInputSourceIDs(merged);
+    if (merged != nullptr)
+        ValidateEnabledInputSourceIDs(merged);
+    if (merged == nullptr || CountMemoryShortages() != shortages) {
+        NoteMemoryShortage();
+        return nullptr;
+    }
+    convertAgain.Dismiss();
     sEnabledInputSourcesArray = merged;
     return sEnabledInputSourcesArray;
 }
@@ -437,11 +457,15 @@ KyArrayRef GetCompatibilitySelectedInputSources()
 {
     if (sCompatibilitySelectedRead)
         return sCompatibilitySelectedInputSourcesArray;
-    sCompatibilitySelectedRead = true;
+    // The selected set is read before the conversion, which is made once: a set that memory was too short to read
+    // throws before the conversion is used up, and a conversion that runs short throws before it is marked done.
+    bool shortOfMemory = false;
+    const KyArrayRef selected = SelectedPrefs(shortOfMemory);
+    if (shortOfMemory)
+        throw std::bad_alloc();
     auto converted = Adopted(CreateCompatibilitySelectedInputSourcesArray());
     if (converted != nullptr && KyArrayGetCount(converted) == 0)
         converted = nullptr;
-    const KyArrayRef selected = GetInputSourceSelectedPrefs();
     // The selected set is stored even when empty.
     converted = KeptWhileUnstored(selected != nullptr, converted, sUnstoredSelectedCompatibilityArray);
     if (converted != nullptr && selected != nullptr
@@ -449,6 +473,7 @@ KyArrayRef GetCompatibilitySelectedInputSources()
             ValuesOfArray(converted), [&](KyTypeRef inValue) { return Contains(selected, inValue); }))
         converted = nullptr;
     sCompatibilitySelectedInputSourcesArray = converted;
+    sCompatibilitySelectedRead = true;
     return sCompatibilitySelectedInputSourcesArray;
 }
 

@@ -7,6 +7,9 @@
 #include "InputServices/InputServicesPasteboard.h"
 #include "InputServices/KeyboardMenuServices.h"
 #include "InputServices/TextServicesLinks.h"
+#include "InputSources/InputSourcePrefs.h"
+#include "InputSources/InputSourcesPrivate.h"
+#include "Support/CallGuard.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
@@ -829,6 +832,111 @@ TEST_F(TextServiceClassesTest, AnEnabledListThatMemoryCutsShortIsReadAgainWhole)
                 EXPECT_EQ(KyArrayGetCount(enabled), 2) << "after " << ioRun.Allowed();
             } catch (const std::bad_alloc&) {
             }
+        },
+        FailingAllocations::Failures::kOne);
+}
+
+namespace {
+
+/// Whether the converted list holds the source of the input method.
+bool HoldsInputMethod(KyArrayRef inConverted, const char* inBundleID)
+{
+    const auto descriptor = Adopted(
+        islCreateInputSourcePrefsDescriptor_Compatibility(kKeyboardInputMethodClass, MakeString(inBundleID), nullptr));
+    return inConverted != nullptr && KyArrayContainsValue(inConverted, WholeRange(inConverted), descriptor);
+}
+
+}
+
+// The converted list of the older enabled input methods is stored with the enabled input sources: an input method
+// left out of it for want of memory would be disabled for good, so a shortage leaves no list and the next read
+// converts again.
+TEST_F(TextServiceClassesTest, AConvertedListOfEnabledInputMethodsThatMemoryRunsShortForIsNoneAndIsMadeAgain)
+{
+    if (!RegisterAlone())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    ASSERT_EQ(EnableTextService(fKana), noErr);
+    const auto convert = [] {
+        return Adopted(CallGuarded(
+            "CreateCompatibilityEnabledInputSourcesArray", [] { return CreateCompatibilityEnabledInputSourcesArray(); },
+            KyArrayRef(nullptr)));
+    };
+    _BumpCompatibilityPrefsReadLevel();
+    const auto whole = convert();
+    ASSERT_TRUE(HoldsInputMethod(whole, "orvel.test.kana"));
+    SweepFailingAllocations(
+        "the converted enabled input methods", 3000,
+        [&](FailingRun& ioRun) {
+            _BumpCompatibilityPrefsReadLevel();
+            const auto answer = ioRun.During(convert);
+            if (answer != nullptr) {
+                EXPECT_TRUE(KyEqual(answer, whole)) << "a list short of a source after " << ioRun.Allowed();
+                return;
+            }
+            const auto again = convert();
+            EXPECT_TRUE(again != nullptr && KyEqual(again, whole)) << "not made again after " << ioRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+}
+
+// The older selected input methods are converted once in a process: a conversion that memory runs short for is made
+// again at the next read, rather than lost.
+TEST_F(TextServiceClassesTest, TheSelectedInputMethodsThatMemoryRanShortForWhileTheyWereConvertedAreConvertedLater)
+{
+    if (!RegisterAlone())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    // The older preferences alone, as a process that comes after them finds them: enabled and selected per class.
+    auto enabled = MakeMutableDictionary();
+    KyDictionarySetValue(enabled, KYSTR("inpm"), Strings({ "Kana" }));
+    Store(KYSTR("OrvelEnabledInputMethodsOfClass"), enabled);
+    auto entries = MakeMutableArray();
+    KyArrayAppendValue(entries, Strings({ "Kana" }));
+    auto selected = MakeMutableDictionary();
+    KyDictionarySetValue(selected, KYSTR("inpm"), entries);
+    Store(KYSTR("OrvelSelectedInputMethodsOfClass"), selected);
+    SweepFailingAllocations("the converted selected input methods", 3000, [&](FailingRun& ioRun) {
+        isPrefsInvalidateSelectedInputSources();
+        ioRun.During([] {
+            return CallGuarded(
+                "GetCompatibilitySelectedInputSources", [] { return GetCompatibilitySelectedInputSources(); },
+                KyArrayRef(nullptr));
+        });
+        EXPECT_TRUE(HoldsInputMethod(GetCompatibilitySelectedInputSources(), "orvel.test.kana"))
+            << "after " << ioRun.Allowed();
+    });
+}
+
+// The enabled input sources are read once and kept, with the older enabled input methods converted into them: a set
+// that memory ran short for on the way, short of a converted input method, is not kept, and the next read is whole.
+TEST_F(TextServiceClassesTest, AnEnabledSetThatMemoryRanShortForIsNotKeptShortOfAConvertedInputMethod)
+{
+    if (!RegisterAlone())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    ASSERT_EQ(EnableTextService(fKana), noErr);
+    // A stored set without the input method, which the conversion adds to it.
+    auto layout = MakeMutableDictionary();
+    KyDictionarySetValue(layout, kInpSrcPrefsKindKey, kInpSrcPrefsKeyboardLayoutKind);
+    KyDictionarySetValue(layout, kInpSrcPrefsLayoutIDKey, MakeNumber<SInt32>(0));
+    KyDictionarySetValue(layout, kInpSrcPrefsLayoutNameKey, MakeString("Plexa Standard"));
+    auto stored = MakeMutableArray();
+    KyArrayAppendValue(stored, Adopted(KyDictionaryCreateCopy(nullptr, layout)));
+    Store(kOrvelEnabledInputSourcesKey, stored);
+    const auto read = [] {
+        isPrefsInvalidateEnabledInputSources();
+        _BumpCompatibilityPrefsReadLevel();
+        return CallGuarded(
+            "GetInputSourceEnabledPrefs", [] { return GetInputSourceEnabledPrefs(); }, KyArrayRef {});
+    };
+    ASSERT_TRUE(HoldsInputMethod(read(), "orvel.test.kana"));
+    SweepFailingAllocations(
+        "the enabled set", 3000,
+        [&](FailingRun& ioRun) {
+            ioRun.During(read);
+            EXPECT_TRUE(HoldsInputMethod(GetInputSourceEnabledPrefs(), "orvel.test.kana"))
+                << "after " << ioRun.Allowed();
         },
         FailingAllocations::Failures::kOne);
 }
