@@ -309,6 +309,9 @@ TEST_P(ClockTest, ArrowsAreDeadUntilAFieldIsSelectedAndThenRepeat)
     EXPECT_EQ(DateOf(clock).minute, 17);
     fDesk.Press(OnArrow(false)).MoveTo(At(300, 200)).Wait(0.4).Release().Run();
     EXPECT_EQ(DateOf(clock).minute, 16) << "off the arrow, no more steps";
+    fDesk.Press(OnArrow(false)).MoveTo(At(300, 200)).Wait(0.4).MoveTo(OnArrow(false)).Wait(0.4).Release().Run();
+    EXPECT_LT(DateOf(clock).minute, 14) << "back on the arrow, the steps go on";
+    EXPECT_GT(DateOf(clock).minute, 10) << "and only while it is there";
 }
 
 TEST_P(ClockTest, KeysStepTypeAndMoveBetweenFields)
