@@ -89,6 +89,7 @@ TEST_P(MenuTrackingTest, EachWayOutHasItsReason)
     const Point emptyBar { Title(fFile).v, kNowhere.h };
     const std::pair<UInt32, std::function<void()>> cases[] = {
         { kPxMenuDismissedByUserCancel, [&] { fDesk.Key(kVirtualKeyEscape); } },
+        { kPxMenuDismissedByUserCancel, [&] { fDesk.Key(kVirtualKeyPeriod, kDwSFlagCommand); } },
         { kPxMenuDismissedByMouseDown, [&] { fDesk.Click(kNowhere); } },
         { kPxMenuDismissedByTimeout, [&] { fDesk.MoveTo(emptyBar).Wait(11); } },
         { kPxMenuDismissedByCancelMenuTracking,
