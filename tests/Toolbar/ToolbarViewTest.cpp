@@ -846,6 +846,39 @@ TEST_F(ToolbarViewTest, ACommandDragWithinTheToolbarMovesTheItem)
             "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.customize", "orvel.plexa.toolbar.print" }));
 }
 
+TEST_F(ToolbarViewTest, AnAnchoredItemStaysAndNothingIsPutBeforeItByItsCentre)
+{
+    PxToolbarView* const view =
+        ShowToolbar({ "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.customize" });
+    PxToolbarItemChangeAttributes(
+        PxToolbarView::GetItemForSubView(view->GetSubViewAtIndex(0)), kPxToolbarItemAttrAnchoredLeft, 0);
+    const auto drag = [&](Point inStart, Point inEnd) {
+        fDesk.Hold(kDwSFlagCommand)
+            .Press(inStart)
+            .MoveTo(Point { inStart.v, short(inStart.h + 10) })
+            .MoveTo(inEnd)
+            .Wait(0.5)
+            .MoveTo(Point { inEnd.v, short(inEnd.h + 2) })
+            .Wait(0.5)
+            .Release()
+            .Hold(0)
+            .Run();
+    };
+    drag(CenterOf(view->GetSubViewAtIndex(0)), CenterOf(view->GetSubViewAtIndex(2)));
+    EXPECT_EQ(IdentifiersOf(fToolbar),
+        (std::vector<std::string> {
+            "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.customize" }));
+    EXPECT_TRUE(view->GetSubViewAtIndex(0)->IsVisible());
+
+    Point leftOfAnchored = CenterOf(view->GetSubViewAtIndex(0));
+    leftOfAnchored.h =
+        static_cast<SInt16>(leftOfAnchored.h - view->GetSubViewAtIndex(0)->GetFrame().size.width / 2 + 2);
+    drag(CenterOf(view->GetSubViewAtIndex(2)), leftOfAnchored);
+    EXPECT_EQ(IdentifiersOf(fToolbar),
+        (std::vector<std::string> {
+            "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.customize", "orvel.plexa.toolbar.fonts" }));
+}
+
 TEST_F(ToolbarViewTest, TheDraggedItemsPictureStartsWhereTheItemStoodAndFollowsTheMouse)
 {
     PxToolbarView* const view =
