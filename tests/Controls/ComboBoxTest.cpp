@@ -574,6 +574,33 @@ TEST_P(ComboBoxTest, AnEmptyListNeverOpens)
     EXPECT_EQ(Box(comboBox).GetDisclosureListWindow(), nullptr);
 }
 
+TEST_P(ComboBoxTest, TheButtonTogglesTheListAndLosingTheFocusOrTheActivationClosesIt)
+{
+    const PxViewRef comboBox = Make(Strings({ "red", "green" }));
+    const DwPoint button = At(20 + kWidth - 6, 20 + kHeight / 2);
+    fDesk.Press(button).Release().Run();
+    EXPECT_TRUE(PxComboBoxIsListVisible(comboBox));
+    EXPECT_EQ(GetControlHilite(comboBox), kComboBoxDisclosurePart);
+    fDesk.Press(button).Release().Run();
+    EXPECT_FALSE(PxComboBoxIsListVisible(comboBox));
+    fDesk.Press(button).MoveTo(At(20 + kWidth / 2, 150)).Release().Run();
+    EXPECT_FALSE(PxComboBoxIsListVisible(comboBox)) << "a release away from the button changes nothing";
+
+    Focus(comboBox);
+    ASSERT_EQ(PxComboBoxSetListVisible(comboBox, true), noErr);
+    ClearKeyboardFocus(fWindow);
+    Settle();
+    EXPECT_FALSE(PxComboBoxIsListVisible(comboBox));
+    ASSERT_EQ(PxComboBoxSetListVisible(comboBox, true), noErr);
+    DeactivateControl(comboBox);
+    Settle();
+    EXPECT_FALSE(PxComboBoxIsListVisible(comboBox));
+    EXPECT_FALSE(IsControlActive(comboBox));
+    EXPECT_EQ(GetControlHilite(comboBox), kControlInactivePart);
+    ActivateControl(comboBox);
+    EXPECT_EQ(GetControlHilite(comboBox), kControlNoPart) << "the button is not pressed once the list is gone";
+}
+
 TEST_P(ComboBoxTest, TheArchiveKeepsTextStringsAndOnlyUnusualAttributes)
 {
     const PxViewRef comboBox = Make(Strings({ "one", "two" }), kPxComboBoxStandardAttributes, 20, false);

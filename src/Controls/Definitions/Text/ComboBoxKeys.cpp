@@ -214,7 +214,9 @@ void PxComboBox::InstallListDisplayHandler(WindowRef inWindow)
 OSStatus PxComboBox::HideList()
 {
     OSStatus status = fList.Hide();
-    HiliteControl(GetControlRef(), kControlNoPart);
+    // The button's own highlight goes, and nothing else: asked of a box that is inactive or disabled, as when the
+    // list closes with the deactivation, a highlight of no part would make it active or enabled again.
+    HilitePane(this, kControlNoPart);
     if (fListDisplayHandler != nullptr) {
         status = RemoveEventHandler(fListDisplayHandler);
         fListDisplayHandler = nullptr;
