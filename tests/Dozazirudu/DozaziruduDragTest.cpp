@@ -3,6 +3,7 @@
 
 #include "Foundation/FailingAllocations.h"
 #include "SampleRuns.h"
+#include "Support/CallGuard.h"
 #include "Support/Footprint.h"
 #include "Support/Numeric.h"
 #include "Support/ReportLog.h"
@@ -182,6 +183,44 @@ TEST_F(DragTest, AnotherTextReceivesTheOwnFormatAndAReferenceItDidNotHandOutIsNo
     ASSERT_EQ(SetText(u"[]"), noErr);
     EXPECT_EQ(fDrag.ReceiveDragItem(fDragRef, 1, TCharOffset(1, false), nullptr), noErr);
     EXPECT_EQ(Text(), u"[moved]");
+}
+
+// A drop into another text that memory runs short for puts in all of the item or none of it, and says which.
+TEST_F(DragTest, ADropThatMemoryRunsShortForPutsInTheWholeItemOrNoneAndSaysWhich)
+{
+    ASSERT_EQ(SetText(u"moved words"), noErr);
+    fEngine->SetSelectionRange(TCharOffsetRange(0, 5), false, false, false);
+    ASSERT_EQ(fDrag.AddDragFlavors(fDragRef), noErr);
+    // The own format is made while the dragged text is still there, and the reference is taken back, as another
+    // text of another process would find the drag.
+    ASSERT_FALSE(FlavorData('rozo').empty());
+    const std::vector<UInt8> reference = FlavorData('lcal');
+    ASSERT_EQ(reference.size(), sizeof(void*));
+    CDozaziruduIOSuite* handed = nullptr;
+    std::memcpy(&handed, reference.data(), sizeof handed);
+    ASSERT_TRUE(CDozaziruduDrag::TakeLocalSuite(handed));
+    handed->Free();
+    delete handed;
+    FailingAllocations::LoadTheUnwinder();
+    SweepFailingAllocations(
+        "a drop into another text", 5000,
+        [&](FailingRun& inRun) {
+            ASSERT_EQ(SetText(u"[]"), noErr);
+            // The drag's receive handler answers an exception as a shortage.
+            const OSStatus status = inRun.During([&] {
+                return CallGuarded(
+                    "ReceiveDragItem",
+                    [&] { return fDrag.ReceiveDragItem(fDragRef, 1, TCharOffset(1, false), nullptr); },
+                    OSStatus { memFullErr });
+            });
+            if (status == noErr) {
+                EXPECT_EQ(Text(), u"[moved]") << "after " << inRun.Allowed();
+            } else {
+                EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed();
+                EXPECT_EQ(Text(), u"[]") << status << " after " << inRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 TEST_F(DragTest, ADroppedUnicodeFileIsReadInItsOrderWithoutItsMark)

@@ -172,6 +172,9 @@ protected:
     /// The replace itself, which may run out of memory on the way.
     OSStatus ReplaceInEdit(SInt32 rangeStart, SInt32 rangeEnd, const TReplaceParams& inParams, unsigned char invisible,
         unsigned char isNotEdit, TEditState* ioEdit);
+    /// Takes out characters that a failed edit put in, with their runs and paragraph formats, as no edit; false when
+    /// memory is too short for it too.
+    bool TakeOutInsertion(SInt32 inStart, SInt32 inCount);
     /// Gives the paragraphs the characters that they do not cover yet, or takes away those past the text.
     void LevelParagraphsWithText(SInt32 inStart);
     /// The runs of the stretch around the ranges once each is replaced by text of the count, in a new table whose

@@ -619,21 +619,40 @@ OSStatus CUnicodeDozazirudu::ReplaceInEdit(SInt32 rangeStart, SInt32 rangeEnd, c
     SInt32 first = -1, last = -1;
     KeepLinesOver(paragraphs, std::move(untouched), count);
     const OSStatus status = fFormatter->ReplaceRange(rangeStart, oldLen + extra, count + extra, &first, &last);
+    // Lines that memory is too short to break fail the edit: an insertion is taken out again, so that the failure
+    // leaves the text as it was. A replace, whose old text is gone, keeps the new text.
+    const bool takenOut = status != noErr && oldLen == 0 && count > 0 && TakeOutInsertion(rangeStart, count);
+    if (takenOut)
+        count = 0;
     TCharOffset caret(rangeStart + count, params->fTrailEdge);
-    if (bracket)
-        endEdit(first, last, &caret, updateKeyScript);
+    if (bracket) {
+        editInfo.editSuccess = !takenOut;
+        endEdit(first, last, &caret, updateKeyScript && !takenOut);
+    }
     if (fromSuite)
         Compact();
     if (params->fInvalPendingRun && fPendingRun != nullptr)
         fPendingRun->Invalid();
     if (fDisplay != nullptr)
         fDisplay->BroadcastInvalidatedArea();
-    if (fDidChangeCallback != nullptr) {
+    if (fDidChangeCallback != nullptr && !takenOut) {
         const bool inline_ = fActivStart >= 0 && !params->fFixingText;
         CallDidChangeProc(inline_ ? GetCharPtr(fActivStart) : nullptr, inline_ ? fActivEnd - fActivStart : 0,
             inline_ ? fActivStart : 0, inline_ ? fActivEnd : 0);
     }
     return status;
+}
+
+bool CUnicodeDozazirudu::TakeOutInsertion(SInt32 inStart, SInt32 inCount)
+try {
+    // What is only put back as it was is no change that the client's callbacks hear of.
+    const ScopedValue noShouldChange(fShouldChangeCallback, RUVShouldChangeProcPtr {});
+    const ScopedValue noDidChange(fDidChangeCallback, RUVDidChangeProcPtr {});
+    TEditState edit;
+    return ReplaceInEdit(inStart, inStart + inCount, TReplaceParams(), false, true, &edit) == noErr;
+} catch (const std::bad_alloc&) {
+    NoteMemoryShortage();
+    return false;
 }
 
 void CUnicodeDozazirudu::AttachNewText(SInt32 inStart, SInt32 inCount)
