@@ -94,6 +94,17 @@ TEST(DrawingStateTest, ASizeReachesAThemeFontOnlyWhenAskedTo)
     EXPECT_EQ(GetPortTextSize(world.port), 40 + GetDefFontSize());
 }
 
+TEST(PortUtilitiesTest, TranslatingAnOriginMovesThePortsTopLeftBackAndLeavesTheCurrentPort)
+{
+    const World world;
+    const World other;
+    SetOrigin(2, 3);
+    TranslatePortOrigin(world.port, 5, -7);
+    EXPECT_EQ(GetSkGlobalsThePort(), other.port.Get());
+    EXPECT_TRUE(Same(BoundsOf(world.port), MakeRect(-5, 7, 35, 47)));
+    EXPECT_TRUE(Same(BoundsOf(other.port), MakeRect(2, 3, 42, 43)));
+}
+
 TEST(ClipTest, NarrowingNestsAndIsUndone)
 {
     const World world;

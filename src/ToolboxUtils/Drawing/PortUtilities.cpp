@@ -50,6 +50,12 @@ void PlexkitSetPortOrigin(GrafPtr inPort, SInt16 inX, SInt16 inY)
     SetOrigin(inX, inY);
 }
 
+void TranslatePortOrigin(GrafPtr inPort, SInt16 inDX, SInt16 inDY)
+{
+    const Point origin = TopLeftOf(BoundsOf(inPort));
+    PlexkitSetPortOrigin(inPort, static_cast<SInt16>(origin.h - inDX), static_cast<SInt16>(origin.v - inDY));
+}
+
 void PlexkitSetPortLocation(GrafPtr inPort, SInt16 inX, SInt16 inY)
 {
     const SavedPort saved(inPort);

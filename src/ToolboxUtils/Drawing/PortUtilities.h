@@ -12,6 +12,8 @@ struct ClipSaveInfo {
 /// Makes the port current and returns the one that was.
 GrafPtr PlexkitSwapPort(GrafPtr inPort);
 void PlexkitSetPortOrigin(GrafPtr inPort, SInt16 inX, SInt16 inY);
+/// Moves the port's origin so that the coordinates of its top-left corner go down by the distances.
+void TranslatePortOrigin(GrafPtr inPort, SInt16 inDX, SInt16 inDY);
 void PlexkitSetPortLocation(GrafPtr inPort, SInt16 inX, SInt16 inY);
 void PlexkitSetPortSize(GrafPtr inPort, SInt16 inWidth, SInt16 inHeight);
 void PlexkitSetPortLocationAndSize(GrafPtr inPort, SInt16 inX, SInt16 inY, SInt16 inWidth, SInt16 inHeight);
