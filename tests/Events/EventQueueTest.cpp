@@ -1,6 +1,7 @@
 // The order of a queue, its limit, and its use from several threads.
 
 #include "Events/EventFixtures.h"
+#include "Events/EventsCore/EventIterator.h"
 #include "Events/EventsCore/EventLoopInternal.h"
 #include "Events/EventsCore/EventQueueInternal.h"
 #include "Support/FreshProcess.h"
@@ -70,6 +71,41 @@ TEST_F(EventQueueTest, AWalkFollowsWhatIsPostedAndRemovedMeanwhile)
     FlushSpecificEventsFromQueue(GetMainEventQueue(), flushOdd, nullptr);
     EXPECT_EQ(sMet, (Kinds { 1, 3, 4 }));
     EXPECT_EQ(TakeAll(), (Kinds { 5, 4 }));
+}
+
+TEST_F(EventQueueTest, AWalkThatHasEndedOrIsResetStartsAgainAtTheFront)
+{
+    for (const UInt32 kind : { 1, 2, 3 })
+        Post(TestEvent(kind));
+    Kinds met;
+    EventIterator walk(GetMainEventQueue());
+    for (int step = 0; step < 5; ++step) {
+        const EventRef event = walk.Next();
+        met.push_back(event != nullptr ? GetEventKind(event) : 0);
+    }
+    EXPECT_EQ(met, (Kinds { 1, 2, 3, 0, 1 }));
+
+    // An event posted ahead of where the walk stands is met only once the walks of the queue start over.
+    Post(TestEvent(9), kEventPriorityHigh);
+    EXPECT_EQ(GetEventKind(walk.Next()), 2U);
+    ResetEventQueueIterators(GetMainEventQueue());
+    EXPECT_EQ(GetEventKind(walk.Next()), 9U);
+}
+
+TEST_F(EventQueueTest, AFlushByListTakesTheFirstMatchOnlyWhenAskedAndNeedsATypeToMatch)
+{
+    for (const UInt32 kind : { 2, 1, 3, 1 })
+        Post(TestEvent(kind));
+    const EventTypeSpec first { kTestClass, 1 };
+    EXPECT_EQ(FlushEventsMatchingListFromQueueWithOptions(GetMainEventQueue(), 0, &first, 0), paramErr);
+    EXPECT_EQ(FlushEventsMatchingListFromQueueWithOptions(GetMainEventQueue(), 1, nullptr, 0), paramErr);
+    EXPECT_EQ(GetNumEventsInQueue(GetMainEventQueue()), 4U);
+    const auto acceptsNone = [](EventRef, void*) -> Boolean { return false; };
+    EXPECT_EQ(FindSpecificEventInQueue(GetMainEventQueue(), acceptsNone, nullptr), nullptr);
+    EXPECT_EQ(FlushEventsMatchingListFromQueueWithOptions(
+                  GetMainEventQueue(), 1, &first, kEventFlushFirstMatchOnly | kEventFlushSkipPreFlush),
+        noErr);
+    EXPECT_EQ(TakeAll(), (Kinds { 2, 3, 1 }));
 }
 
 TEST_F(EventQueueTest, TheRoomLeftEndsAtTheLimitAndAQuietPostIsQueuedAllTheSame)
