@@ -60,6 +60,13 @@ TEST(DefinitionRegistryTest, AnIdKeepsItsFirstDefinitionUntilItIsUnregistered)
     EXPECT_TRUE(TBFindStdDefSpec(registry, 128, &found));
     EXPECT_EQ(found, reinterpret_cast<ProcPtr>(OtherDefinition));
 
+    // A negative id is a key of its own.
+    EXPECT_EQ(TBRegisterStdDefSpec(registry, kProcedureSpec, -128, &some), noErr);
+    EXPECT_TRUE(TBFindStdDefSpec(registry, -128, &found));
+    EXPECT_EQ(found, reinterpret_cast<ProcPtr>(SomeDefinition));
+    EXPECT_TRUE(TBFindStdDefSpec(registry, 128, &found));
+    EXPECT_EQ(found, reinterpret_cast<ProcPtr>(OtherDefinition));
+
     EXPECT_EQ(TBRegisterDefinition(nullptr, 1, &some, sizeof(some)), paramErr);
     EXPECT_EQ(TBRegisterStdDefSpec(nullptr, kProcedureSpec, 1, &some), memFullErr);
     EXPECT_FALSE(TBFindDefinition(nullptr, 1, &found));
