@@ -1,5 +1,6 @@
 // Making, showing, activating and disposing of windows, and what is stored with them.
 
+#include "Events/Application/PxApplication.h"
 #include "Events/EventParameters.h"
 #include "Events/WindowHandlers/WindowEventHandler.h"
 #include "Support/Archives.h"
@@ -1729,6 +1730,69 @@ TEST_F(WindowObjectTest, AWindowHangsFromTheApplicationElementAndASheetFromItsWi
         EXPECT_TRUE(KyEqual(found, expected)) << name;
     }
     HideSheetWindow(sheet);
+}
+
+// The application's children are the menu bar and then its shown windows front to back, help tags among them; its
+// windows are the same without the help tags.
+TEST_F(WindowObjectTest, TheApplicationElementHoldsTheMenuBarAndTheShownWindowsFrontToBack)
+{
+    ShowMenuBar();
+    const WindowRef back = Shown(KYSTR("back"));
+    const WindowRef front = Shown(KYSTR("front"));
+    const WindowRef hidden = Make();
+    const WindowRef tag = Make(kHelpWindowClass);
+    ShowWindow(tag);
+    fDesk.Run();
+    const auto elementOf = [](void* inObject) {
+        return Adopted(AXUIElementCreateWithPxObjectAndIdentifier(static_cast<PxObjectRef>(inObject), 0));
+    };
+    const auto objectsIn = [&](const char* inAttribute) {
+        Ref<KyTypeRef> found;
+        EXPECT_EQ(AXUIElementCopyAttributeValue(
+                      Adopted(AXUIElementCreateApplication()), MakeString(inAttribute), found.Out()),
+            AXError { noErr });
+        std::vector<void*> objects;
+        const auto array = static_cast<KyArrayRef>(found.Get());
+        for (KyIndex i = 0; array != nullptr && i < KyArrayGetCount(array); ++i)
+            objects.push_back(
+                _PxAccessibleObjectGetPxObject(static_cast<PxAccessibleObjectRef>(KyArrayGetValueAtIndex(array, i))));
+        return objects;
+    };
+    const auto rootMenu = Adopted(AcquireRootMenu());
+    EXPECT_EQ(objectsIn("AXChildren"), (std::vector<void*> { rootMenu.Get(), tag, front, back }));
+    EXPECT_EQ(objectsIn("AXWindows"), (std::vector<void*> { front, back }));
+    Ref<KyTypeRef> menuBar;
+    ASSERT_EQ(AXUIElementCopyAttributeValue(Adopted(AXUIElementCreateApplication()), KYSTR("AXMenuBar"), menuBar.Out()),
+        AXError { noErr });
+    EXPECT_TRUE(KyEqual(menuBar, elementOf(rootMenu.Get())));
+    EXPECT_FALSE(IsWindowVisible(hidden));
+}
+
+// Being frontmost and hidden can be set, the rest of the application's own attributes only read; the enhanced
+// interface, which it does not list, can be set all the same.
+TEST_F(WindowObjectTest, TheApplicationElementSaysWhichOfItsAttributesCanBeSet)
+{
+    const auto application = Adopted(AXUIElementCreateApplication());
+    for (const auto& [name, settable] : std::initializer_list<std::pair<const char*, bool>> { { "AXFrontmost", true },
+             { "AXHidden", true }, { "AXTitle", false }, { "AXWindows", false }, { "AXFocusedUIElement", false } }) {
+        Boolean answer = !settable;
+        EXPECT_EQ(AXUIElementIsAttributeSettable(application, MakeString(name), &answer), AXError { noErr }) << name;
+        EXPECT_EQ(bool(answer), settable) << name;
+    }
+    Ref<KyArrayRef> names;
+    ASSERT_EQ(AXUIElementCopyAttributeNames(application, names.Out()), AXError { noErr });
+    const auto lists = [&](const char* inName) {
+        return KyArrayContainsValue(names, WholeRange(names), MakeString(inName));
+    };
+    EXPECT_TRUE(lists("AXFrontmost") && lists("AXMainWindow") && lists("AXRole"));
+    EXPECT_FALSE(lists("AXParent") || lists("AXEnhancedUserInterface"));
+
+    ASSERT_EQ(
+        AXUIElementSetAttributeValue(application, KYSTR("AXEnhancedUserInterface"), kKyBooleanTrue), AXError { noErr });
+    EXPECT_TRUE(PxApplication::IsUIEnhancedForAX());
+    ASSERT_EQ(AXUIElementSetAttributeValue(application, KYSTR("AXEnhancedUserInterface"), kKyBooleanFalse),
+        AXError { noErr });
+    EXPECT_FALSE(PxApplication::IsUIEnhancedForAX());
 }
 
 TEST_F(WindowObjectTest, AShownWindowAppearsAtOnceAndAlreadyDrawn)
