@@ -1,5 +1,6 @@
 // Views in a window that does not composite.
 #include "Controls/ViewTest.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/Bitmap.h"
 
 class ViewPortDrawingTest : public WindowedViewTest {
@@ -155,6 +156,33 @@ TEST_F(ViewPortDrawingTest, DrawingOneViewValidatesItWhereAnUpdateDoesNot)
     EXPECT_FALSE(isToUpdate(40, 40));
     EXPECT_TRUE(isToUpdate(80, 80));
     ValidWindowRect(fWindow, &all);
+}
+
+// Hidden while memory runs short, a view still has its area erased and drawn again at the next update.
+TEST_F(ViewPortDrawingTest, AViewHiddenWhileMemoryRunsShortStillLeavesItsAreaToBeDrawnAgain)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const PxViewRef view = Painted(fRoot, Box(20, 20, 40, 40), "view");
+    const Owned<RgnHandle, DisposeRgn> update(NewRgn());
+    const Point middle { SInt16(kContent.top + 40), SInt16(kContent.left + 40) };
+    SweepFailingAllocations(
+        "hiding a view", 300,
+        [&](FailingRun& ioRun) {
+            ShowControl(view);
+            Settle();
+            SetPortWindowPort(fWindow);
+            Draw1Control(view);
+            ValidWindowRect(fWindow, &kContent);
+            ioRun.During([&] { HideControl(view); });
+            if (IsControlVisible(view))
+                return;
+            GetWindowRegion(fWindow, kWindowUpdateRgn, update);
+            EXPECT_TRUE(PtInRgn(middle, update)) << ioRun.Allowed();
+            RGBColor color {};
+            GetCPixel(40, 40, &color);
+            EXPECT_FALSE(color.red == 0 && color.green == 0 && color.blue == 0) << ioRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 TEST_F(ViewPortDrawingTest, AutoEmbedFindsTheDeepestContainer)

@@ -137,12 +137,18 @@ void ErasePaneInWindow(PxView* inView)
         return;
 
     const SavedPort savedPort(port);
+    const StSaveColorPenState savedColors;
+    inView->ApplyBackColorForDepthAndDevice(kViewDrawingDepth, true, nullptr);
+    // Without memory for the region, the frame goes instead, so that nothing of the view is left on screen.
     const OwnedRegion area;
+    if (area == nullptr) {
+        EraseRect(&frame);
+        InvalWindowRect(window, &frame);
+        return;
+    }
     if (inView->GetPartRegion(kControlStructureMetaPart, area) != noErr || EmptyRgn(area))
         RectRgn(area, &frame);
     IntersectWithAggregateClip(inView, area);
-    const StSaveColorPenState savedColors;
-    inView->ApplyBackColorForDepthAndDevice(kViewDrawingDepth, true, nullptr);
     EraseRgn(area);
     InvalWindowRgn(window, area);
 }
