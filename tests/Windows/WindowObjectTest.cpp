@@ -1772,6 +1772,8 @@ TEST_F(WindowObjectTest, TheApplicationElementHoldsTheMenuBarAndTheShownWindowsF
 // interface, which it does not list, can be set all the same.
 TEST_F(WindowObjectTest, TheApplicationElementSaysWhichOfItsAttributesCanBeSet)
 {
+    // Accessibility starts with the event system.
+    fDesk.Run();
     const auto application = Adopted(AXUIElementCreateApplication());
     for (const auto& [name, settable] : std::initializer_list<std::pair<const char*, bool>> { { "AXFrontmost", true },
              { "AXHidden", true }, { "AXTitle", false }, { "AXWindows", false }, { "AXFocusedUIElement", false } }) {
