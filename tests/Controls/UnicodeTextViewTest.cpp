@@ -108,6 +108,24 @@ TEST_F(UnicodeTextViewTest, TypedTextIsAcceptedOnceWhenTheFocusLeaves)
     EXPECT_EQ(accepted, 1);
 }
 
+TEST_F(UnicodeTextViewTest, ChangedTextIsAcceptedOnceWhenTheViewIsDeactivated)
+{
+    const PxViewRef view = MakeTextView();
+    int accepted = 0;
+    InstallEventCounter(PxViewGetEventTarget(view), kEventClassTextField, kEventTextAccepted, &accepted);
+    ASSERT_EQ(SetKeyboardFocus(fWindow, view, kControlEditTextPart), noErr);
+    Settle();
+    fDesk.Type("ab").Run();
+    DeactivateControl(view);
+    EXPECT_EQ(accepted, 1);
+    ActivateControl(view);
+    DeactivateControl(view);
+    EXPECT_EQ(accepted, 1) << "no change since the activation";
+    ActivateControl(view);
+    ClearKeyboardFocus(fWindow);
+    EXPECT_EQ(accepted, 1);
+}
+
 TEST_F(UnicodeTextViewTest, AnInactiveViewDimsItsTextOnlyWhenItsOptionsSaySo)
 {
     const auto darkest = [&](PxViewRef inView) {
