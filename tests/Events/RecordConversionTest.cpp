@@ -154,3 +154,52 @@ TEST(RecordConversionTest, AMadeUpRecordIsMarkedAndAMonitoredOneFromThisProcessI
     ASSERT_NE(monitored, nullptr);
     EXPECT_NE(GetEventAttributes(monitored) & kEventAttributeMonitored, 0u);
 }
+
+TEST(RecordConversionTest, AWheelRecordGivesItsAxisAndDeltaAndASmoothOneAlsoAPlainCompanion)
+{
+    const auto wheel = [](SInt16 inLines, SInt32 inPoints, bool inContinuous, DwSEventFlags inFlags) {
+        DwSEventRecord record = Record(kDwSEventScrollWheel);
+        record.data.scrollWheel.deltaAxis1 = inLines;
+        record.data.scrollWheel.pointDeltaAxis1 = inPoints;
+        record.data.scrollWheel.reserved1 = inContinuous ? kDwSScrollIsContinuous : 0;
+        record.flags = inFlags;
+        return record;
+    };
+    using Line = std::pair<int, int>;
+    const auto lineDelta = [](EventRef inEvent) {
+        return Line(GetParamOrZero<EventMouseWheelAxis>(inEvent, kEventParamMouseWheelAxis),
+            GetParamOrZero<SInt32>(inEvent, kEventParamMouseWheelDelta));
+    };
+
+    const Ref<EventRef> plain = Converted(wheel(2, 0, false, 0));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(GetEventKind(plain), kEventMouseWheelMoved);
+    EXPECT_EQ(lineDelta(plain), Line(kEventMouseWheelAxisY, 2));
+
+    // Shift turns the vertical wheel sideways, and the record that the event carries shows it so.
+    const Ref<EventRef> shifted = Converted(wheel(2, 0, false, kDwSFlagShift));
+    ASSERT_NE(shifted, nullptr);
+    EXPECT_EQ(lineDelta(shifted), Line(kEventMouseWheelAxisX, 2));
+    DwSEventRecord attached {};
+    ASSERT_TRUE(GetEventPlatformEventRecord(shifted, &attached));
+    EXPECT_EQ(std::pair(attached.data.scrollWheel.deltaAxis1, attached.data.scrollWheel.deltaAxis2),
+        std::pair(SInt16 { 0 }, SInt16 { 2 }));
+
+    // Without point deltas a smooth scroll gives the sign of the lines; its companion gives the lines themselves.
+    const Ref<EventRef> smooth = Converted(wheel(-3, 0, true, 0));
+    ASSERT_NE(smooth, nullptr);
+    EXPECT_EQ(GetEventKind(smooth), kEventMouseScroll);
+    EXPECT_EQ(GetParam<SInt32>(smooth, kEventParamMouseWheelSmoothVerticalDelta), -1);
+    EXPECT_FALSE(HasParam(smooth, kEventParamMouseWheelSmoothHorizontalDelta));
+    const auto companion = GetParamOrZero<EventRef>(smooth, kEventParamEventRef);
+    ASSERT_NE(companion, nullptr);
+    EXPECT_EQ(std::pair(GetEventClass(companion), GetEventKind(companion)),
+        std::pair(UInt32 { kEventClassMouse }, UInt32 { kEventMouseWheelMoved }));
+    EXPECT_EQ(lineDelta(companion), Line(kEventMouseWheelAxisY, -3));
+    EXPECT_FALSE(HasParam(companion, kEventParamMouseWheelSmoothVerticalDelta));
+
+    const Ref<EventRef> pixels = Converted(wheel(0, 15, true, 0));
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(GetParam<SInt32>(pixels, kEventParamMouseWheelSmoothVerticalDelta), 15);
+    EXPECT_FALSE(HasParam(pixels, kEventParamEventRef)) << "no lines, no companion";
+}
