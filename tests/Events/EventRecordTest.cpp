@@ -66,6 +66,28 @@ TEST(EventRecordTest, GeometryAndNumbersConvert)
     EXPECT_EQ(event.Get<Point>(typeSkPoint).v, 4);
 }
 
+TEST(EventRecordTest, ObjectsReadAsThemselvesOrAsTruthAndAStringIsNoAccessibleObject)
+{
+    const TestEvent event;
+    event.Set(typeKyTypeRef, static_cast<KyTypeRef>(kKyBooleanTrue));
+    EXPECT_EQ(event.Get<Boolean>(typeBoolean), 1);
+    event.Set(typeKyTypeRef, MakeNumber(0).Get());
+    EXPECT_EQ(event.Get<Boolean>(typeBoolean), 0);
+
+    const KyStringRef text = KYSTR("hello");
+    event.Set(typeKyStringRef, text);
+    EXPECT_EQ(event.Get<KyTypeRef>(typeKyTypeRef), text);
+
+    // Only an accessibility element is an accessible object; anything else is left to the coercions, which fail.
+    event.Set(typeKyTypeRef, static_cast<KyTypeRef>(text));
+    UInt32 size = 0;
+    KyTypeRef untouched = nullptr;
+    EXPECT_EQ(GetEventParameter(event, kValue, typeAccessibleObjectRef, nullptr, sizeof(untouched), &size, &untouched),
+        errOvCoercionFail);
+    EXPECT_EQ(untouched, nullptr);
+    EXPECT_EQ(size, 0u);
+}
+
 TEST(EventRecordTest, AShortBufferIsNotOverrun)
 {
     const TestEvent event;
