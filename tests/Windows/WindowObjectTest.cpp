@@ -1160,7 +1160,7 @@ TEST_F(WindowObjectTest, ArchiveOfACompatibilityRootKeepsItsControlsOneLevelDown
     EXPECT_EQ(kind.kind, OSType { kControlKindPushButton });
 }
 
-TEST_F(WindowObjectTest, ArchiveWithAnUnknownClassIsRefusedAndAWrongTitleIgnored)
+TEST_F(WindowObjectTest, ArchiveWithAnUnknownClassOrBoundsThatAreNotTextIsRefusedAndAWrongTitleOrIdealIgnored)
 {
     struct Damage {
         const char* key;
@@ -1168,7 +1168,8 @@ TEST_F(WindowObjectTest, ArchiveWithAnUnknownClassIsRefusedAndAWrongTitleIgnored
         OSStatus status;
     };
     for (const Damage& damage : { Damage { "PxClass", 99, errUnrecognizedWindowClass },
-             Damage { "PxClass", 0, errUnrecognizedWindowClass }, Damage { "PxTitle", 7, noErr } }) {
+             Damage { "PxClass", 0, errUnrecognizedWindowClass }, Damage { "PxBounds", 5, paramErr },
+             Damage { "PxIdealBounds", 5, noErr }, Damage { "PxTitle", 7, noErr } }) {
         SCOPED_TRACE(damage.key);
         const WindowRef window = Make();
         SetWindowTitleWithKyString(window, KYSTR("Kept"));
@@ -1200,7 +1201,15 @@ TEST_F(WindowObjectTest, ArchiveWithAnUnknownClassIsRefusedAndAWrongTitleIgnored
             continue;
         }
         const auto copy = static_cast<WindowRef>(const_cast<void*>(decoded.Get()));
-        EXPECT_TRUE(HasTitle(copy, KYSTR("Archived Window")));
+        if (std::string_view(damage.key) == "PxTitle") {
+            EXPECT_TRUE(HasTitle(copy, KYSTR("Archived Window")));
+        }
+        if (std::string_view(damage.key) == "PxIdealBounds") {
+            Rect ideal {}, bounds {};
+            GetWindowIdealUserState(copy, &ideal);
+            GetWindowBounds(copy, kWindowContentRgn, &bounds);
+            EXPECT_TRUE(EqualRect(&ideal, &bounds)) << "an ideal state that is not text is the bounds";
+        }
     }
 }
 
