@@ -443,3 +443,41 @@ TEST_F(ClassicDefinitionTest, ATemplateMakesItsControlAndARegisteredOneRecordsIt
 }
 
 }
+
+TEST_F(ClassicDefinitionTest, AControlHasNoAuxiliaryRecordAClipOnlyWhenGivenOneAndNoDefinitionOfAnUnknownType)
+{
+    char placeholder = 0;
+    Handle record = reinterpret_cast<Handle>(&placeholder);
+    EXPECT_FALSE(GetAuxiliaryControlRecord(nullptr, &record));
+    EXPECT_EQ(record, nullptr);
+
+    const PxViewRef view = Make(fRoot);
+    const RgnHandle region = NewRgn();
+    SetRectRgn(region, 1, 2, 3, 4);
+    Boolean hasClip = true;
+    EXPECT_EQ(_SetControlClipRegion(view, nullptr, 0), noErr);
+    EXPECT_EQ(_CopyControlClipRegion(view, region, &hasClip), noErr);
+    EXPECT_FALSE(hasClip);
+    Rect bounds {};
+    GetRegionBounds(region, &bounds);
+    EXPECT_EQ(std::tie(bounds.top, bounds.left, bounds.bottom, bounds.right), std::tuple(2, 1, 4, 3));
+
+    const RgnHandle clip = NewRgn();
+    SetRectRgn(clip, 5, 6, 7, 8);
+    EXPECT_EQ(_SetControlClipRegion(view, clip, 0), noErr);
+    EXPECT_EQ(_CopyControlClipRegion(view, region, &hasClip), noErr);
+    EXPECT_TRUE(hasClip);
+    EXPECT_TRUE(EqualRgn(region, clip));
+    EXPECT_EQ(_SetControlClipRegion(view, nullptr, 0), noErr);
+    EXPECT_EQ(_CopyControlClipRegion(view, region, &hasClip), noErr);
+    EXPECT_FALSE(hasClip);
+    DisposeRgn(clip);
+    DisposeRgn(region);
+
+    ControlDefSpec unknown {};
+    unknown.defType = static_cast<ControlDefType>(2);
+    const Rect place { 0, 0, 20, 20 };
+    ControlRef made = view;
+    EXPECT_EQ(PxViewCreateCustom(fRoot, &place, &unknown, nullptr, &made), paramErr);
+    EXPECT_EQ(made, view) << "the caller's output is left as it was";
+}
