@@ -357,6 +357,45 @@ TEST(SwirlaTest, StartsInPlaceAndEndsInsideTheIcon)
     EXPECT_EQ(none.rows, 0);
 }
 
+TEST(SwirlaTest, TheWindowMovesAlongTheAxisBendsOnlyTowardTheIconsSidesAndEndsInThreeRows)
+{
+    const DwRect window = { { 400, 300 }, { 300, 200 } };
+    const auto points = [](const SwirlaMesh& inMesh) {
+        return std::span(inMesh.points).first(inMesh.rows * inMesh.columns);
+    };
+
+    // An icon as wide as the window and right below it: the sides never bend, and no row is stretched along the way.
+    const DwRect below = { { 400, 900 }, { 300, 40 } };
+    for (const float progress : { 0.25f, 0.5f, 0.75f }) {
+        const SwirlaMesh mesh = MakeSwirlaMesh(window, below, kSwirlaDown, progress);
+        ASSERT_GE(mesh.rows, 2);
+        const float shift = mesh.points[0].global.y - mesh.points[0].local.y;
+        EXPECT_GT(shift, window.origin.y) << progress;
+        for (const DwSWarpPoint& point : points(mesh)) {
+            EXPECT_FLOAT_EQ(point.global.x, point.local.x + window.origin.x) << progress;
+            EXPECT_FLOAT_EQ(point.global.y - point.local.y, shift) << progress;
+        }
+    }
+
+    // At the end the two edges lie on the icon's near edge, and a third row at its far edge holds what is inside.
+    const DwRect icon = { { 500, 900 }, { 32, 40 } };
+    const SwirlaMesh end = MakeSwirlaMesh(window, icon, kSwirlaDown, 1);
+    ASSERT_EQ(std::pair(end.columns, end.rows), std::pair(2, 3));
+    const float rowY[] = { 900, 900, 940 };
+    for (int row = 0; row < end.rows; ++row) {
+        EXPECT_FLOAT_EQ(end.points[2 * row].global.y, rowY[row]) << row;
+        EXPECT_NEAR(end.points[2 * row].global.x, 500, 0.001) << row;
+        EXPECT_NEAR(end.points[2 * row + 1].global.x, 532, 0.001) << row;
+    }
+
+    // Going up, the rows still run down the screen; a window that overlaps its icon first backs away from it.
+    const SwirlaMesh up = MakeSwirlaMesh(window, { { 450, 10 }, { 32, 40 } }, kSwirlaUp, 0.5);
+    for (int row = 1; row < up.rows; ++row)
+        EXPECT_LE(up.points[2 * (row - 1)].global.y, up.points[2 * row].global.y) << row;
+    const SwirlaMesh backing = MakeSwirlaMesh(window, { { 500, 480 }, { 32, 40 } }, kSwirlaDown, 0.05f);
+    EXPECT_LT(backing.points[0].global.y, window.origin.y) << "the trailing edge has moved back";
+}
+
 namespace {
 
 /// The effect of a window of side 200 at (100, 50) on its way to an icon of side 32 at (100, 500).
