@@ -15,6 +15,7 @@
 #include "ToolboxUtils/Runtime/Runtime.h"
 #include "WindowObjectFixture.h"
 #include "Windows/Menu/WindowMenu.h"
+#include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Source/ClassicWindows.h"
 #include "Windows/Source/WindowClasses.h"
 #include "Windows/Source/WindowData.h"
@@ -158,6 +159,35 @@ TEST_F(WindowObjectTest, AsynchronousDraggingThatIsProhibitedIsLeftOutOfTheAttri
     GetWindowData(window)->AllowAsyncDrag();
     GetWindowAttributes(window, &attributes);
     EXPECT_NE(attributes & kWindowAsyncDragAttribute, 0u);
+}
+
+TEST_F(WindowObjectTest, TheServerDragsAWindowByItsFrameOnlyWhileAsynchronousDraggingIsOn)
+{
+    const WindowRef window = Make(kDocumentWindowClass,
+        kWindowStandardDocumentAttributes | kWindowCompositingAttribute | kWindowAsyncDragAttribute);
+    WindowData* const data = GetWindowData(window);
+    const auto serverDrags = [&] {
+        UInt32 tags = 0;
+        EXPECT_EQ(DwSGetWindowTags(GetDwSConnectionID(), data->GetPlatformWindow(), &tags, kDwSNumBitsInMask),
+            kDwSErrorSuccess);
+        return (tags & (1u << kDwSTagServerDrags)) != 0;
+    };
+    ShowWindow(window);
+    fDesk.Run();
+    EXPECT_TRUE(serverDrags());
+    EXPECT_TRUE(IsWindowDraggable(data));
+    EXPECT_FALSE(data->GetDragRegionInvalid());
+
+    data->ProhibitAsyncDrag();
+    EXPECT_EQ(SyncPlatformWindowAsyncDragRegion(data), noErr);
+    EXPECT_FALSE(serverDrags());
+    data->AllowAsyncDrag();
+    EXPECT_EQ(SyncPlatformWindowAsyncDragRegion(data), noErr);
+    EXPECT_TRUE(serverDrags());
+
+    // A classic window is dragged by its definition's drag region; a plain one has none.
+    EXPECT_TRUE(IsWindowDraggable(GetWindowData(Make(kDocumentWindowClass, kWindowStandardDocumentAttributes))));
+    EXPECT_FALSE(IsWindowDraggable(GetWindowData(Make(kPlainWindowClass))));
 }
 
 TEST_F(WindowObjectTest, ATitleIsCountedInUnitsOfUnicodeTextAndAnUntitledWindowHasAnEmptyOne)
@@ -1013,6 +1043,90 @@ TEST_F(WindowObjectTest, ProxyFollowsARenamedFileAndIsNotDraggedWhileModified)
     EXPECT_EQ(GetWindowProxyIcon(window, &icon), noErr);
     EXPECT_TRUE(IsValidIconRef(icon));
     EXPECT_EQ(TrackWindowProxyDrag(window, {}), windowWrongStateErr);
+}
+
+TEST_F(WindowObjectTest, AProxyIconAloneHasNoFileAndAFilesIconIsComputedOnceUntilTheFileChanges)
+{
+    const std::filesystem::path folder = getenv("XDG_CONFIG_HOME");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "notes") << "text";
+    FSRef file {};
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>((folder / "notes").c_str()), &file, nullptr), noErr);
+    IconRef folderIcon = nullptr;
+    ASSERT_EQ(GetIconRef(kOnSystemDisk, kSystemIconsCreator, kGenericFolderIcon, &folderIcon), noErr);
+    const ScopeExit releaseIcon([&] { ReleaseIconRef(folderIcon); });
+
+    const WindowRef window = Make();
+    EXPECT_EQ(SetWindowProxyIcon(reinterpret_cast<WindowRef>(1), nullptr), paramErr);
+    EXPECT_EQ(RemoveWindowProxy(window), noErr);
+    IconRef icon = nullptr;
+    EXPECT_EQ(GetWindowProxyIcon(window, &icon), errWindowPropertyNotFound);
+
+    ASSERT_EQ(SetWindowProxyIcon(window, folderIcon), noErr);
+    EXPECT_EQ(GetWindowProxyIcon(window, &icon), noErr);
+    EXPECT_EQ(icon, folderIcon);
+    FSRef found {};
+    AliasHandle alias = nullptr;
+    FSSpec spec {};
+    EXPECT_EQ(PxWindowGetProxyFSRef(window, &found), errWindowDoesNotHaveProxy);
+    EXPECT_EQ(GetWindowProxyAlias(window, &alias), errWindowDoesNotHaveProxy);
+    EXPECT_EQ(alias, nullptr);
+    EXPECT_EQ(GetWindowProxyFSSpec(window, &spec), errWindowDoesNotHaveProxy);
+
+    // The file's own icon takes the place of the one that was set, and is kept once computed.
+    ASSERT_EQ(PxWindowSetProxyFSRef(window, &file), noErr);
+    IconRef fileIcon = nullptr;
+    ASSERT_EQ(GetWindowProxyIcon(window, &fileIcon), noErr);
+    EXPECT_NE(fileIcon, folderIcon);
+    EXPECT_EQ(GetWindowProxyIcon(window, &icon), noErr);
+    EXPECT_EQ(icon, fileIcon);
+
+    // The alias handed out is a copy; the window's file stays when an icon is set again.
+    ASSERT_EQ(GetWindowProxyAlias(window, &alias), noErr);
+    ASSERT_NE(alias, nullptr);
+    DisposeHandle(reinterpret_cast<Handle>(alias));
+    ASSERT_EQ(SetWindowProxyIcon(window, folderIcon), noErr);
+    EXPECT_EQ(PxWindowGetProxyFSRef(window, &found), noErr);
+    EXPECT_EQ(FSCompareFSRefs(&found, &file), noErr);
+    EXPECT_EQ(GetWindowProxyFSSpec(window, &spec), noErr);
+
+    EXPECT_EQ(RemoveWindowProxy(window), noErr);
+    EXPECT_EQ(GetWindowProxyIcon(window, &icon), errWindowPropertyNotFound);
+    EXPECT_EQ(PxWindowGetProxyFSRef(window, &found), errWindowDoesNotHaveProxy);
+}
+
+TEST_F(WindowObjectTest, TheUserFocusIsToldOnlyOfAChangeAndEachWindowMayOverrideTheTabbingSetting)
+{
+    const WindowRef first = Shown();
+    const WindowRef second = Shown();
+    SelectWindow(second);
+    int acquired = 0;
+    int relinquished = 0;
+    On(first, kEventWindowFocusAcquired, [&] { ++acquired; });
+    On(first, kEventWindowFocusRelinquish, [&] { ++relinquished; });
+
+    EXPECT_EQ(SetUserFocusWindow(nullptr), paramErr);
+    EXPECT_EQ(SetUserFocusWindow(kUserFocusAuto), noErr);
+    EXPECT_EQ(GetUserFocusWindow(), second);
+    EXPECT_EQ(SetUserFocusWindow(first), noErr);
+    EXPECT_EQ(SetUserFocusWindow(first), noErr);
+    EXPECT_EQ(GetUserFocusWindow(), first);
+    EXPECT_EQ(acquired, 1);
+    EXPECT_EQ(SetUserFocusWindow(kUserFocusAuto), noErr);
+    EXPECT_EQ(GetUserFocusWindow(), second);
+    EXPECT_EQ(relinquished, 1);
+
+    const Boolean system = _IsFullTabbingEnabled();
+    for (const Boolean own : { true, false }) {
+        ASSERT_EQ(_SetWindowFullTabbingOverride(first, own), noErr);
+        EXPECT_EQ(_IsFullTabbingEnabledForWindow(first), own);
+        EXPECT_EQ(_IsFullTabbingEnabledForWindow(second), system);
+    }
+    ASSERT_EQ(_SetWindowFullTabbingOverride(first, !system), noErr);
+    ASSERT_EQ(_ClearWindowFullTabbingOverride(first), noErr);
+    EXPECT_EQ(_IsFullTabbingEnabledForWindow(first), system);
+    EXPECT_EQ(_ClearWindowFullTabbingOverride(nullptr), errInvalidWindowRef);
+    EXPECT_FALSE(_IsFullTabbingEnabledForWindow(nullptr));
 }
 
 TEST_F(WindowObjectTest, TileMenuListsWindowsInOrderOfAppearance)

@@ -6,8 +6,10 @@
 
 #include <Platform/DwColor.h>
 
+#include <array>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -179,6 +181,47 @@ TEST_F(FrameViewTest, AFrameThatComesBackLeavesTheContentWhereItIs)
     EXPECT_EQ(framedContent.top, content.top);
     EXPECT_EQ(framedContent.left, content.left);
     RemoveEventHandler(handler);
+}
+
+TEST_F(FrameViewTest, TheFramesPartsAreTheTitleBarTheRestAndForMetalTheBoundsLessTheirRoundCorners)
+{
+    const auto shapeOf = [](WindowRef inWindow, ControlPartCode inPart) {
+        PxShapeRef shape = nullptr;
+        EXPECT_EQ(PxViewCopyShape(PxViewGetRoot(inWindow), inPart, &shape), noErr) << inPart;
+        return Adopted(shape);
+    };
+    const auto boundsOf = [&](WindowRef inWindow, ControlPartCode inPart) {
+        PxRect bounds {};
+        PxShapeGetBounds(shapeOf(inWindow, inPart), &bounds);
+        return std::array { bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height };
+    };
+
+    const WindowRef document = ShowDocument();
+    const Sides insets = Insets(document);
+    ASSERT_GT(insets[0], 0);
+    PxRect frame {};
+    PxViewGetBounds(PxViewGetRoot(document), &frame);
+    const float width = frame.size.width;
+    const float height = frame.size.height;
+    const float title = static_cast<float>(insets[0]);
+    EXPECT_EQ(boundsOf(document, kFramePartTitleBar), (std::array { 0.f, 0.f, width, title }));
+    EXPECT_EQ(boundsOf(document, kFramePartBelowTitleBar), (std::array { 0.f, title, width, height - title }));
+    EXPECT_EQ(boundsOf(document, kFramePartWithoutTitleBar), (std::array { 0.f, title, width, height - title }));
+
+    const WindowRef metal = ShowDocument(kWindowMetalAttribute);
+    PxViewGetBounds(PxViewGetRoot(metal), &frame);
+    const Ref<PxShapeRef> opaque = shapeOf(metal, kControlOpaqueMetaPart);
+    const auto covers = [&](float inX, float inY) {
+        const PxPoint point { inX, inY };
+        return PxShapeContainsPoint(opaque, &point);
+    };
+    const float maxX = frame.size.width - 0.5f;
+    const float maxY = frame.size.height - 0.5f;
+    EXPECT_TRUE(covers(frame.size.width / 2, 0.5f));
+    EXPECT_TRUE(covers(frame.size.width / 2, maxY));
+    EXPECT_TRUE(covers(0.5f, frame.size.height / 2));
+    for (const auto& [x, y] : { std::pair { 0.5f, 0.5f }, { maxX, 0.5f }, { 0.5f, maxY }, { maxX, maxY } })
+        EXPECT_FALSE(covers(x, y)) << x << ", " << y;
 }
 
 TEST_F(FrameViewTest, ModalStatesDisableButtonsUntilTheyEnd)

@@ -221,6 +221,40 @@ TEST_F(WindowGroupTest, AGroupIsSentBehindOnlyASiblingOfTheSameOwnerAndStaysBehi
     SetWindowGroupOwner(front, nullptr);
 }
 
+TEST_F(WindowGroupTest, AGroupWithWindowsMovesOnlyUpToAnAncestorAndOnlyAnEmptyGroupTakesAnOwner)
+{
+    Open("ABCD");
+    const WindowGroupRef outer = MakeGroup(0), middle = MakeGroup(0, outer), inner = MakeGroup(0, middle);
+    const WindowGroupRef unrelated = MakeGroup(0), holder = MakeGroup(0, unrelated), nested = MakeGroup(0, holder);
+    Join(inner, "A");
+    Join(nested, "B");
+
+    EXPECT_EQ(SetWindowGroupParent(inner, unrelated), paramErr);
+    EXPECT_EQ(GetWindowGroupParent(inner), middle);
+    EXPECT_EQ(SetWindowGroupParent(holder, Documents()), paramErr) << "its window is in a subgroup";
+    EXPECT_EQ(GetWindowGroupParent(holder), unrelated);
+    ASSERT_EQ(SetWindowGroupParent(inner, outer), noErr);
+    EXPECT_EQ(GetWindowGroupParent(inner), outer);
+    EXPECT_EQ(GetWindowGroup(Window('A')), inner);
+    EXPECT_EQ(GetWindowGroupIndex(inner), GetWindowGroupIndex(middle) + 1) << "it keeps its place in the tree";
+
+    const WindowGroupRef owned = MakeGroup(0);
+    ASSERT_EQ(SetWindowGroupOwner(owned, Window('C')), noErr);
+    const WindowGroupRef occupied = MakeGroup(0);
+    Join(occupied, "D");
+    EXPECT_EQ(SetWindowGroupOwner(occupied, Window('C')), paramErr) << "it holds a window";
+    EXPECT_EQ(SetWindowGroupOwner(MakeGroup(0, outer), Window('C')), paramErr) << "its parent is not the owner's group";
+    EXPECT_EQ(SetWindowGroupOwner(owned, reinterpret_cast<WindowRef>(1)), errInvalidWindowRef);
+    EXPECT_EQ(GetWindowGroupOwner(owned), Window('C'));
+    EXPECT_EQ(SetWindowGroupOwner(owned, nullptr), noErr);
+    EXPECT_EQ(GetWindowGroupOwner(owned), nullptr);
+
+    EXPECT_EQ(SetWindowGroupName(owned, nullptr), paramErr);
+    KyStringRef name = KYSTR("left alone");
+    EXPECT_EQ(CopyWindowGroupName(owned, &name), noErr);
+    EXPECT_EQ(name, nullptr);
+}
+
 TEST_F(WindowGroupTest, LayerTogetherWindowsMoveAsABlock)
 {
     Open("ABCD");
