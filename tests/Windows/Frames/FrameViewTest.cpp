@@ -224,6 +224,54 @@ TEST_F(FrameViewTest, TheFramesPartsAreTheTitleBarTheRestAndForMetalTheBoundsLes
         EXPECT_FALSE(covers(x, y)) << x << ", " << y;
 }
 
+TEST_F(FrameViewTest, TheGrowOutlineFramesTheContentTheWholeWindowAndTheGrowBox)
+{
+    constexpr Rect kNewContent { 100, 100, 340, 460 };
+    const WindowRef window = ShowDocument();
+    const SInt16 titleBar = static_cast<SInt16>(Insets(window)[0]);
+    ASSERT_GT(titleBar, 0);
+    const RgnHandle outline = NewRgn();
+    EventRef event = nullptr;
+    ASSERT_EQ(
+        CreateEvent(nullptr, kEventClassWindow, kEventWindowGetGrowImageRegion, 0, kEventAttributeNone, &event), noErr);
+    SetEventParameter(event, kEventParamWindowGrowRect, typeSkRectangle, sizeof kNewContent, &kNewContent);
+    SetEventParameter(event, kEventParamRgnHandle, typeSkRgnHandle, sizeof outline, &outline);
+    EXPECT_EQ(SendEventToEventTarget(event, GetWindowEventTarget(window)), noErr);
+    ReleaseEvent(event);
+
+    const auto outlined = [&](SInt16 inV, SInt16 inH) { return PtInRgn(Point { inV, inH }, outline) != 0; };
+    const SInt16 middle = 250;
+    EXPECT_TRUE(outlined(kNewContent.top - titleBar, middle)) << "the top of the whole window";
+    EXPECT_FALSE(outlined(kNewContent.top - titleBar + 1, middle));
+    EXPECT_TRUE(outlined(kNewContent.top, middle)) << "the top of the content";
+    EXPECT_TRUE(outlined(kNewContent.bottom - 1, middle));
+    EXPECT_FALSE(outlined(200, middle)) << "inside the content";
+    bool growBox = false;
+    for (SInt16 v = kNewContent.bottom - 20; v < kNewContent.bottom - 1; ++v) {
+        for (SInt16 h = kNewContent.right - 20; h < kNewContent.right - 1; ++h)
+            growBox |= outlined(v, h);
+    }
+    EXPECT_TRUE(growBox);
+    DisposeRgn(outline);
+}
+
+TEST_F(FrameViewTest, AUtilityWindowThatGetsATitleKeepsItsContentSizeAndGrowsItsFrame)
+{
+    const WindowRef window = Show(kUtilityWindowClass, kModern | kWindowCloseBoxAttribute);
+    const auto size = [&](WindowRegionCode inCode) {
+        Rect bounds {};
+        GetWindowBounds(window, inCode, &bounds);
+        return std::pair { bounds.bottom - bounds.top, bounds.right - bounds.left };
+    };
+    const auto content = size(kWindowContentRgn);
+    const auto frame = size(kWindowStructureRgn);
+    SetWindowTitleWithKyString(window, KYSTR("Tools"));
+    fDesk.Run();
+    EXPECT_EQ(size(kWindowContentRgn), content);
+    EXPECT_GT(size(kWindowStructureRgn).first, frame.first);
+    EXPECT_EQ(size(kWindowStructureRgn).second, frame.second);
+}
+
 TEST_F(FrameViewTest, ModalStatesDisableButtonsUntilTheyEnd)
 {
     const WindowRef window = ShowDocument(kWindowToolbarButtonAttribute);
