@@ -359,10 +359,10 @@ bool Import(KyStringRef inText, KyArrayRef inRuns, KyDictionaryRef inAttributes,
 std::optional<fs::path> PathOf(KyURLRef inURL)
 {
     std::array<UInt8, kMaxPathBytes> path {};
-    const UInt32 shortages = CountMemoryShortages();
+    const MemoryShortageWatch shortage;
     if (inURL == nullptr || !KyURLGetFileSystemRepresentation(inURL, true, path.data(), path.size())) {
         // A URL whose path memory was too short to read out is no wrong argument.
-        if (CountMemoryShortages() != shortages)
+        if (shortage.Happened())
             throw std::bad_alloc();
         return std::nullopt;
     }

@@ -136,7 +136,6 @@ class WholeNames {
 public:
     explicit WholeNames(KyMutableArrayRef ioNames)
         : fNames(ioNames)
-        , fShortages(CountMemoryShortages())
     {
     }
 
@@ -150,13 +149,13 @@ public:
     /// Throws when memory ran short since the offers began.
     void ThrowIfShort() const
     {
-        if (CountMemoryShortages() != fShortages)
+        if (fShortage.Happened())
             throw std::bad_alloc();
     }
 
 private:
     KyMutableArrayRef fNames;
-    UInt32 fShortages;
+    MemoryShortageWatch fShortage;
 };
 
 /// Registers the accessibility server, once.

@@ -167,7 +167,7 @@ KyArrayRef GetEnabledInputMethodsOfClass(TextServiceClass inClass)
         return cached->second;
     // A list that memory was too short to read is not kept as one without enabled input methods: it throws, and the
     // next call reads it again.
-    const UInt32 shortages = CountMemoryShortages();
+    const MemoryShortageWatch shortage;
     auto list = Adopted(ReadEnabledInputMethodsOfClass(inClass));
     if (list == nullptr && inClass == kKeyboardInputMethodClass) {
         if (auto old = Adopted(ReadEnabledInputMethods())) {
@@ -176,7 +176,7 @@ KyArrayRef GetEnabledInputMethodsOfClass(TextServiceClass inClass)
             list = std::move(old);
         }
     }
-    if (list == nullptr && CountMemoryShortages() == shortages)
+    if (list == nullptr && !shortage.Happened())
         list = MakeMutableArray();
     if (list == nullptr)
         throw std::bad_alloc();
@@ -189,10 +189,10 @@ KyArrayRef ReadEnabledInputMethodsOfClass(TextServiceClass inClass)
         return names.Leak();
     ResetPasteboardTextServiceCollection(kPBEnabledInputMethods);
     // What memory was too short to read is not marked on the collection as a class without enabled input methods.
-    const UInt32 shortages = CountMemoryShortages();
+    const MemoryShortageWatch shortage;
     const auto stored =
         Adopted(CopyInputServicesPreference(kEnabledInputMethodsOfClassKey, "ReadEnabledInputMethodsOfClass_NoBundle"));
-    if (stored == nullptr && CountMemoryShortages() != shortages)
+    if (stored == nullptr && shortage.Happened())
         throw std::bad_alloc();
     const auto dict = KyCast<KyDictionaryRef>(stored);
     PX_REQUIRE_AS(stored == nullptr || dict != nullptr, "KyGetTypeID( kyDict ) == KyDictionaryGetTypeID()",
@@ -335,10 +335,10 @@ void ValidateEnabledInputMethodsPrefs()
 void ReadAllEnabledInputMethodsIntoInputSourceArray(KyMutableArrayRef ioArray, KyArrayRef* outNames)
 {
     *outNames = nullptr;
-    const UInt32 shortages = CountMemoryShortages();
+    const MemoryShortageWatch shortage;
     const auto dict = CopyInputServicesDictionary(
         kEnabledInputMethodsOfClassKey, "ReadAllEnabledInputMethodsIntoInputSourceArray_NoBundle");
-    if (dict == nullptr && CountMemoryShortages() != shortages)
+    if (dict == nullptr && shortage.Happened())
         throw std::bad_alloc();
     if (dict == nullptr)
         return;
@@ -351,10 +351,10 @@ void ReadAllEnabledInputMethodsIntoInputSourceArray(KyMutableArrayRef ioArray, K
             Str255 name;
             if (!ComponentNameFromString(KyCast<KyStringRef>(value), name))
                 continue;
-            const UInt32 shortages = CountMemoryShortages();
+            const MemoryShortageWatch shortage;
             const Component component = ConvertToComponentID(utTSMGetInputMethodComponentByNameAndClass(name, tsClass));
             const auto bundleID = Adopted(_CopyComponentBundleIdentifier(component));
-            if (CountMemoryShortages() != shortages)
+            if (shortage.Happened())
                 throw std::bad_alloc();
             if (bundleID == nullptr)
                 continue;

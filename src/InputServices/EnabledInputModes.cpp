@@ -400,10 +400,10 @@ void ReadAllEnabledInputModesIntoInputSourceArray(KyMutableArrayRef ioArray, KyA
 {
     if (inComponentNames == nullptr)
         return;
-    const UInt32 shortages = CountMemoryShortages();
+    const MemoryShortageWatch shortage;
     const auto stored = Adopted(
         CopyInputServicesPreference(kEnabledInputModesKey, "ReadAllEnabledInputModesIntoInputSourceArray_NoBundle"));
-    if (stored == nullptr && CountMemoryShortages() != shortages)
+    if (stored == nullptr && shortage.Happened())
         throw std::bad_alloc();
     const auto array = KyCast<KyArrayRef>(stored);
     PX_REQUIRE_AS(stored == nullptr || array != nullptr, "KyGetTypeID( kyPrefsArray ) == KyArrayGetTypeID()",
@@ -417,11 +417,11 @@ void ReadAllEnabledInputModesIntoInputSourceArray(KyMutableArrayRef ioArray, KyA
         Str255 name;
         ComponentNameFromString(item->name, name);
         // A mode that memory is too short to convert throws, as an input method does, rather than being left out.
-        const UInt32 shortages = CountMemoryShortages();
+        const MemoryShortageWatch shortage;
         const Component component =
             ConvertToComponentID(utTSMGetInputMethodComponentByNameAndClass(name, kKeyboardInputMethodClass));
         const auto bundleID = Adopted(_CopyComponentBundleIdentifier(component));
-        if (CountMemoryShortages() != shortages)
+        if (shortage.Happened())
             throw std::bad_alloc();
         if (bundleID == nullptr)
             continue;

@@ -519,10 +519,10 @@ void ReadAllSelectedInputMethodsIntoInputSourceArray(KyMutableArrayRef ioArray)
 {
     // An input method that memory is too short to convert throws rather than being left out: the conversion is made
     // once, and would lose it for good.
-    const UInt32 shortages = CountMemoryShortages();
+    const MemoryShortageWatch shortage;
     const auto dict = CopyInputServicesDictionary(
         kSelectedInputMethodsOfClassKey, "ReadAllSelectedInputMethodsIntoInputSourceArray_NoBundle");
-    if (dict == nullptr && CountMemoryShortages() != shortages)
+    if (dict == nullptr && shortage.Happened())
         throw std::bad_alloc();
     for (const KyTypeRef key : KeysOfDictionary(dict)) {
         const TextServiceClass tsClass = CreateClassFromKey(KyCast<KyStringRef>(key));
@@ -533,12 +533,12 @@ void ReadAllSelectedInputMethodsIntoInputSourceArray(KyMutableArrayRef ioArray)
                         && ComponentNameFromString(KyCast<KyStringRef>(KyArrayGetValueAtIndex(entry, 0)), name),
                     "entry", "ReadAllSelectedInputMethodsIntoInputSourceArray_NextComponent"))
                 continue;
-            const UInt32 before = CountMemoryShortages();
+            const MemoryShortageWatch shortage;
             const bool enabled = IsInputMethodOfClassEnabled(tsClass, name);
             const Component component =
                 enabled ? ConvertToComponentID(utTSMGetInputMethodComponentByNameAndClass(name, tsClass)) : nullptr;
             const auto bundleID = Adopted(enabled ? _CopyComponentBundleIdentifier(component) : nullptr);
-            if (CountMemoryShortages() != before)
+            if (shortage.Happened())
                 throw std::bad_alloc();
             if (bundleID == nullptr)
                 continue;

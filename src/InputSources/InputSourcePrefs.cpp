@@ -47,9 +47,9 @@ Ref<KyDictionaryRef> sGlobalTextInputPropertiesDict;
 /// is not the want of a value.
 Ref<KyTypeRef> CopyPreference(KyStringRef inKey, KyStringRef inUser, bool* outShortOfMemory = nullptr)
 {
-    const UInt32 shortages = CountMemoryShortages();
+    const MemoryShortageWatch shortage;
     auto value = Adopted(KyPreferencesCopyValue(inKey, PlexkitGetBundleIDName(), inUser, kKyPreferencesCurrentHost));
-    StoreIfWanted(outShortOfMemory, value == nullptr && CountMemoryShortages() != shortages);
+    StoreIfWanted(outShortOfMemory, value == nullptr && shortage.Happened());
     return value;
 }
 
@@ -175,7 +175,7 @@ KyArrayRef CheckCreateDefaultEnabledInputModes(KyArrayRef inPrefsArray, KyDictio
 
 Ref<KyArrayRef> CreateCompatibilityEnabledInputSources(KyArrayRef inPrefsArray)
 {
-    const UInt32 shortages = CountMemoryShortages();
+    const MemoryShortageWatch shortage;
     auto converted = Adopted(CreateCompatibilityEnabledInputSourcesArray());
     if (converted == nullptr || KyArrayGetCount(converted) == 0)
         return nullptr;
@@ -193,7 +193,7 @@ Ref<KyArrayRef> CreateCompatibilityEnabledInputSources(KyArrayRef inPrefsArray)
             }
         }
     }
-    if (converted == nullptr || CountMemoryShortages() != shortages)
+    if (converted == nullptr || shortage.Happened())
         throw std::bad_alloc();
     const auto values = ValuesOfArray(converted);
     convertAgain.Dismiss();
@@ -352,7 +352,7 @@ KyArrayRef GetInputSourceEnabledPrefs()
     // A set that memory was too short to read or to merge is not an empty one, which would lift the restriction of
     // the input-source list: none is answered and nothing is cached, so that the next call reads it again. Nor is a
     // set kept that memory ran short for on the way, short of a source it could not add or check.
-    const UInt32 shortages = CountMemoryShortages();
+    const MemoryShortageWatch shortage;
     bool shortOfMemory = false;
     const auto stored = ReadDescriptorArray(kOrvelEnabledInputSourcesKey, false, shortOfMemory);
     if (shortOfMemory)
@@ -370,7 +370,7 @@ KyArrayRef GetInputSourceEnabledPrefs()
         merged = MakeMutableArray();
     if (merged != nullptr)
         ValidateEnabledInputSourceIDs(merged);
-    if (merged == nullptr || CountMemoryShortages() != shortages) {
+    if (merged == nullptr || shortage.Happened()) {
         NoteMemoryShortage();
         return nullptr;
     }

@@ -483,12 +483,12 @@ void islPopulateInputSourceProperty(KyMutableDictionaryRef inDict, KyStringRef i
     if (enabled || IsKey(inKey, kTSMInputSourcePropertyIsSelected)) {
         // A state read while memory ran short may stand for a set that could not be read: it is not kept, and the
         // next request works it out again.
-        const UInt32 shortages = CountMemoryShortages();
+        const MemoryShortageWatch shortage;
         const KyDictionaryRef prefsDesc = islGetInputSourcePrefsDescriptor(inDict);
         PX_CHECK_AS(prefsDesc != nullptr, "prefsDesc != NULL");
         const bool state = prefsDesc != nullptr
             && (enabled ? isPrefsGetInputSourceIsEnabled(prefsDesc) : isPrefsGetInputSourceSelected(prefsDesc));
-        if (CountMemoryShortages() == shortages)
+        if (!shortage.Happened())
             KyDictionarySetValue(inDict, inKey, BooleanObject(state));
         return;
     }

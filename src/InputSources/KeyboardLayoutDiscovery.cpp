@@ -618,13 +618,13 @@ OSStatus KeyboardLayoutFileInterrogator(void* inRefCon, const IntlFCFileInfo* in
     KeyboardLayoutInitData init;
     // A build that memory runs short for, where a layout or an input method would be left out, keeps no block:
     // every process would take it for all that is installed.
-    const UInt32 shortages = CountMemoryShortages();
+    const MemoryShortageWatch shortage;
     try {
         LoadLayouts(std::span(inFileInfo, inFileInfo != nullptr ? inNumberOfFileInfo : 0), init);
     } catch (const std::bad_alloc&) {
         return kIntlFCInterrogatorFailed;
     }
-    if (CountMemoryShortages() != shortages)
+    if (shortage.Happened())
         return kIntlFCInterrogatorFailed;
     return AssembleInputSourceCache(init, callback, outNewCachedData);
 }

@@ -298,7 +298,7 @@ private:
     /// there is one is not known then.
     bool OpenApplicationFile()
     {
-        const UInt32 shortages = CountMemoryShortages();
+        const MemoryShortageWatch shortage;
         const KyBundleRef bundle = KyBundleGetMainBundle();
         const auto name =
             Adopted(KyStringCreateWithCString(nullptr, program_invocation_short_name, kKyStringEncodingUTF8));
@@ -308,7 +308,7 @@ private:
         FSRef file;
         if (url != nullptr && KyURLGetFSRef(url, &file))
             return Open(&file, false) != memFullErr;
-        return name != nullptr && CountMemoryShortages() == shortages;
+        return name != nullptr && !shortage.Happened();
     }
 
     std::list<ChainedFile> fFiles; ///< Newest first; the system file is last.

@@ -21,7 +21,7 @@ enum PX_TYPED(UInt8) {
 PLEXA_EXPORT OSErr MemError(void);
 
 /// How many calls of this thread have answered a failure because memory ran short, since it began: work that must
-/// be whole or not done compares the count before and after. A call that catches an allocation that fails notes it.
+/// be whole or not done watches it (MemoryShortageWatch). A call that catches an allocation that fails notes it.
 PLEXA_EXPORT UInt32 CountMemoryShortages(void);
 PLEXA_EXPORT void NoteMemoryShortage(void);
 
@@ -95,3 +95,20 @@ PLEXA_EXPORT SInt32 Munger(Handle ioHandle, SInt32 inOffset, const void* inFind,
 PLEXA_EXPORT StringHandle NewString(ConstStr255Param inString);
 
 PX_END_C
+
+#ifdef __cplusplus
+/// Watches this thread's shortages over a step that must be whole or not done: made at the step's start, it is asked
+/// at the end whether a call answered a failure because memory ran short in between.
+class MemoryShortageWatch {
+public:
+    MemoryShortageWatch()
+        : fShortages(CountMemoryShortages())
+    {
+    }
+
+    bool Happened() const { return CountMemoryShortages() != fShortages; }
+
+private:
+    UInt32 fShortages;
+};
+#endif

@@ -238,12 +238,12 @@ void TTheme::InitializeThemeData()
         fIndirectDataTable = std::make_unique<ThemeDataTable>(fMappedThemeRef, ReadDataTableRows(rows), variants);
     // The variant's read and the listener answer a shortage without throwing. Kept, the build would draw blue for a
     // variant chosen otherwise, or never hear a change of it, for as long as the process lasts.
-    const UInt32 shortages = CountMemoryShortages();
+    const MemoryShortageWatch shortage;
     INIT_Appearance();
     SetVariantFromPrefs();
     const OSStatus listening =
         RegisterSystemToolboxListener(ToolboxListener, kToolboxMessageColorVariantChanged, nullptr);
-    if (listening == memFullErr || CountMemoryShortages() != shortages)
+    if (listening == memFullErr || shortage.Happened())
         throw std::bad_alloc();
     unmade.Dismiss();
 }
@@ -325,13 +325,13 @@ OSStatus TTheme::SetCurrentVariant(ThemeVariantIndex inIndex)
 
 OSStatus TTheme::SetVariantFromPrefs()
 {
-    const UInt32 shortages = CountMemoryShortages();
+    const MemoryShortageWatch shortage;
     const auto value =
         Adopted(KyPreferencesCopyAppValue(KYSTR("OrvelLumoColorVariant"), kKyPreferencesCurrentApplication));
     const auto preference = NumberValue<SInt32>(value);
     // A preference that memory was too short to read is not the want of one, which would choose blue: the variant
     // stays as it is.
-    if (!preference && CountMemoryShortages() != shortages)
+    if (!preference && shortage.Happened())
         return memFullErr;
     return SetCurrentVariant(preference ? VariantOfPreference(*preference) : ThemeVariantIndex(kThemeVariantBlue));
 }

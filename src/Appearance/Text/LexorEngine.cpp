@@ -340,11 +340,11 @@ OSStatus TLexorEngine::DrawThemeTextBox(
     }
 
     // A line that memory is too short to draw is left out, which only the shortage tells of.
-    const UInt32 shortages = CountMemoryShortages();
+    const MemoryShortageWatch shortage;
     const DwAffineTransform textMatrix = DwContextGetTextMatrix(inContext);
     DrawLines(ioInfo, inBox, isSmooth, inContext);
     DwContextSetTextMatrix(inContext, textMatrix);
-    return CountMemoryShortages() != shortages ? OSStatus { memFullErr } : noErr;
+    return shortage.Happened() ? OSStatus { memFullErr } : noErr;
 }
 
 void TLexorEngine::DrawLines(

@@ -62,10 +62,10 @@ OSStatus PxView::ScrollRect(const PxRect* inRect, float inDX, float inDY, Option
 
     // A shape that memory could not make answers empty, and a strip that nothing draws again would keep the pixels
     // that moved away: the shapes are made before a pixel moves, and a shortage at any step redraws the rectangle.
-    const UInt32 shortages = CountMemoryShortages();
+    const MemoryShortageWatch shortage;
     const Shape source(rect);
     const Shape destination(ScrolledPartOf(rect, inDX, inDY));
-    if (CountMemoryShortages() != shortages) {
+    if (shortage.Happened()) {
         InvalidateRect(*this, rect);
         return noErr;
     }
@@ -84,7 +84,7 @@ OSStatus PxView::ScrollRect(const PxRect* inRect, float inDX, float inDY, Option
         invalid |= (fInvalidRgn.Get() & source).Offset(inDX, inDY) & destination;
     }
     if ((inOptions & kScrollRectOptionDontInvalidate) == 0) {
-        if (CountMemoryShortages() != shortages)
+        if (shortage.Happened())
             InvalidateRect(*this, rect);
         else
             InvalidateIfAny(*this, invalid);

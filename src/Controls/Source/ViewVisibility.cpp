@@ -45,13 +45,13 @@ void PxView::RecalcVisAndPropagate()
         return;
     // A shape that memory could not make answers empty, so a pass that ran short left shapes that nothing shows to
     // be wrong: the whole tree is worked out again at its next use.
-    const UInt32 shortages = CountMemoryShortages();
+    const MemoryShortageWatch shortage;
     if (root.IsVisible())
         root.RecalcVis(root.GetStructureRegion());
     else
         root.ClearVis();
     root.UpdateTrackingAreas();
-    if (CountMemoryShortages() != shortages)
+    if (shortage.Happened())
         root.MarkTreeVisStale();
 }
 

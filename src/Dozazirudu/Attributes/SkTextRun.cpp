@@ -302,10 +302,11 @@ OSStatus CSkTextRun::WriteToStream(CStream* ioStream)
 {
     PX_PROPAGATE(CRunObject::WriteToStream(ioStream));
     // The font's name comes back empty when memory runs short for it: the run would be read back in the system font.
-    const UInt32 shortages = CountMemoryShortages();
+    const MemoryShortageWatch shortage;
     Str255 name {};
     GetFontName(fFont, name);
-    PX_REQUIRE(CountMemoryShortages() == shortages, "WriteToStream_Failed", OSStatus { memFullErr });
+    PX_REQUIRE_AS(
+        !shortage.Happened(), "CountMemoryShortages() == shortages", "WriteToStream_Failed", OSStatus { memFullErr });
     PX_PROPAGATE(ioStream->WriteBytes(name, name[0] + 1));
     PX_PROPAGATE(ioStream->WriteShort(fFontSize));
     PX_PROPAGATE(ioStream->WriteLong(fFace));

@@ -255,12 +255,11 @@ OSStatus AddRunAttributes(
     if (runEnd <= runStart)
         return noErr;
     // The change answers nothing: a run that memory was too short to mark is told of by the shortage alone.
-    const UInt32 shortages = CountMemoryShortages();
+    const MemoryShortageWatch shortage;
     KyAttributedStringSetAttributes(ioString,
         KyRange { static_cast<KyIndex>(runStart - inStart), static_cast<KyIndex>(runEnd - runStart) }, attributes.Get(),
         true);
-    PX_REQUIRE_AS(
-        CountMemoryShortages() == shortages, "CountMemoryShortages() == shortages", "EXIT", OSStatus { memFullErr });
+    PX_REQUIRE_AS(!shortage.Happened(), "CountMemoryShortages() == shortages", "EXIT", OSStatus { memFullErr });
     return noErr;
 }
 

@@ -764,9 +764,9 @@ OSStatus CRichTextFormatIOSuite::Output(
         return noErr;
     // Memory that runs short on the way makes a step fail in its own words, a missing file or entry point, say: the
     // write answers what it ran out of.
-    const UInt32 shortages = CountMemoryShortages();
+    const MemoryShortageWatch shortage;
     const OSStatus status = WriteRichText(inOffset, inLength, inRuns, inRulers, inChars);
-    return status != noErr && CountMemoryShortages() != shortages ? OSStatus(memFullErr) : status;
+    return status != noErr && shortage.Happened() ? OSStatus(memFullErr) : status;
 }
 
 OSStatus CRichTextFormatIOSuite::WriteRichText(

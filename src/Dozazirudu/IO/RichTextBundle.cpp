@@ -44,10 +44,8 @@ using FlattenDocProc = OSStatus (*)(KyStringRef, KyArrayRef, KyDictionaryRef, Ky
 template<typename Proc>
 Proc EntryPoint(const char* inName, const char* inLabel, OSStatus& outMissing)
 {
-    const UInt32 shortages = CountMemoryShortages();
-    const auto missing = [&] {
-        return CountMemoryShortages() != shortages ? OSStatus { memFullErr } : kRichTextBundleUnavailableErr;
-    };
+    const MemoryShortageWatch shortage;
+    const auto missing = [&] { return shortage.Happened() ? OSStatus { memFullErr } : kRichTextBundleUnavailableErr; };
     if (!LoadRTFBundle()) {
         outMissing = missing();
         PX_REPORT("LoadRTFBundle()", inLabel, outMissing);
@@ -73,9 +71,9 @@ Proc EntryPoint(const char* inName, const char* inLabel, OSStatus& outMissing)
 template<typename Write>
 OSStatus WrittenWhole(Write inWrite)
 {
-    const UInt32 shortages = CountMemoryShortages();
+    const MemoryShortageWatch shortage;
     const OSStatus status = inWrite();
-    return status == noErr && CountMemoryShortages() != shortages ? OSStatus { memFullErr } : status;
+    return status == noErr && shortage.Happened() ? OSStatus { memFullErr } : status;
 }
 
 constexpr size_t kTranslatedKeyCount = 9;

@@ -478,7 +478,7 @@ OSStatus CDozaziruduIOSuite::ConvertRunsToKyArray(KyMutableArrayRef* outRuns)
     *outRuns = nullptr;
     // The arrays and dictionaries answer a shortage of memory by leaving out what they could not hold: descriptions
     // made while memory ran short would pass for the whole of the runs, so none are handed out.
-    const UInt32 shortages = CountMemoryShortages();
+    const MemoryShortageWatch shortage;
     // The attachments of one run array are numbered from 1, also when its first run is of a kind not described.
     StartDescriptionAt(0);
     // Each run is described with the alignment of its paragraphs: a text run over paragraphs of several rulers is
@@ -509,8 +509,8 @@ OSStatus CDozaziruduIOSuite::ConvertRunsToKyArray(KyMutableArrayRef* outRuns)
             SetAttachmentRunInfo(described.Get(), run, offset, end - offset, AlignmentAt(rulers, offset));
         }
     }
-    PX_REQUIRE_AS(described != nullptr && CountMemoryShortages() == shortages, "err == 0 ",
-        "ConvertRunsToKyArray_Failure", OSStatus(memFullErr));
+    PX_REQUIRE_AS(described != nullptr && !shortage.Happened(), "err == 0 ", "ConvertRunsToKyArray_Failure",
+        OSStatus(memFullErr));
     if (KyArrayGetCount(described.Get()) != 0)
         *outRuns = described.Leak();
     return noErr;

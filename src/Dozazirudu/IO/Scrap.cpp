@@ -366,16 +366,16 @@ OSStatus CDozaziruduScrap::MakeFlavorsWhole(FunctionRef<OSStatus()> inMaking)
 {
     // The containers answer a shortage of memory by leaving out what they could not hold, so a flavour made while
     // memory ran short may lack some of its text or runs: from the first shortage on, the puts refuse the flavours.
-    if (fShortagesAtRequest)
+    if (fShortageSinceRequest)
         return inMaking();
-    fShortagesAtRequest = CountMemoryShortages();
-    const ScopeExit ending([&] { fShortagesAtRequest.reset(); });
+    fShortageSinceRequest.emplace();
+    const ScopeExit ending([&] { fShortageSinceRequest.reset(); });
     return inMaking();
 }
 
 bool CDozaziruduScrap::MemoryRanShortForFlavors() const
 {
-    return fShortagesAtRequest && CountMemoryShortages() != *fShortagesAtRequest;
+    return fShortageSinceRequest && fShortageSinceRequest->Happened();
 }
 
 OSStatus CDozaziruduScrap::ExportROZOToPublicScrap(UInt8* /*outFlags*/)

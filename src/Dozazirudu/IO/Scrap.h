@@ -8,6 +8,7 @@
 #include "Support/FunctionRef.h"
 
 #include <Platform/KyData.h>
+#include <Platform/Memory.h>
 #include <Platform/Pasteboard.h>
 
 #include <optional>
@@ -103,7 +104,7 @@ protected:
     void* fScrapPromiseKeeperUPP = nullptr;
     OpaqueRUVObject* fClientObject = nullptr;
     /// While flavours are made, the count of memory shortages when their making began.
-    std::optional<UInt32> fShortagesAtRequest;
+    std::optional<MemoryShortageWatch> fShortageSinceRequest;
 };
 
 class CDozaziruduTEScrap : public CDozaziruduScrap {
