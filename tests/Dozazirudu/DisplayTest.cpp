@@ -427,6 +427,25 @@ TEST_F(DisplayLines, ArraysOfLinesThatCannotBeMadeAreNoneAndADrawWithoutThemDraw
         gTempLines->DoneWithLines(lines);
 }
 
+TEST_F(DisplayLines, AnArrayOfLinesThatMemoryRanShortForIsNotLentAndTheNextOneGrows)
+{
+    SweepFailingAllocations("an array of lines", kMostAllocations, [&](FailingRun& inRun) {
+        CTempLines pool;
+        pool.ITempLines();
+        const ScopeExit freed([&] { pool.Free(); });
+        CArray* lines = inRun.During([&] { return pool.GetLines(); });
+        if (lines != nullptr) {
+            EXPECT_NE(lines->GetElementHandle(), nullptr) << "with " << inRun.Allowed() << " allowed";
+            pool.DoneWithLines(lines);
+        }
+        // Once memory is back, the array lent holds lines, though the pool keeps it for every later draw.
+        CArray* next = pool.GetLines();
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->SetElementsCount(1), noErr) << "after " << inRun.Allowed() << " allowed";
+        pool.DoneWithLines(next);
+    });
+}
+
 TEST_F(DisplayLines, ASetAndADrawThatRunOutOfMemoryFailOrDrawAndTheTextStaysSound)
 {
     // A tab and several lines, so that a line has control characters and more than one run.

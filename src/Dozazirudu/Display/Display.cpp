@@ -47,11 +47,18 @@ bool IsEmpty(const Rect& inRect)
 
 }
 
+// An array whose block memory was too short for is none: pooled, it would lend every later draw an array that cannot
+// hold a line.
 void* CTempLines::CreateNewReference()
 {
     auto* lines = new (std::nothrow) CArray;
-    if (lines != nullptr)
-        lines->IArray(sizeof(TSectLines), kSectLinesGrowth);
+    if (lines == nullptr)
+        return nullptr;
+    lines->IArray(sizeof(TSectLines), kSectLinesGrowth);
+    if (lines->GetElementHandle() == nullptr) {
+        delete lines;
+        return nullptr;
+    }
     return lines;
 }
 
