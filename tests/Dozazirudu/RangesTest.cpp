@@ -202,6 +202,25 @@ TEST_P(RangesFixture, AnotherTableReplacesASpanByPluggingOrRangeByRange)
     EXPECT_EQ(fTable.GetLastRangeEnd(), 4);
 }
 
+TEST_P(RangesFixture, PluggedRangesThatCarryANeighboursObjectJoinItsRange)
+{
+    Build({ { 3, 1 }, { 6, 2 }, { 9, 3 } });
+    CObjectsRanges other;
+    other.IObjectsRanges(nullptr, kGrowth);
+    // What an undo puts back: a range that holds the table's own object, with a reference of its own, and one whose
+    // object was read back from a stream, equal to its neighbour's.
+    CAttrObject* first = fTable.RangeIndexToObject(0);
+    first->Reference();
+    ASSERT_EQ(other.ReplaceRange(0, 0, 2, first, false), noErr);
+    ASSERT_EQ(other.ReplaceRange(2, 0, 2, SampleStyle::Make(3), false), noErr);
+    other.SetFreeObjects(false);
+    ASSERT_EQ(fTable.ReplaceRange(3, 3, &other, true), noErr);
+    other.Free();
+    EXPECT_EQ(Ranges(), (Layout { { 5, 1 }, { 10, 3 } }));
+    EXPECT_EQ(References(0), 1);
+    EXPECT_EQ(References(1), 1);
+}
+
 TEST_P(RangesFixture, PluggingFewerRangesOverMoreReleasesEachCoveredObjectOnce)
 {
     Build({ { 3, 1 }, { 6, 2 }, { 9, 3 }, { 12, 4 } });

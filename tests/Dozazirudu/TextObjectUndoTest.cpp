@@ -24,6 +24,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -490,6 +492,45 @@ TEST_F(UndoFixture, AStyleChangeOverNoCharactersIsDoneButLeavesNothingToUndo)
     EXPECT_EQ(key, UInt32 { kRUVTypingActionKey });
     RUVUndo(fObject);
     EXPECT_EQ(Text(), u"");
+}
+
+TEST_F(UndoFixture, TextTypedOverStyledTextRedoesIntoTheRunsItHadWhenTyped)
+{
+    ASSERT_EQ(Set(u"AAAABBBB"), noErr);
+    for (const auto& [face, start, end] : { std::tuple { kFaceItalic, 0, 4 }, std::tuple { kFaceBold, 2, 8 } }) {
+        RUVTypeAttributes style { kRUVStyleAttribute, sizeof(UInt32), {} };
+        style.data.dataValue = face;
+        ASSERT_EQ(RUVSetTypeAttributes(fObject, 1, &style, start, end), noErr);
+    }
+    // Selected from the end with the keyboard, the selection starts on the trailing edge of "AA": the typed text
+    // takes the italic of the run before it and joins that run.
+    RUVSetSelection(fObject, 8, 8);
+    for (int key = 0; key < 6; ++key) {
+        EventRecord event {};
+        event.what = keyDown;
+        event.message = kLeftArrowCharCode;
+        event.modifiers = shiftKey;
+        ASSERT_EQ(fObject->DoKeyDown(event), noErr);
+    }
+    Type("xy");
+    const auto runs = [this] {
+        std::vector<std::pair<RUVOffset, RUVOffset>> bounds;
+        ItemCount count = 0;
+        EXPECT_EQ(RUVCountRunsInRange(fObject, 0, kRUVEndOffset, &count), noErr);
+        for (ItemCount index = 0; index < count; ++index) {
+            RUVOffset start = 0, end = 0;
+            RUVGetIndexedRunInfoFromRange(fObject, index, 0, kRUVEndOffset, &start, &end, nullptr, 0, nullptr);
+            bounds.emplace_back(start, end);
+        }
+        return bounds;
+    };
+    const auto typed = runs();
+    ASSERT_EQ(typed.size(), 1u);
+    const int undone = UndoAll();
+    for (int step = 0; step < undone; ++step)
+        RUVRedo(fObject);
+    EXPECT_EQ(Text(), u"AAxy");
+    EXPECT_EQ(runs(), typed) << "a redone run that is the same as the one before it joins it";
 }
 
 TEST_F(UndoFixture, AGroupWhoseFirstEditLeftTheListStillCountsAsOneLevel)

@@ -594,9 +594,30 @@ OSStatus CObjectsRanges::ReplaceRange(SInt32 inOffset, SInt32 inOldLength, CObje
     AddToArrayElements(
         inOffset, static_cast<char*>(GetElementPtr(sectInfo.leadIndex)), countNewRanges, GetElementSize());
     OffsetRanges(newLength - inOldLength, sectInfo.leadIndex + countNewRanges, -1);
+    // The ranges plugged in may carry the object of a neighbour, or one equal to it (an undo or a redo puts back what
+    // was there): the table stays one range for each run of one style. The later seam first, so that joining it
+    // leaves the index of the earlier one as it was.
+    JoinWithPrevious(sectInfo.leadIndex + countNewRanges);
+    JoinWithPrevious(sectInfo.leadIndex);
     InvalLastContinuousStart();
     newRanges->SetElementsCount(0);
     return noErr;
+}
+
+void CObjectsRanges::JoinWithPrevious(SInt32 inIndex)
+{
+    if (inIndex <= 0 || inIndex >= CountElements())
+        return;
+    CAttrObject* object = ObjectIn(inIndex);
+    CAttrObject* previous = ObjectIn(inIndex - 1);
+    if (object == nullptr || previous == nullptr || !IsShareable(object) || !IsShareable(previous))
+        return;
+    if (object != previous && !previous->IsEqual(object))
+        return;
+    SetRangeEnd(inIndex - 1, GetRangeEnd(inIndex));
+    // Each range holds a reference to its object: the one that goes gives its own back, and an equal object read
+    // back from a stream goes with it.
+    RemoveElements(inIndex, 1);
 }
 
 void CObjectsRanges::ConvertOffsets(const UInt32* offsets, SInt32 countOffsets)

@@ -162,6 +162,8 @@ private:
     /// A slot that holds the object; 0 when none can be had.
     UInt32 TakeSlot(CAttrObject* inObject);
     void GiveBackSlot(UInt32 inSlot);
+    /// Makes the range one with the range before it when both carry the same shareable object, or equal ones.
+    void JoinWithPrevious(SInt32 inIndex);
     /// Lists the ranges that a change crosses, with a changed copy of each object that is shared, before any range
     /// changes; memFullErr, with every copy given back, when one cannot be made whole.
     OSStatus PrepareChanges(SInt32 inStart, SInt32 inLength, const AttrObjModifier& inModifier,
