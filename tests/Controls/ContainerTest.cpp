@@ -917,6 +917,45 @@ TEST_P(ContainerTest, ArchivedContentOfAnotherTypeGivesATabWithoutContent)
     EXPECT_EQ(content.contentType, kControlNoContent);
 }
 
+TEST_P(ContainerTest, ATabsIconIsCentredWithoutANameAndLeadsOneThatHasIt)
+{
+    const auto context = Adopted(
+        DwBitmapContextCreate(nullptr, 16, 16, 8, 0, GetDisplayRGBColorspace(), kDwImageAlphaPremultipliedFirst));
+    DwContextSetRGBFillColor(context, 1, 0, 0, 1);
+    DwContextFillRect(context, { { 0, 0 }, { 16, 16 } });
+    const auto image = Adopted(DwBitmapContextCreateImage(context));
+    // The middle tab has no end cap, so its label is as wide as it is.
+    const ControlRef tabs = MakeTabs({ KYSTR("Named"), KYSTR(""), KYSTR("Last") });
+    const ControlButtonContentInfo content { kControlContentDwImageRef, { .imageRef = image } };
+    for (const ControlPartCode tab : { 1, 2 })
+        ASSERT_EQ(SetControlData(tabs, tab, kControlTabImageContentTag, sizeof(content), &content), noErr);
+    Show();
+
+    // The red columns of a tab, from the tab's left edge.
+    const auto redColumns = [&](ControlPartCode inTab) {
+        const PxRect area = TabArea(tabs, inTab);
+        const Rect bounds = ToSkRect(area);
+        const std::vector<UInt32> pixels = Desk::Pixels(bounds);
+        const int width = bounds.right - bounds.left;
+        int first = width, last = -1;
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const UInt32 r = (pixels[i] >> 16) & 0xFF, g = (pixels[i] >> 8) & 0xFF, b = pixels[i] & 0xFF;
+            if (r > 200 && g < 80 && b < 80) {
+                first = std::min(first, int(i) % width);
+                last = std::max(last, int(i) % width);
+            }
+        }
+        return std::tuple { first, last, width };
+    };
+    const auto [alone, aloneEnd, aloneWidth] = redColumns(2);
+    ASSERT_LE(alone, aloneEnd);
+    EXPECT_NEAR(alone + aloneEnd + 1, aloneWidth, 1) << "an icon without a name stands in the middle";
+    const auto [leading, leadingEnd, namedWidth] = redColumns(1);
+    ASSERT_LE(leading, leadingEnd);
+    EXPECT_EQ(leadingEnd - leading + 1, 16);
+    EXPECT_LT(leading + leadingEnd + 1, namedWidth - 16) << "an icon beside a name leads it";
+}
+
 TEST_P(ContainerTest, SideTabIconsTurnWithTheirNames)
 {
     // An icon red in one half and blue in the other: where the red half ends up tells which way it was turned.
