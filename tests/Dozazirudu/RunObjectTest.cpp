@@ -164,6 +164,46 @@ TEST(RunObjectTest, ALinkGivenToASharedRunIsHeldByEachOfItsReferences)
     link->DeReference();
 }
 
+TEST(RunObjectTest, ALinkWritesItsWholeURLAsBigEndianUnitsWhateverItsLength)
+{
+    // The first fits the link's own buffer, the others do not.
+    for (const size_t units : { size_t { 128 }, size_t { 129 }, size_t { 600 } }) {
+        const std::string prefix = "https://example.org/";
+        const std::string text = prefix + std::string(units - prefix.size(), 'p');
+        CHyperLink* link = MakeLink(text.c_str());
+        CHandleStream stream;
+        stream.IHandleStream();
+        EXPECT_EQ(link->Write(&stream), noErr);
+        link->DeReference();
+        EXPECT_EQ(stream.GetSize(), SInt32(4 + units * 2)) << units;
+        stream.SetPosition(0);
+        SInt32 length = 0;
+        EXPECT_EQ(stream.ReadLong(&length), noErr);
+        EXPECT_EQ(length, SInt32(units * 2));
+        std::string read;
+        for (size_t i = 0; i < units && stream.GetPosition() < stream.GetSize(); ++i) {
+            SInt16 unit = 0;
+            stream.ReadShort(&unit);
+            read += char(unit);
+        }
+        EXPECT_EQ(read, text) << units;
+        stream.Free();
+    }
+}
+
+TEST(RunObjectTest, ALinkComparesItsURLWithoutRegardToCase)
+{
+    CHyperLink* link = MakeLink("https://Example.org/Page");
+    const auto text = Adopted(KyStringCreateWithCString(nullptr, "HTTPS://example.ORG/page", kKyStringEncodingUTF8));
+    const auto same = Adopted(KyURLCreateWithString(nullptr, text.Get(), nullptr));
+    EXPECT_EQ(link->CompareWithURL(same.Get()), kKyCompareEqualTo);
+    link->DeReference();
+    CHyperLink* empty = CHyperLink::Make(nullptr);
+    EXPECT_EQ(empty->CompareWithURL(nullptr), kKyCompareGreaterThan);
+    EXPECT_EQ(empty->CompareWithURL(same.Get()), kKyCompareEqualTo);
+    empty->DeReference();
+}
+
 TEST(RunObjectTest, AnIndivisibleRunIsHitWholeBetweenItsMargins)
 {
     const UniChar object[] = { 0xFFFC };
