@@ -504,14 +504,21 @@ bool PxToolbarItemView::GetSizeConstraintsSelf(PxSize* outMinimum, PxSize* outMa
 
 void PxToolbarItemView::LayoutIfNecessary()
 {
-    if (PxToolbarItem* const item = GetToolbarItem())
-        fDrawLabel = (item->GetAttributes() & kPxToolbarItemAttrSeparator) == 0;
+    PxToolbarItem* const item = GetToolbarItem();
+    const bool labelled = item != nullptr && (item->GetAttributes() & kPxToolbarItemAttrSeparator) == 0;
+    // Between layouts the custom view keeps the label's place that it took at the last one.
+    if (item != nullptr)
+        fDrawLabel = labelled && !fCustomViewInLabelArea;
     if (fCustomView == nullptr || !fNeedsLayout)
         return;
     PxRect area = GetBounds();
     const Insets insets = GetInsets();
-    if (fDrawLabel)
-        fDrawLabel = !CustomViewDrawsInLabelArea();
+    if (item != nullptr)
+        fDrawLabel = labelled;
+    if (fDrawLabel) {
+        fCustomViewInLabelArea = CustomViewDrawsInLabelArea();
+        fDrawLabel = !fCustomViewInLabelArea;
+    }
     if (fDrawLabel) {
         area.origin.y += insets.top;
         area.size.height -= insets.top + insets.bottom;
@@ -666,6 +673,7 @@ void PxToolbarItemView::CaptureCustomViewForPalette()
     }
     // The palette shows the custom view's picture from now on.
     fCustomView = nullptr;
+    fCustomViewInLabelArea = false;
     DisposeControl(custom->GetControlRef());
     fImageSizeDirty = true;
 }

@@ -135,6 +135,8 @@ private:
     bool fLabelSizeDirty = true;
     bool fImageSizeDirty = true;
     bool fDrawLabel = true;
+    /// The custom view's answer at the last layout: it stands in the label's place.
+    bool fCustomViewInLabelArea = false;
     bool fTightMetrics = false;
     bool fLabelWasEmpty = false;
     WindowAppearance fWindowAppearance = kStandard;

@@ -990,6 +990,75 @@ TEST_F(ToolbarViewTest, AnItemViewIsPressedByAccessibilityOnlyWhenQueued)
     EXPECT_TRUE(KyEqual(print->GetAccessibleRoleSelf(0), KYSTR("AXMenuButton")));
 }
 
+// In label-only mode a custom view that says it draws in the label area is shown in the label's place; any other
+// custom view is hidden there, and its item shows its label.
+TEST_F(ToolbarViewTest, InLabelOnlyModeOnlyACustomViewThatDrawsInTheLabelAreaIsShown)
+{
+    PxToolbarView* const view = ShowToolbar({});
+    std::map<std::string, ControlRef> panes;
+    Listen(fToolbar, { { kEventClassToolbar, kPxToolbarEventCreateItem } }, [this, &panes](EventRef inEvent) {
+        KyStringRef identifier = nullptr;
+        GetEventParameter(inEvent, kEventParamToolbarItemIdentifier, typeKyStringRef, nullptr, sizeof(identifier),
+            nullptr, &identifier);
+        const std::string name = ToStdString(identifier);
+        PxToolbarItemRef item = nullptr;
+        PxToolbarItemCreate(identifier, 0, &item);
+        PxToolbarItemSetLabel(item, identifier);
+        Listen(reinterpret_cast<PxObjectRef>(item), { { kEventClassToolbarItem, kPxToolbarItemEventCreateCustomView } },
+            [this, name, &panes](EventRef inCreate) {
+                const Rect bounds { 0, 0, 20, 60 };
+                ControlRef pane = nullptr;
+                CreateUserPaneControl(fWindow, &bounds, 0, &pane);
+                panes[name] = pane;
+                if (name == "in.label")
+                    Listen(reinterpret_cast<PxObjectRef>(pane), { { kEventClassToolbarItem, 1 } }, [](EventRef inAsk) {
+                        const Boolean yes = true;
+                        return OSStatus(SetEventParameter(inAsk, kEventParamResult, typeBoolean, sizeof(yes), &yes));
+                    });
+                return OSStatus(
+                    SetEventParameter(inCreate, kEventParamControlRef, typeControlRef, sizeof(pane), &pane));
+            });
+        return OSStatus(SetEventParameter(inEvent, kEventParamToolbarItem, typePxToolbarItemRef, sizeof(item), &item));
+    });
+    const auto list = MakeMutableArray();
+    KyArrayAppendValue(list, KYSTR("in.label"));
+    KyArrayAppendValue(list, KYSTR("beside.label"));
+    PxToolbarSetItemsWithIdentifiers(fToolbar, list);
+    PxToolbarSetDisplayMode(fToolbar, kPxToolbarDisplayModeLabelOnly);
+    fDesk.Run();
+    ASSERT_EQ(panes.size(), 2u);
+    auto* const inLabel = dynamic_cast<PxToolbarItemView*>(view->GetSubViewAtIndex(0));
+    auto* const besideLabel = dynamic_cast<PxToolbarItemView*>(view->GetSubViewAtIndex(1));
+    ASSERT_TRUE(inLabel != nullptr && besideLabel != nullptr);
+    for (PxToolbarItemView* const item : { inLabel, besideLabel }) {
+        item->LoadCustomViewIfNecessary();
+        item->LayoutIfNecessary();
+    }
+    EXPECT_TRUE(inLabel->CustomViewDrawsInLabelArea());
+    EXPECT_FALSE(besideLabel->CustomViewDrawsInLabelArea());
+    EXPECT_FALSE(inLabel->ShouldDrawLabel(kPxToolbarDisplayModeLabelOnly));
+    EXPECT_TRUE(inLabel->ShouldDrawIcon(kPxToolbarDisplayModeLabelOnly));
+    EXPECT_TRUE(IsControlVisible(panes["in.label"]));
+    EXPECT_TRUE(besideLabel->ShouldDrawLabel(kPxToolbarDisplayModeLabelOnly));
+    EXPECT_FALSE(besideLabel->ShouldDrawIcon(kPxToolbarDisplayModeLabelOnly));
+    EXPECT_FALSE(IsControlVisible(panes["beside.label"]));
+
+    // The view in the label's place takes the custom view's size, with the insets of label-only mode.
+    PxSize paneMinimum {};
+    PxSize paneMaximum {};
+    PxViewGetSizeConstraints(reinterpret_cast<PxViewRef>(panes["in.label"]), &paneMinimum, &paneMaximum);
+    PxSize minimum {};
+    PxSize maximum {};
+    inLabel->GetSizeConstraints(&minimum, &maximum);
+    EXPECT_EQ(minimum.width, paneMinimum.width + 2);
+    EXPECT_EQ(minimum.height, paneMinimum.height + 3 + 4);
+
+    PxToolbarSetDisplayMode(fToolbar, kPxToolbarDisplayModeIconAndLabel);
+    fDesk.Run();
+    besideLabel->LayoutIfNecessary();
+    EXPECT_TRUE(IsControlVisible(panes["beside.label"])) << "shown again above its label";
+}
+
 // A custom view with an icon and a label is a group to accessibility, and its label is the group's button.
 TEST_F(ToolbarViewTest, AGroupsLabelIsAPressableButtonWithItsOwnPlaceToAccessibility)
 {
