@@ -5,6 +5,7 @@
 #include "InputTest.h"
 
 #include "Controls/Source/ViewClassSupport.h"
+#include "Keyboards/Source/KeyboardMenu.h"
 #include "Support/Blinking.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
@@ -897,6 +898,91 @@ TEST_P(UnicodeTextFieldTest, TheFirstFunctionKeyUndoesTheTyping)
     EXPECT_EQ(TextOf(field), "abc");
     fDesk.Key(kVirtualKeyF1, kDwSFlagFunction).Run();
     EXPECT_EQ(TextOf(field), "");
+}
+
+TEST_P(UnicodeTextFieldTest, AFieldThatRequiresRomanAllowsOnlyRomanWhileItHasTheFocus)
+{
+    const ControlRef field = Make(KYSTR("abc"));
+    Focus(field);
+    EXPECT_EQ(GetScriptManagerVariable(smKeyDisableState), kKeyScriptsAll);
+    ASSERT_EQ(SetViewData(field, kControlEditTextKeyScriptBehaviorTag,
+                  ControlKeyScriptBehavior { kControlKeyScriptBehaviorRequiresRoman }),
+        noErr);
+    EXPECT_EQ(GetScriptManagerVariable(smKeyDisableState), kKeyScriptsRomanOnly) << "at once, while focused";
+    ClearKeyboardFocus(fWindow);
+    EXPECT_EQ(GetScriptManagerVariable(smKeyDisableState), kKeyScriptsAll);
+    Focus(field);
+    EXPECT_EQ(GetScriptManagerVariable(smKeyDisableState), kKeyScriptsRomanOnly);
+    ClearKeyboardFocus(fWindow);
+}
+
+/// What the post-update procedure was last told: the whole text and the range still being composed.
+struct PostUpdate {
+    std::u16string text;
+    UniCharArrayOffset hiliteStart = 0;
+    UniCharArrayOffset hiliteEnd = 0;
+    int calls = 0;
+};
+PostUpdate gPostUpdate;
+
+Boolean NotePostUpdate(UniCharArrayHandle inText, UniCharCount inLength, UniCharArrayOffset inHiliteStart,
+    UniCharArrayOffset inHiliteEnd, PxRefCon)
+{
+    gPostUpdate.text.assign(reinterpret_cast<const char16_t*>(*inText), inLength);
+    gPostUpdate.hiliteStart = inHiliteStart;
+    gPostUpdate.hiliteEnd = inHiliteEnd;
+    ++gPostUpdate.calls;
+    return true;
+}
+
+TEST_P(UnicodeTextFieldTest, ThePostUpdateProcedureFollowsInlineInputUntilItIsConfirmed)
+{
+    const ControlRef field = Make(KYSTR("ab"));
+    Focus(field);
+    ASSERT_EQ(SetViewData(field, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 2, 2 }), noErr);
+    ASSERT_EQ(
+        SetViewData(field, kControlEditTextPostUpdateProcTag, EditUnicodePostUpdateUPP { NotePostUpdate }), noErr);
+    gPostUpdate = {};
+    const auto compose = [this, field](std::u16string_view inText, SInt32 inFixedBytes) {
+        EventRef event = nullptr;
+        ASSERT_EQ(
+            CreateEvent(nullptr, kEventClassTextInput, kEventTextInputUpdateActiveInputArea, 0, 0, &event), noErr);
+        const auto length = SInt32(inText.size() * sizeof(char16_t));
+        SetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, length, inText.data());
+        SetEventParameter(event, kEventParamTextInputSendFixLen, typeLongInteger, sizeof(inFixedBytes), &inFixedBytes);
+        if (inFixedBytes != length) {
+            std::vector<UInt8> ranges(offsetof(TextRangeArray, fRange) + sizeof(TextRange));
+            auto* const raw = reinterpret_cast<TextRangeArray*>(ranges.data());
+            raw->fNumOfRanges = 1;
+            raw->fRange[0] = { inFixedBytes, length, kTSMHiliteRawText };
+            SetEventParameter(
+                event, kEventParamTextInputSendHiliteRng, typeTextRangeArray, ranges.size(), ranges.data());
+        }
+        SendEventToEventTarget(event, GetControlEventTarget(field));
+        ReleaseEvent(event);
+        Settle();
+    };
+    constexpr auto kNoHilite = UniCharArrayOffset(-1);
+    compose(u"xy", 0);
+    EXPECT_EQ(gPostUpdate.calls, 1);
+    EXPECT_EQ(gPostUpdate.text, u"abxy");
+    EXPECT_EQ(gPostUpdate.hiliteStart, 2u) << "from where the composition began";
+    EXPECT_EQ(gPostUpdate.hiliteEnd, 4u);
+    compose(u"xyz", 0);
+    EXPECT_EQ(gPostUpdate.text, u"abxyz");
+    EXPECT_EQ(gPostUpdate.hiliteStart, 2u);
+    EXPECT_EQ(gPostUpdate.hiliteEnd, 5u);
+    compose(u"XYZ", 6);
+    EXPECT_EQ(gPostUpdate.calls, 3);
+    EXPECT_EQ(gPostUpdate.text, u"abXYZ");
+    EXPECT_EQ(gPostUpdate.hiliteStart, kNoHilite) << "confirmed text has nothing left to compose";
+    EXPECT_EQ(gPostUpdate.hiliteEnd, kNoHilite);
+    // Text confirmed at once, with no composition before it, is told of too.
+    compose(u"!", 2);
+    EXPECT_EQ(gPostUpdate.calls, 4);
+    EXPECT_EQ(gPostUpdate.text, u"abXYZ!");
+    EXPECT_EQ(gPostUpdate.hiliteStart, kNoHilite);
+    EXPECT_EQ(TextOf(field), "abXYZ!");
 }
 
 }
