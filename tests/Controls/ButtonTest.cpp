@@ -11,6 +11,7 @@
 #include "Support/ReportLog.h"
 #include "Support/SystemResources.h"
 #include "Support/TestFolder.h"
+#include "Support/ViewStateChanges.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include "Controls/Source/ViewClassSupport.h"
@@ -109,6 +110,32 @@ TEST_P(ButtonTest, PushButtonCommandsOnlyWhenReleasedInside)
     EXPECT_EQ(Settle(), Log {});
     fDesk.Click(OnRow(0));
     EXPECT_EQ(Settle(), Log { "command" });
+}
+
+// A press takes only its own highlight away: an inactive button stays inactive when it is clicked or tracked, and one
+// made inactive or disabled while it is held stays so.
+TEST_P(ButtonTest, APressLeavesAnInactiveOrDisabledButtonSo)
+{
+    ASSERT_EQ(CreatePushButtonControl(fWindow, &fBounds, KYSTR("Save"), &fControl), noErr);
+    SetControlCommandID(fControl, kCommand);
+    NoteCommands();
+    Settle();
+    ASSERT_EQ(DeactivateControl(fControl), noErr);
+    fDesk.Click(OnRow(0));
+    EXPECT_EQ(Settle(), Log {});
+    EXPECT_FALSE(IsControlActive(fControl)) << "clicked";
+    HandleControlClick(fControl, Point { SInt16(fBounds.top + 10), SInt16(fBounds.left + 8) }, 0, nullptr);
+    EXPECT_FALSE(IsControlActive(fControl)) << "tracked";
+    ASSERT_EQ(ActivateControl(fControl), noErr);
+
+    for (const ViewStateChange& state : kViewStateChanges) {
+        fDesk.Press(OnRow(0)).Wait(0.1).Then([&] { state.change(fControl); }).Wait(0.1).Release();
+        Settle();
+        EXPECT_FALSE(state.holds(fControl)) << state.name;
+        state.restore(fControl);
+        Settle();
+        EXPECT_EQ(GetControlHilite(fControl), kControlNoPart) << state.name;
+    }
 }
 
 TEST_P(ButtonTest, DefaultButtonPulses)

@@ -38,8 +38,10 @@ public:
     {
         const TMouseCoalescer coalescer;
         while (Step()) { }
+        // Only the press's own highlight goes: asked for no part, a view's highlight would make it active or
+        // enabled again when it was made inactive or disabled before or during the press.
         if (fView && fTrackedPart <= kViewPartLastFixed)
-            fView->SetHilite(kControlNoPart);
+            HilitePane(fView.Get(), kControlNoPart);
         return fPart;
     }
 
@@ -47,7 +49,7 @@ private:
     bool Step()
     {
         const ScopedAutoreleasePool pool;
-        fView->SetHilite(fPart);
+        HilitePane(fView.Get(), fPart);
         if (fView && fFires && fAction != nullptr)
             Fire();
         if (!fView)
