@@ -4,6 +4,7 @@
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
+#include "Support/ViewStateChanges.h"
 
 #include <Platform/DateTime.h>
 #include <Platform/DwSEventRecord.h>
@@ -312,6 +313,21 @@ TEST_P(ClockTest, ArrowsAreDeadUntilAFieldIsSelectedAndThenRepeat)
     fDesk.Press(OnArrow(false)).MoveTo(At(300, 200)).Wait(0.4).MoveTo(OnArrow(false)).Wait(0.4).Release().Run();
     EXPECT_LT(DateOf(clock).minute, 14) << "back on the arrow, the steps go on";
     EXPECT_GT(DateOf(clock).minute, 10) << "and only while it is there";
+}
+
+// Releasing an arrow takes only its highlight away: a clock made inactive or disabled while the arrow is held stays so.
+TEST_P(ClockTest, AClockMadeInactiveOrDisabledWhileAnArrowIsHeldStaysSo)
+{
+    const ControlRef clock = MakeClock(kControlClockTypeHourMinute);
+    SetKeyboardFocus(fWindow, clock, kControlClockMinuteMonthPart);
+    Settle();
+    for (const ViewStateChange& state : kViewStateChanges) {
+        fDesk.Press(OnArrow(true)).Wait(0.1).Then([&] { state.change(clock); }).Wait(0.1).Release().Run();
+        EXPECT_FALSE(state.holds(clock)) << state.name;
+        state.restore(clock);
+        Settle();
+        EXPECT_EQ(GetControlHilite(clock), kControlNoPart) << state.name;
+    }
 }
 
 TEST_P(ClockTest, KeysStepTypeAndMoveBetweenFields)

@@ -180,7 +180,7 @@ void PxClockView::TrackArrow(SInt16 inIndex, const ClockLayout& inLayout)
     MyToggleDate(intl.Formats(), delta, 0);
     EventTime next = GetCurrentEventTime() + TicksToEventTime(kArrowRepeatTicks);
     ControlPartCode lit = arrow;
-    HiliteControl(GetControlRef(), arrow);
+    HilitePane(this, arrow);
 
     const ViewWatch self(this);
     while (self) {
@@ -191,14 +191,14 @@ void PxClockView::TrackArrow(SInt16 inIndex, const ClockLayout& inLayout)
             return;
         if (!where || result == kMouseTrackingMouseUp) {
             if (lit != kControlNoPart)
-                HiliteControl(GetControlRef(), kControlNoPart);
+                HilitePane(this, kControlNoPart);
             return;
         }
         const SInt16 under = PtToPartIndex(ToSkPoint(*where), inLayout, 0);
         const ControlPartCode now = under == inIndex ? arrow : ControlPartCode { kControlNoPart };
         if (now != lit) {
             lit = now;
-            HiliteControl(GetControlRef(), lit);
+            HilitePane(this, lit);
         } else if (now == arrow && GetCurrentEventTime() >= next) {
             MyToggleDate(intl.Formats(), delta, 0);
             next = GetCurrentEventTime() + TicksToEventTime(kArrowRepeatTicks);
