@@ -2,6 +2,7 @@
 // the pause in typing that asks for candidates, and Return that asks for an atom, in both kinds of window.
 
 #include "InputTest.h"
+#include "Support/ViewStateChanges.h"
 
 #include "Controls/Definitions/Text/KeywordEditor.h"
 #include "Controls/Source/ViewClassSupport.h"
@@ -325,6 +326,43 @@ TEST_P(KeywordEditorTest, ADoubleClickInTheListMakesAnAtomOfItsStringAndHidesThe
     EXPECT_EQ(Editor(editor).GetLocation(), 2);
     EXPECT_FALSE(IsWindowVisible(list));
     EXPECT_EQ(GetControlHilite(editor), kControlNoPart);
+}
+
+// The list closing takes only its button's highlight away: an editor made inactive or disabled while its list is
+// shown stays so, whether a string is chosen from the list or Escape closes it.
+TEST_P(KeywordEditorTest, ClosingTheListLeavesAnInactiveOrDisabledEditorSo)
+{
+    const PxViewRef editor = MakeEditor();
+    Answer(editor, { "cat", "catalogue" });
+    for (const ViewStateChange& state : kViewStateChanges) {
+        for (const bool chosen : { true, false }) {
+            // A disabled editor gives up the focus, and no key reaches it.
+            if (!chosen && state.change == DisableControl)
+                continue;
+            const std::string road = std::string(state.name) + (chosen ? ", chosen" : ", escaped");
+            if (ControlRef focus = nullptr; GetKeyboardFocus(fWindow, &focus) == noErr && focus != editor)
+                Focus(editor);
+            fDesk.Type("ca").Wait(kPastSearch).Run();
+            const WindowRef list = GetFrontWindowOfClass(kHelpWindowClass, true);
+            ASSERT_NE(list, nullptr) << road;
+            ASSERT_TRUE(IsWindowVisible(list)) << road;
+            state.change(editor);
+            Settle();
+            if (chosen) {
+                Rect content {};
+                GetWindowBounds(list, kWindowContentRgn, &content);
+                fDesk.DoubleClick(Point { SInt16(content.top + 4), SInt16(content.left + 20) }).Run();
+            } else {
+                fDesk.Key(kVirtualKeyEscape).Run();
+            }
+            EXPECT_FALSE(IsWindowVisible(list)) << road;
+            EXPECT_FALSE(state.holds(editor)) << road;
+            state.restore(editor);
+            Settle();
+            EXPECT_EQ(GetControlHilite(editor), kControlNoPart) << road;
+            ASSERT_EQ(SetViewData(editor, kControlEditTextKyStringTag, KyStringRef(KYSTR(""))), noErr);
+        }
+    }
 }
 
 TEST_P(KeywordEditorTest, TheDownArrowStepsThroughTheShownListAndStopsAtItsEnd)

@@ -361,6 +361,6 @@ OSStatus PxKeywordEditor::HideList()
 {
     PX_CHECK(fList.IsVisible());
     const OSStatus status = fList.Hide();
-    HiliteControl(GetControlRef(), kControlNoPart);
+    HilitePane(this, kControlNoPart);
     return status;
 }
