@@ -816,7 +816,7 @@ OSStatus PxToolbarItemView::ShowMenu(ControlPartCode* outPart)
     Point where { static_cast<SInt16>(DwRectGetMaxY(frame) + kMenuOffset), static_cast<SInt16>(frame.origin.x) };
     PlexkitWindowToGlobalPoint(GetWindowRef(), &where);
     PopUpMenuSelect(menu, where.v, where.h, 1);
-    HiliteControl(GetControlRef(), kControlNoPart);
+    HilitePane(this, kControlNoPart);
     StoreIfWanted(outPart, kControlNoPart);
     return noErr;
 }

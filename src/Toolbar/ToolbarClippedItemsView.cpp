@@ -217,7 +217,7 @@ private:
         _SetNextMenuCommandTarget(menu, GetEncodedRef());
         PopUpMenuSelect(menu, where.v, where.h, 1);
         _SetNextMenuCommandTarget(menu, nullptr);
-        HiliteControl(GetControlRef(), kControlNoPart);
+        HilitePane(this, kControlNoPart);
         StoreIfWanted(outPart, kPxToolbarViewPart);
         return noErr;
     }

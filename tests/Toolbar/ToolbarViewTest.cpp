@@ -8,6 +8,7 @@
 #include "Support/DragTracking.h"
 #include "Support/Ref.h"
 #include "Support/ScopeGuard.h"
+#include "Support/ViewStateChanges.h"
 #include "Toolbar/PaletteOf.h"
 #include "Toolbar/PxToolbarItemView.h"
 #include "Toolbar/PxToolbarView.h"
@@ -931,6 +932,48 @@ TEST_F(ToolbarViewTest, InLabelOnlyModeAnItemsMenuPopsUpJustBelowTheItem)
     constexpr int kBelow = 5;
     EXPECT_EQ(tracking.itemRect.top, structure.top + int(DwRectGetMaxY(frame)) + kBelow);
     EXPECT_EQ(tracking.itemRect.left, structure.left + int(frame.origin.x));
+}
+
+// A highlight that ends, as the menu closes or the press becomes a drag, takes only itself away: a view made inactive
+// or disabled meanwhile, or before, stays so.
+TEST_F(ToolbarViewTest, AnItemOrTheChevronMadeInactiveOrDisabledWhileItsMenuIsUpStaysSo)
+{
+    PxToolbarView* const view = ShowWideItems({ 100, 101, 102 });
+    PxRect frame = view->GetFrame();
+    frame.size.width = 150;
+    view->SetFrame(frame);
+    fDesk.Run();
+    const PxToolbarItemRef first = PxToolbarView::GetItemForSubView(view->GetSubViewAtIndex(0));
+    PxToolbarItemSetLabel(first, KYSTR("First"));
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(0, 0, &menu), noErr);
+    const auto held = Adopted(menu);
+    AppendMenuItemTextWithKyString(menu, KYSTR("Draft"), 0, 0, nullptr);
+    PxToolbarItemSetMenu(first, menu);
+    const auto pressEach = [&](PxView* inPressed, const char* inWhat) {
+        const ControlRef control = inPressed->GetControlRef();
+        for (const ViewStateChange& state : kViewStateChanges) {
+            fDesk.Press(CenterOf(inPressed))
+                .Release()
+                .Wait(0.3)
+                .Then([&] { state.change(control); })
+                .Key(kVirtualKeyEscape)
+                .Run();
+            EXPECT_FALSE(state.holds(control)) << state.name << ", " << inWhat;
+            state.restore(control);
+            fDesk.Run();
+            EXPECT_EQ(GetControlHilite(control), kControlNoPart) << "the highlight went with the menu, " << inWhat;
+        }
+    };
+
+    PxView* const chevron = ChevronOf(view);
+    ASSERT_NE(chevron, nullptr);
+    ASSERT_TRUE(chevron->IsVisible());
+    pressEach(chevron, "chevron");
+    // In label-only mode an item with a menu shows it when pressed.
+    PxToolbarSetDisplayMode(fToolbar, kPxToolbarDisplayModeLabelOnly);
+    fDesk.Run();
+    pressEach(view->GetSubViewAtIndex(0), "item");
 }
 
 // A click on an item that the toolbar calls selectable selects it in the window, and the one selected before is
