@@ -257,6 +257,28 @@ TEST_P(ButtonTest, PopupKeepsTheMenuThatItOwnsWhenGivenItAgain)
     EXPECT_EQ(CountMenuItems(GetControlPopupMenuHandle(fControl)), 3);
 }
 
+// The menu closing takes only the popup's own highlight away: a popup made inactive or disabled while its menu is up
+// stays so.
+TEST_P(ButtonTest, APopupMadeInactiveOrDisabledWhileItsMenuIsUpStaysSo)
+{
+    MenuRef menu = nullptr;
+    CreateNewMenu(200, 0, &menu);
+    AppendMenuItemTextWithKyString(menu, KYSTR("Small"), 0, 0, nullptr);
+    ASSERT_EQ(
+        CreatePopupButtonControl(fWindow, &fBounds, nullptr, kControlPopupButtonNoMenuID, false, 0, 0, 0, &fControl),
+        noErr);
+    SetControlData(fControl, 0, kControlPopupButtonOwnedMenuRefTag, sizeof(menu), &menu);
+    Settle();
+    for (const ViewStateChange& state : kViewStateChanges) {
+        fDesk.Press(OnRow(0)).Release().Wait(0.3).Then([&] { state.change(fControl); }).Key(kVirtualKeyEscape);
+        Settle();
+        EXPECT_FALSE(state.holds(fControl)) << state.name;
+        state.restore(fControl);
+        Settle();
+        EXPECT_EQ(GetControlHilite(fControl), kControlNoPart) << state.name;
+    }
+}
+
 TEST_P(ButtonTest, ASpaceClicksAFocusedPopupWithoutTheKeysHeld)
 {
     MenuRef menu = nullptr;

@@ -65,14 +65,15 @@ ControlPartCode PxPopupButton::TrackSelfCommon()
 {
     const ViewWatch self(this);
     AcquirePopupMenuRef();
-    SetHilite(kControlPopupButtonPart);
+    HilitePane(this, kControlPopupButtonPart);
     const MenuItemIndex item = self ? TrackMenu() : 0;
     if (self && item > GetMaximum())
         SetMaximum(item);
     if (self && item != 0)
         SetValue(item);
+    // Only the button's own highlight goes, so a popup made inactive or disabled meanwhile stays so.
     if (self)
-        SetHilite(kControlNoPart);
+        HilitePane(this, kControlNoPart);
     return item != 0 ? ControlPartCode { kControlPopupButtonPart } : ControlPartCode { kControlNoPart };
 }
 
