@@ -138,6 +138,33 @@ TEST_P(ButtonTest, APressLeavesAnInactiveOrDisabledButtonSo)
     }
 }
 
+// A simulated press takes only its own highlight away: a button made inactive or disabled while it shows pressed stays
+// so.
+TEST_P(ButtonTest, ASimulatedPressLeavesAButtonMadeInactiveOrDisabledMeanwhileSo)
+{
+    ASSERT_EQ(CreatePushButtonControl(fWindow, &fBounds, KYSTR("Save"), &fControl), noErr);
+    Settle();
+    struct Change {
+        const ViewStateChange* state;
+        ControlRef control;
+    };
+    for (const ViewStateChange& state : kViewStateChanges) {
+        Change change { &state, fControl };
+        const auto during = [](EventLoopTimerRef, void* inChange) {
+            const auto* const change = static_cast<const Change*>(inChange);
+            change->state->change(change->control);
+        };
+        EventLoopTimerRef timer = nullptr;
+        ASSERT_EQ(InstallEventLoopTimer(GetMainEventLoop(), 0.01, 0, during, &change, &timer), noErr);
+        EXPECT_EQ(PxViewSimulateClick(fControl, kViewPartButton, 0, nullptr), noErr);
+        RemoveEventLoopTimer(timer);
+        EXPECT_FALSE(state.holds(fControl)) << state.name;
+        state.restore(fControl);
+        Settle();
+        EXPECT_EQ(GetControlHilite(fControl), kControlNoPart) << state.name;
+    }
+}
+
 TEST_P(ButtonTest, DefaultButtonPulses)
 {
     CreatePushButtonControl(fWindow, &fBounds, KYSTR("OK"), &fControl);

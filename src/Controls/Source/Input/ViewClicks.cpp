@@ -27,8 +27,9 @@ ControlPartCode FinishClick(const ViewWatch& inView, ControlPartCode inPart, UIn
 
 void ShowHiliteNow(const ViewWatch& inView, ControlPartCode inPart)
 {
+    // The press's highlight only: no part must not make a view active or enabled that went inactive or disabled.
     if (inView)
-        inView->SetHilite(inPart);
+        HilitePane(inView.Get(), inPart);
     if (inView && inView->IsCompositingEnabled())
         _PxViewRender(inView->GetControlRef(), kDrawControlOptionsValidateDraw, nullptr);
 }
