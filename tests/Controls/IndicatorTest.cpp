@@ -6,6 +6,7 @@
 #include "InputTest.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
+#include "Support/ViewStateChanges.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Platform/Platform.h>
@@ -431,6 +432,30 @@ TEST_P(IndicatorTest, LiveScrollBarCallsItsProcedureAsTheThumbMoves)
     EXPECT_EQ(GetControl32BitValue(fControl), SInt32(sActions.back().time));
     // One drawing a move, and the last when the thumb is let go.
     EXPECT_LE(*draws, int(sActions.size()) + 2);
+}
+
+// Letting the thumb go takes only its highlight away: a scroll bar made inactive or disabled while its thumb is dragged
+// stays so.
+TEST_P(IndicatorTest, AScrollBarMadeInactiveOrDisabledWhileItsThumbIsDraggedStaysSo)
+{
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &kHorizontal, 0, 0, 100, 20, true, nullptr, &fControl), noErr);
+    Settle();
+    for (const ViewStateChange& state : kViewStateChanges) {
+        const DwPoint thumb = FindParts(fControl).at(kViewPartIndicator);
+        fDesk.Press(thumb)
+            .MoveTo(DwPoint { thumb.x + 10, thumb.y })
+            .Wait(0.1)
+            .Then([&] { state.change(fControl); })
+            .MoveTo(DwPoint { thumb.x + 20, thumb.y })
+            .Release()
+            .Run();
+        Settle();
+        EXPECT_FALSE(state.holds(fControl)) << state.name;
+        state.restore(fControl);
+        SetControl32BitValue(fControl, 0);
+        Settle();
+        EXPECT_EQ(GetControlHilite(fControl), kControlNoPart) << state.name;
+    }
 }
 
 TEST_P(IndicatorTest, ScrollBarWithNoRangeHasNoParts)

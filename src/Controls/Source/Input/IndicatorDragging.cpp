@@ -61,7 +61,7 @@ protected:
         if (fView)
             fView->GetPartRegion(kViewPartIndicator, fRegion);
         if (fView)
-            fView->SetHilite(kViewPartIndicator);
+            HilitePane(fView.Get(), kViewPartIndicator);
     }
 
     /// Waits for the next point. False when the drag is over; Cancelled and TimedOut then say how.
@@ -104,8 +104,9 @@ protected:
 
     void EndPress() const
     {
+        // The thumb's highlight only, so that a view made inactive or disabled during the drag stays so.
         if (fView)
-            fView->SetHilite(kControlNoPart);
+            HilitePane(fView.Get(), kControlNoPart);
         if (fCaptureWindow != 0)
             DwSSetEventCaptureWindowAndMask(GetDwSConnectionID(), fCaptureWindow, 0);
     }
