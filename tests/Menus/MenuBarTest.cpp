@@ -17,6 +17,8 @@
 
 #include <Platform/Platform.h>
 
+#include <tuple>
+
 namespace {
 
 class MenuBarTest : public MenuFixture {
@@ -217,6 +219,45 @@ TEST_F(MenuBarTest, MergedColourEntriesOverwriteTheFirstMatchWildcardsApplyingAn
     EXPECT_EQ(GetHandleSize(reinterpret_cast<Handle>(table)) / sizeof(MCEntry), 3u + kLongest + 1);
     EXPECT_EQ(GetMCEntry(10, kLongest)->mctItem, kLongest);
     DisposeMCInfo(table);
+    SetMCInfo(saved);
+    DisposeMCInfo(saved);
+}
+
+TEST_F(MenuBarTest, ColourEntriesTakeTheBarColourAndTheirTitlesBackgroundAndGoByItemOrByWholeMenu)
+{
+    constexpr RGBColor kRed { 0xFFFF, 0, 0 }, kBlue { 0, 0, 0xFFFF }, kWhite { 0xFFFF, 0xFFFF, 0xFFFF }, kBlack {};
+    const auto hue = [](const RGBColor& inColor) { return std::tuple(inColor.red, inColor.green, inColor.blue); };
+    const auto entry = [](MenuID inMenu, SInt16 inItem, RGBColor inColor) {
+        return MCEntry { inMenu, inItem, inColor, inColor, inColor, inColor, 0 };
+    };
+    const MCTableHandle saved = GetMCInfo();
+    const auto empty = reinterpret_cast<MCTableHandle>(NewHandleClear(sizeof(MCEntry)));
+    ASSERT_NE(empty, nullptr);
+    (*empty)->mctID = kMCEndOfTable;
+    SetMCInfo(empty);
+    DisposeMCInfo(empty);
+
+    const MCEntry entries[] = { entry(128, 0, kRed), entry(128, 3, kBlack), entry(128, 4, kBlack),
+        entry(129, 1, kBlack) };
+    SetMCEntries(4, entries);
+    EXPECT_EQ(hue(GetMCEntry(128, 3)->mctRGB4), hue(kRed)) << "an item has its title's menu background";
+    EXPECT_EQ(hue(GetMCEntry(128, 3)->mctRGB2), hue(kBlack)) << "its own colours stay";
+    EXPECT_EQ(hue(GetMCEntry(128, 0)->mctRGB2), hue(kWhite)) << "without a bar entry the bar is white";
+    EXPECT_EQ(hue(GetMCEntry(129, 1)->mctRGB4), hue(kWhite)) << "an item without a title has the bar's colour";
+
+    const MCEntry bar = entry(0, 0, kBlue);
+    SetMCEntries(1, &bar);
+    EXPECT_EQ(hue(GetMCEntry(128, 0)->mctRGB2), hue(kBlue));
+    EXPECT_EQ(hue(GetMCEntry(129, 1)->mctRGB4), hue(kBlue));
+    EXPECT_EQ(hue(GetMCEntry(128, 4)->mctRGB4), hue(kRed));
+
+    DeleteMCEntries(128, 3);
+    EXPECT_EQ(GetMCEntry(128, 3), nullptr);
+    EXPECT_NE(GetMCEntry(128, 4), nullptr) << "one item goes alone";
+    DeleteMCEntries(128, kMCAnyItem);
+    EXPECT_EQ(GetMCEntry(128, kMCAnyItem), nullptr) << "the whole menu goes, its title with it";
+    EXPECT_NE(GetMCEntry(129, 1), nullptr);
+    EXPECT_NE(GetMCEntry(0, 0), nullptr);
     SetMCInfo(saved);
     DisposeMCInfo(saved);
 }
