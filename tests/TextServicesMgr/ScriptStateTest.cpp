@@ -1,0 +1,55 @@
+// The process state that the text services consult: the cached key-translation data of the current layout, the
+// preference domain's name and the conversions between byte and character counts.
+
+#include "TextServicesMgr/Fixtures.h"
+
+#include "InputSources/LayoutFiles.h"
+#include "Support/ReportLog.h"
+#include "TextServicesMgr/Sources/TSMInternal.h"
+
+namespace {
+
+constexpr ResID kByteOnlyLayoutID = 2300;
+constexpr UInt32 kPendingDeadKey = 7;
+
+TEST(ScriptStateTest, ALayoutsDataIsReadOnceAndAnotherLayoutDropsItWithItsDeadKey)
+{
+    // The layout copy carries byte data only, so it has none for Unicode translation.
+    InstallLayoutCopy("bytes.rsrc", kByteOnlyLayoutID, "Bytes Only");
+    const ReportLog log;
+
+    ASSERT_EQ(CheckUpdateDocsKCHRCache(0), noErr);
+    const void* const builtIn = CachedKCHR();
+    ASSERT_NE(builtIn, nullptr);
+    gKCHRDeadKeyState = kPendingDeadKey;
+    EXPECT_EQ(CheckUpdateDocsKCHRCache(0), noErr);
+    EXPECT_EQ(CachedKCHR(), builtIn);
+    EXPECT_EQ(gKCHRDeadKeyState, kPendingDeadKey) << "the same layout keeps the key that waits for the next";
+
+    EXPECT_EQ(CheckUpdateDocsKCHRCache(kByteOnlyLayoutID), noErr);
+    EXPECT_NE(CachedKCHR(), nullptr);
+    EXPECT_NE(CachedKCHR(), builtIn);
+    EXPECT_EQ(gKCHRDeadKeyState, 0u);
+
+    gUCHRDeadKeyState = kPendingDeadKey;
+    EXPECT_EQ(CheckUpdateDocsUCHRCache(kByteOnlyLayoutID), resNotFound);
+    EXPECT_EQ(CachedUCHR(), nullptr);
+    EXPECT_EQ(gUCHRDeadKeyState, 0u);
+    EXPECT_TRUE(log.Reports().empty()) << "a layout without Unicode data is no fault";
+
+    ReleaseDocsKCHRCache();
+    EXPECT_EQ(CachedKCHR(), nullptr);
+}
+
+TEST(ScriptStateTest, ThePreferenceDomainHasOneKindAndCountsConvertByTwo)
+{
+    const char* name = nullptr;
+    EXPECT_EQ(GetTextServicesMgrPrefString(0, &name), noErr);
+    EXPECT_STREQ(name, "Text Services Manager");
+    EXPECT_EQ(GetTextServicesMgrPrefString(1, &name), paramErr);
+
+    EXPECT_EQ(UnicodifyByteCount(7), 3u);
+    EXPECT_EQ(DeUnicodifyUCharCount(3), 6u);
+}
+
+}
