@@ -331,16 +331,19 @@ KyMutableArrayRef CreateMergedPrefsDescriptorArrays(
         return inSlop != 0 ? KyArrayCreateMutable(nullptr, inSlop, &kKyTypeArrayCallBacks) : nullptr;
     if (IsEmpty(inEnabledPrefs))
         return KyArrayCreateMutableCopy(nullptr, KyArrayGetCount(inCompatibilityPrefs) + inSlop, inCompatibilityPrefs);
-    KyMutableArrayRef merged = KyArrayCreateMutableCopy(nullptr,
+    // Held until it is whole: a step that runs short of memory on the way throws, and takes the copy with it.
+    auto merged = Adopted(KyArrayCreateMutableCopy(nullptr,
         KyArrayGetCount(inEnabledPrefs) + (IsEmpty(inCompatibilityPrefs) ? 0 : KyArrayGetCount(inCompatibilityPrefs))
             + inSlop,
-        inEnabledPrefs);
+        inEnabledPrefs));
+    if (merged == nullptr)
+        return nullptr;
     for (const KyTypeRef value :
         IsEmpty(inCompatibilityPrefs) ? std::vector<KyTypeRef>() : ValuesOfArray(inCompatibilityPrefs)) {
         if (!Contains(inEnabledPrefs, value))
-            KyArrayAppendValue(merged, value);
+            KyArrayAppendValue(merged.Get(), value);
     }
-    return merged;
+    return merged.Leak();
 }
 
 KyArrayRef GetInputSourceEnabledPrefs()
