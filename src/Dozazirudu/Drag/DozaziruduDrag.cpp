@@ -688,15 +688,15 @@ OSStatus CDozaziruduDrag::DragReceive(DragRef inDrag, Boolean inSameWindDifferen
 OSStatus CDozaziruduDrag::PlaceSuite(
     CDozaziruduIOSuite* inSuite, TCharOffset inOffset, CDozaziruduDropCommand* inCommand)
 {
+    // The suite is the caller's to give: it goes with a step that runs short of memory and throws, as with a failure.
+    ScopeExit disposing([inSuite] { DisposeSuite(inSuite); });
     if (inCommand != nullptr) {
         const OSStatus status = inCommand->AddSuite(inSuite);
-        if (status != noErr)
-            DisposeSuite(inSuite);
+        if (status == noErr)
+            disposing.Dismiss();
         return status;
     }
-    const OSStatus status = fDozazirudu->ReplaceRange(inOffset, inOffset, TReplaceParams(inSuite), false, false);
-    DisposeSuite(inSuite);
-    return status;
+    return fDozazirudu->ReplaceRange(inOffset, inOffset, TReplaceParams(inSuite), false, false);
 }
 
 OSStatus CDozaziruduDrag::ReceiveDozaziruduFlavor(
@@ -707,6 +707,8 @@ OSStatus CDozaziruduDrag::ReceiveDozaziruduFlavor(
     auto* suite = new (std::nothrow) CDragScrap;
     if (suite == nullptr)
         return memFullErr;
+    // Held until it is placed: a step that runs short of memory on the way throws, and takes the suite with it.
+    ScopeExit disposing([suite] { DisposeSuite(suite); });
     OSStatus status = suite->IDragScrap(inDrag, inItem, this);
     const auto data = Adopted(status == noErr ? suite->GetPublicScrapKyDataRef(kEngineFlavor) : nullptr);
     if (status == noErr && data == nullptr)
@@ -714,15 +716,12 @@ OSStatus CDozaziruduDrag::ReceiveDozaziruduFlavor(
     UInt8 flags = 0;
     if (status == noErr)
         status = suite->TakeOwnFormat(data.Get(), &flags);
-    if (status != noErr) {
-        DisposeSuite(suite);
+    if (status != noErr)
         return status;
-    }
     suite->SetIOToScrapOrDrag(true);
-    if (ClientFilterData(suite, kEngineFlavor)) {
-        DisposeSuite(suite);
+    if (ClientFilterData(suite, kEngineFlavor))
         return noErr;
-    }
+    disposing.Dismiss();
     return PlaceSuite(suite, inOffset, inCommand);
 }
 
