@@ -25,6 +25,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <tuple>
 
@@ -1100,10 +1101,11 @@ TEST_F(WindowObjectTest, TheUserFocusIsToldOnlyOfAChangeAndEachWindowMayOverride
     const WindowRef first = Shown();
     const WindowRef second = Shown();
     SelectWindow(second);
-    int acquired = 0;
-    int relinquished = 0;
-    On(first, kEventWindowFocusAcquired, [&] { ++acquired; });
-    On(first, kEventWindowFocusRelinquish, [&] { ++relinquished; });
+    // The counts outlive the test's body: the windows are disposed of, and tell their focus, after it.
+    const auto acquired = std::make_shared<int>(0);
+    const auto relinquished = std::make_shared<int>(0);
+    On(first, kEventWindowFocusAcquired, [acquired] { ++*acquired; });
+    On(first, kEventWindowFocusRelinquish, [relinquished] { ++*relinquished; });
 
     EXPECT_EQ(SetUserFocusWindow(nullptr), paramErr);
     EXPECT_EQ(SetUserFocusWindow(kUserFocusAuto), noErr);
@@ -1111,10 +1113,10 @@ TEST_F(WindowObjectTest, TheUserFocusIsToldOnlyOfAChangeAndEachWindowMayOverride
     EXPECT_EQ(SetUserFocusWindow(first), noErr);
     EXPECT_EQ(SetUserFocusWindow(first), noErr);
     EXPECT_EQ(GetUserFocusWindow(), first);
-    EXPECT_EQ(acquired, 1);
+    EXPECT_EQ(*acquired, 1);
     EXPECT_EQ(SetUserFocusWindow(kUserFocusAuto), noErr);
     EXPECT_EQ(GetUserFocusWindow(), second);
-    EXPECT_EQ(relinquished, 1);
+    EXPECT_EQ(*relinquished, 1);
 
     const Boolean system = _IsFullTabbingEnabled();
     for (const Boolean own : { true, false }) {
