@@ -335,6 +335,38 @@ TEST_F(MenuSuppliersTest, ServiceKeysAreTheDefaultOnesInTheMenuAndTheUsersInTheL
     waitpid(provider, nullptr, 0);
 }
 
+TEST_F(MenuSuppliersTest, AListOfServiceKeysThatMemoryRunsShortForFailsAsTheRegistryOrMemoryAndHandsOutNothing)
+{
+    constexpr OSStatus kNoServicesErr = -4960;
+    Desk desk;
+    const pid_t provider = StartProvider(ServiceEntry("Short/Keyed", "BzStringPboardType",
+        "<key>BzKeyEquivalent</key><dict><key>default</key><string>q</string></dict>"));
+    desk.Run();
+    FailingAllocations::LoadTheUnwinder();
+    SweepFailingAllocations(
+        "listing the keys of the services", 500,
+        [&](FailingRun& inRun) {
+            Owned<KyArrayRef, KyRelease> list;
+            const OSStatus status = inRun.During([&] { return CopyServicesMenuCommandKeys(list.Out()); });
+            EXPECT_TRUE(status == noErr || status == kNoServicesErr || status == memFullErr)
+                << status << " with allocation " << inRun.Allowed() << " refused";
+            ASSERT_EQ(status == noErr, list != nullptr) << "with allocation " << inRun.Allowed() << " refused";
+            if (status != noErr)
+                return;
+            ASSERT_EQ(KyArrayGetCount(list), 1) << "with allocation " << inRun.Allowed() << " refused";
+            const auto entry = KyCast<KyDictionaryRef>(KyArrayGetValueAtIndex(list, 0));
+            EXPECT_EQ(ToStdString(DictionaryValue<KyStringRef>(entry, kPxServicesMenuCharCode)), "Q")
+                << "with allocation " << inRun.Allowed() << " refused";
+            EXPECT_EQ(ToStdString(DictionaryValue<KyStringRef>(entry, kPxServicesMenuItemName)), "Keyed")
+                << "with allocation " << inRun.Allowed() << " refused";
+            EXPECT_NE(DictionaryValue<KyNumberRef>(entry, kPxServicesMenuKeyModifiers), nullptr)
+                << "with allocation " << inRun.Allowed() << " refused";
+        },
+        FailingAllocations::Failures::kOne);
+    kill(provider, SIGTERM);
+    waitpid(provider, nullptr, 0);
+}
+
 TEST_F(MenuSuppliersTest, ABundleIsSafeOnlyWhenNobodyButTheSuperuserCanChangeAnythingInIt)
 {
     namespace fs = std::filesystem;

@@ -268,21 +268,28 @@ OSStatus ServicesHandleMenuEvent(EventHandlerCallRef, EventRef inEvent, void* in
     return noErr;
 }
 
+/// Null for a service without a key. An entry that memory cuts short throws, so that no list is handed out without
+/// it or its parts.
 Ref<KyDictionaryRef> CreateCommandKeyEntryForServicesEntry(KyDictionaryRef inEntry)
 {
     const KyStringRef key = LocalizedValue(inEntry, kKyServiceKeyEquivalentKey);
     if (IsNullOrEmpty(key))
         return nullptr;
     const auto upperCase = Adopted(KyStringCreateMutableCopy(nullptr, 0, key));
-    KyStringUppercase(upperCase, nullptr);
+    if (upperCase != nullptr)
+        KyStringUppercase(upperCase, nullptr);
     const auto result = MakeMutableDictionary();
-    KyDictionarySetValue(result, kPxServicesMenuCharCode, upperCase);
-    KyDictionarySetValue(result, kPxServicesMenuKeyModifiers, MakeNumber(static_cast<SInt8>(ModifiersOfKey(key))));
+    StoreOrThrow(result, kPxServicesMenuCharCode, upperCase);
+    StoreOrThrow(result, kPxServicesMenuKeyModifiers, MakeNumber(static_cast<SInt8>(ModifiersOfKey(key))));
     if (const auto provider = DictionaryValue<KyStringRef>(inEntry, kKyServicePortNameKey))
-        KyDictionarySetValue(result, kPxServicesMenuProviderName, provider);
-    const Ref<KyArrayRef> path = MenuPathOf(inEntry);
-    if (const auto names = ValuesOfArray(path); !names.empty())
-        KyDictionarySetValue(result, kPxServicesMenuItemName, names.back());
+        StoreOrThrow(result, kPxServicesMenuProviderName, provider);
+    if (const KyStringRef path = LocalizedValue(inEntry, kKyServiceMenuItemKey)) {
+        const auto components = Adopted(KyStringCreateArrayBySeparatingStrings(nullptr, path, KYSTR("/")));
+        if (components == nullptr)
+            throw std::bad_alloc();
+        if (const auto names = ValuesOfArray(components); !names.empty())
+            StoreOrThrow(result, kPxServicesMenuItemName, names.back());
+    }
     return result;
 }
 
@@ -342,14 +349,10 @@ try {
     PX_REQUIRE(entries != NULL, "CantCopyServicesArray", kNoServicesErr);
     auto keys = MakeMutableArray();
     PX_REQUIRE(keys != nullptr, "CantCreateArray", kybaseUnknownErr);
+    // A short list is no answer.
     for (const KyTypeRef entry : ValuesOfArray(entries)) {
-        const auto key = CreateCommandKeyEntryForServicesEntry(KyCast<KyDictionaryRef>(entry));
-        const KyIndex count = KyArrayGetCount(keys);
-        if (key != nullptr)
-            KyArrayAppendValue(keys, key);
-        // The array tells of a shortage only by not growing; a short list is no answer.
-        if (key != nullptr && KyArrayGetCount(keys) == count)
-            return memFullErr;
+        if (const auto key = CreateCommandKeyEntryForServicesEntry(KyCast<KyDictionaryRef>(entry)))
+            AppendOrThrow(keys, key);
     }
     *outCommandKeys = keys.Leak();
     return noErr;
