@@ -109,6 +109,48 @@ TEST_F(ViewAttributesTest, ValueCallsWithoutAViewReportTheirOwnLabelAndStatus)
     }
 }
 
+TEST_F(ViewAttributesTest, AHiddenRootTurnsLatentAndOnlyAWholeLatentLineIsPendingVisible)
+{
+    const PxViewRef root = Make(nullptr), parent = Make(root), child = Make(parent);
+    const auto pending = [](PxViewRef inView) { return PxView::FindPxView(inView)->IsPendingVisible(); };
+
+    PxViewSetVisible(parent, false);
+    EXPECT_TRUE(PxViewIsLatentlyVisible(child) && !PxViewIsVisible(child));
+    EXPECT_FALSE(pending(child)) << "its parent is hidden, not latent";
+
+    {
+        const ReportLog log;
+        EXPECT_EQ(_PxViewSetPendingVisible(parent), paramErr);
+        EXPECT_EQ(_PxViewSetPendingVisible(nullptr), paramErr);
+        std::vector<std::string> labels;
+        for (const ReportLog::Report& report : log.Reports())
+            labels.push_back(report.label);
+        EXPECT_EQ(labels, (std::vector<std::string> { "NotTheRoot", "InvalidControl" }));
+    }
+    EXPECT_FALSE(PxViewIsLatentlyVisible(parent)) << "a subview is left as it was";
+
+    PxViewSetVisible(parent, true);
+    PxViewSetVisible(root, false);
+    ASSERT_EQ(_PxViewSetPendingVisible(root), noErr);
+    EXPECT_TRUE(PxViewIsLatentlyVisible(root) && !PxViewIsVisible(root));
+    EXPECT_TRUE(pending(root) && pending(parent) && pending(child));
+}
+
+TEST_F(ViewAttributesTest, OnlyASuspendedAncestorMakesALayoutLatent)
+{
+    const PxViewRef parent = Make(nullptr), view = Make(parent);
+    EXPECT_FALSE(PxViewIsLayoutLatentlyActive(view)) << "an active layout is not latent";
+    PxViewSuspendLayout(parent);
+    EXPECT_TRUE(PxViewIsLayoutLatentlyActive(view));
+    EXPECT_FALSE(PxViewIsLayoutLatentlyActive(parent));
+
+    const ReportLog log;
+    EXPECT_FALSE(PxViewIsLayoutLatentlyActive(nullptr));
+    ASSERT_EQ(log.Reports().size(), 1u);
+    EXPECT_EQ(log.Reports()[0].text, "Plexa: inView != NULL");
+    EXPECT_EQ(log.Reports()[0].label, "BadParam");
+}
+
 TEST_F(ViewAttributesTest, OnlyAChangeIsAnnouncedAndOnlyARadioTellsItsParent)
 {
     const PxViewRef parent = Make(nullptr), plain = Make(parent), radio = Make(parent, {}, kControlHasRadioBehavior);

@@ -612,6 +612,30 @@ TEST_F(WindowObjectTest, PropertiesReportTheirTrueSize)
     EXPECT_EQ(std::ranges::count(log.Reports(), std::string("Plexa: outStatus == 0 "), &ReportLog::Report::text), 2);
 }
 
+TEST_F(WindowObjectTest, OnlyANewSizeAsksTheWindowForNewRegions)
+{
+    const WindowRef window = Make();
+    constexpr Rect kBefore { 10, 10, 110, 210 };
+    const struct {
+        const char* change;
+        Rect after;
+        bool recalcs;
+    } cases[] = {
+        { "moved", { 50, 70, 150, 270 }, false },
+        { "taller", { 10, 10, 111, 210 }, true },
+        { "narrower", { 10, 10, 110, 209 }, true },
+        { "moved and wider", { 0, 0, 100, 201 }, true },
+    };
+    for (const auto& c : cases) {
+        NewEvent event(kEventClassWindow, kEventWindowShouldRecalcRegions);
+        event.With(kEventParamDirectObject, window)
+            .With(kEventParamOriginalBounds, kBefore)
+            .With(kEventParamCurrentBounds, c.after);
+        ASSERT_EQ(event.Send(GetWindowEventTarget(window)), noErr) << c.change;
+        EXPECT_EQ(GetParamOrZero<Boolean>(event, kEventParamResult), c.recalcs) << c.change;
+    }
+}
+
 TEST_F(WindowObjectTest, TemplateIsNeverReadPastItsEnd)
 {
     const UInt8 stored[] = { 0, 50, 0, 50, 0, 200, 0, 250, 0, 4, 0, 0, 1, 0, 0, 0, 0, 9, 200, 'H', 'i' };
