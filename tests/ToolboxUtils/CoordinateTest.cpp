@@ -1,6 +1,7 @@
 // Rounding, the scale factor, port-local coordinates and the choice of a screen.
 #include "Support/FreshProcess.h"
 #include "Support/PortFixture.h"
+#include "Support/ReportLog.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/ScreenDevices.h"
 
@@ -176,6 +177,26 @@ TEST(ScreenDeviceTest, OnlyWhatIsOnScreenBelowTheMenuBarCounts)
     EXPECT_EQ(device, GetMainDevice());
     EXPECT_EQ(area, 150u);
     EXPECT_EQ(PlexkitGetDeviceFromPoint({ -32768, -32768 }), GetMainDevice());
+
+    const Rect strip = MakeRect(10, 0, 40, GetMBarHeight());
+    device = nullptr;
+    area = 1;
+    PlexkitGetGreatestAreaDevice(&strip, &device, &area);
+    EXPECT_EQ(device, GetMainDevice()) << "the main screen when no screen holds any of it";
+    EXPECT_EQ(area, 0u) << "the menu bar's strip does not count";
+
+    // The right and bottom edges lie outside a screen; the nearest screen takes the point.
+    const Rect screen = (**GetMainDevice()).gdRect;
+    EXPECT_EQ(PlexkitGetDeviceFromPoint({ screen.bottom, screen.right }), GetMainDevice());
+    GDHandle closest = nullptr;
+    const Rect far = MakeRect(20000, 20000, 20100, 20100);
+    PlexkitGetClosestDevice(&far, &closest);
+    EXPECT_EQ(closest, GetMainDevice());
+
+    const ReportLog reports;
+    PlexkitGetGreatestAreaDevice(&strip, nullptr, &area);
+    ASSERT_EQ(reports.Reports().size(), 1u);
+    EXPECT_EQ(reports.Reports()[0].text, "Plexa: outDevice != NULL");
 }
 
 }
