@@ -1,6 +1,7 @@
 // Buttons drawn wholly from their layouts: what is left out, the callbacks and the animated change.
 
 #include "Appearance/AppearanceCore/ThemeDrawState.h"
+#include "Appearance/DataEngine/ButtonParameters.h"
 #include "Appearance/DataEngine/DataEngine.h"
 #include "Support/Bitmap.h"
 #include "Support/PortFixture.h"
@@ -119,6 +120,45 @@ TEST_F(LayoutButtonTest, AFocusedBevelButtonHasItsRingInsideItsRectangle)
     const DwRect ring = bitmap.Inked();
     EXPECT_TRUE(DwRectContainsRect(DwRectInset(kButton, 1, 1), ring)) << "only the ring is drawn, within the button";
     EXPECT_TRUE(DwRectContainsRect(ring, DwRectInset(kButton, 4, 4))) << "around the rectangle 4 inside";
+}
+
+}
+
+namespace {
+
+/// The pulse of a button of that kind and look, a time after its animation started; the current time 0 is none.
+float PulseAt(ThemeButtonKind inKind, PxThemeButtonDrawInfo inInfo, KyAbsoluteTime inSinceStart)
+{
+    constexpr KyAbsoluteTime kStart = 100;
+    if (inSinceStart != 0)
+        inInfo.animation.time = { .start = kStart, .current = kStart + inSinceStart };
+    const TThemeButtonDrawInfo info(&inInfo);
+    ThemeButtonDrawParam button;
+    EXPECT_EQ(SetupButtonParms(inKind, info, kButton, &button), noErr);
+    return ButtonPulse(button);
+}
+
+TEST(LayoutButtonPulseTest, ADefaultPushButtonPulsesOnceASecondAndOthersDoNot)
+{
+    const PxThemeButtonDrawInfo byDefault { .state = kThemeStateActive, .adornment = kThemeAdornmentDefault };
+    const struct {
+        ThemeButtonKind kind;
+        PxThemeButtonDrawInfo info;
+        KyAbsoluteTime since;
+        float pulse;
+    } cases[] = {
+        { kThemePushButton, byDefault, 0.25, 0.5f },
+        { kThemePushButton, byDefault, 0.5, 1 }, // the top of the pulse: the plain layout
+        { kThemePushButton, byDefault, 0.75, 0.5f },
+        { kThemePushButton, byDefault, 1, 0 },
+        { kThemePushButtonMini, byDefault, 1.25, 0.5f },
+        { kThemePushButton, byDefault, 0, 1 }, // no animation time
+        { kThemePushButton, { .state = kThemeStateActive }, 0.25, 1 },
+        { kThemePushButton, { .state = kThemeStateInactive, .adornment = kThemeAdornmentDefault }, 0.25, 1 },
+        { kThemeBevelButton, byDefault, 0.25, 1 },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(PulseAt(c.kind, c.info, c.since), c.pulse, 1e-5) << c.kind << " at " << c.since;
 }
 
 }

@@ -38,17 +38,6 @@ OSStatus CalcButtonAdornRegion(const ThemeButtonDrawParam& inButton, RgnHandle o
     return noErr;
 }
 
-/// From 0 to 1 and back, once a second; 1 for a button that does not pulse.
-float PulseOf(const ThemeButtonDrawParam& inButton)
-{
-    const PxThemeAnimationTimeInfo& time = inButton.info->Original()->animation.time;
-    const bool pulses = IsOneOf(inButton.kind,
-                            { kThemePushButton, kThemePushButtonNormal, kThemePushButtonSmall, kThemePushButtonMini })
-        && (inButton.Adornment() & kThemeAdornmentDefault)
-        && inButton.info->State().Variety() == kThemeImageVarietyColored && time.current != 0;
-    return pulses ? static_cast<float>((1 - std::cos(2 * std::numbers::pi * (time.current - time.start))) / 2) : 1;
-}
-
 void DrawFace(ThemeButtonDrawParam& ioButton, RgnHandle ioRegion, DwContextRef inContext)
 {
     const ThemeButtonKind kind = ioButton.kind;
@@ -59,7 +48,7 @@ void DrawFace(ThemeButtonDrawParam& ioButton, RgnHandle ioRegion, DwContextRef i
     };
     const bool wantsFocus = !ioButton.indicatorOnly && (ioButton.Adornment() & kThemeAdornmentFocus);
 
-    if (const float pulse = PulseOf(ioButton); pulse != 1) {
+    if (const float pulse = ButtonPulse(ioButton); pulse != 1) {
         LayoutRequest request = ioButton.Request();
         request.states = { kLayoutStatePressed };
         const LayoutStates overlay { kButtonStateDefault };
@@ -131,6 +120,16 @@ void AnimateFrom(const TThemeButtonDrawInfo& inPrevious, const ThemeButtonDrawPa
         { .port = GetSkGlobalsThePort(), .rIndicator = area, .rFocus = area, .erase = inErase, .context = inContext });
 }
 
+}
+
+float ButtonPulse(const ThemeButtonDrawParam& inButton)
+{
+    const PxThemeAnimationTimeInfo& time = inButton.info->Original()->animation.time;
+    const bool pulses = IsOneOf(inButton.kind,
+                            { kThemePushButton, kThemePushButtonNormal, kThemePushButtonSmall, kThemePushButtonMini })
+        && (inButton.Adornment() & kThemeAdornmentDefault)
+        && inButton.info->State().Variety() == kThemeImageVarietyColored && time.current != 0;
+    return pulses ? static_cast<float>((1 - std::cos(2 * std::numbers::pi * (time.current - time.start))) / 2) : 1;
 }
 
 OSStatus DataEngine::DrawButton(const DwRect& inRect, ThemeButtonKind inKind, const TThemeButtonDrawInfo& inInfo,

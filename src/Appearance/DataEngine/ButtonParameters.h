@@ -61,3 +61,6 @@ OSStatus CalcButtonLabel(ThemeButtonDrawParam& ioButton);
 
 /// With a region, the bounds are those of the shape that is stored in it.
 OSStatus CalcButtonBounds(ThemeButtonDrawParam& ioButton, RgnHandle outRegion = nullptr);
+/// Where a default push button is in its pulse, from 0 to 1 and back once a second; 1 for a button that does not
+/// pulse, which draws its plain layout.
+float ButtonPulse(const ThemeButtonDrawParam& inButton);
