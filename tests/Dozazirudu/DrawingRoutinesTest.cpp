@@ -3,6 +3,7 @@
 #include "Dozazirudu/Common/DrawingRoutines.h"
 #include "Dozazirudu/Common/TempRegions.h"
 #include "Support/FreshProcess.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,48 @@ TEST_F(PortFixture, ClipFurtherNarrowsTheClipOrLeavesItWhenNothingShows)
     EXPECT_FALSE(ClipFurther(&outside, previous));
     GetClip(now);
     EXPECT_TRUE(Same(Bounds(now), { 20, 20, 50, 50 }));
+}
+
+TEST_F(PortFixture, AClipOfTwoPiecesIsNotNarrowedButTheRectangleShrinksToWhatShows)
+{
+    // Two squares that touch at a corner: no rectangle.
+    const OwnedRegion pieces;
+    const Rect upper { 0, 0, 40, 40 }, lower { 40, 40, 80, 80 };
+    RectRgn(pieces, &upper);
+    const OwnedRegion second(lower);
+    UnionRgn(pieces, second, pieces);
+    SetClip(pieces);
+
+    const TempRegion previous;
+    Rect wanted { 10, 10, 60, 30 };
+    EXPECT_TRUE(ClipFurther(&wanted, previous));
+    EXPECT_TRUE(Same(wanted, { 10, 10, 40, 30 })) << "the bounds of what shows of it";
+    EXPECT_TRUE(EqualRgn(previous, pieces));
+    const TempRegion now;
+    GetClip(now);
+    EXPECT_TRUE(EqualRgn(now, pieces)) << "the port's clip is left as it was";
+
+    // Inside the bounds of the clip, but in neither piece.
+    Rect between { 50, 5, 70, 30 };
+    EXPECT_FALSE(ClipFurther(&between, previous));
+    GetClip(now);
+    EXPECT_TRUE(EqualRgn(now, pieces));
+}
+
+TEST(DrawingRoutinesTest, TheXInterceptIsWhereTheLineMeetsTheAxis)
+{
+    const auto fixed = [](SInt32 inValue) { return static_cast<Fixed>(inValue * 65536); };
+    const struct {
+        SInt32 y, y1, x, x1;
+        SInt32 intercept;
+    } cases[] = {
+        { 10, 0, 15, 10, 10 }, // slope 2: meets y = 0 at 10
+        { 30, 10, 20, 10, 5 }, // slope 2 through (10, 10): meets at 5
+        { 20, 10, 10, 0, 0 },  // slope 1 through (0, 10): meets at -10, held to 0
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CalculateXIntercept(fixed(c.y), fixed(c.y1), fixed(c.x), fixed(c.x1)), fixed(c.intercept))
+            << c.y << " " << c.y1 << " " << c.x << " " << c.x1;
 }
 
 TEST_F(PortFixture, ScrollingReportsTheUncoveredStrip)
