@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 TEST(AttrObjectTest, EqualityNeedsTheSameAttributesOnWithEqualValues)
 {
     SampleStyle* a = SampleStyle::Make(1, 12);
@@ -85,4 +88,82 @@ TEST(AttrObjectTest, AModifierOwnsACopyOfAVariationRecord)
     const TAttrArrayRecord* nonePointer = &none;
     modifier.Set(kAttrFontFeatures, &nonePointer, sizeof(nonePointer), 0);
     EXPECT_EQ(AttrBufferValue<const TAttrArrayRecord*>(modifier.fAttrValue.data())->first, nullptr);
+}
+
+namespace {
+
+/// A style of another class that knows a third tag, and records the changes handed to it.
+class RecordingStyle : public SampleStyle {
+public:
+    static constexpr UInt32 kWidth = 'wdth';
+    struct Change {
+        UInt32 tag;
+        SInt32 start, end, message;
+        std::optional<SInt32> continuous;
+    };
+
+    static RecordingStyle* Make()
+    {
+        auto* style = new RecordingStyle;
+        style->IAttrObject();
+        return style;
+    }
+    OSType GetClassId() const override { return 'rcrd'; }
+    void GetAttributes(CObjAttributes* ioAttributes) const override
+    {
+        SampleStyle::GetAttributes(ioAttributes);
+        ioAttributes->Add(kWidth);
+    }
+    void UpdateAttribute(UInt32 inTag, const void* inValue, SInt32 inMessage, const void* inContinuous) override
+    {
+        const auto continuous = inContinuous == nullptr ? std::nullopt
+            : inTag == kSize                            ? std::optional<SInt32>(AttrBufferValue<SInt16>(inContinuous))
+                                                        : std::optional<SInt32>(AttrBufferValue<SInt32>(inContinuous));
+        changes.push_back({ inTag, AttrBufferSpanStart(inValue), AttrBufferSpanEnd(inValue), inMessage, continuous });
+        SampleStyle::UpdateAttribute(inTag, inValue, inMessage, inContinuous);
+    }
+
+    std::vector<Change> changes;
+};
+
+}
+
+TEST(AttrObjectTest, AnObjectAppliedAsAWholeHandsItsValuesWithTheWholeSpanAndTheContinuousValue)
+{
+    RecordingStyle* target = RecordingStyle::Make();
+    const SInt32 width = 4, color = 1;
+    target->SetAttributeValue(RecordingStyle::kWidth, &width);
+    target->SetAttributeValue(SampleStyle::kColor, &color);
+    SampleStyle* source = SampleStyle::Make(5, 20);
+    SampleStyle* continuous = SampleStyle::Make({}, 12);
+
+    EXPECT_EQ(target->Update(source, 7, continuous), kAttrAltersLineLayout | kAttrAltersLineHeights);
+    ASSERT_EQ(target->changes.size(), 1u) << "only the colour was on here; the size is taken as it is";
+    const RecordingStyle::Change& change = target->changes[0];
+    EXPECT_EQ(change.tag, SampleStyle::kColor);
+    EXPECT_EQ(change.start, -1);
+    EXPECT_EQ(change.end, -1);
+    EXPECT_EQ(change.message, 7);
+    EXPECT_EQ(change.continuous, std::nullopt) << "the continuous object has no colour";
+    EXPECT_EQ(target->Color(), 5);
+    EXPECT_EQ(target->Size(), 20);
+    EXPECT_TRUE(target->IsAttributeON(RecordingStyle::kWidth)) << "a tag the source does not know stays";
+
+    target->changes.clear();
+    const SInt16 size = 30;
+    const AttrObjModifier modifier(SampleStyle::kSize, &size, sizeof(size), 9);
+    EXPECT_EQ(target->Update(modifier, continuous), kAttrAltersLineHeights);
+    ASSERT_EQ(target->changes.size(), 1u);
+    EXPECT_EQ(target->changes[0].continuous, std::optional<SInt32>(12));
+    EXPECT_EQ(target->changes[0].message, 9);
+    EXPECT_EQ(target->Size(), 30);
+
+    // Copying from the other class copies what both know and turns off the rest.
+    target->Assign(source, false);
+    EXPECT_FALSE(target->IsAttributeON(RecordingStyle::kWidth));
+    EXPECT_EQ(target->Color(), 5);
+    EXPECT_EQ(target->Size(), 20);
+    EXPECT_FALSE(target->IsEqual(source)) << "another class";
+    for (CAttrObject* style : std::initializer_list<CAttrObject*> { target, source, continuous })
+        style->Free();
 }
