@@ -1,8 +1,11 @@
 // The content objects of dates, icons with text and tracks: their text, layout and defaults.
+#include "DataBrowser/Core/RenderContext.h"
 #include "DataBrowser/Table/DateTimeObj.h"
 #include "DataBrowser/Table/IconObj.h"
 #include "DataBrowser/Table/TrackObj.h"
 #include "Foundation/FailingAllocations.h"
+#include "Support/Bitmap.h"
+#include "Support/PortFixture.h"
 #include "Support/Ref.h"
 #include "Support/ReportLog.h"
 #include "Windows/Geometry/WindowRects.h"
@@ -301,4 +304,131 @@ TEST_F(CellContentTest, TracksTakeTheirKindFromTheColumnAndRefuseAPressUnlessAct
     const auto bar = Adopted(new TrackObj(kDataBrowserProgressBarType));
     bar->AcceptDataIfNewerThanCache(Rect { 0, 0, kRowHeight, 100 }, kFlushLeft, kLayoutInfo, TickCount());
     EXPECT_FALSE(bar->Track(Point { 9, 50 }, 0, scroller, true, nullptr, nullptr)) << "a progress bar is not tracked";
+}
+
+namespace {
+
+/// The side of the icon in a row of that height.
+constexpr SInt16 kIconSide = 16;
+
+/// An image of a square of one colour framed by another, each a third of the side.
+auto FramedSquare(int inSide, float inFrameRed, float inCentreRed)
+{
+    const Bitmap bitmap(inSide, inSide);
+    DwContextSetRGBFillColor(bitmap, inFrameRed, 0, 1 - inFrameRed, 1);
+    DwContextFillRect(bitmap, DwRectMake(0, 0, inSide, inSide));
+    const float third = static_cast<float>(inSide) / 3;
+    DwContextSetRGBFillColor(bitmap, inCentreRed, 0, 1 - inCentreRed, 1);
+    DwContextFillRect(bitmap, DwRectMake(third, third, third, third));
+    return Adopted(DwBitmapContextCreateImage(bitmap));
+}
+
+/// An icon cell of one row laid out at the left of a port's top.
+auto IconCell(DwImageRef inImage, IconRef inIcon)
+{
+    auto object = Adopted(new IconObj);
+    object->IconData()._DwImageRef(inImage);
+    object->IconData()._IconRef(inIcon);
+    object->AcceptDataIfNewerThanCache(Rect { 0, 0, kIconSide, 40 }, kFlushLeft, kLayoutInfo, TickCount());
+    return object;
+}
+
+void Draw(IconObj& ioIcon, const PortTest::World& inWorld)
+{
+    const TDeviceRenderer::Context context(false, nullptr, Rect {}, inWorld.port);
+    ioIcon.Draw(kThemeStateActive, context);
+}
+
+} // namespace
+
+TEST_F(CellContentTest, AnImageIsDrawnAtItsOwnSizeCentredInItsIconAndCutToIt)
+{
+    const PortTest::World world(40, 40);
+    const Rect icon { 0, 0, kIconSide, kIconSide };
+
+    // Three times the icon's size, its middle third red: cut, every pixel of the icon is red.
+    const auto large = IconCell(FramedSquare(3 * kIconSide, 0, 1), nullptr);
+    ASSERT_TRUE(PortTest::Same(large->const_Bounds(), icon));
+    Draw(*large, world);
+    for (const UInt32 color : PortTest::ColorsIn(icon))
+        ASSERT_EQ(color, PortTest::kRed) << "not scaled down, which would show the blue frame";
+    EXPECT_TRUE(EqualRgn(PortTest::Marked(), OwnedRegion(icon))) << "nothing outside the icon";
+
+    // Half its size: drawn as it is, in the middle.
+    world.Clear();
+    const auto small = IconCell(FramedSquare(kIconSide / 2, 1, 1), nullptr);
+    Draw(*small, world);
+    EXPECT_TRUE(EqualRgn(PortTest::Marked(), OwnedRegion(Rect { 4, 4, 12, 12 })));
+}
+
+TEST_F(CellContentTest, AnIconIsHitWhereItsShapeIsAndAnImageWhereItsRectangleIs)
+{
+    const auto image = FramedSquare(kIconSide, 1, 1);
+    const auto pictured = IconCell(image, nullptr);
+    EXPECT_TRUE(pictured->HitTest(Rect { 5, 5, 6, 6 }));
+    EXPECT_FALSE(pictured->HitTest(Rect { 5, 5, 5, 5 })) << "an empty rectangle meets no rectangle";
+    EXPECT_FALSE(pictured->HitTest(Rect { 5, 20, 6, 21 }));
+    const OwnedRegion dragged;
+    pictured->GetDragRgn(dragged);
+    EXPECT_TRUE(EqualRgn(dragged, OwnedRegion(pictured->const_Bounds())));
+
+    IconRef folder = nullptr;
+    ASSERT_EQ(GetIconRef(kOnSystemDisk, kSystemIconsCreator, kGenericFolderIcon, &folder), noErr);
+    // The icon reference wins over the image.
+    const auto icon = IconCell(image, folder);
+    const OwnedRegion shape;
+    icon->GetDragRgn(shape);
+    ASSERT_FALSE(EqualRgn(shape, OwnedRegion(icon->const_Bounds()))) << "the folder's shape is no square";
+    const Rect& bounds = icon->const_Bounds();
+    int transparent = 0;
+    for (SInt16 v = bounds.top; v < bounds.bottom; ++v) {
+        for (SInt16 h = bounds.left; h < bounds.right; ++h) {
+            const bool inShape = PtInRgn(Point { v, h }, shape);
+            transparent += inShape ? 0 : 1;
+            ASSERT_EQ(icon->HitTest(Rect { v, h, v, h }), inShape) << h << ", " << v;
+        }
+    }
+    EXPECT_GT(transparent, 0);
+    ReleaseIconRef(folder);
+
+    const auto none = IconCell(nullptr, nullptr);
+    EXPECT_TRUE(PortTest::Same(none->const_Bounds(), Rect {}));
+    EXPECT_FALSE(none->HitTest(Rect { 0, 0, 16, 16 }));
+}
+
+TEST_F(CellContentTest, LabelsOneToSevenAreDrawnAsStripsAndDimmedWhenDisabled)
+{
+    const PortTest::World world(60, 20);
+    const auto drawn = [&](SInt32 inLabel, const DwRect& inStrip, bool inRound, bool inEnabled) {
+        world.Clear();
+        const TDeviceRenderer::Context context(false, nullptr, Rect {}, world.port);
+        DrawLabelInRect(inLabel, inStrip, inRound, inRound, inEnabled, context.dwsContext());
+        DwContextSynchronize(context.dwsContext());
+    };
+    const DwRect strip = DwRectMake(0, 0, 60, 20);
+    for (const SInt32 label : { 0, 8 }) {
+        drawn(label, strip, false, true);
+        EXPECT_TRUE(EmptyRgn(PortTest::Marked())) << label;
+    }
+    for (SInt32 label = 1; label <= 7; ++label) {
+        EXPECT_NE(GetLabelImage(label), nullptr) << label;
+        EXPECT_EQ(GetLabelImage(label), GetLabelImage(label)) << "loaded once and kept";
+    }
+
+    drawn(2, strip, false, true);
+    EXPECT_TRUE(EqualRgn(PortTest::Marked(), OwnedRegion(Rect { 0, 0, 20, 60 }))) << "square ends fill the strip";
+    const UInt32 enabled = PortTest::ColorAt(30, 10);
+    drawn(2, strip, false, false);
+    const UInt32 disabled = PortTest::ColorAt(30, 10);
+    for (const int shift : { 16, 8, 0 }) {
+        const int full = 255 - static_cast<int>(enabled >> shift & 0xFF);
+        const int dimmed = 255 - static_cast<int>(disabled >> shift & 0xFF);
+        EXPECT_NEAR(dimmed, 0.3 * full, 3) << "30 per cent over white, channel at bit " << shift;
+    }
+
+    // As wide as high with both ends round: a circle.
+    drawn(6, DwRectMake(10, 0, 20, 20), true, true);
+    EXPECT_EQ(PortTest::ColorAt(20, 10) == PortTest::kWhite, false) << "the middle";
+    EXPECT_EQ(PortTest::ColorAt(10, 0), PortTest::kWhite) << "a corner";
+    EXPECT_EQ(PortTest::ColorAt(29, 19), PortTest::kWhite) << "the opposite corner";
 }
