@@ -834,6 +834,33 @@ TEST_P(IndicatorTest, ClickInSliderTrackAlwaysJumps)
     }
 }
 
+TEST_P(IndicatorTest, ASliderWithoutLiveTrackingDragsAGhostAndTakesItsValueWhereItIsLetGo)
+{
+    ASSERT_EQ(CreateSliderControl(fWindow, &kHorizontal, 0, 0, 100, 0, 0, false, nullptr, &fControl), noErr);
+    Settle();
+    const std::map<ControlPartCode, DwPoint> parts = FindParts(fControl);
+    ASSERT_TRUE(parts.contains(kThemeTrackPartThumb));
+    const DwPoint grip = parts.at(kThemeTrackPartThumb);
+    const std::vector<UInt32> before = Look(fControl);
+    SInt32 duringDrag = -1;
+    std::vector<UInt32> ghost;
+    fDesk.Press(grip)
+        .MoveTo(DwPoint { grip.x + 50, grip.y })
+        .MoveTo(DwPoint { grip.x + 100, grip.y + 10 })
+        .Then([&] {
+            duringDrag = GetControl32BitValue(fControl);
+            ghost = Look(fControl);
+        })
+        .Release()
+        .Run();
+    EXPECT_EQ(duringDrag, 0) << "the value waits for the end of the drag";
+    EXPECT_NE(ghost, before) << "the ghost of the thumb is drawn where the pointer is";
+    const SInt32 after = GetControl32BitValue(fControl);
+    EXPECT_GT(after, 35);
+    EXPECT_LT(after, 65) << "only the move along the track counts";
+    EXPECT_NE(Look(fControl), ghost) << "the ghost is gone once the thumb is let go";
+}
+
 TEST_P(IndicatorTest, VerticalSliderGrowsUpwardAndTakesArrowKeysWhenLive)
 {
     ASSERT_EQ(CreateSliderControl(fWindow, &kVertical, 50, 0, 100, 0, 0, true, nullptr, &fControl), noErr);
