@@ -3,6 +3,7 @@
 #include "InputTest.h"
 #include "Support/FreshProcess.h"
 #include "Support/ReportLog.h"
+#include "Support/ViewStateChanges.h"
 
 #include <Platform/DwSInjection.h>
 #include <Platform/KyPreferences.h>
@@ -151,6 +152,39 @@ TEST_F(ViewClickTest, AViewMayBeDisposedOfAtAnyStep)
     fDesk.Press(kInside).MoveTo(At(40, 40)).Release();
     EXPECT_EQ(Settle(), Log {});
     EXPECT_EQ(sActions.size(), 1u);
+}
+
+// With the automatic action the definition tracks the press, and only the press's highlight goes when it is done: a
+// view tracked while inactive, or made inactive or disabled by its definition meanwhile, stays so.
+TEST_F(ViewClickTest, AnAutomaticTrackLeavesAnInactiveOrDisabledViewSo)
+{
+    const Point inside { 30, 30 };
+    const ViewStateChange* during = nullptr;
+    On(fBox, kEventControlArbitraryMessage, [&](EventRef inEvent) -> OSStatus {
+        if (GetParamOrZero<ControlDefProcMessage>(inEvent, kEventParamControlMessage) != kControlMsgAutoTrack)
+            return eventNotHandledErr;
+        fLog.push_back("tracked");
+        if (during != nullptr)
+            during->change(fBox);
+        return noErr;
+    });
+    SetControlAction(fBox, kControlOwnAction);
+
+    ASSERT_EQ(DeactivateControl(fBox), noErr);
+    // An inactive view has no parts: the definition is asked to track none.
+    EXPECT_EQ(TrackControl(fBox, inside, kControlOwnAction), kControlNoPart);
+    EXPECT_EQ(TakeLog(), Log { "tracked" });
+    EXPECT_FALSE(IsControlActive(fBox)) << "tracked while inactive";
+    ASSERT_EQ(ActivateControl(fBox), noErr);
+
+    for (const ViewStateChange& state : kViewStateChanges) {
+        during = &state;
+        TrackControl(fBox, inside, kControlOwnAction);
+        EXPECT_EQ(TakeLog().front(), "tracked") << state.name;
+        EXPECT_FALSE(state.holds(fBox)) << state.name;
+        state.restore(fBox);
+        EXPECT_EQ(GetControlHilite(fBox), kControlNoPart) << state.name;
+    }
 }
 
 TEST_F(ViewClickTest, AHeldArrowRepeatsEverFasterUntilItsLimit)

@@ -188,12 +188,14 @@ ControlPartCode PxView::BasicTrackInternal(const PxPoint&, UInt32 inModifiers, C
 
 ControlPartCode PxView::ArchaicAutoTrackInternal(bool, ControlPartCode inPart)
 {
+    // The press's highlight only, as in the other tracking: asked for no part, a view's highlight would make it active
+    // or enabled again when it was inactive or disabled before or during the press.
     const ViewWatch self(this);
-    SetHilite(inPart);
+    HilitePane(this, inPart);
     if (self)
         SendControlDefArbitraryMessage(this, kControlMsgAutoTrack, inPart, nullptr);
     if (self)
-        SetHilite(kControlNoPart);
+        HilitePane(this, kControlNoPart);
     return inPart;
 }
 
