@@ -60,7 +60,9 @@ void PxViewWrapperDef::DrawPart(WindowDefPartCode inPart)
         return;
     WindowDefPartCode pressed = wNoHit;
     const bool isPressed = GetWindowWidgetHilite(GetWindowRef(), &pressed) == noErr && pressed == inPart;
-    button->SetHilite(isPressed ? kFramePartBody : kControlNoPart);
+    // The pressed look only: asked for no part, a button's highlight would enable it again while the window's state
+    // keeps it disabled.
+    HilitePane(button.Get(), isPressed ? kFramePartBody : kControlNoPart);
     if (button)
         button->Invalidate();
 }

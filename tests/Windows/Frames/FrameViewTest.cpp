@@ -468,6 +468,27 @@ TEST_F(FrameViewTest, AFramelessFrameHidesItsButtonsUntilItHasAFrameAgain)
     EXPECT_EQ(SetControlData(root, kControlNoPart, kFrameViewIsFramelessTag, 2, "\1"), kDataSizeMismatchErr);
 }
 
+// A double-click on the title bar shows the collapse button pressed while the window collapses, and takes only that
+// highlight away again: a button that the system's mode disabled stays so.
+TEST_F(FrameViewTest, ATitleBarDoubleClickLeavesADisabledCollapseButtonSo)
+{
+    const WindowDoubleClickAction action = GetWindowDoubleClickAction();
+    SetWindowDoubleClickAction(kWindowDoubleClickActionMinimize);
+    const WindowRef window = ShowDocument();
+    SetSystemUIMode(kUIModeContentHidden, 0);
+    fDesk.Run();
+    EXPECT_EQ(Buttons(window), "EdE-");
+    fDesk.DoubleClick(Middle(window, kWindowTitleBarRgn)).Run();
+    EXPECT_EQ(Buttons(window), "EdE-");
+    EXPECT_EQ(GetControlHilite(Part(window, kPxViewWindowCollapseBoxID)), kControlDisabledPart);
+
+    SetSystemUIMode(kUIModeNormal, 0);
+    SetWindowDoubleClickAction(action);
+    fDesk.Run();
+    EXPECT_EQ(Buttons(window), "EEE-");
+    EXPECT_EQ(GetControlHilite(Part(window, kPxViewWindowCollapseBoxID)), kControlNoPart);
+}
+
 TEST_F(FrameViewTest, AProxyIconAloneGivesADocumentWindowATitleButNotAUtilityWindow)
 {
     const WindowRef document = Show(kDocumentWindowClass, kModern | kWindowStandardDocumentAttributes);
