@@ -32,9 +32,9 @@ TEST(XKeyboardMenuTest, ThePaneAndTheMenuFollowTheServersLayout)
     ASSERT_TRUE(x.SetKeyboardLayout("de"));
     EXPECT_TRUE(x.Changes(kLayoutLine, before)) << "the pane still names the layout from before";
 
-    ASSERT_TRUE(x.Do("mousemove " + XServer::At(kMenuTitle) + " mousedown 1 sleep 1"));
-    // The second item, a layout of the toolbox's own, is unmarked.
-    EXPECT_NE(x.Pixels(kFirstItemsMark), x.Pixels(kSecondItemsMark))
+    ASSERT_TRUE(x.Do("mousemove " + XServer::At(kMenuTitle) + " mousedown 1"));
+    // The second item, a layout of the toolbox's own, is unmarked; the menu comes up in its own time.
+    EXPECT_TRUE(XServer::Eventually([&] { return x.Pixels(kFirstItemsMark) != x.Pixels(kSecondItemsMark); }))
         << "the first item, the server's layout, shows no mark";
     ASSERT_TRUE(x.Do("mouseup 1 key Escape"));
 }
