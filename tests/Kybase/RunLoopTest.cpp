@@ -111,13 +111,11 @@ using RunLoopPassTest = RunLoopFixture;
 class RunLoopThreadTest : public RunLoopFixture {
 protected:
     /// Another thread hands the loop a source to handle, round after round, and waits each time until it is handled.
-    void HandOver(
-        int inRounds, const std::function<void()>& inPosterSetUp = [] {})
+    void HandOver(int inRounds)
     {
         AddPlaceholder();
         std::atomic<int> answered = 0;
         std::thread poster([&] {
-            inPosterSetUp();
             EXPECT_FALSE(IsMainThread());
             EXPECT_NE(KyRunLoopGetCurrent(), fLoop);
             for (int round = 0; round < inRounds; ++round) {
@@ -130,6 +128,46 @@ protected:
             EXPECT_EQ(KyRunLoopRunInMode(kKyRunLoopDefaultMode, FLT_MAX, true), kKyRunLoopRunHandledSource);
             ++answered;
             answered.notify_one();
+        }
+        poster.join();
+    }
+
+    /// Another thread, on those processors, hands the loop a source to handle some time after the loop is about to
+    /// wait, round after round. It watches for that and for the answer without giving up its processor: so a loop that
+    /// does not look out before it sleeps is asleep when the work comes, however busy the machine is, and one that does
+    /// takes it awake.
+    void HandOverAsTheLoopWaits(int inRounds, const cpu_set_t& inProcessors)
+    {
+        // Longer than the loop takes from its observers to its sleep, and well within the time that it looks out.
+        static constexpr std::chrono::microseconds kLateness { 20 };
+        struct Rounds {
+            std::atomic<int> answered = 0;
+            std::atomic<int> waiting = 0;
+        } rounds;
+        const KyRunLoopObserverContext context = { .info = &rounds };
+        const auto observer = Adopted(KyRunLoopObserverCreate(
+            nullptr, kKyRunLoopBeforeWaiting, true, 0,
+            [](KyRunLoopObserverRef, KyRunLoopActivity, void* ioRounds) {
+                auto& rounds = *static_cast<Rounds*>(ioRounds);
+                rounds.waiting = rounds.answered + 1;
+            },
+            &context));
+        Observe(observer, kKyRunLoopDefaultMode);
+        AddPlaceholder();
+        std::thread poster([&] {
+            EXPECT_EQ(sched_setaffinity(0, sizeof(inProcessors), &inProcessors), 0);
+            for (int round = 0; round < inRounds; ++round) {
+                while (rounds.waiting <= round) { }
+                for (const auto start = std::chrono::steady_clock::now();
+                     std::chrono::steady_clock::now() - start < kLateness;) { }
+                KyRunLoopSourceSignal(fSource);
+                KyRunLoopWakeUp(KyRunLoopGetMain());
+                while (rounds.answered <= round) { }
+            }
+        });
+        for (int round = 0; round < inRounds; ++round) {
+            EXPECT_EQ(KyRunLoopRunInMode(kKyRunLoopDefaultMode, FLT_MAX, true), kKyRunLoopRunHandledSource);
+            ++rounds.answered;
         }
         poster.join();
     }
@@ -894,7 +932,7 @@ TEST_F(RunLoopThreadTest, WorkHandedOverFromAnotherProcessorIsTakenWithoutSleepi
         GTEST_SKIP() << "one processor";
     const auto restore = OnOneProcessor();
     const long waitsBefore = Waits();
-    HandOver(kRounds, [&] { EXPECT_EQ(sched_setaffinity(0, sizeof(others), &others), 0); });
+    HandOverAsTheLoopWaits(kRounds, others);
     EXPECT_LT(Waits() - waitsBefore, kRounds / 2);
 }
 
