@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 using namespace WindowServer::X11;
 
@@ -220,6 +221,45 @@ TEST_F(HostKeymapTest, ABindingThatIsGoneBeforeItsNoticeIsReadIsReadAsItStoodAtI
     for (UInt16 key = 0; key < 128 && !typed; ++key)
         typed = OutputIn(document, kPlain, key) == "α";
     EXPECT_TRUE(typed) << "no key types α";
+}
+
+}
+
+namespace {
+
+// The server gives the keyboard a new keymap when a press first comes from another device. A reader that follows that
+// notice only after the key was bound anew still reads the key as it stood at the press.
+TEST_F(HostKeymapTest, AKeyPressedAsTheKeyboardGetsANewKeymapTypesWhatItWasBoundToThen)
+{
+    // Long enough for the server's clock, which ticks in milliseconds, to tell the binding from the press.
+    constexpr auto kPause = std::chrono::milliseconds(20);
+    HostKeymap keymap(fReader, fX.Display().c_str());
+    ASSERT_TRUE(keymap.IsUsable());
+    Reply(xcb_get_input_focus_reply(fReader, xcb_get_input_focus(fReader), nullptr));
+    Bind({ XKB_KEY_Greek_alpha });
+    std::this_thread::sleep_for(kPause);
+    ASSERT_TRUE(fX.Do("key Greek_alpha"));
+    Bind({ XKB_KEY_Greek_beta });
+    std::vector<Owned<xcb_generic_event_t*, std::free>> notices;
+    AskAboutNotices(keymap, notices);
+    const auto isNewKeymap = [](const auto& inNotice) {
+        return reinterpret_cast<const xcb_xkb_new_keyboard_notify_event_t*>(inNotice.Get())->xkbType
+            == XCB_XKB_NEW_KEYBOARD_NOTIFY;
+    };
+    const auto newKeymap = std::ranges::find_if(notices, isNewKeymap);
+    ASSERT_NE(newKeymap, notices.end()) << "the press gave the keyboard no new keymap";
+
+    // The press comes to the reader right after the new keymap's notice, and has its time.
+    for (auto notice = notices.begin(); notice != std::next(newKeymap); ++notice)
+        keymap.Follow(**notice);
+    const xcb_timestamp_t pressTime =
+        reinterpret_cast<const xcb_xkb_new_keyboard_notify_event_t*>(newKeymap->Get())->time;
+    const auto key = keymap.KeyFor(fSpareCode, true, pressTime);
+    keymap.KeyFor(fSpareCode, false, pressTime);
+    for (auto notice = std::next(newKeymap); notice != notices.end(); ++notice)
+        keymap.Follow(**notice);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(OutputIn(MakeKeyboardDocument(*keymap.Source()), kPlain, *key), "α");
 }
 
 }

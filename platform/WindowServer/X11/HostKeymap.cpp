@@ -146,6 +146,12 @@ xkb_compose_table* OpenComposeTable(xkb_context* inContext)
     return xkb_compose_table_new_from_locale(inContext, "en_US.UTF-8", XKB_COMPOSE_COMPILE_NO_FLAGS);
 }
 
+/// The levels of a key whose symbols the core protocol gives, so many to a key.
+KeyLevels LevelsIn(size_t inPerKey, const xcb_keysym_t* inSymbols)
+{
+    return KeyLevels::Of(inSymbols[0], inPerKey > 1 ? inSymbols[1] : XKB_KEY_NoSymbol);
+}
+
 std::atomic<bool> gIgnoresExtension = false;
 
 bool SetUpExtension(xcb_connection_t* inConnection, uint8_t* outFirstEvent)
@@ -194,7 +200,7 @@ xcb_connection_t* HostKeymap::Queries() const
     return fQueries != nullptr ? fQueries.Get() : fConnection;
 }
 
-bool HostKeymap::Reload()
+bool HostKeymap::Reload(const std::optional<NoticedSymbols>& inNoticed)
 {
     Keymap keymap(xkb_x11_keymap_new_from_device(fContext, Queries(), fDevice, XKB_KEYMAP_COMPILE_NO_FLAGS));
     if (keymap == nullptr)
@@ -202,7 +208,7 @@ bool HostKeymap::Reload()
     const Owned<xkb_state*, xkb_state_unref> state(xkb_x11_state_new_from_device(keymap, Queries(), fDevice));
     fKeymap = std::move(keymap);
     fLayout = state != nullptr ? xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_EFFECTIVE) : 0;
-    PlaceKeys();
+    PlaceKeys(inNoticed);
     fHasRead = true;
     return true;
 }
@@ -225,7 +231,7 @@ void HostKeymap::AwaitQuestions() const
 
 // The witness's mapping is taken at the first press after the notice, or when the notice is followed where none came
 // yet: a binding that no press came in and that has gone is known only by the question asked as its notice was read.
-std::optional<KeySymbols> HostKeymap::Answer(xcb_keycode_t inFirst, uint8_t inCount)
+std::optional<HostKeymap::NoticedSymbols> HostKeymap::Answer(xcb_keycode_t inFirst, uint8_t inCount)
 {
     std::optional<KeySymbols> witnessed =
         fWitness->IsUsable() ? fWitness->Answer(fNoticeTime, inFirst, inCount) : std::nullopt;
@@ -234,7 +240,21 @@ std::optional<KeySymbols> HostKeymap::Answer(xcb_keycode_t inFirst, uint8_t inCo
         return std::ranges::any_of(
             inSymbols.symbols, [](xcb_keysym_t inSymbol) { return inSymbol != XKB_KEY_NoSymbol; });
     };
-    return witnessed && (!asked || bindsAny(*witnessed)) ? std::move(witnessed) : std::move(asked);
+    std::optional<KeySymbols> symbols =
+        witnessed && (!asked || bindsAny(*witnessed)) ? std::move(witnessed) : std::move(asked);
+    return symbols ? std::optional(NoticedSymbols { inFirst, inCount, std::move(*symbols) }) : std::nullopt;
+}
+
+// The witness takes a new keymap down as the bindings of every code that the server has. One that no press followed is
+// read as it stands when it is followed, as it would be without the witness.
+std::optional<HostKeymap::NoticedSymbols> HostKeymap::WitnessedKeymap()
+{
+    const xcb_setup_t* setup = xcb_get_setup(fConnection);
+    const auto count = uint8_t(setup->max_keycode - setup->min_keycode + 1);
+    std::optional<KeySymbols> witnessed =
+        fWitness->IsUsable() ? fWitness->Answer(fNoticeTime, setup->min_keycode, count) : std::nullopt;
+    return witnessed ? std::optional(NoticedSymbols { setup->min_keycode, count, std::move(*witnessed) })
+                     : std::nullopt;
 }
 
 std::optional<KeySymbols> HostKeymap::AnswerAsked(xcb_keycode_t inFirst, uint8_t inCount)
@@ -268,13 +288,19 @@ bool HostKeymap::Follow(const xcb_generic_event_t& inNotice)
     fNoticeTime = map.time;
     switch (map.xkbType) {
     case XCB_XKB_NEW_KEYBOARD_NOTIFY:
+        // The server gives the keyboard one when a press first comes from another device, and the press means what
+        // the keys were bound to then.
         return (reinterpret_cast<const xcb_xkb_new_keyboard_notify_event_t&>(inNotice).changed
                    & XCB_XKB_NKN_DETAIL_KEYCODES)
             != 0
-            && Reload();
-    case XCB_XKB_MAP_NOTIFY:
+            && Reload(WitnessedKeymap());
+    case XCB_XKB_MAP_NOTIFY: {
+        if (map.nKeySyms == 0)
+            return Reload();
         // A program that binds a key for a moment has unbound it again soon, so the new symbols are read first.
-        return FollowBindings(map.firstKeySym, map.nKeySyms) || Reload();
+        const std::optional<NoticedSymbols> noticed = Answer(map.firstKeySym, map.nKeySyms);
+        return FollowBindings(noticed) || Reload(noticed);
+    }
     case XCB_XKB_STATE_NOTIFY:
         return FollowLayout(reinterpret_cast<const xcb_xkb_state_notify_event_t&>(inNotice).group);
     default: return false;
@@ -290,29 +316,30 @@ bool HostKeymap::FollowLayout(xkb_layout_index_t inLayout)
     return true;
 }
 
-bool HostKeymap::FollowBindings(xcb_keycode_t inFirst, uint8_t inCount)
+bool HostKeymap::FollowBindings(const std::optional<NoticedSymbols>& inNoticed)
 {
-    if (inCount == 0)
+    if (!inNoticed || inNoticed->symbols.perKey == 0)
         return false;
-    const std::optional<KeySymbols> mapping = Answer(inFirst, inCount);
-    if (!mapping || mapping->perKey == 0)
-        return false;
-    const xcb_keysym_t* symbols = mapping->symbols.data();
-    const size_t perKey = mapping->perKey;
-    if (mapping->symbols.size() < perKey * inCount)
-        return false;
+    const xcb_keycode_t first = inNoticed->first;
     // Only keys that have no usual place are followed so; any other change takes the whole keymap.
-    for (size_t index = 0; index < inCount; ++index) {
-        const xkb_keycode_t code = inFirst + index;
-        if (code >= fKeys.size() || NamedKeyFor(symbols[index * perKey])
+    for (xkb_keycode_t code = first; code < xkb_keycode_t(first + inNoticed->count); ++code) {
+        const xcb_keysym_t* own = inNoticed->Of(code);
+        if (own == nullptr || code >= fKeys.size() || NamedKeyFor(own[0])
             || KeyOfPlace(xkb_keymap_key_get_name(fKeymap, code)))
             return false;
     }
-    for (size_t index = 0; index < inCount; ++index) {
-        const xcb_keysym_t* own = symbols + index * perKey;
-        Bind(xcb_keycode_t(inFirst + index), KeyLevels::Of(own[0], perKey > 1 ? own[1] : XKB_KEY_NoSymbol));
-    }
+    for (xkb_keycode_t code = first; code < xkb_keycode_t(first + inNoticed->count); ++code)
+        Bind(xcb_keycode_t(code), LevelsIn(inNoticed->symbols.perKey, inNoticed->Of(code)));
     return true;
+}
+
+const xcb_keysym_t* HostKeymap::NoticedSymbols::Of(xkb_keycode_t inCode) const
+{
+    const size_t perKey = symbols.perKey;
+    if (perKey == 0 || inCode < first || inCode >= xkb_keycode_t(first + count)
+        || (inCode - first + 1) * perKey > symbols.symbols.size())
+        return nullptr;
+    return symbols.symbols.data() + (inCode - first) * perKey;
 }
 
 void HostKeymap::Bind(xcb_keycode_t inCode, const KeyLevels& inLevels)
@@ -354,7 +381,19 @@ xkb_keysym_t HostKeymap::SymbolAtLevel(xkb_keycode_t inCode, xkb_level_index_t i
     return count > 0 ? symbols[0] : XKB_KEY_NoSymbol;
 }
 
-void HostKeymap::PlaceKeys()
+// The core protocol's symbols of a key begin with the first layout's two levels, and a keymap read since a program
+// bound the key anew has that program's there.
+KeyLevels HostKeymap::LevelsOf(xkb_keycode_t inCode, const std::optional<NoticedSymbols>& inNoticed) const
+{
+    const xcb_keysym_t* noticed = inNoticed ? inNoticed->Of(inCode) : nullptr;
+    const xkb_keysym_t* own = nullptr;
+    const int count = xkb_keymap_key_get_syms_by_level(fKeymap, inCode, 0, 0, &own);
+    if (noticed != nullptr && noticed[0] != (count > 0 ? own[0] : XKB_KEY_NoSymbol))
+        return LevelsIn(inNoticed->symbols.perKey, noticed);
+    return KeyLevels::Of(SymbolAtLevel(inCode, 0), SymbolAtLevel(inCode, 1));
+}
+
+void HostKeymap::PlaceKeys(const std::optional<NoticedSymbols>& inNoticed)
 {
     const auto before = fKeys;
     fKeys.fill(std::nullopt);
@@ -366,7 +405,7 @@ void HostKeymap::PlaceKeys()
             fKeys[code] = KeyOfPlace(xkb_keymap_key_get_name(fKeymap, code));
         if (!fKeys[code]) {
             fKeys[code] = before[code];
-            Bind(xcb_keycode_t(code), KeyLevels::Of(first, SymbolAtLevel(code, 1)));
+            Bind(xcb_keycode_t(code), LevelsOf(code, inNoticed));
         }
     }
 }

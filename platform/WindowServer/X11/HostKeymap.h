@@ -73,16 +73,33 @@ private:
         xcb_get_keyboard_mapping_cookie_t cookie;
     };
 
-    bool Reload();
+    /// The symbols of the keys that a notice names.
+    struct NoticedSymbols {
+        xcb_keycode_t first;
+        uint8_t count;
+        KeySymbols symbols;
+
+        /// The symbols of one of the codes, so many as a key has; none where the notice or its answer lacks it.
+        const xcb_keysym_t* Of(xkb_keycode_t inCode) const;
+    };
+
+    /// Reads the keymap as it stands, which may be later than the notice being followed: the keys that have no usual
+    /// place keep the symbols that the notice found where the keymap has other ones.
+    bool Reload(const std::optional<NoticedSymbols>& inNoticed = std::nullopt);
     /// The bindings of the keys that a notice names, as they stood at the first press after it; where the server took
     /// none down, or they were unbound by then, as they stood when it was asked about, and asked now where it was not.
-    std::optional<KeySymbols> Answer(xcb_keycode_t inFirst, uint8_t inCount);
+    std::optional<NoticedSymbols> Answer(xcb_keycode_t inFirst, uint8_t inCount);
     std::optional<KeySymbols> AnswerAsked(xcb_keycode_t inFirst, uint8_t inCount);
+    /// What the server took down of a new keymap's bindings at the first press after its notice; none where it did not.
+    std::optional<NoticedSymbols> WitnessedKeymap();
     bool FollowLayout(xkb_layout_index_t inLayout);
-    void PlaceKeys();
+    void PlaceKeys(const std::optional<NoticedSymbols>& inNoticed = std::nullopt);
     /// The first symbol of the key at the level of the layout in force; none where it has none.
     xkb_keysym_t SymbolAtLevel(xkb_keycode_t inCode, xkb_level_index_t inLevel) const;
-    bool FollowBindings(xcb_keycode_t inFirst, uint8_t inCount);
+    /// The levels of a key that has no usual place as the keymap has them, or as the notice found them where the
+    /// keymap, read since, has others.
+    KeyLevels LevelsOf(xkb_keycode_t inCode, const std::optional<NoticedSymbols>& inNoticed) const;
+    bool FollowBindings(const std::optional<NoticedSymbols>& inNoticed);
     void Bind(xcb_keycode_t inCode, const KeyLevels& inLevels);
     std::optional<UInt16> SpareKeyFor(xcb_keycode_t inCode, const KeyLevels& inLevels);
     std::optional<UInt16> LastSpareKeyOf(xcb_keycode_t inCode) const;

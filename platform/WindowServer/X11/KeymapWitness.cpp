@@ -38,6 +38,8 @@ constexpr auto kMostWait = 2s;
 constexpr size_t kCounterEntryHead = 14;
 constexpr size_t kCounterNameLengthOffset = 12;
 constexpr size_t kWordSize = 4;
+/// New bindings of some keys, and a new keymap, as the server gives the keyboard when another device first types on it.
+constexpr uint16_t kNotices = XCB_XKB_EVENT_TYPE_MAP_NOTIFY | XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY;
 
 /// A setting for tests, in milliseconds, that holds the witness up so long before it takes its first answer, as a busy
 /// machine may.
@@ -129,8 +131,8 @@ bool KeymapWitness::SetUp(int32_t inDevice)
     fHurryCounter = xcb_generate_id(connection);
     const auto created = xcb_sync_create_counter_checked(connection, fHurryCounter, xcb_sync_int64_t { 0, 0 });
     // Checked, so that the notices come from here on, before the reader's own connection asks for them.
-    const auto selected = xcb_xkb_select_events_checked(connection, inDevice, XCB_XKB_EVENT_TYPE_MAP_NOTIFY, 0,
-        XCB_XKB_EVENT_TYPE_MAP_NOTIFY, XCB_XKB_MAP_PART_KEY_SYMS, XCB_XKB_MAP_PART_KEY_SYMS, nullptr);
+    const auto selected = xcb_xkb_select_events_checked(
+        connection, inDevice, kNotices, 0, kNotices, XCB_XKB_MAP_PART_KEY_SYMS, XCB_XKB_MAP_PART_KEY_SYMS, nullptr);
     const bool isCreated = !Reply(xcb_request_check(connection, created));
     const bool isSelected = !Reply(xcb_request_check(connection, selected));
     const xcb_setup_t* setup = xcb_get_setup(connection);
@@ -203,14 +205,26 @@ void KeymapWitness::Watch()
 void KeymapWitness::Note(std::deque<Owned<xcb_generic_event_t*, std::free>>& ioEvents, unsigned int inBefore)
 {
     while (!ioEvents.empty() && IsBefore(ioEvents.front()->full_sequence, inBefore)) {
-        const auto& map = reinterpret_cast<const xcb_xkb_map_notify_event_t&>(*ioEvents.front());
-        if (map.response_type == fEventType && map.xkbType == XCB_XKB_MAP_NOTIFY && map.deviceID == fDevice
-            && map.nKeySyms != 0)
-            fNotices.push_back({ map.time, map.firstKeySym, map.nKeySyms, std::nullopt });
+        if (std::optional<Notice> notice = NoticeOf(*ioEvents.front()))
+            fNotices.push_back(std::move(*notice));
         ioEvents.pop_front();
     }
     while (fNotices.size() > kKeptNotices)
         fNotices.pop_front();
+}
+
+// A new keymap that the server says changed the key codes binds every key anew.
+std::optional<KeymapWitness::Notice> KeymapWitness::NoticeOf(const xcb_generic_event_t& inEvent) const
+{
+    const auto& map = reinterpret_cast<const xcb_xkb_map_notify_event_t&>(inEvent);
+    if (map.response_type != fEventType || map.deviceID != fDevice)
+        return std::nullopt;
+    if (map.xkbType == XCB_XKB_MAP_NOTIFY && map.nKeySyms != 0)
+        return Notice { map.time, map.firstKeySym, map.nKeySyms, std::nullopt };
+    const auto& keyboard = reinterpret_cast<const xcb_xkb_new_keyboard_notify_event_t&>(inEvent);
+    if (keyboard.xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY && (keyboard.changed & XCB_XKB_NKN_DETAIL_KEYCODES) != 0)
+        return Notice { keyboard.time, fFirstCode, fCodeCount, std::nullopt };
+    return std::nullopt;
 }
 
 void KeymapWitness::Hurry()

@@ -38,6 +38,7 @@ public:
 
     /// The symbols that the keys of a notice of new bindings had at the first press after it, or just after it where
     /// none came; none where the server's own record of it cannot be had. The notices are asked about in their order.
+    /// A new keymap that changed the key codes is a notice of new bindings of all the codes that the server has.
     std::optional<KeySymbols> Answer(xcb_timestamp_t inTime, xcb_keycode_t inFirst, uint8_t inCount);
 
 private:
@@ -60,6 +61,7 @@ private:
     void Watch();
     /// Takes what the server sent before the answer to a request: notices of the keyboard's bindings.
     void Note(std::deque<Owned<xcb_generic_event_t*, std::free>>& ioEvents, unsigned int inBefore);
+    std::optional<Notice> NoticeOf(const xcb_generic_event_t& inEvent) const;
     void Hurry();
 
     Owned<xcb_connection_t*, xcb_disconnect> fConnection;
