@@ -473,6 +473,37 @@ TEST(PreviewMemoryTest, ListsThatMemoryIsTooShortForAnswerMemFullErrOrComeInPair
     }
 }
 
+// A preview that memory runs short for is made without its queue, or not at all when its copy of the node cannot be
+// had; what is made can be listed and disposed of.
+TEST(PreviewMemoryTest, APreviewThatMemoryIsTooShortForIsNotMadeOrCanBeListed)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const std::string path = TestFolder() + "/short.txt";
+    std::ofstream(path) << "short";
+    Owned<NodeRef, DisposeNode> node;
+    ASSERT_EQ(NodeCreateWithPath(path.c_str(), node.Out()), noErr);
+    SweepFailingAllocations(
+        "making a preview", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            Owned<NavPreviewMDRef, NavDisposePreviewMDReference> preview;
+            const OSStatus status = ioRun.During([&] {
+                return NavCreatePreviewMDReference(
+                    node, [](NavPreviewMDRef, void*) {}, nullptr, preview.Out());
+            });
+            if (status != noErr) {
+                EXPECT_EQ(status, memFullErr) << "after " << ioRun.Allowed();
+                EXPECT_EQ(preview, nullptr) << "after " << ioRun.Allowed();
+                return;
+            }
+            RunPendingWork();
+            Ref<KyArrayRef> labels, values;
+            EXPECT_EQ(NavCopyPreviewMetadata(preview, labels.Out(), values.Out()), noErr)
+                << "after " << ioRun.Allowed();
+            EXPECT_EQ(KyArrayGetCount(labels), KyArrayGetCount(values)) << "after " << ioRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
+}
+
 // Each run sets a key of its own, which the group of preferences must make room for.
 TEST(PreferenceMemoryTest, APreferenceSetIsKeptOrItsFailureIsAnswered)
 {

@@ -124,10 +124,16 @@ TPreviewMetadata::TPreviewMetadata(NodeRef inNode, NavPreviewMetadataUPP inCallb
     , fMetadataCallback(inCallback)
     , fContext(inContext)
 {
+    // Every line of the lists is read from the copy, so a preview without one is not made.
+    if (fNodeRef == nullptr)
+        throw std::bad_alloc();
     PX_VERIFY_AS(NodeEventNewEventQueue(PreviewMetadataTickler, fQueue.Out()),
         "NodeEventNewEventQueue( PreviewMetadataTickler, &fQueue ) == 0 ");
-    const NodeNotifier notifier = { this, fQueue, PreviewMetadataTickler };
-    PX_VERIFY(NodeRegisterPropertyChangedNotification(fNodeRef, &notifier));
+    // Changes would arrive through the queue; without one the preview goes on with what it reads now.
+    if (fQueue != nullptr) {
+        const NodeNotifier notifier = { this, fQueue, PreviewMetadataTickler };
+        PX_VERIFY(NodeRegisterPropertyChangedNotification(fNodeRef, &notifier));
+    }
 
     const auto type = TextProperty(prTypeIdentifier);
     const auto schema = Adopted(type != nullptr ? MDSchemaCopyAttributesForContentType(type) : nullptr);
