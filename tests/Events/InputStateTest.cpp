@@ -2,6 +2,7 @@
 
 #include "Events/EventDispatcher.h"
 #include "Events/EventsCore/EventLoopInternal.h"
+#include "Support/Desk.h"
 #include "Support/FreshProcess.h"
 #include "Support/Ref.h"
 
@@ -100,4 +101,31 @@ TEST(InputStateTest, AButtonWithoutAChordJoinsTheButtonsAlreadyHeldEvenWhenTheir
         EXPECT_EQ(GetCurrentEventButtonState(), step.held) << step.kind << " " << step.button;
     }
     RemoveEventHandler(handler);
+}
+
+TEST(InputStateTest, EachHeldKeyHasItsOwnBitInTheModifiers)
+{
+    Desk desk;
+    const struct {
+        DwSEventFlags held;
+        UInt32 modifiers;
+    } kCases[] = {
+        { kDwSFlagShift, shiftKey },
+        { kDwSFlagControl | kDwSFlagOption, controlKey | optionKey },
+        { kDwSFlagCommand | kDwSFlagCapsLock, cmdKey | alphaLock },
+        { kDwSFlagFunction, kEventKeyModifierFnMask },
+        { 0, 0 },
+    };
+    for (const auto& c : kCases)
+        desk.Hold(c.held).Then([&] { EXPECT_EQ(GetCurrentKeyModifiers(), c.modifiers) << std::hex << c.held; });
+    desk.Run();
+}
+
+TEST(InputStateTest, TheMouseIsCapturedOnlyForAWindow)
+{
+    SInt32 notAWindowAtAll = 0;
+    const auto notAWindow = reinterpret_cast<WindowRef>(&notAWindowAtAll);
+    EXPECT_EQ(_SetMouseCapture(notAWindow), paramErr);
+    EXPECT_EQ(_ReleaseMouseCapture(notAWindow), paramErr);
+    EXPECT_EQ(_CancelMouseCapture(), noErr);
 }

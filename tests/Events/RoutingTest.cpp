@@ -192,6 +192,10 @@ TEST_F(RoutingTest, TrackingLoopTellsWhatEndedIt)
     EXPECT_EQ(track(kEventDurationForever), kMouseTrackingKeyModifiersChanged);
     fDesk.Key(kVirtualKeyEscape);
     EXPECT_EQ(track(kEventDurationForever), kMouseTrackingUserCancelled);
+    fDesk.Hold(kDwSFlagCommand).Run();
+    fDesk.Key(kVirtualKeyPeriod);
+    EXPECT_EQ(track(kEventDurationForever), kMouseTrackingUserCancelled) << "command-period cancels";
+    fDesk.Hold(0).Run();
 }
 
 TEST_F(RoutingTest, TrackingLoopLeavesTheMouseUpQueuedOnlyWhenAsked)
