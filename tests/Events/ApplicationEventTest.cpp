@@ -182,3 +182,39 @@ TEST(ApplicationEventTest, TheStandardHandlerEndsItsLoopOnAQuitThatNoApplication
     EXPECT_FALSE(running);
     EXPECT_EQ(RemoveEventHandler(standard), noErr);
 }
+
+// The clock is heard while some handler listens for it; the session is heard for good once a handler asked for it.
+TEST(SystemEventTest, TheClockIsHeardWhileAHandlerListensAndTheSessionEvenAfterItsLastHandlerWent)
+{
+    const auto hear = [](ToolboxMessage inMessage) {
+        EXPECT_EQ(BroadcastToolboxMessage(inMessage, nullptr), noErr);
+        while (KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0, true) == kKyRunLoopRunHandledSource) { }
+    };
+    const auto deliver = [&](ToolboxMessage inMessage) {
+        hear(inMessage);
+        for (EventRef event = nullptr; ReceiveNextEvent(0, nullptr, kEventDurationNoWait, true, &event) == noErr;
+             ReleaseEvent(event))
+            SendEventToEventTarget(event, GetEventDispatcherTarget());
+    };
+    int clockChanges = 0;
+    const EventHandlerRef clock = InstallFunction(GetApplicationEventTarget(),
+        [&](EventHandlerCallRef, EventRef) {
+            ++clockChanges;
+            return noErr;
+        },
+        { kEventClassSystem, kEventSystemTimeDateChanged });
+    RemoveEventHandler(InstallFunction(GetApplicationEventTarget(), [](EventHandlerCallRef, EventRef) { return noErr; },
+        { kEventClassSystem, kEventSystemUserSessionActivated }));
+
+    deliver(kToolboxMessageSystemTimeChanged);
+    EXPECT_EQ(clockChanges, 1);
+    deliver(kToolboxMessageUserSessionDeactivated);
+    EXPECT_FALSE(IsUserSessionActive());
+    deliver(kToolboxMessageUserSessionActivated);
+    EXPECT_TRUE(IsUserSessionActive());
+
+    RemoveEventHandler(clock);
+    const UInt32 queued = GetNumEventsInQueue(GetMainEventQueue());
+    hear(kToolboxMessageSystemTimeChanged);
+    EXPECT_EQ(GetNumEventsInQueue(GetMainEventQueue()), queued) << "nobody listens to the clock any more";
+}

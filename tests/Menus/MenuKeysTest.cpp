@@ -610,3 +610,37 @@ TEST_F(MenuKeysTest, ASearchRecordThatBreaksTheSearchsRulesIsReported)
     }
     SetMenuKeyCacheEnabled(true);
 }
+
+// A key equivalent that reaches the menu bar chooses its item once, however often the same key comes by.
+TEST_F(MenuKeysTest, TheMenuBarChoosesAKeysItemOnceAndMarksTheKeyAsAMenuKey)
+{
+    const MenuRef menu = Install("Open/O", kLeft);
+    constexpr MenuCommand kOpen = 'open';
+    SetMenuItemCommandID(menu, 1, kOpen);
+    static int sChosen = 0;
+    sChosen = 0;
+    const auto count = [](EventHandlerCallRef, EventRef inEvent, void*) -> OSStatus {
+        PxCommand command {};
+        GetEventParameter(inEvent, kEventParamDirectObject, typePxCommand, nullptr, sizeof(command), nullptr, &command);
+        sChosen += command.commandID == kOpen;
+        return noErr;
+    };
+    const EventTypeSpec process { kEventClassCommand, kEventCommandProcess };
+    Owned<EventHandlerRef, RemoveEventHandler> handler;
+    ASSERT_EQ(InstallEventHandler(GetApplicationEventTarget(), count, 1, &process, nullptr, handler.Out()), noErr);
+
+    Owned<EventRef, ReleaseEvent> key;
+    const char character = 'o';
+    const UInt32 code = kVirtualKeyO, modifiers = cmdKey;
+    CreateEvent(nullptr, kEventClassKeyboard, kEventRawKeyDown, 0, kEventAttributeNone, key.Out());
+    SetEventParameter(key, kEventParamKeyKivCharCodes, typeChar, 1, &character);
+    SetEventParameter(key, kEventParamKeyCode, typeUInt32, sizeof(code), &code);
+    SetEventParameter(key, kEventParamKeyModifiers, typeUInt32, sizeof(modifiers), &modifiers);
+    EXPECT_EQ(SendEventToEventTarget(key, GetMenuBarEventTarget()), noErr);
+    SendEventToEventTarget(key, GetMenuBarEventTarget());
+    EXPECT_EQ(sChosen, 1);
+    Boolean isMenuKey = false;
+    GetEventParameter(key, kEventParamIsMenuKeyEvent, typeBoolean, nullptr, sizeof(isMenuKey), nullptr, &isMenuKey);
+    EXPECT_TRUE(isMenuKey);
+    HiliteMenu(0);
+}
