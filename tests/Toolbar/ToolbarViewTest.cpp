@@ -201,6 +201,93 @@ TEST_F(ToolbarViewTest, AnItemViewIsAsLargeAsItsImageAndLabelWithTheirInsets)
     }
 }
 
+// In label-only mode an item without a custom view is as large as its label, with the insets of the window's look.
+TEST_F(ToolbarViewTest, InLabelOnlyModeAnItemViewIsAsLargeAsItsLabelWithTheInsetsOfItsLook)
+{
+    const struct {
+        WindowAttributes look;
+        float top, bottom;
+    } looks[] = { { 0, 3, 4 }, { kWindowPlasticAttribute, 1, 6 }, { kWindowMetalAttribute, 1, 6 } };
+    for (const auto& look : looks) {
+        PxToolbarView* const view = ShowToolbar({ "orvel.plexa.toolbar.print" }, kPxToolbarAttrConfigurable, look.look);
+        ASSERT_NE(view, nullptr);
+        PxToolbarSetDisplayMode(fToolbar, kPxToolbarDisplayModeLabelOnly);
+        PxToolbarSetDisplaySize(fToolbar, kPxToolbarDisplaySizeNormal);
+        fDesk.Run();
+        auto* const itemView = dynamic_cast<PxToolbarItemView*>(view->GetSubViewAtIndex(0));
+        ASSERT_NE(itemView, nullptr);
+        EXPECT_TRUE(itemView->ShouldDrawLabel(kPxToolbarDisplayModeLabelOnly));
+        EXPECT_FALSE(itemView->ShouldDrawIcon(kPxToolbarDisplayModeLabelOnly));
+        const PxSize label = itemView->GetLabelSize();
+        ASSERT_GT(label.width, 0);
+        PxSize minimum {};
+        PxSize maximum {};
+        itemView->GetSizeConstraints(&minimum, &maximum);
+        EXPECT_EQ(minimum.width, label.width + 6 + 2) << look.look;
+        EXPECT_EQ(minimum.height, label.height + look.top + look.bottom) << look.look;
+        EXPECT_EQ(maximum.width, minimum.width) << look.look;
+        EXPECT_EQ(maximum.height, minimum.height) << look.look;
+
+        // A smaller display size measures the label again, in its own font.
+        PxToolbarSetDisplaySize(fToolbar, kPxToolbarDisplaySizeSmall);
+        fDesk.Run();
+        EXPECT_LT(itemView->GetLabelSize().height, label.height) << look.look;
+        DisposeWindow(std::exchange(fWindow, nullptr));
+    }
+}
+
+// A disabled item shows its image in the disabled look; a selected one stands in a well, which in a window of the
+// tight look starts 2 lower and ends 4 higher than in a standard window.
+TEST_F(ToolbarViewTest, AnItemDrawsItsDisabledLookAndItsSelectionWellByItsWindowsLook)
+{
+    struct Well {
+        int fromTop, fromBottom;
+    };
+    std::vector<Well> wells;
+    for (const WindowAttributes look : { WindowAttributes(0), WindowAttributes(kWindowPlasticAttribute) }) {
+        PxToolbarView* const view = ShowWideItems({ 30 }, look);
+        fDesk.Run();
+        PxView* const itemView = view->GetSubViewAtIndex(0);
+        ASSERT_NE(itemView, nullptr);
+        const PxToolbarItemRef item = PxToolbarView::GetItemForSubView(itemView);
+        const Point middle = CenterOf(itemView);
+        const PxSize size = itemView->GetFrame().size;
+        const auto width = static_cast<SInt16>(size.width), height = static_cast<SInt16>(size.height);
+        const Rect area { SInt16(middle.v - height / 2), SInt16(middle.h - width / 2),
+            SInt16(middle.v - height / 2 + height), SInt16(middle.h - width / 2 + width) };
+        const std::vector<UInt32> plain = Desk::Pixels(area);
+
+        ASSERT_EQ(PxToolbarItemSetEnabled(item, false), noErr);
+        fDesk.Run();
+        EXPECT_NE(Desk::Pixels(area), plain) << "the disabled look";
+        ASSERT_EQ(PxToolbarItemSetEnabled(item, true), noErr);
+        fDesk.Run();
+        EXPECT_EQ(Desk::Pixels(area), plain);
+
+        ASSERT_EQ(PxToolbarItemSetSelected(item, true), noErr);
+        fDesk.Run();
+        const std::vector<UInt32> selected = Desk::Pixels(area);
+        const auto rowDiffers = [&](int inRow) {
+            for (int column = 0; column < width; ++column)
+                if (selected[size_t(inRow * width + column)] != plain[size_t(inRow * width + column)])
+                    return true;
+            return false;
+        };
+        int first = 0;
+        while (first < height && !rowDiffers(first))
+            ++first;
+        int last = height - 1;
+        while (last > first && !rowDiffers(last))
+            --last;
+        ASSERT_LT(first, height) << "a well";
+        wells.push_back({ first, height - 1 - last });
+        DisposeWindow(std::exchange(fWindow, nullptr));
+    }
+    ASSERT_EQ(wells.size(), 2u);
+    EXPECT_EQ(wells[1].fromTop - wells[0].fromTop, 2);
+    EXPECT_EQ(wells[1].fromBottom - wells[0].fromBottom, 4);
+}
+
 TEST_F(ToolbarViewTest, TheRowStartsAtTheMarginAndLeavesOneGapBetweenItems)
 {
     PxToolbarView* const view = ShowToolbar({ "wide.30", "wide.40" });
