@@ -575,3 +575,42 @@ TEST_F(ViewCompositingTest, AWatchedViewIsReportedOnceEachTimeItBecomesInvalid)
     _PxViewWatchInvalidation(nullptr);
     EXPECT_EQ(std::ranges::count(reports.Reports(), std::string("invalidating!"), &ReportLog::Report::message), 2);
 }
+
+// The calls that mark an area answer a view they do not know, an area that is missing and one that is empty, each in
+// its own way; an empty area changes nothing.
+TEST_F(ViewCompositingTest, TheMarkingCallsAnswerABadViewAMissingAreaAndAnEmptyOneEachAsTheirOwn)
+{
+    const PxViewRef view = Make(fRoot);
+    Settle();
+    const PxViewRef bogus = nullptr;
+    const PxRect area = Box(0, 0, 10, 10), none = Box(5, 5, 0, 0);
+    const Ref<PxShapeRef> shape = Adopted(PxShapeCreateWithRect(&area));
+    const Ref<PxShapeRef> emptyShape = Adopted(PxShapeCreateWithRect(&none));
+    const OwnedRegion region, emptyRegion;
+    SetRectRgn(region.Get(), 0, 0, 10, 10);
+    const ReportLog reports;
+    EXPECT_EQ(PxViewSetNeedsDisplay(bogus, true), kInvalidViewErr);
+    EXPECT_EQ(PxViewSetNeedsDisplayInRect(bogus, &area, true), paramErr);
+    EXPECT_EQ(PxViewSetNeedsDisplayInShape(bogus, shape.Get(), true), kInvalidViewErr);
+    EXPECT_EQ(PxViewSetNeedsDisplayInRegion(bogus, region.Get(), true), kInvalidViewErr);
+    EXPECT_EQ(_PxViewSetSubtreeNeedsDisplay(bogus, true), kInvalidViewErr);
+    EXPECT_FALSE(PxViewGetNeedsDisplay(bogus));
+    EXPECT_EQ(PxViewSetNeedsDisplayInRect(view, nullptr, true), paramErr);
+    EXPECT_EQ(PxViewSetNeedsDisplayInShape(view, nullptr, true), paramErr);
+    EXPECT_EQ(PxViewSetNeedsDisplayInRegion(view, nullptr, true), paramErr);
+    for (const Boolean needs : { true, false }) {
+        EXPECT_EQ(PxViewSetNeedsDisplayInRect(view, &none, needs), noErr);
+        EXPECT_EQ(PxViewSetNeedsDisplayInShape(view, emptyShape.Get(), needs), noErr);
+        EXPECT_EQ(PxViewSetNeedsDisplayInRegion(view, emptyRegion.Get(), needs), noErr);
+    }
+    EXPECT_FALSE(PxViewGetNeedsDisplay(fRoot));
+    EXPECT_TRUE(reports.HasLabel("exception_PxViewSetNeedsDisplayInRect_RectIsEmpty"));
+    EXPECT_TRUE(reports.HasLabel("exception_PxViewSetNeedsDisplayInShape_ShapeIsEmpty"));
+    EXPECT_TRUE(reports.HasLabel("exception_PxViewSetNeedsDisplayInRegion_RgnIsEmpty"));
+
+    // A region marks its area, and taking the same area off leaves nothing to draw.
+    EXPECT_EQ(PxViewSetNeedsDisplayInRegion(view, region.Get(), true), noErr);
+    EXPECT_TRUE(PxViewGetNeedsDisplay(fRoot));
+    EXPECT_EQ(PxViewSetNeedsDisplayInShape(view, shape.Get(), false), noErr);
+    EXPECT_FALSE(PxViewGetNeedsDisplay(fRoot));
+}
