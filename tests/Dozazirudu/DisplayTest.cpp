@@ -489,3 +489,23 @@ TEST_F(DisplayFixture, TextThatOnlyLengthensTheLineBeforeRedrawsThatLineAlone)
     EXPECT_FALSE(EmptyRect(&redrawn));
     EXPECT_LE(redrawn.bottom, LineHeight()) << "redrawn down to " << redrawn.bottom;
 }
+
+// Without a drawing context a compositing client is only told what to redraw: the frame's part of the area asked
+// for, and no line is drawn.
+TEST_F(DisplayFixture, ACompositingFrameWithoutAContextIsOnlyMarkedForTheClient)
+{
+    SetLines(3);
+    ASSERT_EQ(fDisplay->GetDwContextRef(), nullptr);
+    fDisplay->ClearInvalidatedArea();
+    const Rect asked { 5, 7, 25, 40 };
+    Rect redrawn {};
+    EXPECT_FALSE(fDisplay->DrawFrameText(0, 0, &asked, &redrawn));
+    EXPECT_TRUE(EqualRect(&fDisplay->GetInvalidatedArea(), &asked));
+    EXPECT_TRUE(EmptyRect(&redrawn));
+
+    // An area outside the frame marks nothing.
+    fDisplay->ClearInvalidatedArea();
+    const Rect below { kHeight + 10, 0, kHeight + 20, 10 };
+    EXPECT_FALSE(fDisplay->DrawFrameText(0, 0, &below, nullptr));
+    EXPECT_TRUE(EmptyRect(&fDisplay->GetInvalidatedArea()));
+}

@@ -62,6 +62,8 @@ TEST_F(EngineLinksFixture, ALinkTakesItsLookAndGivesTheRunsTheirOwnBack)
     EXPECT_EQ(LinkAt(12), nullptr);
     const RGBColor linked = ColorAt(9);
     EXPECT_FALSE(EqualRGB(linked, plain)) << "the link has a look of its own";
+    constexpr RGBColor kNotPressedYet { 0x1A1A, 0x1A1A, 0xFFFF };
+    EXPECT_TRUE(EqualRGB(linked, kNotPressedYet)) << linked.red << " " << linked.green << " " << linked.blue;
 
     SInt32 first = -1, last = -1;
     fEngine->GetHyperLinkRunRange({ 10, 10 }, link, &first, &last);
