@@ -327,3 +327,20 @@ TEST_F(InputSourceObjectsTest, AnEnabledSourceThatLeavesTheCacheIsNotListedTwice
         InvalidateInputSourceArray();
     }
 }
+
+// A stored layout is known by its name: one whose id has gone to another layout takes the id its name has now, and
+// one whose name is nowhere is dropped.
+TEST_F(InputSourceObjectsTest, StoredLayoutsAreFoundAgainByTheirNames)
+{
+    if (fHandedOver)
+        return;
+    const auto builtIn = LayoutDescriptor(0, "Plexa Standard");
+    Store(kOrvelEnabledInputSourcesKey,
+        ArrayOf({ builtIn, LayoutDescriptor(0, "Second"), LayoutDescriptor(kSecondID + 1, "Nowhere") }));
+    isPrefsInvalidateEnabledInputSources();
+    EXPECT_TRUE(KyEqual(GetInputSourceEnabledPrefs(), ArrayOf({ builtIn, LayoutDescriptor(kSecondID, "Second") })));
+
+    const auto cache = Adopted(isPrefsCreateCacheFromEnabledInputSources());
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(KyArrayGetCount(cache), 2);
+}
