@@ -614,3 +614,35 @@ TEST_F(ViewCompositingTest, TheMarkingCallsAnswerABadViewAMissingAreaAndAnEmptyO
     EXPECT_EQ(PxViewSetNeedsDisplayInShape(view, shape.Get(), false), noErr);
     EXPECT_FALSE(PxViewGetNeedsDisplay(fRoot));
 }
+
+// A view brought to the front over two siblings that overlap it is marked where they covered it, and they are not;
+// one sent to the back marks each sibling that it passes, and itself, wholly.
+TEST_F(ViewCompositingTest, AViewOrderedToTheFrontIsMarkedAndOneOrderedToTheBackMarksWhatItPasses)
+{
+    const PxViewRef stage = Painted(fRoot, Box(0, 0, 300, 200), kRed, "stage", kPxViewIsOpaque);
+    // A new subview goes in front of those already there.
+    const PxViewRef view = Painted(stage, Box(10, 10, 100, 100), kGreen, "view");
+    const PxViewRef middle = Painted(stage, Box(20, 20, 30, 30), kBlue, "middle");
+    const PxViewRef front = Painted(stage, Box(80, 80, 60, 60), kBlue, "front");
+    const PxViewRef apart = Painted(stage, Box(200, 150, 20, 20), kBlue, "apart");
+    Settle();
+
+    ASSERT_EQ(PxViewSetZOrder(view, kPxViewZOrderAbove, nullptr), noErr);
+    EXPECT_TRUE(PxViewGetNeedsDisplay(view));
+    EXPECT_FALSE(PxViewGetNeedsDisplay(middle));
+    EXPECT_FALSE(PxViewGetNeedsDisplay(front));
+    EXPECT_FALSE(PxViewGetNeedsDisplay(apart));
+    Settle();
+    EXPECT_EQ(fDrawn["view"], Box(10, 10, 90, 90)) << "the parts that the siblings covered";
+    EXPECT_EQ(PixelAt(30, 30), kGreen);
+
+    ASSERT_EQ(PxViewSetZOrder(view, kPxViewZOrderBelow, nullptr), noErr);
+    EXPECT_TRUE(PxViewGetNeedsDisplay(view));
+    EXPECT_TRUE(PxViewGetNeedsDisplay(middle));
+    EXPECT_TRUE(PxViewGetNeedsDisplay(front));
+    EXPECT_FALSE(PxViewGetNeedsDisplay(apart));
+    Settle();
+    EXPECT_EQ(fDrawn["middle"], Box(0, 0, 30, 30));
+    EXPECT_EQ(fDrawn["front"], Box(0, 0, 60, 60));
+    EXPECT_EQ(PixelAt(30, 30), kBlue);
+}
