@@ -1376,6 +1376,21 @@ TEST_F(ScriptRunsTest, TheCaretInAnotherScriptsRunTakesTheFontOfTheNearestRunOfT
     EXPECT_NE(font, fJapaneseFont);
 }
 
+TEST_F(ScriptRunsTest, WithKeyboardSynchronisationOffAChangeOfKeyScriptLeavesThePendingFontAlone)
+{
+    fEngine->SetKbdSyncDisabledState(true);
+    fEngine->SetSelectionRange(TCharOffsetRange(1, 1), false, false, false);
+    fEngine->GetPendingRun()->Invalid();
+    SInt16 before = 0;
+    ASSERT_TRUE(fEngine->UpdatePendingRun()->GetAttributeValue(kAttrFont, &before));
+    SetScriptManagerVariable(smKeyScript, smJapanese);
+    fEngine->GetPendingRun()->Invalid();
+    SInt16 after = 0;
+    ASSERT_TRUE(fEngine->UpdatePendingRun()->GetAttributeValue(kAttrFont, &after));
+    EXPECT_EQ(after, before);
+    EXPECT_NE(after, fJapaneseFont);
+}
+
 }
 
 namespace {
