@@ -9,6 +9,7 @@
 #include "Menus/Source/MenuSharedUtils.h"
 #include "Support/CallGuard.h"
 #include "Support/KyValues.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Data/InternationalSupport.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "Windows/Launcher/LauncherLink.h"
@@ -73,35 +74,38 @@ struct FoundItem {
     MenuItemIndex index = 0;
 };
 
-/// Deletes the window items between the two, and returns the last item that remains before the end.
-MenuItemIndex DeleteWindowItems(MenuRef ioMenu, MenuItemIndex inSeparator, MenuItemIndex inEnd)
+/// Deletes the window items between the two, and gives the last item that remains before the end.
+OSStatus DeleteWindowItems(MenuRef ioMenu, MenuItemIndex inSeparator, MenuItemIndex inEnd, MenuItemIndex* outLast)
 {
     MenuItemIndex last = inEnd - 1;
     for (MenuItemIndex item = last; item > inSeparator; --item) {
         MenuCommand command = 0;
         PX_VERIFY_AS(GetMenuItemCommandID(ioMenu, item, &command), "GetMenuItemCommandID( inLiveMenu, i, &cmd ) == 0 ");
         if (command == kPxCommandSelectWindow) {
-            DeleteMenuItem(ioMenu, item);
+            PX_PROPAGATE(DeleteMenuItems(ioMenu, item, 1));
             --last;
         }
     }
-    return last;
+    *outLast = last;
+    return noErr;
 }
 
-void SetWindowForItem(MenuRef ioMenu, MenuItemIndex inItem, WindowRef inWindow)
+OSStatus SetWindowForItem(MenuRef ioMenu, MenuItemIndex inItem, WindowRef inWindow)
 {
-    SetMenuItemSystemProperty(ioMenu, inItem, kItemWindowTag, sizeof(inWindow), &inWindow);
+    return SetMenuItemSystemProperty(ioMenu, inItem, kItemWindowTag, sizeof(inWindow), &inWindow);
 }
 
-void RebuildWindowMenuMasterList()
+/// A list that memory cuts short answers the failure, so that it is not taken for the whole list.
+OSStatus RebuildWindowMenuMasterList()
 {
-    DeleteMenuItems(windMenu, 1, CountMenuItems(windMenu));
+    PX_PROPAGATE(DeleteMenuItems(windMenu, 1, CountMenuItems(windMenu)));
     for (const WindowData* data : WindowsInMenuOrder()) {
         MenuItemIndex item = 0;
-        AppendMenuItemTextWithKyString(
-            windMenu, GetTitleForQuaylo(data), kMenuItemAttrIgnoreMeta, kPxCommandSelectWindow, &item);
-        SetWindowForItem(windMenu, item, data->GetWindowRef());
+        PX_PROPAGATE(AppendMenuItemTextWithKyString(
+            windMenu, GetTitleForQuaylo(data), kMenuItemAttrIgnoreMeta, kPxCommandSelectWindow, &item));
+        PX_PROPAGATE(SetWindowForItem(windMenu, item, data->GetWindowRef()));
     }
+    return noErr;
 }
 
 void InvalidateMasterList()
@@ -109,31 +113,41 @@ void InvalidateMasterList()
     sMasterValid = false;
 }
 
-void UpdateWindowList(MenuRef inLiveMenu)
+/// Answers a failure that left the list short.
+OSStatus FillWindowList(MenuRef inLiveMenu)
 {
-    PX_CHECK(!sLiveMenuValid);
-    sLiveMenuValid = true;
     MenuRef master = nullptr;
-    if (GetWindowMenuMasterList(&master) != noErr)
-        return;
+    PX_PROPAGATE(GetWindowMenuMasterList(&master));
     const FoundItem separator(inLiveMenu, kPxCommandWindowListSeparator);
     PX_REQUIRE_AS(separator.menu != nullptr,
-        "GetIndMenuItemWithCommandID( inLiveMenu, kPxCommandWindowListSeparator, 1, NULL, &sepIndex ) == 0 ", nullptr);
+        "GetIndMenuItemWithCommandID( inLiveMenu, kPxCommandWindowListSeparator, 1, NULL, &sepIndex ) == 0 ", nullptr,
+        noErr);
     const MenuRef menu = separator.menu;
 
     MenuItemIndex after = separator.index;
     if (const FoundItem end(menu, kPxCommandWindowListTerminator); end.menu != menu || end.index < after) {
-        InsertMenuItemTextWithKyString(menu, KYSTR(""), after, kMenuItemAttrHidden, kPxCommandWindowListTerminator);
+        PX_PROPAGATE(InsertMenuItemTextWithKyString(
+            menu, KYSTR(""), after, kMenuItemAttrHidden, kPxCommandWindowListTerminator));
     } else if (end.index > after + 1) {
-        after = DeleteWindowItems(menu, separator.index, end.index);
-        ChangeMenuItemAttributes(menu, separator.index, kMenuItemAttrHidden, 0);
+        PX_PROPAGATE(DeleteWindowItems(menu, separator.index, end.index, &after));
+        PX_PROPAGATE(ChangeMenuItemAttributes(menu, separator.index, kMenuItemAttrHidden, 0));
     }
 
     const ItemCount windows = CountMenuItems(master);
     if (windows == 0)
-        return;
-    CopyMenuItems(master, 1, windows, menu, after);
-    ChangeMenuItemAttributes(menu, separator.index, 0, kMenuItemAttrHidden);
+        return noErr;
+    PX_PROPAGATE(CopyMenuItems(master, 1, windows, menu, after));
+    return ChangeMenuItemAttributes(menu, separator.index, 0, kMenuItemAttrHidden);
+}
+
+void UpdateWindowList(MenuRef inLiveMenu)
+{
+    PX_CHECK(!sLiveMenuValid);
+    sLiveMenuValid = true;
+    // A list that memory cuts short, or that unwinds, is made again at the next populate.
+    ScopeExit remake([] { sLiveMenuValid = false; });
+    if (FillWindowList(inLiveMenu) == noErr)
+        remake.Dismiss();
 }
 
 void SetRotateKey(const FoundItem& inItem, bool inEnabled, UInt16 inKeyCode, UInt8 inModifiers)
@@ -226,14 +240,17 @@ OSStatus UpdateWindowMenuHandler(EventHandlerCallRef inCall, EventRef inEvent, v
     return status;
 }
 
-/// A menu gets one such handler at most.
-void InstallPopulateHandler(MenuRef inMenu, EventHandlerUPP inHandler)
+/// A menu gets one such handler at most: one that cannot be noted on the menu is removed again.
+OSStatus InstallPopulateHandler(MenuRef inMenu, EventHandlerUPP inHandler)
 {
     EventHandlerRef handler = nullptr;
     if (GetMenuItemSystemProperty(inMenu, 0, kMenuHandlerTag, sizeof(handler), nullptr, &handler) == noErr)
-        return;
-    InstallToolboxHandler(GetMenuEventTarget(inMenu), inHandler, kWindowMenuEvents, inMenu, &handler);
-    SetMenuItemSystemProperty(inMenu, 0, kMenuHandlerTag, sizeof(handler), &handler);
+        return noErr;
+    PX_PROPAGATE(InstallToolboxHandler(GetMenuEventTarget(inMenu), inHandler, kWindowMenuEvents, inMenu, &handler));
+    const OSStatus status = SetMenuItemSystemProperty(inMenu, 0, kMenuHandlerTag, sizeof(handler), &handler);
+    if (status != noErr)
+        RemoveEventHandler(handler);
+    return status;
 }
 
 void RetainCachedLiveMenu(MenuRef inMenu)
@@ -274,8 +291,9 @@ void InvalidateLiveMenu()
     const MenuRef live = GetLiveWindowMenu(kPxCommandWindowListSeparator);
     if (live == nullptr || !sLiveMenuNeedsHandler)
         return;
-    InstallPopulateHandler(live, UpdateWindowMenuHandler);
-    sLiveMenuNeedsHandler = false;
+    // Without it the menu is asked again at the next change.
+    if (InstallPopulateHandler(live, UpdateWindowMenuHandler) == noErr)
+        sLiveMenuNeedsHandler = false;
 }
 
 OSStatus StdWindowMenuClass(EventHandlerCallRef inCall, EventRef ioEvent, void*)
@@ -317,16 +335,22 @@ try {
     *outMenu = NewMenu(kWindowMenuID, noTitle);
     PX_REQUIRE(*outMenu != NULL, "CreateStandardWindowMenu_NoMenu", memFullErr);
     const MenuRef menu = *outMenu;
+    // A menu that could not fill itself, or keep its list, is no Window menu.
+    ScopeExit disposeOfMenu([&] {
+        ReleaseMenu(menu);
+        *outMenu = nullptr;
+    });
     SetMenuTitleWithKyString(menu, Adopted(PlexkitCopyPreferredLanguageString(KYSTR("Window"), KYSTR("Menus"))));
 
     if (ShouldPopulateWindowMenuInAdvance()) {
         PopulateWindowMenu(menu, inOptions);
-        InstallPopulateHandler(menu, UpdateWindowMenuHandler);
+        PX_PROPAGATE(InstallPopulateHandler(menu, UpdateWindowMenuHandler));
     } else {
         SetMenuItemRefCon(menu, 0, static_cast<PxRefCon>(inOptions));
         _PxMenuChangeSystemAttributes(menu, kMenuAttrSystemOwned, 0);
-        InstallPopulateHandler(menu, PopulateWindowMenuHandler);
+        PX_PROPAGATE(InstallPopulateHandler(menu, PopulateWindowMenuHandler));
     }
+    disposeOfMenu.Dismiss();
     if (sLiveWindowMenu != nullptr)
         ReleaseCachedLiveMenu();
     RetainCachedLiveMenu(menu);
@@ -379,7 +403,7 @@ OSStatus GetWindowMenuMasterList(MenuRef* outMenu)
         return memFullErr;
     }
     if (!sMasterValid) {
-        RebuildWindowMenuMasterList();
+        PX_PROPAGATE(RebuildWindowMenuMasterList());
         sMasterValid = true;
     }
     *outMenu = windMenu;
