@@ -3,6 +3,7 @@
 #include "Appearance/AppearanceCore/ThemeDrawState.h"
 #include "Appearance/DataEngine/ButtonParameters.h"
 #include "Appearance/DataEngine/DataEngine.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/Bitmap.h"
 #include "Support/PortFixture.h"
 
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -122,6 +125,41 @@ TEST_F(LayoutButtonTest, AFocusedBevelButtonHasItsRingInsideItsRectangle)
     EXPECT_TRUE(DwRectContainsRect(ring, DwRectInset(kButton, 4, 4))) << "around the rectangle 4 inside";
 }
 
+}
+
+TEST_F(LayoutButtonTest, AButtonThatMemoryRunsShortForDrawsWholeOrNothing)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const PxThemeButtonDrawInfo shadow { .state = kThemeStateActive, .adornment = kThemeAdornmentShadowOnly };
+    for (const ThemeButtonKind kind : { kThemePushButton, kThemeComboBox }) {
+        Draw(kind, shadow); // what the theme keeps is made before memory fails
+        bool drawRegionFailed = false, adornRegionFailed = false;
+        SweepFailingAllocations(
+            "a button", 400,
+            [&](FailingRun& inRun) {
+                sErases = sLabels = 0;
+                const Bitmap bitmap(kSide, kSide);
+                const ThemeEraseXUPP erase { [](const Rect*, PxRefCon, SInt16, Boolean) { ++sErases; } };
+                ThemeButtonDrawXUPP label;
+                label.classic = [](const Rect*, ThemeButtonKind, const ThemeButtonDrawInfo*, PxRefCon, SInt16,
+                                    Boolean) { ++sLabels; };
+                const TThemeButtonDrawInfo info(&shadow);
+                const OSStatus status = inRun.During([&] {
+                    return DataEngine::DrawButton(kButton, kind, info, nullptr, &erase, label, 0, bitmap, nullptr);
+                });
+                const std::string_view reported = inRun.LastLabel() != nullptr ? inRun.LastLabel() : "";
+                for (const auto& [region, failed] : { std::pair("CantAllocateDrawRgn", &drawRegionFailed),
+                         std::pair("CantAllocateAdornRgn", &adornRegionFailed) })
+                    *failed = *failed || reported == region;
+                if (status == noErr)
+                    return;
+                EXPECT_EQ(status, memFullErr) << kind << " " << inRun.Allowed();
+                EXPECT_EQ(sErases + sLabels, 0) << "nothing is drawn: " << kind << " " << inRun.Allowed();
+            },
+            FailingAllocations::Failures::kOne);
+        EXPECT_TRUE(drawRegionFailed) << kind;
+        EXPECT_TRUE(adornRegionFailed) << kind;
+    }
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "Appearance/DataEngine/ButtonParameters.h"
 
 #include "Appearance/AppearanceCore/ThemeAnimationTimeout.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
@@ -31,6 +32,7 @@ OSStatus CalcButtonAdornRegion(const ThemeButtonDrawParam& inButton, RgnHandle o
         "CalcButtonAdornRegion_NoHitRegionLayout");
     if (inButton.Adornment() & kThemeAdornmentShadowOnly) {
         const OwnedRegion whole;
+        PX_REQUIRE_AS(whole != nullptr, "fullRgn != NULL", "CalcButtonAdornRegion_NoFullRgn", memFullErr);
         PX_TRY(LayoutEngine::RegionLayout(request, kLayoutRegionStructure, true, whole),
             "CalcButtonAdornRegion_NoFullRgn");
         DiffRgn(whole, outRegion, outRegion);
@@ -135,7 +137,7 @@ float ButtonPulse(const ThemeButtonDrawParam& inButton)
 OSStatus DataEngine::DrawButton(const DwRect& inRect, ThemeButtonKind inKind, const TThemeButtonDrawInfo& inInfo,
     const TThemeButtonDrawInfo* inPrevious, const ThemeEraseXUPP* inErase, const ThemeButtonDrawXUPP& inLabelProc,
     PxRefCon inUserData, DwContextRef inContext, DwRect* outLabelRect)
-{
+try {
     constexpr ThemeButtonAdornment kShadowAdornments = kAdornmentNoShadow | kThemeAdornmentShadowOnly;
     const ThemeButtonAdornment shadowAdornments = inInfo.Original()->adornment & kShadowAdornments;
     if (inContext == nullptr || shadowAdornments == kShadowAdornments)
@@ -145,6 +147,7 @@ OSStatus DataEngine::DrawButton(const DwRect& inRect, ThemeButtonKind inKind, co
     PX_PROPAGATE(SetupButtonParms(
         inKind, inInfo, inRect, &button, inPrevious != nullptr ? inPrevious->Original()->value : kNoPreviousValue));
     const OwnedRegion region;
+    PX_REQUIRE_AS(region != nullptr, "drawRgn != NULL", "CantAllocateDrawRgn", memFullErr);
     CalcButtonLabel(button);
     CalcButtonBounds(button, region);
 
@@ -152,6 +155,7 @@ OSStatus DataEngine::DrawButton(const DwRect& inRect, ThemeButtonKind inKind, co
     const SavedGState savedState(inContext);
     if (shadowAdornments != 0) {
         const OwnedRegion shown;
+        PX_REQUIRE_AS(shown != nullptr, "adornRgn != NULL", "CantAllocateAdornRgn", memFullErr);
         PX_TRY(CalcButtonAdornRegion(button, shown), "NoCalcButtonAdornRegion");
         savedClip.emplace(shown.Get());
         PX_PROPAGATE(ClipToRegion(inContext, shown));
@@ -173,3 +177,4 @@ OSStatus DataEngine::DrawButton(const DwRect& inRect, ThemeButtonKind inKind, co
     StoreIfWanted(outLabelRect, button.rLabel);
     return noErr;
 }
+PX_CATCH(memFullErr)

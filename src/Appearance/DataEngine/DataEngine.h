@@ -57,6 +57,7 @@ OSStatus GetButtonRegion(
     const DwRect& inRect, ThemeButtonKind inKind, const TThemeButtonDrawInfo& inInfo, RgnHandle outRegion);
 
 /// Animates from the previous request, if there is one. The theme's own buttons are drawn from images instead.
+/// memFullErr, with nothing drawn, when memory runs short for its regions.
 OSStatus DrawButton(const DwRect& inRect, ThemeButtonKind inKind, const TThemeButtonDrawInfo& inInfo,
     const TThemeButtonDrawInfo* inPrevious, const ThemeEraseXUPP* inErase, const ThemeButtonDrawXUPP& inLabelProc,
     PxRefCon inUserData, DwContextRef inContext, DwRect* outLabelRect);
