@@ -124,3 +124,23 @@ TEST(ClientProxyTest, TheRootAndNoItemAreEnabledContainersWhileItemsAreActive)
     EXPECT_FALSE(client.ItemIsEnabled(kRoot));
     EXPECT_FALSE(client.ItemIsSelectable(kItem));
 }
+
+TEST(ClientProxyTest, ATargetChangeIsToldOnceAfterTheOperationAndOneUndoneIsNotTold)
+{
+    FakeClient client;
+    FakeTree tree(client);
+    {
+        const NotifyTargetChangeWhenDone guard(client, tree);
+        ASSERT_EQ(tree.Target(9), noErr);
+        ASSERT_EQ(tree.Target(kDataBrowserNoItem), noErr);
+    }
+    EXPECT_TRUE(client.TakeEvents().empty()) << "back where it started";
+    {
+        const NotifyTargetChangeWhenDone guard(client, tree);
+        ASSERT_EQ(tree.Target(9), noErr);
+        ASSERT_EQ(tree.Target(12), noErr);
+        EXPECT_TRUE(client.events.empty()) << "nothing before the end";
+    }
+    const std::vector<FakeClient::Event> once { { kDataBrowserNoItem, kTargetChangedNotification } };
+    EXPECT_EQ(client.TakeEvents(), once) << "once, for the client's current target";
+}
