@@ -507,6 +507,22 @@ TEST_P(ButtonTest, StickyBevelButtonStaysOn)
     EXPECT_EQ(GetControl32BitValue(fControl), kViewValueOn);
 }
 
+// A bevel button that tracks itself takes only its press's highlight away: made inactive or disabled while it is held,
+// it stays so.
+TEST_P(ButtonTest, ASelfTrackingBevelButtonMadeInactiveOrDisabledWhileHeldStaysSo)
+{
+    CreateBevelButtonControl(fWindow, &fBounds, KYSTR("Pen"), 0, kControlBehaviorSticky, nullptr, 0, 0, 0, &fControl);
+    Settle();
+    for (const ViewStateChange& state : kViewStateChanges) {
+        fDesk.Press(OnRow(0)).Wait(0.1).Then([&] { state.change(fControl); }).Wait(0.1).Release();
+        Settle();
+        EXPECT_FALSE(state.holds(fControl)) << state.name;
+        state.restore(fControl);
+        Settle();
+        EXPECT_EQ(GetControlHilite(fControl), kControlNoPart) << state.name;
+    }
+}
+
 TEST_P(ButtonTest, BevelButtonPressedWithoutTheMouseKeepsToItsBehaviour)
 {
     const struct {

@@ -104,8 +104,10 @@ ControlPartCode PxBevelButton::TrackPress(PxPoint inWhere, ControlActionUPP inAc
         if (self && result != kMouseTrackingTimedOut)
             PX_VERIFY(GlobalToLocalPoint(ToPxPoint(mouse), &inWhere));
     }
+    // The press's highlight only: asked for no part, the highlight would make a button active or enabled again that
+    // went inactive or disabled while it was held.
     if (self)
-        SetHilite(kControlNoPart);
+        HilitePane(this, kControlNoPart);
     if (self && isInside && (Toggles() || IsSticky()))
         SetValue(showedMenu || IsSticky() || startValue != kViewValueOn ? kViewValueOn : kViewValueOff);
     return part;
