@@ -98,11 +98,12 @@ private:
 
     static constexpr UInt32 SlotBit(int inSlot) { return UInt32 { 1 } << inSlot; }
 
-    // The poster takes what the receiver gave back: the lock lies apart from the slots, which a look without it
-    // reads first.
+    // The poster takes what the receiver gave back, mostly while the receiver gives back the record before: the lock
+    // shares its line with the slots that it guards, so that a look, the lock and the slots bring one line from the
+    // other thread, and a take and a give that meet hand it over once more rather than two lines back and forth.
     alignas(kCacheLineSize) BriefLock fLock;
     /// Bit n is set while slot n holds a record.
-    alignas(kCacheLineSize) std::atomic<UInt32> fOccupied = 0;
+    std::atomic<UInt32> fOccupied = 0;
     std::array<EventPriv*, kCapacity> fRecords {};
     /// The last room kept, which a look without the lock reads first.
     std::atomic<Room*> fRooms = nullptr;
