@@ -5,6 +5,7 @@
 #include "Dozazirudu/Media/TempFile.h"
 #include "Dozazirudu/Storage/Stream.h"
 #include "Foundation/FailingAllocations.h"
+#include "Support/PortFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include <Platform/Files.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -153,6 +155,35 @@ TEST(GraphicsRun, ReportsOnlyRealChangesOfItsPlace)
     box.run->Hide();
     ASSERT_EQ(box.run->fChanges.size(), 2u);
     EXPECT_TRUE(box.run->fChanges[1].hidden);
+}
+
+// The frame of a selected object lies 2 outside it: black while its view is active, grey while it is not, and each
+// drawing of the frame takes the one before it away.
+TEST(GraphicsRun, FramesItsSelectionInBlackOrGreyAndTakesTheOldFrameAway)
+{
+    const PortTest::World world(100, 60);
+    RunHolder box(BoxRun::Make(20, 40));
+    RunPositionInfo position { 0, 30, 5 * kPixel, 44 * kPixel, kUnit, kUnit };
+    // The object is at (7, 5) to (47, 25); its frame at (5, 3) to (49, 27).
+    const Rect frame { 3, 5, 27, 49 };
+    const Rect topEdge { 3, 5, 4, 49 };
+    const auto blackOnTop = [&] {
+        const std::vector<UInt32> colors = PortTest::ColorsIn(topEdge);
+        return std::ranges::count(colors, PortTest::kBlack);
+    };
+    box.run->SetSel(1, position, true);
+    EXPECT_EQ(blackOnTop(), topEdge.right - topEdge.left);
+    EXPECT_EQ(PortTest::ColorAt(frame.left, frame.bottom - 1), PortTest::kBlack);
+    EXPECT_EQ(PortTest::ColorAt(frame.left + 1, frame.top + 1), PortTest::kWhite) << "only the frame";
+    EXPECT_EQ(PortTest::ColorAt(frame.left - 1, frame.top), PortTest::kWhite);
+
+    box.run->SetSel(kObjectSelectedInactive, position, true);
+    const auto grey = blackOnTop();
+    EXPECT_GT(grey, 0);
+    EXPECT_LT(grey, topEdge.right - topEdge.left) << "a grey pattern";
+
+    box.run->SetSel(kObjectNotSelected, position, true);
+    EXPECT_TRUE(EmptyRgn(PortTest::Marked())) << "no frame is left";
 }
 
 std::string NameOf(const FSSpec& inSpec)
