@@ -173,6 +173,28 @@ TEST_P(MenuTrackingTest, SlowWorkOnASubmenuStopsOnceTheMouseLeavesTheItemItHangs
     EXPECT_EQ(watch.answers, (std::vector<bool> { false, true }));
 }
 
+TEST_P(MenuTrackingTest, TheMenuUnderAPointIsTheInnermostOpenOneThatHoldsIt)
+{
+    MenuRef found = nullptr;
+    EXPECT_EQ(_FindMenuUnderMouse(Title(fFile), &found, nullptr), menuNotFoundErr) << "outside tracking";
+    std::vector<OSStatus> statuses;
+    std::vector<MenuRef> menus;
+    fDesk.Press(Title(fFile)).Wait(kLongPress);
+    MoveToItem(fFile, kRecent).Wait(kSubmenuDelay);
+    ExpectOpen({ fFile, fSubmenu }, 0)
+        .Then([&] {
+            for (const Point point : { Middle(Bounds(fSubmenu, 1)), Middle(Bounds(fFile, kOpen)), Title(fEdit) }) {
+                MenuRef menu = nullptr;
+                statuses.push_back(_FindMenuUnderMouse(point, &menu, nullptr));
+                menus.push_back(menu);
+            }
+        })
+        .Release();
+    TrackBar();
+    EXPECT_EQ(statuses, (std::vector<OSStatus> { noErr, noErr, menuNotFoundErr }));
+    EXPECT_EQ(menus, (std::vector<MenuRef> { fSubmenu, fFile, nullptr }));
+}
+
 TEST_P(MenuTrackingTest, ArrowsWalkItemsSubmenusAndTitles)
 {
     fDesk.Click(Title(fFile)).Key(kVirtualKeyDownArrow).Key(kVirtualKeyUpArrow);
