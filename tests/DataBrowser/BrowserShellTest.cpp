@@ -399,6 +399,92 @@ TEST_F(BrowserShellTest, TheReservedPropertyTellsWhetherAnItemMayBeDeselected)
     EXPECT_EQ(fObject->GetClientData(1, 'name', nullptr, false), errDataBrowserPropertyNotSupported);
 }
 
+TEST_F(BrowserShellTest, ItemNotificationsAboutTheRootOrNoItemAndHiddenTargetChangesDoNotReachTheClient)
+{
+    PlainView& view = InstallView();
+    ListenToNotices();
+    const BrowserItemID root = fObject->Root();
+    const ReportLog reports;
+    const struct {
+        BrowserItemID item;
+        DataBrowserItemNotification message;
+        bool heard;
+    } cases[] = {
+        { root, kItemAddedNotification, false },
+        { root, kItemDeselectedNotification, false },
+        { 4, kItemAddedNotification, true },
+        { kDataBrowserNoItem, kContainerOpenedNotification, false },
+        { kDataBrowserNoItem, kContainerClosedNotification, false },
+        { 4, kContainerClosingNotification, true },
+        { root, kSelectionChangedNotification, true },
+        { 4, kItemDoubleClickedNotification, true },
+    };
+    for (const auto& c : cases) {
+        gNotices.clear();
+        fObject->NotifyItemEvent(c.item, c.message, nullptr);
+        EXPECT_EQ(gNotices.size(), c.heard ? 1u : 0u) << c.item << " " << c.message;
+    }
+    EXPECT_EQ(std::ranges::count(reports.Reports(), std::string("Illegal ItemEvent"), &ReportLog::Report::message), 2);
+
+    gNotices.clear();
+    fObject->HideTargetNotifications(true);
+    fObject->NotifyItemEvent(root, kTargetChangedNotification, nullptr);
+    EXPECT_TRUE(gNotices.empty()) << "hidden";
+    fObject->HideTargetNotifications(false);
+    fObject->NotifyItemEvent(root, kTargetChangedNotification, nullptr);
+    EXPECT_EQ(gNotices.size(), 1u);
+
+    // The column view hears of its root's items.
+    view.style = kDataBrowserColumnView;
+    gNotices.clear();
+    fObject->NotifyItemEvent(root, kItemAddedNotification, nullptr);
+    EXPECT_EQ(gNotices, (std::vector<Notice> { { root, kItemAddedNotification } }));
+}
+
+namespace {
+
+KyStringRef sHelpString = nullptr;
+
+/// Supplies a string as the minimum content and a null string as the maximum one.
+void SupplyHelp(ControlRef, DataBrowserItemID, DataBrowserPropertyID, HMContentRequest inRequest,
+    HMContentProvidedType* outProvided, HMHelpContentRec* ioContent)
+{
+    if (inRequest != kHMSupplyContent)
+        return;
+    *outProvided = kHMContentProvided;
+    ioContent->content[kHMMinimumContentIndex].contentType = kHMKyStringContent;
+    ioContent->content[kHMMinimumContentIndex].u.tagKyString = sHelpString;
+    ioContent->content[kHMMaximumContentIndex].contentType = kHMKyStringContent;
+    ioContent->content[kHMMaximumContentIndex].u.tagKyString = nullptr;
+}
+
+}
+
+TEST_F(BrowserShellTest, SuppliedHelpStringsAreHeldUntilTheContentIsGivenBack)
+{
+    InstallView();
+    DataBrowserCallbacks callbacks {};
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemHelpContentCallback = &SupplyHelp;
+    ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+    const auto string = Adopted(KyStringCreateWithCString(nullptr, "help", kKyStringEncodingUTF8));
+    sHelpString = string;
+    const KyIndex before = KyGetRetainCount(string);
+
+    HMHelpContentRec content {};
+    HMContentProvidedType provided = kHMContentNotProvided;
+    HelpContentRequest request { kHMSupplyContent, &provided, &content };
+    fObject->GetHelpContent(4, 'name', request);
+    EXPECT_EQ(provided, kHMContentProvided);
+    EXPECT_EQ(KyGetRetainCount(string), before + 1) << "the browser holds what it hands on";
+    EXPECT_EQ(content.content[kHMMaximumContentIndex].contentType, kHMNoContent) << "a null string is no content";
+
+    request.request = kHMDisposeContent;
+    fObject->GetHelpContent(4, 'name', request);
+    EXPECT_EQ(KyGetRetainCount(string), before);
+    sHelpString = nullptr;
+}
+
 TEST_F(BrowserShellTest, EditCommandsWithoutAnEditSession)
 {
     InstallView();
