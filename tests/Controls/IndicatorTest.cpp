@@ -861,6 +861,30 @@ TEST_P(IndicatorTest, ASliderWithoutLiveTrackingDragsAGhostAndTakesItsValueWhere
     EXPECT_NE(Look(fControl), ghost) << "the ghost is gone once the thumb is let go";
 }
 
+TEST_P(IndicatorTest, ASliderThumbLetGoFarAcrossTheTrackGoesBack)
+{
+    for (const bool live : { false, true }) {
+        ASSERT_EQ(CreateSliderControl(fWindow, &kHorizontal, 0, 0, 100, 0, 0, live, nullptr, &fControl), noErr);
+        Settle();
+        const DwPoint grip = FindParts(fControl).at(kThemeTrackPartThumb);
+        const auto letGoAt = [&](float inAlong, float inAcross) {
+            SetControl32BitValue(fControl, 0);
+            Settle();
+            fDesk.Press(grip)
+                .MoveTo(DwPoint { grip.x + inAlong / 2, grip.y })
+                .MoveTo(DwPoint { grip.x + inAlong, grip.y + inAcross })
+                .Release()
+                .Run();
+            return GetControl32BitValue(fControl);
+        };
+        // The slop reaches 20 points across the slider's bounds, whose middle line the grip is on.
+        EXPECT_GT(letGoAt(100, 20), 35) << live;
+        EXPECT_EQ(letGoAt(100, 40), 0) << live;
+        DisposeControl(fControl);
+        fControl = nullptr;
+    }
+}
+
 TEST_P(IndicatorTest, VerticalSliderGrowsUpwardAndTakesArrowKeysWhenLive)
 {
     ASSERT_EQ(CreateSliderControl(fWindow, &kVertical, 50, 0, 100, 0, 0, true, nullptr, &fControl), noErr);
