@@ -5,6 +5,7 @@
 #include "Events/EventsCore/EventLoopInternal.h"
 #include "Events/EventsCore/EventQueueInternal.h"
 #include "Support/FreshProcess.h"
+#include "Support/ReportLog.h"
 
 #include <atomic>
 #include <cerrno>
@@ -181,6 +182,67 @@ TEST_F(EventQueueTest, AReceivedEventIsLentUnlessItIsPulledOrAcquired)
     EXPECT_TRUE(BlockUntilNextEventMatchingListInMode(1, &kTestType, kEventDurationNoWait, nullptr, false, nullptr));
     EXPECT_TRUE(IsEventInQueue(queue, event.get()));
     EXPECT_EQ(GetEventRetainCount(event.get()), 2U);
+}
+
+TEST_F(EventQueueTest, LookingLeavesTheEventQueuedAndLendsOneMoreReferenceEachTime)
+{
+    const EventQueueRef queue = GetMainEventQueue();
+    const TestEvent event;
+    Post(event, kEventPriorityFront);
+    EXPECT_EQ(AcquireEventFromQueue(queue, 0, &kTestType, false), nullptr) << "an empty list matches nothing";
+    const TestEvent any(AcquireEventFromQueue(queue, 0, nullptr, false));
+    EXPECT_EQ(any.get(), event.get()) << "no list matches everything";
+    EXPECT_EQ(GetEventRetainCount(event), 3U);
+
+    // Looking brings in what the window server has sent, which may come before the event.
+    for (const UInt32 looks : { 1U, 2U }) {
+        EXPECT_EQ(AcquireFirstMatchingEventInQueue(queue, 1, &kTestType, kEventQueueOptionsNone), event.get());
+        EXPECT_EQ(GetEventRetainCount(event), 3U + looks);
+    }
+    ReleaseEvent(event);
+    ReleaseEvent(event);
+
+    const ReportLog log;
+    EXPECT_EQ(AcquireFirstMatchingEventInQueue(queue, 0, &kTestType, kEventQueueOptionsNone), nullptr);
+    EXPECT_EQ(AcquireFirstMatchingEventInQueue(queue, 1, nullptr, kEventQueueOptionsNone), nullptr);
+    EXPECT_TRUE(log.HasLabel("InvalidListParameters"));
+    EXPECT_EQ(AcquireFirstMatchingEventInQueue(queue, 1, &kTestType, 1), nullptr);
+    EXPECT_TRUE(log.HasLabel("InvalidOptions"));
+    EXPECT_EQ(GetEventRetainCount(event), 3U);
+}
+
+TEST_F(EventQueueTest, AnEventQueuedElsewhereStaysThereAndOnlyUserInputTellsTheLastUserTime)
+{
+    const TestEvent event;
+    std::thread([&] {
+        const EventQueueRef other = GetCurrentEventQueue();
+        ASSERT_EQ(PostEventToQueue(other, event, kEventPriorityStandard), noErr);
+        EXPECT_EQ(Post(event), eventAlreadyPostedErr);
+        EXPECT_EQ(RemoveEventFromQueue(GetMainEventQueue(), event), eventNotInQueueErr);
+        EXPECT_TRUE(IsEventInQueue(other, event));
+        EXPECT_FALSE(IsEventInQueue(GetMainEventQueue(), event));
+        EXPECT_EQ(GetNumEventsInQueue(GetMainEventQueue()), 0U);
+        EXPECT_EQ(GetNumEventsInQueue(other), 1U);
+    }).join();
+
+    // A limit of nothing still takes the first event: there is no front event to be stale.
+    const EventTime before = GetLastUserEventTime();
+    _EventQueueSetEventLimit(GetMainEventQueue(), 0);
+    const TestEvent first(1, kTestClass, before);
+    EXPECT_EQ(Post(first), noErr);
+    EXPECT_EQ(GetNumEventsInQueue(GetMainEventQueue()), 1U);
+
+    const auto withAttributes = [](EventAttributes inAttributes, EventTime inWhen) {
+        EventRef made = nullptr;
+        CreateEvent(nullptr, kTestClass, 2, inWhen, inAttributes & ~kEventAttributeMonitored, &made);
+        ChangeEventAttributes(made, inAttributes & kEventAttributeMonitored, 0);
+        return TestEvent(made);
+    };
+    Post(withAttributes(kEventAttributeUserEvent | kEventAttributeMonitored, before + 5));
+    Post(withAttributes(kEventAttributeNone, before + 6));
+    EXPECT_EQ(GetLastUserEventTime(), before);
+    Post(withAttributes(kEventAttributeUserEvent, before + 7));
+    EXPECT_EQ(GetLastUserEventTime(), before + 7);
 }
 
 TEST_F(EventQueueTest, TabletEventsAreDroppedOnlyWhileAWaitWantsMouseOrKeyEventsWithoutThem)
