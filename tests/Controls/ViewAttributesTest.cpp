@@ -380,6 +380,36 @@ TEST_F(ViewAttributesTest, PropertiesKeepTheirBytesAndPersistence)
     EXPECT_EQ(ChangeControlPropertyAttributes(view, kCreator, kTag, 1, 0), controlPropertyNotFoundErr);
 }
 
+TEST_F(ViewAttributesTest, APropertysSizeAndAttributesAreReadWithoutTheDataAndTheReservedCreatorIsRefusedFirst)
+{
+    constexpr OSType kCreator = 'test';
+    const ReportLog log;
+    UInt32 size = 7, attributes = 7;
+    EXPECT_EQ(GetControlPropertySize(nullptr, kControlSystemCreator, 'note', &size), kReservedViewPropertyErr);
+    EXPECT_TRUE(log.HasLabel("GetControlPropertySize_RestrictedCreatorPassed"));
+    EXPECT_EQ(GetControlPropertySize(nullptr, kCreator, 'note', &size), kInvalidViewErr);
+
+    const PxViewRef view = Make(nullptr);
+    EXPECT_EQ(GetControlSystemPropertySize(view, 'note', &size), controlPropertyNotFoundErr);
+    ASSERT_EQ(SetControlProperty(view, kCreator, 'note', 5, "hello"), noErr);
+    ASSERT_EQ(SetControlProperty(view, kCreator, 'none', 0, ""), noErr);
+    EXPECT_EQ(GetControlPropertySize(view, kCreator, 'note', &size), noErr);
+    EXPECT_EQ(size, 5u);
+    EXPECT_EQ(GetControlPropertySize(view, kCreator, 'none', &size), noErr);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(GetControlPropertySize(view, kCreator, 'note', nullptr), paramErr);
+
+    EXPECT_EQ(GetControlPropertyAttributes(view, kCreator, 'note', &attributes), noErr);
+    EXPECT_EQ(attributes, 0u) << "a new property does not persist unless asked";
+    attributes = 7;
+    EXPECT_EQ(GetControlPropertyAttributes(view, kCreator, 'gone', &attributes), controlPropertyNotFoundErr);
+    EXPECT_EQ(attributes, 7u);
+    EXPECT_TRUE(log.HasLabel("GetControlPropertyPersistence_GetCollectionItemInfoFailed"));
+    EXPECT_EQ(GetControlPropertyAttributes(view, kControlSystemCreator, 'note', &attributes), kReservedViewPropertyErr);
+    EXPECT_EQ(RemoveControlProperty(view, kControlSystemCreator, 'note'), kReservedViewPropertyErr);
+    EXPECT_EQ(GetControlPropertySize(view, kCreator, 'note', &size), noErr) << "a refusal changes nothing";
+}
+
 TEST_F(ViewAttributesTest, OnlyTheCollectionsPersistenceBitBecomesAPropertyAttribute)
 {
     const struct {
