@@ -588,6 +588,47 @@ TEST_F(WindowObjectTest, AFeatureInBothMasksIsClearedAndAnAvailabilityInBothIsSe
     EXPECT_EQ(availability(), PxWindowAvailability { kPxWindowAlwaysAvailable });
 }
 
+TEST_F(WindowObjectTest, ALatentPositionCountsOnlyWhileSetAndATilesMenuIsHeldWhileItIsTheWindows)
+{
+    const WindowRef window = Make();
+    const PxPoint place { 30, 40 };
+    PxPoint read { 1, 2 };
+    EXPECT_FALSE(GetWindowLatentPosition(window, &read));
+    ASSERT_EQ(SetWindowLatentPosition(window, &place), noErr);
+    EXPECT_TRUE(GetWindowLatentPosition(window, &read));
+    EXPECT_EQ(std::tie(read.x, read.y), std::tie(place.x, place.y));
+    ASSERT_EQ(RemoveWindowLatentPosition(window), noErr);
+    read = { 1, 2 };
+    EXPECT_FALSE(GetWindowLatentPosition(window, &read));
+    EXPECT_EQ(read.x, 1) << "a removed position is not given";
+    {
+        const ReportLog log;
+        EXPECT_FALSE(GetWindowLatentPosition(nullptr, &read));
+        EXPECT_EQ(RemoveWindowLatentPosition(nullptr), errInvalidWindowRef);
+        EXPECT_TRUE(log.HasLabel("exception_RemoveWindowLatentPosition_InvalidWindowPtr"));
+    }
+
+    const PxSize least { 50, 60 };
+    PxSize min {};
+    ASSERT_EQ(SetWindowResizeLimits(window, &least, nullptr), noErr);
+    ASSERT_EQ(GetWindowResizeLimits(window, &min, nullptr), noErr);
+    EXPECT_EQ(std::tie(min.width, min.height), std::tie(least.width, least.height));
+
+    MenuRef menu = nullptr, other = nullptr;
+    ASSERT_EQ(CreateNewMenu(500, 0, &menu), noErr);
+    ASSERT_EQ(CreateNewMenu(501, 0, &other), noErr);
+    ASSERT_EQ(SetWindowQuayloTileMenu(window, menu), noErr);
+    EXPECT_EQ(GetWindowQuayloTileMenu(window), menu);
+    EXPECT_EQ(GetMenuRetainCount(menu), 2u);
+    ASSERT_EQ(SetWindowQuayloTileMenu(window, other), noErr);
+    EXPECT_EQ(GetMenuRetainCount(menu), 1u);
+    EXPECT_EQ(GetMenuRetainCount(other), 2u);
+    ASSERT_EQ(SetWindowQuayloTileMenu(window, nullptr), noErr);
+    EXPECT_EQ(GetMenuRetainCount(other), 1u);
+    for (const MenuRef made : { menu, other })
+        ReleaseMenu(made);
+}
+
 TEST_F(WindowObjectTest, PropertiesReportTheirTrueSize)
 {
     const WindowRef window = Make();
@@ -634,6 +675,56 @@ TEST_F(WindowObjectTest, OnlyANewSizeAsksTheWindowForNewRegions)
         ASSERT_EQ(event.Send(GetWindowEventTarget(window)), noErr) << c.change;
         EXPECT_EQ(GetParamOrZero<Boolean>(event, kEventParamResult), c.recalcs) << c.change;
     }
+}
+
+TEST_F(WindowObjectTest, PropertiesKeepTheirCollectionOnlyWhileTheyLastAndChangeTheirPersistenceSetThenClear)
+{
+    const WindowRef window = Make();
+    const auto collection = [&] { return GetWindowData(window)->GetCollection(); };
+    UInt8 bytes[8] = { 1, 2, 3, 4 };
+    ByteCount size = 99;
+    UInt32 attributes = 7;
+    EXPECT_EQ(GetWindowProperty(window, 'test', 'data', 4, &size, bytes), errWindowPropertyNotFound);
+    EXPECT_EQ(GetWindowPropertyAttributes(window, 'test', 'data', &attributes), errWindowPropertyNotFound);
+    EXPECT_EQ(RemoveWindowProperty(window, 'test', 'data'), noErr) << "removing what is not there succeeds";
+    EXPECT_EQ(collection(), nullptr);
+
+    ASSERT_EQ(SetWindowProperty(window, 'test', 'data', 4, bytes), noErr);
+    EXPECT_EQ(GetWindowProperty(window, 'test', 'data', 8, &size, bytes), noErr);
+    EXPECT_EQ(size, 4u);
+    EXPECT_EQ(GetWindowProperty(window, 'test', 'data', 0, &size, bytes), paramErr) << "no room with a buffer";
+    size = 99;
+    EXPECT_EQ(GetWindowProperty(window, 'test', 'data', 4, &size, nullptr), paramErr);
+    EXPECT_EQ(size, 99u) << "a missing buffer leaves the size alone";
+    EXPECT_EQ(GetWindowProperty(window, kWindowSystemCreator, 'data', 4, &size, nullptr), errInvalidWindowProperty);
+
+    const struct {
+        UInt32 set, clear, after;
+    } changes[] = { { 1, 0, 1 }, { 0, 1, 0 }, { 1, 1, 0 }, { 6, 0, 0 } };
+    for (const auto& change : changes) {
+        EXPECT_EQ(ChangeWindowPropertyAttributes(window, 'test', 'data', change.set, change.clear), noErr);
+        EXPECT_EQ(GetWindowPropertyAttributes(window, 'test', 'data', &attributes), noErr);
+        EXPECT_EQ(attributes, change.after) << change.set << " " << change.clear;
+    }
+    EXPECT_EQ(ChangeWindowPropertyAttributes(window, 'test', 'gone', 1, 0), errWindowPropertyNotFound);
+    EXPECT_EQ(GetWindowSystemPropertyAttributes(nullptr, 'data', &attributes), errInvalidWindowRef);
+
+    // A value of another size is no value of the type.
+    constexpr WindowProperty<UInt32> kWide { 'wide' };
+    ASSERT_EQ(SetWindowSystemProperty(window, 'wide', 2, bytes), noErr);
+    UInt32 wide = 0;
+    EXPECT_EQ(kWide.Read(window, &wide), paramErr);
+    ASSERT_EQ(SetWindowSystemProperty(window, 'none', 0, bytes), noErr);
+    EXPECT_EQ(GetWindowSystemPropertySize(window, 'none', &size), noErr);
+    EXPECT_EQ(size, 0u);
+
+    for (const OSType tag : { 'wide', 'none' })
+        RemoveWindowSystemProperty(window, tag);
+    EXPECT_NE(collection(), nullptr);
+    RemoveWindowProperty(window, 'test', 'data');
+    EXPECT_EQ(collection(), nullptr) << "the last property takes the collection with it";
+    ASSERT_EQ(SetWindowProperty(window, 'test', 'data', 4, bytes), noErr);
+    EXPECT_NE(collection(), nullptr);
 }
 
 TEST_F(WindowObjectTest, TemplateIsNeverReadPastItsEnd)
