@@ -2,9 +2,14 @@
 
 #include "GeometryFixture.h"
 
+#include "Events/EventsCore/EventIterator.h"
 #include "Support/ByteStream.h"
+#include "Support/ReportLog.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
+#include "Windows/Source/WindowBounds.h"
+#include "Windows/Source/WindowData.h"
 #include "Windows/Source/WindowPaint.h"
+#include "Windows/Source/WindowSystemProperties.h"
 
 #include <Platform/Memory.h>
 
@@ -133,6 +138,78 @@ TEST_F(WindowGeometryTest, NestedUpdatesKeepTheFirstVisibleRegion)
     BeginUpdate(window);
     EndUpdate(window);
     EXPECT_EQ(Visible(window), (Edges { 0, 0, 300, 400 }));
+}
+
+TEST_F(WindowGeometryTest, TheUpdateRegionChangesOnlyOnAShownWindowAndItsEventGoesWithIt)
+{
+    const auto queuedUpdate = [](WindowRef inWindow) {
+        const EventTypeSpec update { kEventClassWindow, kEventWindowUpdate };
+        for (EventIterator walk(GetMainEventQueue()); const EventRef event = walk.Next();) {
+            WindowRef target = nullptr;
+            GetEventParameter(event, kEventParamDirectObject, typeWindowRef, nullptr, sizeof(target), nullptr, &target);
+            if (GetEventClass(event) == update.eventClass && GetEventKind(event) == update.eventKind
+                && target == inWindow)
+                return true;
+        }
+        return false;
+    };
+    const auto nothingPending = [](WindowRef inWindow) {
+        const Edges pending = PendingUpdate(inWindow);
+        return pending[0] == pending[2] || pending[1] == pending[3];
+    };
+    const Rect stale { 10, 20, 30, 40 };
+    const WindowRef hidden = Make(kWindowNoAttributes);
+    EXPECT_EQ(InvalWindowRect(hidden, &stale), noErr);
+    EXPECT_TRUE(nothingPending(hidden));
+    EXPECT_FALSE(queuedUpdate(hidden));
+
+    const WindowRef window = OpenPortBased();
+    const RgnHandle region = NewRgn();
+    RectRgn(region, &stale);
+    EXPECT_EQ(InvalWindowRgn(window, region), noErr);
+    EXPECT_TRUE(queuedUpdate(window));
+    const Rect inside { 10, 20, 20, 40 };
+    EXPECT_EQ(ValidWindowRect(window, &inside), noErr);
+    EXPECT_EQ(PendingUpdate(window), (Edges { 20, 20, 30, 40 }));
+    EXPECT_TRUE(queuedUpdate(window)) << "something is still to be drawn";
+    EXPECT_EQ(ValidWindowRgn(window, region), noErr);
+    EXPECT_TRUE(nothingPending(window));
+    EXPECT_FALSE(queuedUpdate(window));
+    Rect given {};
+    EXPECT_EQ(EdgesOf(*GetRegionBounds(region, &given)), EdgesOf(stale)) << "the caller's region is left as it was";
+    DisposeRgn(region);
+
+    const ReportLog log;
+    EXPECT_EQ(InvalWindowRgn(window, nullptr), paramErr);
+    EXPECT_EQ(ValidWindowRect(nullptr, &stale), errInvalidWindowRef);
+    EndUpdate(window);
+    EXPECT_EQ(std::ranges::count(log.Reports(),
+                  std::string("EndUpdate: called without a previous call to BeginUpdate.  Not generally a good idea."),
+                  &ReportLog::Report::message),
+        1);
+    EXPECT_EQ(Visible(window), (Edges { 0, 0, 300, 400 })) << "the visible region is the content again";
+}
+
+TEST_F(WindowGeometryTest, TheUpdateAfterAFocusRingWentIsErasedWithTheBackgroundOnce)
+{
+    const WindowRef window = OpenPortBased();
+    const Rect stale { 10, 20, 30, 40 };
+    const auto paintedBlackAfterUpdate = [&] {
+        SetPortWindowPort(window);
+        PaintRect(&stale);
+        InvalWindowRect(window, &stale);
+        BeginUpdate(window);
+        EndUpdate(window);
+        RGBColor color {};
+        GetCPixel(25, 15, &color);
+        return color.red == 0 && color.green == 0 && color.blue == 0;
+    };
+    const UInt8 lost = 1;
+    ASSERT_EQ(SetWindowSystemProperty(window, kWindowEraseForFocusTag, sizeof lost, &lost), noErr);
+    EXPECT_FALSE(paintedBlackAfterUpdate());
+    ByteCount size = 0;
+    EXPECT_EQ(GetWindowSystemPropertySize(window, kWindowEraseForFocusTag, &size), errWindowPropertyNotFound);
+    EXPECT_TRUE(paintedBlackAfterUpdate()) << "the next update leaves the drawing to the window";
 }
 
 TEST_F(WindowGeometryTest, ScrollingMovesPixelsAndThePendingUpdateWithinTheArea)
@@ -303,6 +380,28 @@ TEST_F(WindowGeometryTest, RequestsThatChangeNothingSendNoBoundsEvent)
     Rect bounds {};
     EXPECT_EQ(GetWindowBounds(nullptr, kWindowStructureRgn, &bounds), paramErr);
     EXPECT_EQ(GetWindowBounds(window, kWindowStructureRgn, nullptr), paramErr);
+}
+
+TEST_F(WindowGeometryTest, ThePortsGlobalBoundsAreTheContentAndACodeWithoutAnAreaGivesNothing)
+{
+    for (const WindowAttributes attributes : { WindowAttributes { kWindowNoAttributes }, kStandard }) {
+        const WindowRef window = Open(attributes);
+        MoveWindow(window, 120, 90, false);
+        EXPECT_EQ(EdgesOf(Bounds(window, kWindowGlobalPortRgn)), Content(window)) << attributes;
+        Rect bounds { 1, 2, 3, 4 };
+        EXPECT_NE(GetWindowBounds(window, kWindowTitleProxyIconRgn, &bounds), noErr) << "it has no proxy icon";
+        EXPECT_EQ(EdgesOf(bounds), (Edges {})) << attributes;
+
+        const RgnHandle region = NewRgn();
+        const Rect area { 5, 6, 25, 46 };
+        RectRgn(region, &area);
+        WindowData* const data = GetWindowData(window);
+        LocalToWindowRegion(data, GetWindowPort(window), region);
+        WindowToLocalRegion(data, GetWindowPort(window), region);
+        Rect back {};
+        EXPECT_EQ(EdgesOf(*GetRegionBounds(region, &back)), EdgesOf(area)) << attributes;
+        DisposeRgn(region);
+    }
 }
 
 TEST_F(WindowGeometryTest, WithTheContentHiddenWindowsOnlyExpand)
