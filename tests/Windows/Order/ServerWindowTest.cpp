@@ -638,4 +638,25 @@ TEST_F(ServerWindowTest, AFadeOrdersOutTheRealWindowsOnlyAndCallsBackForEachWhen
     EXPECT_TRUE(none.windows.empty());
 }
 
+TEST_F(ServerWindowTest, AFadeInOrdersTheWindowsInWithTheirDurationAndTakesTheMarkOffAgain)
+{
+    Open("AB");
+    const WindowRef windows[] = { Window('A'), Window('B') };
+    FadeRecord record;
+    EXPECT_EQ(FadePlatformWindows(2, windows, 0.05f, 25, nullptr, true, NoteFaded, &record), 2);
+    for (const char letter : { 'A', 'B' }) {
+        EXPECT_TRUE(IsOrderedIn(ServerWindow(letter))) << letter;
+        KyTypeRef fades = nullptr, duration = nullptr;
+        DwSGetWindowProperty(GetDwSConnectionID(), ServerWindow(letter), kDwSFadeOnOrderInKey, &fades);
+        EXPECT_NE(fades, kKyBooleanTrue) << "a later plain show does not fade " << letter;
+        DwSGetWindowProperty(GetDwSConnectionID(), ServerWindow(letter), kDwSFadeDurationKey, &duration);
+        float seconds = 0;
+        ASSERT_NE(duration, nullptr) << letter;
+        EXPECT_TRUE(KyNumberGetValue(static_cast<KyNumberRef>(duration), kKyNumberFloat32Type, &seconds));
+        EXPECT_EQ(seconds, 0.05f) << letter;
+    }
+    RunOnePass(0.2);
+    EXPECT_EQ(record.windows, (std::vector { ServerWindow('A'), ServerWindow('B') }));
+}
+
 }
