@@ -1468,3 +1468,68 @@ TEST_F(MenuModelTest, AnItemViewFindsItsItemAgainAndCancelsOnlyTheTrackingOfItsO
     EXPECT_EQ(_PxMenuItemViewCancelMenuTracking(kept, true, 0), menuInvalidErr);
     EXPECT_TRUE(log.HasLabel("exception_PxMenuItemViewCancelMenuTracking_InvalidMenu"));
 }
+
+TEST_F(MenuModelTest, AClassicSubmenuItemsMarkNamesItsSubmenuWhileItsWholeLowByteIsTheMark)
+{
+    constexpr MenuID kFirstID = 5, kSecondID = 7;
+    const MenuRef parent = Make("Sub;Plain"), first = Make("a", kFirstID), second = Make("b", kSecondID);
+    for (const MenuRef submenu : { first, second })
+        InsertMenu(submenu, kInsertHierarchicalMenu);
+    const auto parentsOf = [](MenuRef inMenu) {
+        Ref<KyArrayRef> parents;
+        EXPECT_EQ(_PxMenuCopyParents(inMenu, parents.Out()), noErr);
+        std::vector<MenuRef> found;
+        for (KyIndex index = 0; parents != nullptr && index < KyArrayGetCount(parents); ++index)
+            found.push_back(static_cast<MenuRef>(const_cast<void*>(KyArrayGetValueAtIndex(parents, index))));
+        return found;
+    };
+    SetItemCmd(parent, 1, kMenuCmdSubmenu);
+    SetItemMark(parent, 1, kFirstID);
+    EXPECT_EQ(parentsOf(first), std::vector { parent });
+    SetItemMark(parent, 1, kSecondID);
+    EXPECT_EQ(parentsOf(first), std::vector<MenuRef> {});
+    EXPECT_EQ(parentsOf(second), std::vector { parent });
+    EXPECT_EQ(Read(GetItemMark, parent, 1), kSecondID);
+
+    SetItemMark(parent, 2, 0x141);
+    EXPECT_EQ(Read(GetItemMark, parent, 2), 0x41);
+    CalcMenuSize(parent);
+    SetItemMark(parent, 2, 0x41);
+    EXPECT_FALSE(IsMenuSizeInvalid(parent)) << "the same low byte is no change";
+    CheckMenuItem(parent, 2, true);
+    EXPECT_EQ(Read(GetItemMark, parent, 2), kCheckCharCode);
+    for (const MenuID id : { kFirstID, kSecondID })
+        DeleteMenu(id);
+}
+
+TEST_F(MenuModelTest, TheSystemMenusTitleReadsAsItsOneClassicCharacterWhicheverItStores)
+{
+    const MenuRef menu = Make("a");
+    const auto title = [&] {
+        Str255 text {};
+        GetMenuTitle(menu, text);
+        return std::string(text + 1, text + 1 + text[0]);
+    };
+    ASSERT_EQ(SetMenuTitle(menu, Counted("\x14")), noErr);
+    EXPECT_EQ(title(), "\x14");
+    KyStringRef stored = nullptr;
+    ASSERT_EQ(CopyMenuTitleAsKyString(menu, &stored), noErr);
+    EXPECT_EQ(KyStringGetCharacterAtIndex(stored, 0), 0x14);
+    KyRelease(stored);
+    const UniChar privateUse = 0xF8FF;
+    const auto other = Adopted(KyStringCreateWithCharacters(nullptr, &privateUse, 1));
+    ASSERT_EQ(SetMenuTitleWithKyString(menu, other), noErr);
+    EXPECT_EQ(title(), "\x14");
+    ASSERT_EQ(SetMenuTitle(menu, Counted("File")), noErr);
+    EXPECT_EQ(title(), "File");
+
+    // An unset default menu font reads as the theme's menu item font.
+    MenuFontSpec saved {}, font {};
+    _GetDefaultMenuFont(&saved);
+    const MenuFontSpec unset {};
+    _SetDefaultMenuFont(&unset);
+    _GetDefaultMenuFont(&font);
+    _SetDefaultMenuFont(&saved);
+    EXPECT_EQ(font.fontType, kMenuFontTheme);
+    EXPECT_EQ(font.u.themeFont, kThemeMenuItemFont);
+}
