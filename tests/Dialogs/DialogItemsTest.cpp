@@ -70,6 +70,38 @@ TEST_F(DialogItemsTest, InvalidReferencesAnswerTheFailureValuesAndAForeignOneCou
     EXPECT_EQ(GetDialogWindow(dialog), nullptr);
 }
 
+TEST_F(DialogItemsTest, AWindowMadeElsewhereBecomesADialogWithNoItemsThatStillHasClassicUpdates)
+{
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute | kWindowStandardHandlerAttribute,
+                  &kBounds, &window),
+        noErr);
+    ASSERT_EQ(_CreatePrivateDialogRefAndBindToWindowRef(window, kDialogFlagsUseThemeBackground), noErr);
+    const DialogRef dialog = GetDialogFromWindow(window);
+    ASSERT_NE(dialog, nullptr);
+    fDialogs.push_back(dialog);
+    EXPECT_EQ(GetDialogWindow(dialog), window);
+    EXPECT_EQ(GetDialogPort(dialog), GetWindowPort(window));
+    EXPECT_EQ(GetWindowKind(window), kDialogWindowKind);
+    EXPECT_EQ(CountDITL(dialog), 0);
+    EXPECT_EQ(GetDialogKeyboardFocusItem(dialog), 0);
+    const _DialogRec* record = GetPrivateDialogRefFromPublicDialogRef(dialog);
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->GetNavCompositing());
+    EXPECT_TRUE(record->IsDialogThemeSavvy());
+
+    // A composited window draws through its views; this one is still told to update as a classic dialog is.
+    ShowWindow(window);
+    FlushEventQueue(GetMainEventQueue());
+    const Rect stale { 10, 10, 20, 20 };
+    InvalWindowRect(window, &stale);
+    const EventTypeSpec update { kEventClassWindow, kEventWindowUpdate };
+    const EventRef queued = AcquireFirstMatchingEventInQueue(GetMainEventQueue(), 1, &update, kEventQueueOptionsNone);
+    EXPECT_NE(queued, nullptr);
+    if (queued != nullptr)
+        ReleaseEvent(queued);
+}
+
 TEST_F(DialogItemsTest, OnlyTheLowByteOfTheModalFlagsIsKept)
 {
     const DialogRef dialog = MakeStandard();
