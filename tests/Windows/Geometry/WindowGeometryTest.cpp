@@ -404,6 +404,32 @@ TEST_F(WindowGeometryTest, ThePortsGlobalBoundsAreTheContentAndACodeWithoutAnAre
     }
 }
 
+TEST_F(WindowGeometryTest, NewPortBoundsMoveOnlyAnUnbufferedPortAndGiveEveryPortItsSizeAndAnOpenClip)
+{
+    const WindowRef window = Make(kWindowNoAttributes);
+    GWorldPtr world = nullptr;
+    const Rect frame { 0, 0, 50, 80 };
+    ASSERT_EQ(NewGWorld(&world, 32, &frame, nullptr, nullptr, 0), noErr);
+    const Rect bounds { 10, 20, 60, 120 };
+    const GrafPtr current = GetSkGlobalsThePort();
+    for (const CGrafPtr port : { GetWindowPort(window), CGrafPtr { world } }) {
+        const bool buffered = SkIsPortBuffered(port);
+        Rect before {}, after {}, size {}, clip {};
+        GetPixBounds(GetPortPixMap(port), &before);
+        SetPortBounds(port, &bounds);
+        GetPixBounds(GetPortPixMap(port), &after);
+        GetPortBounds(port, &size);
+        EXPECT_EQ(std::pair(size.right - size.left, size.bottom - size.top), std::pair(100, 50)) << buffered;
+        EXPECT_EQ(EdgesOf(before) == EdgesOf(after), buffered) << "only an unbuffered port moves";
+        const RgnHandle region = NewRgn();
+        GetRegionBounds(GetPortClipRegion(port, region), &clip);
+        DisposeRgn(region);
+        EXPECT_EQ(EdgesOf(clip), (Edges { -32767, -32767, 32767, 32767 })) << buffered;
+        EXPECT_EQ(GetSkGlobalsThePort(), current) << "the current port is given back";
+    }
+    DisposeGWorld(world);
+}
+
 TEST_F(WindowGeometryTest, WithTheContentHiddenWindowsOnlyExpand)
 {
     const WindowRef first = Open(), second = Open();
