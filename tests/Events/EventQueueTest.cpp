@@ -245,6 +245,36 @@ TEST_F(EventQueueTest, AnEventQueuedElsewhereStaysThereAndOnlyUserInputTellsTheL
     EXPECT_EQ(GetLastUserEventTime(), before + 7);
 }
 
+TEST_F(EventQueueTest, APrintedQueueShowsItsCountAndOneLinePerEventWithItsPriorityLetter)
+{
+    // A queue of its own, which nothing else posts to.
+    const TestEvent standard(1), high(2);
+    std::string printed;
+    std::thread([&] {
+        const EventQueueRef queue = GetCurrentEventQueue();
+        PostEventToQueue(queue, standard, kEventPriorityStandard);
+        PostEventToQueue(queue, high, kEventPriorityHigh);
+        testing::internal::CaptureStdout();
+        _DebugPrintEventQueue(queue);
+        printed = testing::internal::GetCapturedStdout();
+    }).join();
+    EXPECT_EQ(printed.rfind("\nPrinting event queue ", 0), 0u) << printed;
+    EXPECT_NE(printed.find("\nRunLoop: "), std::string::npos) << printed;
+    EXPECT_NE(printed.find("\nCount: 2 Header: "), std::string::npos) << printed;
+    const std::string heading = "EventRef Event Kind           Time       P Cnt Desc\n"
+                                "-------- -------------------- ---------- - --- --------------------\n";
+    const size_t table = printed.find(heading);
+    ASSERT_NE(table, std::string::npos) << printed;
+    std::vector<std::string> lines;
+    for (size_t start = table + heading.size(), end; (end = printed.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        lines.push_back(printed.substr(start, end - start));
+    ASSERT_EQ(lines.size(), 2u) << printed;
+    // The priority is the letter after the time, the owner count the three digits after it.
+    for (const auto& [line, letter] : { std::pair(lines[0], " H 002 "), std::pair(lines[1], " S 002 ") })
+        EXPECT_NE(line.find(letter), std::string::npos) << line;
+}
+
 TEST_F(EventQueueTest, TabletEventsAreDroppedOnlyWhileAWaitWantsMouseOrKeyEventsWithoutThem)
 {
     constexpr EventTimeout kWait = 0.05;
