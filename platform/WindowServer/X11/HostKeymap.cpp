@@ -245,8 +245,9 @@ std::optional<HostKeymap::NoticedSymbols> HostKeymap::Answer(xcb_keycode_t inFir
     return symbols ? std::optional(NoticedSymbols { inFirst, inCount, std::move(*symbols) }) : std::nullopt;
 }
 
-// The witness takes a new keymap down as the bindings of every code that the server has. One that no press followed is
-// read as it stands when it is followed, as it would be without the witness.
+// The witness takes a new keymap down as the bindings of every code that the server has. Where it has no answer, as on
+// a server without what it needs, or while it is kept from running for too long, the keymap is read as it stands, which
+// a program may have bound anew since: nothing else keeps the bindings as they stood at a press.
 std::optional<HostKeymap::NoticedSymbols> HostKeymap::WitnessedKeymap()
 {
     const xcb_setup_t* setup = xcb_get_setup(fConnection);
