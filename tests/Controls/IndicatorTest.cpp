@@ -834,6 +834,25 @@ TEST_P(IndicatorTest, ClickInSliderTrackAlwaysJumps)
     }
 }
 
+TEST_P(IndicatorTest, ASliderIsOfItsKindAndOffersLiveFeedbackOnlyWhenItTracksLive)
+{
+    constexpr UInt32 kSliderFeatures = kControlSupportsGhosting | kControlSupportsDataAccess
+        | kControlSupportsCalcBestRect | kControlSupportsGetRegion | kControlIdlesWithTimer;
+    for (const bool live : { false, true }) {
+        ControlRef slider = nullptr;
+        ASSERT_EQ(CreateSliderControl(fWindow, &kHorizontal, 0, 0, 100, 0, 0, live, nullptr, &slider), noErr);
+        UInt32 features = 0;
+        ASSERT_EQ(GetControlFeatures(slider, &features), noErr);
+        EXPECT_EQ(features & kSliderFeatures, kSliderFeatures) << live;
+        EXPECT_EQ((features & kControlSupportsLiveFeedback) != 0, live);
+        ControlKind kind {};
+        ASSERT_EQ(GetControlKind(slider, &kind), noErr);
+        EXPECT_EQ(kind.signature, kControlKindSignatureOrvel);
+        EXPECT_EQ(kind.kind, kControlKindSlider);
+        DisposeControl(slider);
+    }
+}
+
 TEST_P(IndicatorTest, ASliderWithoutLiveTrackingDragsAGhostAndTakesItsValueWhereItIsLetGo)
 {
     ASSERT_EQ(CreateSliderControl(fWindow, &kHorizontal, 0, 0, 100, 0, 0, false, nullptr, &fControl), noErr);
