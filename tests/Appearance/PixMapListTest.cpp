@@ -5,6 +5,7 @@
 #include "Appearance/Layouts/ThemeLayout.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/Bitmap.h"
+#include "Support/ReportLog.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Plexa/Private/ThemePrivate.h>
@@ -173,6 +174,19 @@ TEST_F(PixMapListTest, AnImageIsMadeOnceAndIsOpaqueWhenItsPixelsAre)
     EXPECT_EQ(translucent.AlphaAt(0, 0), 0x80);
 }
 
+TEST_F(PixMapListTest, AnInvalidatedCacheMakesTheNextImageAnew)
+{
+    const ListBytes bytes(3, kRGBA, 2, 2, { kRed });
+    const PixMapListRec list = bytes.List();
+    const Ref<DwImageRef> before = CreateDwImageForPixMap({ list, 1, 0 });
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(CreateDwImageForPixMap({ list, 1, 0 }).Get(), before.Get());
+    _PxThemeInvalidateImageCache();
+    const Ref<DwImageRef> after = CreateDwImageForPixMap({ list, 1, 0 });
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after.Get(), before.Get());
+}
+
 TEST_F(PixMapListTest, EachVariantHasItsOwnImage)
 {
     SInt16 listID = 0;
@@ -209,6 +223,24 @@ TEST(PixMapTilingTest, TilesStartOnTheGridThroughTheOrigin)
         EXPECT_EQ(start.x, c.start) << c.destination << " from " << c.origin;
         EXPECT_EQ(start.y, c.start) << c.destination << " from " << c.origin;
     }
+}
+
+TEST(PixMapTilingTest, ALegacyTileStartsFromItsOriginOrTheCornerAndATileOfNoSizeMovesNothing)
+{
+    const Rect destination { -5, 40, 30, 90 };
+    const Point start = FindTileStart(destination, nullptr, 16, 16);
+    EXPECT_EQ(start.h, 32);
+    EXPECT_EQ(start.v, -16);
+    const Point origin { 3, 7 };
+    const Point fromOrigin = FindTileStart(destination, &origin, 16, 16);
+    EXPECT_EQ(fromOrigin.h, 39);
+    EXPECT_EQ(fromOrigin.v, -13);
+
+    const ReportLog log;
+    const Point unmoved = FindTileStart(destination, &origin, 0, 16);
+    EXPECT_EQ(unmoved.h, origin.h);
+    EXPECT_EQ(unmoved.v, origin.v);
+    EXPECT_EQ(log.Reports().size(), 1u);
 }
 
 TEST(PixMapTilingTest, AnOverlaySmallerThanTheBaseRepeatsItselfAndIsNeverReadBeyond)
