@@ -90,6 +90,43 @@ TEST_F(DefinitionTest, AClassicProcedureGetsTheMessagesThatItsFeaturesAskFor)
     }
 }
 
+/// A frame that keeps only a strip of its title bar while the window is collapsed.
+intptr_t FoldingProcedure(SInt16, WindowRef inWindow, SInt16 inMessage, intptr_t inParam)
+{
+    if (inMessage == kWindowMsgGetFeatures) {
+        *reinterpret_cast<UInt32*>(inParam) = kWindowCanCollapse;
+        return 1;
+    }
+    if (inMessage != kWindowMsgGetRegion)
+        return noErr;
+    const auto* const request = reinterpret_cast<GetWindowRegionRec*>(inParam);
+    if (request->regionCode != kWindowStructureRgn && request->regionCode != kWindowContentRgn)
+        return errWindowRegionCodeInvalid;
+    const SInt16 top = request->regionCode == kWindowContentRgn ? 200 : IsWindowCollapsed(inWindow) ? 195 : 190;
+    SetRectRgn(request->winRgn, 200, top, 500, 400);
+    return noErr;
+}
+
+TEST_F(DefinitionTest, AFrameWithoutViewsIsMeasuredExpandedAndStaysCollapsed)
+{
+    const WindowDefSpec folding { kWindowDefProcPtr, { .defProc = FoldingProcedure } };
+    RegisterWindowDefinition(kResID, &folding);
+    const Str255 title {};
+    const WindowRef window = NewCWindow(nullptr, &kContent, title, true, kProcID, kFirstWindowOfClass, false, 0);
+    ASSERT_NE(window, nullptr);
+    WindowData* const data = GetWindowData(window);
+    ASSERT_FALSE(data->IsBackedByView());
+    for (const bool collapsed : { false, true }) {
+        EXPECT_EQ(CollapseWindow(window, collapsed), noErr);
+        Rect widths {};
+        ASSERT_EQ(GetWindowStructureWidths(window, &widths), noErr);
+        EXPECT_EQ((Sides { widths.top, widths.left, widths.bottom, widths.right }), (Sides { 10, 0, 0, 0 }))
+            << collapsed;
+        EXPECT_EQ(IsWindowCollapsed(window), collapsed);
+    }
+    DisposeWindow(window);
+}
+
 TEST_F(DefinitionTest, ATitleThatTheProcedureDoesNotMeasureHasTheWidthOfItsTextInTheStructurePortsFont)
 {
     RegisterWindowDefinition(kResID, &kClassicSpec);
