@@ -290,6 +290,33 @@ TEST_F(ScrollingFixture, ScrollKeysMoveTheViewAndNotTheSelection)
     EXPECT_EQ(end, 0U);
 }
 
+TEST_F(ScrollingFixture, TypingAtACaretScrolledOutOfViewFollowsTheAutoScrollBehavior)
+{
+    const struct {
+        UInt32 behavior;
+        bool scrolls;
+    } cases[] = { { 0, true }, { 1, false }, { 2, false }, { 7, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "behavior " << c.behavior);
+        const RUVControlTag tag = kRUVAutoScrollBehaviorTag;
+        const RUVControlData shows { .uValue = 0 };
+        ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &shows), noErr);
+        Fill(ManyLines(80));
+        const RUVControlData data { .uValue = c.behavior };
+        ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
+        SInt32 delta = 3 * kHeight;
+        ASSERT_EQ(RUVScroll(fObject, kRUVScrollByPixels, kRUVScrollByPixels, &delta, nullptr), noErr);
+        const SInt32 away = VerticalScrolled();
+        ASSERT_GT(away, kHeight);
+        ASSERT_EQ(RUVSetData(fObject, 'utxt', u"x", sizeof(char16_t), kRUVUseCurrentSelection, kRUVUseCurrentSelection),
+            noErr);
+        EXPECT_EQ(VerticalScrolled() != away, c.scrolls);
+        if (c.scrolls) {
+            EXPECT_EQ(VerticalScrolled(), 0) << "the caret on the first line is shown";
+        }
+    }
+}
+
 TEST_F(ScrollingFixture, PageDownWithoutBarOrCallbackDoesNotScroll)
 {
     RUVDeleteObject(fObject);
