@@ -1246,6 +1246,52 @@ TEST_P(IndicatorTest, RelevanceBarNeverAnimatesAndRefusesIndeterminate)
     EXPECT_TRUE(KyEqual(Attribute(fControl, KYSTR("AXRole")), KYSTR("AXRelevanceIndicator")));
 }
 
+TEST_P(IndicatorTest, BarsAreAsThickAsTheThemeSaysAcrossTheirLength)
+{
+    const auto metric = [](ThemeMetric inMetric) {
+        SInt32 value = 0;
+        GetThemeMetric(inMetric, &value);
+        return value;
+    };
+    constexpr ThemeMetric kNormalCore = 58, kLargeShadow = 59, kNormalShadow = 60;
+    const SInt32 normal = metric(kNormalCore) + metric(kNormalShadow);
+    const SInt32 large = metric(kThemeMetricLargeProgressBarThickness) + metric(kLargeShadow);
+    const SInt32 relevance = metric(kThemeMetricNormalProgressBarThickness);
+    const Rect wide { 20, 20, 60, 220 };
+    const Rect tall { 20, 20, 220, 60 };
+    const struct {
+        bool relevanceBar;
+        Rect bounds;
+        ControlSize size;
+        SInt16 width, height;
+    } cases[] = {
+        { false, wide, kControlSizeNormal, 200, SInt16(normal) },
+        { false, wide, kControlSizeLarge, 200, SInt16(large) },
+        { false, tall, kControlSizeNormal, SInt16(normal), 200 },
+        // A relevance bar lies across whatever its bounds.
+        { true, tall, kControlSizeNormal, 40, SInt16(relevance) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "relevance " << c.relevanceBar << ", size " << c.size << ", "
+                                        << c.bounds.right - c.bounds.left << " wide");
+        ControlRef bar = nullptr;
+        ASSERT_EQ(c.relevanceBar ? CreateRelevanceBarControl(fWindow, &c.bounds, 5, 0, 10, &bar)
+                                 : CreateProgressBarControl(fWindow, &c.bounds, 5, 0, 10, false, &bar),
+            noErr);
+        ASSERT_EQ(SetViewData(bar, kControlSizeTag, c.size), noErr);
+        Rect best {};
+        SInt16 baseline = 9;
+        EXPECT_EQ(GetBestControlRect(bar, &best, &baseline), noErr);
+        EXPECT_EQ(best.right - best.left, c.width);
+        EXPECT_EQ(best.bottom - best.top, c.height);
+        EXPECT_EQ(baseline, 0);
+        if (c.relevanceBar) {
+            EXPECT_EQ(SetViewData(bar, kControlSizeTag, ControlSize { kControlSizeLarge }), kDataNotSupportedErr);
+        }
+        DisposeControl(bar);
+    }
+}
+
 TEST_P(IndicatorTest, ProgressBarValueIsAFractionAndItsKindSurvivesAnArchive)
 {
     const Rect bar { 20, 20, 36, 220 };
