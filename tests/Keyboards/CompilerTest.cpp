@@ -297,6 +297,16 @@ TEST(CompilerTest, RelativeKeyMapTakesWhatItLacksFromItsBase)
     EXPECT_EQ(Type(compiled.data, 14, 0, state), u"");
 }
 
+TEST(CompilerTest, CommentsAndInstructionsBeforeTheKeyboardChangeNothing)
+{
+    const Compiled plain = Compile(Document());
+    ASSERT_EQ(plain.status, 0);
+    const Compiled dressed = Compile("<!-- made by hand --><?layout-tool version=\"2\"?>" + Document());
+    ASSERT_EQ(dressed.status, 0);
+    EXPECT_EQ(dressed.data, plain.data);
+    EXPECT_EQ(dressed.name, plain.name);
+}
+
 TEST(CompilerTest, FaultsAreReportedAndFail)
 {
     const std::string mods =
