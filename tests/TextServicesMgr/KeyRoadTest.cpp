@@ -200,6 +200,46 @@ TEST_F(KeyRoadTest, AnInputMethodOfTheScriptIsOfferedTheKeysFirst)
     EXPECT_EQ(std::ranges::count(method.fRequests, kCMActivateTextService), 3);
 }
 
+TEST_F(KeyRoadTest, OnlyClicksDragsAndCursorChangesAreOfferedToTheInputMethods)
+{
+    if (RanInFreshProcess())
+        return;
+    TestTextService method(kKeyboardInputMethodClass, smJapanese, { smJapanese });
+    method.Enable();
+    UseKeyScript(smJapanese);
+    SetScriptVariable(smJapanese, smScriptKeys, 0);
+    method.fOnEvent = [](EventRef) -> ComponentResult { return 1; };
+    const TSMDocumentID document = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    const struct {
+        OSType eventClass;
+        UInt32 kind;
+        OSStatus result;
+    } cases[] = {
+        { kEventClassMouse, kEventMouseDown, noErr },
+        { kEventClassMouse, kEventMouseUp, noErr },
+        { kEventClassMouse, kEventMouseDragged, noErr },
+        { kEventClassWindow, kEventWindowCursorChange, noErr },
+        { kEventClassMouse, kEventMouseMoved, eventNotHandledErr },
+        { kEventClassMouse, kEventMouseWheelMoved, eventNotHandledErr },
+    };
+    // The application's activation lets the document's input method take events.
+    fDesk.Wait(0.5)
+        .Then([&] {
+            ASSERT_EQ(ActivateTSMDocument(document), noErr);
+            for (const auto& c : cases) {
+                SCOPED_TRACE(testing::Message() << "kind " << c.kind);
+                EventRef event = nullptr;
+                ASSERT_EQ(CreateEvent(nullptr, c.eventClass, c.kind, 0, kEventAttributeNone, &event), noErr);
+                const auto offered = std::ranges::count(method.fRequests, kCMTextServiceEvent);
+                EXPECT_EQ(TSMProcessMouseEvent(event), c.result);
+                EXPECT_EQ(
+                    std::ranges::count(method.fRequests, kCMTextServiceEvent) - offered, c.result == noErr ? 1 : 0);
+                ReleaseEvent(event);
+            }
+        })
+        .Run();
+}
+
 TEST_F(KeyRoadTest, TheKanaKeyReachesTheInputMethodWithAllItsModifiers)
 {
     if (RanInFreshProcess())
