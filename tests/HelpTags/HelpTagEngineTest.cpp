@@ -491,6 +491,27 @@ TEST_F(HelpTagEngineTest, PlacementFlipsAndSlidesToStayOnTheScreen)
     EXPECT_EQ(CalculateWindowPosition(Point { 210, 210 }, content, bounds), paramErr);
 }
 
+TEST_F(HelpTagEngineTest, ALeadingSideFollowsTheSystemDirection)
+{
+    const SInt16 direction = GetSysDirection();
+    const auto placed = [](SInt16 inDirection) {
+        SetSysDirection(inDirection);
+        HMHelpContentRec content = StringContent(KYSTR("Tag"));
+        content.tagSide = kHMOutsideBottomScriptAligned;
+        content.absHotRect = { 200, 200, 220, 260 };
+        Rect bounds { 0, 0, 20, 100 };
+        EXPECT_EQ(CalculateWindowPosition(Point { 210, 210 }, content, bounds), noErr);
+        return bounds;
+    };
+    const Rect leftToRight = placed(0);
+    EXPECT_EQ(leftToRight.left, 196) << "the hot rectangle's left, less the margin";
+    EXPECT_EQ(leftToRight.top, 224);
+    const Rect rightToLeft = placed(-1);
+    EXPECT_EQ(rightToLeft.right, 264) << "the hot rectangle's right, with the margin";
+    EXPECT_EQ(rightToLeft.top, 224);
+    SetSysDirection(direction);
+}
+
 TEST_F(HelpTagEngineTest, TheHelpMenuHasTheApplicationsPart)
 {
     // The application's part is made once for the process: asked before it exists only in a process of its own.
@@ -514,6 +535,21 @@ TEST_F(HelpTagEngineTest, TheHelpMenuHasTheApplicationsPart)
     MenuRef again = nullptr;
     EXPECT_EQ(HMGetHelpMenu(&again, nullptr), noErr);
     EXPECT_EQ(again, menu);
+
+    // With items of both parts, populating the system's part ends it with one separator, however often it runs.
+    ASSERT_EQ(AppendMenuItemTextWithKyString(system, KYSTR("Search"), 0, 0, nullptr), noErr);
+    ASSERT_EQ(AppendMenuItemTextWithKyString(menu, KYSTR("Tips"), 0, 0, nullptr), noErr);
+    for (int pass = 0; pass < 2; ++pass) {
+        EventRef populate = nullptr;
+        ASSERT_EQ(CreateEvent(nullptr, kEventClassMenu, kEventMenuPopulate, 0, kEventAttributeNone, &populate), noErr);
+        SetEventParameter(populate, kEventParamDirectObject, typeMenuRef, sizeof(system), &system);
+        EXPECT_EQ(SendEventToEventTarget(populate, GetMenuEventTarget(system)), noErr);
+        ReleaseEvent(populate);
+        ASSERT_EQ(CountMenuItems(system), 2) << "pass " << pass;
+        MenuItemAttributes attributes = 0;
+        GetMenuItemAttributes(system, 2, &attributes);
+        EXPECT_NE(attributes & kMenuItemAttrSeparator, 0u) << "pass " << pass;
+    }
 }
 
 TEST_F(HelpTagEngineTest, TheApplicationsHelpIsOpenedByTheHelpViewerOnceOneIsFound)
