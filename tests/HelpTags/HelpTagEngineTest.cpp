@@ -167,6 +167,29 @@ TEST_F(HelpTagEngineTest, OneTagShowsAfterTheDelayGoesOnAClickAndTheNextShowsAft
     EXPECT_TRUE(IsTagOf(second, kSecondBounds));
 }
 
+TEST_F(HelpTagEngineTest, ATagOfAWindowAboveTheHelpLevelGoesOneLevelAboveThatWindow)
+{
+    SInt32 helpLevel = 0;
+    ASSERT_EQ(GetWindowGroupLevel(GetWindowGroupOfClass(kHelpWindowClass), &helpLevel), noErr);
+    WindowGroupRef high = nullptr;
+    ASSERT_EQ(CreateWindowGroup(0, &high), noErr);
+    ASSERT_EQ(SetWindowGroupLevel(high, helpLevel + 10), noErr);
+    ASSERT_EQ(SetWindowGroup(fWindow, high), noErr);
+    const SInt32 ownerLevel = _GetWindowLevel(fWindow);
+    ASSERT_GT(ownerLevel, helpLevel);
+
+    fDesk.MoveTo(kOnFirst).Wait(1.7).Run();
+    ASSERT_TRUE(TagShown());
+    const WindowRef tag = CurrentHelpTag()->window;
+    SInt32 tagGroupLevel = 0;
+    ASSERT_EQ(GetWindowGroupLevel(GetWindowGroup(tag), &tagGroupLevel), noErr);
+    EXPECT_EQ(tagGroupLevel, ownerLevel + 1);
+    EXPECT_EQ(_GetWindowLevel(tag), ownerLevel + 1) << "the tag stands in front of its window";
+    HMHideTag();
+    SetWindowGroup(fWindow, GetWindowGroupOfClass(kDocumentWindowClass));
+    ReleaseWindowGroup(high);
+}
+
 TEST_F(HelpTagEngineTest, ATagThatWentEarlyDoesNotStopTheNextAtItsExitTime)
 {
     // The first tag's exit time, 10 s after it showed, falls while the second view's show timer runs.
