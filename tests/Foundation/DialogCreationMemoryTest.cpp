@@ -12,6 +12,8 @@
 #include <Plexa/Plexa.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -63,58 +65,84 @@ DialogRef MakeFeatured(Handle inItems, UInt32 inFlags)
     return NewFeaturesDialog(nullptr, &kBounds, CountedString("D"), true, 1, kInFront, false, 0, inItems, inFlags);
 }
 
+/// A call that makes a dialog, swept on its own: each sweep is long under a sanitiser.
+struct DialogMaker {
+    /// Also the test's name.
+    const char* name;
+    /// Makes the dialog, from the items when it takes them: they become its own once it is made.
+    std::function<DialogRef(Handle)> make;
+    bool takesItems;
+    /// Whether memory also stays short for it: an alert's disposal is a dialog's, and its sweep is the longest.
+    bool whileShort = true;
+};
+
+const DialogMaker kMakers[] = {
+    { "NewDialog",
+        [](Handle inItems) {
+            return NewDialog(nullptr, &kBounds, CountedString("D"), true, 1, kInFront, false, 0, inItems);
+        },
+        true },
+    { "NewFeaturesDialogOfViews", [](Handle inItems) { return MakeFeatured(inItems, kDialogFlagsUseControlHierarchy); },
+        true },
+    { "NewFeaturesDialogOfATheme", [](Handle inItems) { return MakeFeatured(inItems, kDialogFlagsUseThemeBackground); },
+        true },
+    { "GetNewDialog", [](Handle) { return GetNewDialog(kTemplateID, nullptr, kInFront); }, false },
+    { "Alert",
+        [](Handle) {
+            Alert(kTemplateID, HitAtOnce);
+            return DialogRef {};
+        },
+        false, false },
+};
+
+/// A maker, and whether memory stays short while the half-made dialog is disposed of again, or runs short for a
+/// moment.
+struct Sweep {
+    const DialogMaker* maker;
+    FailingAllocations::Failures failures;
+};
+
+std::vector<Sweep> Sweeps()
+{
+    std::vector<Sweep> sweeps;
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne })
+        for (const DialogMaker& maker : kMakers)
+            if (failures == FailingAllocations::Failures::kOne || maker.whileShort)
+                sweeps.push_back({ &maker, failures });
+    return sweeps;
 }
 
-TEST(DialogCreationMemoryTest, ADialogThatCannotBeMadeLeavesNoWindow)
+std::string SweepName(const testing::TestParamInfo<Sweep>& inInfo)
 {
+    const bool stays = inInfo.param.failures == FailingAllocations::Failures::kAll;
+    return std::string(inInfo.param.maker->name) + (stays ? "WhileShort" : "ShortForAMoment");
+}
+
+}
+
+class DialogCreationMemoryTest : public testing::TestWithParam<Sweep> { };
+
+TEST_P(DialogCreationMemoryTest, ADialogThatCannotBeMadeLeavesNoWindow)
+{
+    const DialogMaker& maker = *GetParam().maker;
     FailingAllocations::LoadTheUnwinder();
     SimulatedClockStart(); // The alert's zooms do not wait.
     AddTemplates();
-    const struct {
-        const char* name;
-        /// Makes the dialog, from the items when it takes them: they become its own once it is made.
-        std::function<DialogRef(Handle)> make;
-        bool takesItems;
-        /// Whether memory also stays short for it: an alert's disposal is a dialog's, and its sweep is the longest.
-        bool whileShort = true;
-    } cases[] = {
-        { "NewDialog",
-            [](Handle inItems) {
-                return NewDialog(nullptr, &kBounds, CountedString("D"), true, 1, kInFront, false, 0, inItems);
-            },
-            true },
-        { "NewFeaturesDialog of views",
-            [](Handle inItems) { return MakeFeatured(inItems, kDialogFlagsUseControlHierarchy); }, true },
-        { "NewFeaturesDialog of a theme",
-            [](Handle inItems) { return MakeFeatured(inItems, kDialogFlagsUseThemeBackground); }, true },
-        { "GetNewDialog", [](Handle) { return GetNewDialog(kTemplateID, nullptr, kInFront); }, false },
-        { "Alert",
-            [](Handle) {
-                Alert(kTemplateID, HitAtOnce);
-                return DialogRef {};
-            },
-            false, false },
-    };
-    // Memory stays short while the half-made dialog is disposed of again, or runs short for a moment.
-    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
-        for (const auto& c : cases) {
-            if (failures == FailingAllocations::Failures::kAll && !c.whileShort)
-                continue;
-            SweepFailingAllocations(
-                c.name, kMostAllowed,
-                [&](FailingRun& ioRun) {
-                    const int before = CountListedWindows();
-                    const Handle items = kItems.MakeHandle();
-                    const DialogRef dialog = ioRun.During([&] { return c.make(items); });
-                    if (dialog == nullptr || !c.takesItems)
-                        DisposeHandle(items);
-                    if (dialog != nullptr)
-                        DisposeDialog(dialog);
-                    const int after = CountListedWindows();
-                    EXPECT_EQ(after, before) << c.name << " after " << ioRun.Allowed();
-                    return !ioRun.Refused() || after != before;
-                },
-                failures);
-        }
-    }
+    SweepFailingAllocations(
+        maker.name, kMostAllowed,
+        [&](FailingRun& ioRun) {
+            const int before = CountListedWindows();
+            const Handle items = kItems.MakeHandle();
+            const DialogRef dialog = ioRun.During([&] { return maker.make(items); });
+            if (dialog == nullptr || !maker.takesItems)
+                DisposeHandle(items);
+            if (dialog != nullptr)
+                DisposeDialog(dialog);
+            const int after = CountListedWindows();
+            EXPECT_EQ(after, before) << maker.name << " after " << ioRun.Allowed();
+            return !ioRun.Refused() || after != before;
+        },
+        GetParam().failures);
 }
+
+INSTANTIATE_TEST_SUITE_P(Makers, DialogCreationMemoryTest, testing::ValuesIn(Sweeps()), SweepName);
