@@ -125,7 +125,9 @@ typedef struct GDevice {
     Rect gdRect;
 } GDevice, *GDPtr, **GDHandle;
 
-/// Premultiplied pixels as the bytes red, green, blue, alpha.
+/// Premultiplied 32-bit pixels, each row rowBytes after the one above. Images of the theme's pixel-map lists and those
+/// made from a pixel map and its mask hold the bytes red, green, blue, alpha; a drag image (SetDragImageWithRGBA32)
+/// holds native 32-bit words with alpha first, as a 32-bit offscreen world does.
 typedef struct RGBA32Image {
     Ptr baseAddr;
     UInt32 width, height, rowBytes;

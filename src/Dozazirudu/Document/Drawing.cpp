@@ -447,7 +447,8 @@ void OpaqueRUVObject::RemoveWindowClosedSafetyNet()
 
 void OpaqueRUVObject::StopAndDetachMovies(WindowRef /*inWindow*/)
 {
-    // No movie runs can be embedded, so none plays in any window.
+    // A document read from a file keeps the movies it holds as runs, but with no movie service none of them ever
+    // plays, in this window or any other: there is none to stop.
 }
 
 // The calls.
