@@ -2,6 +2,7 @@
 
 #include "Events/EventParameters.h"
 #include "Events/EventTargetRec.h"
+#include "Events/EventsCore/EventClassRegistry.h"
 #include "Events/EventsCore/EventStatistics.h"
 #include "Events/EventsCore/EventThread.h"
 #include "Events/EventsCore/EventTrace.h"
@@ -116,6 +117,9 @@ void AddTypesInListMode(EventTargetRec& ioTarget, HandlerRec& ioHandler, EventTy
 
 void AddTypes(EventTargetRec& ioTarget, HandlerRec& ioHandler, EventTypes inTypes)
 {
+    // The classes that hear of their types' first installations come first: without them the types would go in unheard.
+    if (!LoadStandardEventClasses())
+        throw std::bad_alloc();
     if (UsesHandlerIndexMode())
         AddTypesInIndexMode(ioTarget, ioHandler, inTypes);
     else

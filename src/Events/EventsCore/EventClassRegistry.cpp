@@ -12,6 +12,16 @@
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Runtime/RefTable.h"
 
+#include <Plexa/ApplicationEvents.h>
+#include <Plexa/CommandEvents.h>
+#include <Plexa/ControlEvents.h>
+#include <Plexa/KeyboardEvents.h>
+#include <Plexa/MenuEvents.h>
+#include <Plexa/SystemEvents.h>
+#include <Plexa/TextInputEvents.h>
+#include <Plexa/WindowEvents.h>
+
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <climits>
@@ -169,7 +179,8 @@ RegistryEntry* FindRegistryEntry(EventTypeSpec inType, UInt32* outPosition = nul
     return &FPListEntries<RegistryEntry>(TheRegistry().sGlobalRegistry)[position];
 }
 
-/// Stops with paramErr at a type that is watched already; the types before it stay, and outEntered counts them.
+/// Stops with paramErr at a type that is watched already, or with memFullErr at one that the registry has no room for;
+/// the types before it stay, and outEntered counts them.
 OSStatus RegisterEventsWithEventRegistry(const EventTypeSpec* inEvents, UInt32 inEventCount, UInt32* outEntered)
 {
     *outEntered = 0;
@@ -182,7 +193,10 @@ OSStatus RegisterEventsWithEventRegistry(const EventTypeSpec* inEvents, UInt32 i
         UInt32 position = 0;
         if (FPListSearch<RegistryEntry>(registry, MakeKey(type), RegistryEntryComparison, &position))
             return paramErr;
+        const UInt16 countBefore = FPListGetCount(registry);
         FPListInsert(registry, RegistryEntry { 0, MakeKey(type) }, static_cast<UInt16>(position));
+        if (FPListGetCount(registry) == countBefore)
+            return memFullErr;
         ++*outEntered;
     }
     return noErr;
@@ -237,6 +251,25 @@ bool TellClassesOfInstallations(EventTypes inTypes, EventClassHandlerAction inAc
     return anyWatched;
 }
 
+/// The classes that the first installation in the process registers.
+constexpr OSType kStandardClasses[] = {
+    kEventClassMouse,
+    kEventClassKeyboard,
+    kEventClassTextInput,
+    kEventClassControl,
+    kEventClassWindow,
+    kEventClassApplication,
+    kEventClassMenu,
+    kEventClassCommand,
+    kEventClassSystem,
+    kEventClassVolume,
+};
+
+bool IsStandardClassRegistered(OSType inClassID)
+{
+    return GetEventClassRef(inClassID) != nullptr;
+}
+
 RecursiveLock& MainQueueLock()
 {
     static Immortal<RecursiveLock> sMutex;
@@ -259,13 +292,20 @@ try {
         return eventClassAlreadyRegisteredErr;
 
     EventClassRec& rec = TheRegistry().classes.emplace_back(*inClass);
-    *outRef = RefOf(&rec.eventClass);
     if (inClass->installChanged != nullptr && PX_CHECK(inClass->events != NULL) && PX_CHECK(inClass->eventCount != 0)) {
         const EventTypes watched = WatchedTypesOf(*inClass);
-        PX_VERIFY_AS(
+        const OSStatus entered = PX_VERIFY_AS(
             RegisterEventsWithEventRegistry(watched.data(), static_cast<UInt32>(watched.size()), &rec.enteredCount),
             "RegisterEventsWithEventRegistry( inClass->events, inClass->eventCount ) == 0 ");
+        // A type that another class watches stays that class's; a class whose types found no room would never hear of
+        // their installations, and goes again.
+        if (entered == memFullErr) {
+            UnregisterEventsWithEventRegistry(watched.data(), rec.enteredCount);
+            TheRegistry().classes.pop_back();
+            return memFullErr;
+        }
     }
+    *outRef = RefOf(&rec.eventClass);
     return noErr;
 }
 PX_CATCH(memFullErr)
@@ -381,11 +421,31 @@ Ref<KyStringRef> CopyClassDescription(EventRef inEvent)
     return describe != nullptr ? Adopted(describe(inEvent, kEventClassDescribeEvent)) : nullptr;
 }
 
-bool GlobalRegistryEventsRegistered(EventTypes inTypes)
+bool LoadStandardEventClasses()
 {
     static bool sLoadedStandardClasses = false;
-    if (!std::exchange(sLoadedStandardClasses, true))
-        _RegisterStandardEventClasses();
+    static bool sLoading = false;
+    if (sLoadedStandardClasses || sLoading)
+        return true;
+    sLoading = true;
+    const ScopeExit loaded([] { sLoading = false; });
+    std::array<bool, std::size(kStandardClasses)> wereRegistered {};
+    std::ranges::transform(kStandardClasses, wereRegistered.begin(), IsStandardClassRegistered);
+    _RegisterStandardEventClasses();
+    if (std::ranges::all_of(kStandardClasses, IsStandardClassRegistered)) {
+        sLoadedStandardClasses = true;
+        return true;
+    }
+    for (size_t index = 0; index < std::size(kStandardClasses); ++index) {
+        if (!wereRegistered[index])
+            UnregisterStandardEventClass(kStandardClasses[index], kOnlyIfRegistered);
+    }
+    return false;
+}
+
+bool GlobalRegistryEventsRegistered(EventTypes inTypes)
+{
+    LoadStandardEventClasses();
     return TellClassesOfInstallations(inTypes, kEventClassFirstHandlerInstalled);
 }
 

@@ -29,6 +29,10 @@ std::string EventTypeName(EventTypeSpec inType);
 /// What the event's class says of it, or null.
 Ref<KyStringRef> CopyClassDescription(EventRef inEvent);
 
+/// Registers the standard event classes, once in the process. Memory that runs short takes away the classes that
+/// this call registered, for the next call to try again: false then.
+bool LoadStandardEventClasses();
+
 /// Count one installation of a type up or down. A class that watches the type hears of the first and the last.
 void GlobalRegistryEventRegistered(EventTypeSpec inType);
 void GlobalRegistryEventUnregistered(EventTypeSpec inType);
