@@ -423,6 +423,23 @@ TEST_P(ClassicEditFieldTest, EditCommandsUseTheClipboardAndValidate)
 
     SendControlMessage(field, kControlMsgLastEditCommand, nullptr);
     EXPECT_EQ(Bytes(field), "copy mecopy me") << "clearing an empty selection leaves the text";
+
+    // The function keys of a full keyboard: cut, paste and copy by their key codes; other function keys do nothing.
+    constexpr SInt16 kFunctionKey = 16;
+    constexpr SInt16 kCutCode = 120, kPasteCode = 118, kCopyCode = 99, kOtherCode = 122;
+    EXPECT_EQ(Key(field, 'a', cmdKey), kControlEditTextPart);
+    EXPECT_EQ(Key(field, kFunctionKey, 0, kCutCode), kControlEditTextPart);
+    EXPECT_EQ(Bytes(field), "");
+    EXPECT_EQ(Key(field, kFunctionKey, 0, kPasteCode), kControlEditTextPart);
+    EXPECT_EQ(Bytes(field), "copy mecopy me");
+    EXPECT_EQ(Key(field, kFunctionKey, 0, kOtherCode), kControlEditTextPart);
+    EXPECT_EQ(Bytes(field), "copy mecopy me");
+    EXPECT_EQ(gValidations, 6) << "clearing, cutting and pasting validate";
+    EXPECT_EQ(SetViewData(field, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 0, 4 }), noErr);
+    EXPECT_EQ(Key(field, kFunctionKey, 0, kCopyCode), kControlEditTextPart);
+    EXPECT_EQ(SetViewData(field, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 14, 14 }), noErr);
+    EXPECT_EQ(Key(field, 'v', cmdKey), kControlEditTextPart);
+    EXPECT_EQ(Bytes(field), "copy mecopy mecopy") << "the copied bytes are pasted";
 }
 
 TEST_P(ClassicEditFieldTest, OneLineFieldsLayOutToTheirAlignment)
