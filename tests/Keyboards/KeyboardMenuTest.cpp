@@ -400,6 +400,35 @@ TEST(KeyboardMenuTest, ABackedOutSwitchPutsTheScriptsLayoutAndItemBack)
     EXPECT_EQ(record->LastScript(), smJapanese);
 }
 
+TEST(KeyboardMenuTest, TheCurrentLayoutIsSwitchedToAgainOnlyWhenNotCheckedAndItsIDMapsToItsItem)
+{
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    SMgrRecord* record = MenuWithTwoLayouts();
+    ASSERT_EQ(record->smgrEntry[smRoman].scriptKeysItemNum, 1);
+    const auto changes = [] { return GetScriptManagerVariable(smMunged); };
+    const intptr_t before = changes();
+    EXPECT_EQ(ActivateNewInput(1, true), noErr);
+    EXPECT_EQ(changes(), before) << "the current layout, checked, is left alone";
+    EXPECT_EQ(ActivateNewInput(1, false), noErr);
+    EXPECT_GT(changes(), before) << "unchecked, it is switched to again";
+    EXPECT_EQ(CurrentLayout(), 0);
+
+    EXPECT_EQ(ActivateNewInput(2, true), noErr);
+    EXPECT_EQ(CurrentLayout(), kSecondLayoutID);
+    EXPECT_EQ(record->smgrEntry[smRoman].scriptKeysItemNum, 2);
+    EXPECT_EQ(ActivateNewInput_Commit(nullptr), noErr) << "a switch with nothing prepared commits nothing";
+
+    SInt16 item = 0;
+    Boolean selected = true;
+    EXPECT_TRUE(MapInputIDToInputItemIndex(smRoman, kKeyboardLayoutClass, 0, &item, &selected));
+    EXPECT_EQ(item, 1) << "the built-in layout's own item";
+    EXPECT_FALSE(selected);
+    EXPECT_TRUE(MapInputIDToInputItemIndex(smRoman, kKeyboardLayoutClass, 4711, &item, nullptr));
+    EXPECT_EQ(item, 2) << "an input that is not in the menu gives the script's default item";
+}
+
 TEST(KeyboardMenuTest, ItemNumbersAboveASignedByteAreNotRecorded)
 {
     // The keyboard menu, the enabled layouts and the preferences are the process's own.
