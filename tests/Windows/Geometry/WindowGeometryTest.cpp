@@ -339,6 +339,43 @@ TEST_F(WindowGeometryTest, ACascadeSlotIsTakenOnlyByAWindowWithinTenPixels)
     }
 }
 
+TEST_F(WindowGeometryTest, ACascadeGoesOnInTheNextColumnAndGivesUpWhereNoColumnFits)
+{
+    constexpr Rect kSmall { 0, 0, 200, 200 };
+    constexpr int kHalf = 100;
+    const WindowRef parent = Open(kStandard, kSmall);
+    Rect frame {};
+    GetWindowStructureWidths(parent, &frame);
+    const Rect screen = Screen();
+    const int stepH = frame.left + 10, stepV = frame.top + 10;
+    const auto moveParent = [&](int inBelowBottom) {
+        MoveWindowStructure(
+            parent, static_cast<SInt16>(screen.left + 300), static_cast<SInt16>(screen.bottom - inBelowBottom));
+        return At(screen.left + 300 + frame.left, screen.bottom - inBelowBottom + frame.top);
+    };
+
+    // Near the bottom only a few slots of the parent's diagonal keep half of the window on the screen; the parent
+    // takes the first of them and other windows the rest.
+    const Point first = moveParent(250);
+    for (int slot = 1; screen.bottom - (first.v + slot * stepV) > kHalf; ++slot) {
+        MoveWindow(Make(kStandard, kSmall), static_cast<SInt16>(first.h + slot * stepH),
+            static_cast<SInt16>(first.v + slot * stepV), false);
+    }
+    const WindowRef placed = Make(kStandard, kSmall);
+    EXPECT_EQ(RepositionWindow(placed, parent, kWindowCascadeStartAtParentWindowScreen), noErr);
+    EXPECT_EQ(Content(placed)[0], screen.top + frame.top);
+    EXPECT_EQ(Content(placed)[1], screen.left + frame.left + (kSmall.right - kSmall.left) + stepH);
+
+    // Where the window fits in no column and no slot was found taken, the search stops at the first slot.
+    const Point low = moveParent(kHalf / 2);
+    const ReportLog log;
+    EXPECT_EQ(RepositionWindow(placed, parent, kWindowCascadeOnParentWindowScreen), noErr);
+    EXPECT_EQ(Content(placed)[0], low.v);
+    EXPECT_EQ(Content(placed)[1], low.h);
+    EXPECT_EQ(
+        std::ranges::count(log.Reports(), std::string("window doesn’t fit onscreen!"), &ReportLog::Report::message), 1);
+}
+
 TEST_F(WindowGeometryTest, APartialFitNeedsSevenPixelsAndACalculationMovesNothing)
 {
     const WindowRef window = Make();
