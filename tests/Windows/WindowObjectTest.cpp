@@ -1949,6 +1949,50 @@ TEST_F(WindowObjectTest, AccessibilityClientsReadMoveMinimiseAndPressTheWindow)
     EXPECT_FALSE(IsValidWindowPtr(window));
 }
 
+TEST_F(WindowObjectTest, AccessibilityResizesOnlyAResizableWindowAndNoFurtherThanItsLimits)
+{
+    const auto elementOf = [](WindowRef inWindow) {
+        return Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(inWindow), 0));
+    };
+    const auto structure = [](WindowRef inWindow) {
+        Rect bounds {};
+        GetWindowBounds(inWindow, kWindowStructureRgn, &bounds);
+        return bounds;
+    };
+    const DwSize tiny { 10, 10 };
+    const auto setSize = [&](WindowRef inWindow) {
+        return AXUIElementSetAttributeValue(
+            elementOf(inWindow), KYSTR("AXSize"), Adopted(AXValueCreate(kAXValueDwSizeType, &tiny)).Get());
+    };
+
+    const WindowRef resizable = Make(kDocumentWindowClass, kWindowStandardDocumentAttributes);
+    const WindowRef fixed = Make(kDocumentWindowClass, kWindowCloseBoxAttribute);
+    const WindowRef tag = Make(kHelpWindowClass);
+    fDesk.Run();
+    const PxSize least { 120, 90 };
+    ASSERT_EQ(SetWindowResizeLimits(resizable, &least, nullptr), noErr);
+    EXPECT_EQ(setSize(resizable), AXError { noErr });
+    // The limits are those of the content.
+    Rect bounds {};
+    GetWindowBounds(resizable, kWindowContentRgn, &bounds);
+    EXPECT_EQ(bounds.right - bounds.left, least.width);
+    EXPECT_EQ(bounds.bottom - bounds.top, least.height);
+
+    const Rect before = structure(fixed);
+    EXPECT_NE(setSize(fixed), AXError { noErr });
+    const Rect after = structure(fixed);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+
+    // A help tag is neither main nor minimisable.
+    Ref<KyArrayRef> names;
+    ASSERT_EQ(AXUIElementCopyAttributeNames(elementOf(tag), names.Out()), AXError { noErr });
+    const auto lists = [&](const char* inName) {
+        return KyArrayContainsValue(names, WholeRange(names), MakeString(inName));
+    };
+    EXPECT_TRUE(lists("AXSize") && lists("AXPosition"));
+    EXPECT_FALSE(lists("AXMain") || lists("AXMinimized"));
+}
+
 TEST_F(WindowObjectTest, AWindowHangsFromTheApplicationElementAndASheetFromItsWindow)
 {
     const WindowRef parent = Make(kDocumentWindowClass, kWindowStandardDocumentAttributes);
