@@ -45,6 +45,22 @@ TEST_F(EventLoopTest, AQuitThatComesWithAnEventIsNotLost)
     EXPECT_EQ(RunCurrentEventLoop(5), eventLoopQuitErr);
 }
 
+TEST_F(EventLoopTest, AQuitInTheFirstPassTakesNoEventAndLeavesItQueued)
+{
+    FlushEventQueue(GetMainEventQueue());
+    const auto postAndQuit = [](EventLoopTimerRef inTimer, void*) {
+        Post(TestEvent());
+        QuitEventLoop(GetMainEventLoop());
+        RemoveEventLoopTimer(inTimer);
+    };
+    InstallEventLoopTimer(fLoop, 0, 0, postAndQuit, nullptr, nullptr);
+    EventRef event = nullptr;
+    EXPECT_EQ(ReceiveNextEvent(1, &kTestType, 5, true, &event), eventLoopQuitErr);
+    EXPECT_EQ(event, nullptr);
+    ASSERT_EQ(ReceiveNextEvent(1, &kTestType, kEventDurationNoWait, true, &event), noErr);
+    ReleaseEvent(event);
+}
+
 TEST_F(EventLoopTest, ATimerWithoutAnIntervalFiresOnceEachTimeItIsArmed)
 {
     int count = 0;

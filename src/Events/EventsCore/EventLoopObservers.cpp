@@ -106,11 +106,6 @@ try {
 }
 PX_CATCH(memFullErr)
 
-bool AreEventLoopRunsObserved()
-{
-    return (gObserverTimeBitField.load(std::memory_order_relaxed) & kRunActivities) != 0;
-}
-
 bool IsEventSendingObserved()
 {
     return (gObserverTimeBitField.load(std::memory_order_relaxed) & kEventLoopObserveEventSending) != 0;

@@ -71,9 +71,6 @@ void SetCurrentEventQueue(EventQueueRef inQueue);
 /// Makes the run loop that of the calling thread's loop, and the one that its queue wakes.
 void SetCurrentRunLoop(KyRunLoopRef inRunLoop);
 
-/// Whether an event-loop observer watches for the start or the end of a run.
-bool AreEventLoopRunsObserved();
-
 /// Whether an event-loop observer watches for events being sent.
 bool IsEventSendingObserved();
 

@@ -35,16 +35,11 @@ OSStatus WaitForEvent(EventQueue& ioQueue, const Request& inRequest, EventRef* o
     EventLoop& loop = CurrentLoop();
     const auto look = [&] { return (*outEvent = ioQueue.Acquire(inRequest.filter, inRequest.pulls)) != nullptr; };
 
-    // A call that is to wait for an empty queue leaves what is pending to its waiting run, whose first pass calls all
-    // that a pass made before it would: only an observer of the runs themselves could tell the two apart.
-    const bool waitsAtOnce =
-        ioQueue.Count() == 0 && inRequest.timeout != kEventDurationNoWait && !AreEventLoopRunsObserved();
-    if (!waitsAtOnce) {
-        if (loop.RunPendingWork(inRequest.mode) == eventLoopQuitErr)
-            return eventLoopQuitErr;
-        if (look())
-            return noErr;
-    }
+    // A quit during this first pass takes nothing, even an event that the pass has just delivered.
+    if (loop.RunPendingWork(inRequest.mode) == eventLoopQuitErr)
+        return eventLoopQuitErr;
+    if (look())
+        return noErr;
 
     const Deadline deadline(inRequest.timeout);
     while (true) {
