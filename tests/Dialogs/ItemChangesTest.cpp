@@ -5,6 +5,7 @@
 #include "Support/FreshProcess.h"
 #include "Support/Growth.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -13,6 +14,7 @@ constexpr Rect kFirst { 10, 10, 26, 200 };
 constexpr Rect kSecond { 40, 10, 56, 200 };
 constexpr Rect kThird { 70, 10, 86, 200 };
 constexpr SInt16 kOneMoreItemID = 700, kFarItemID = 701;
+constexpr SInt16 kControlTemplateID = 702, kStyledItemsID = 703, kLaterStyledItemsID = 704;
 
 class ItemChangesTest : public DialogTest {
 protected:
@@ -375,4 +377,77 @@ TEST_F(ItemChangesTest, TenTimesTheItemsCostAtMostTheirShareOfTimeAndMemory)
     const ItemListWriter few = list(kItems), many = list(kItems * kTenTimes);
     ExpectLinearGrowth(GrowthOf<kRuns>(make(few, kItems), make(many, kItems * kTenTimes)), "a new dialog's items");
     ExpectLinearGrowth(GrowthOf<kRuns>(append(few, kItems), append(many, kItems * kTenTimes)), "appended items");
+}
+
+TEST_F(ItemChangesTest, AResourceControlTakesItsTemplatesSizeInANewDialogAndItsItemsSizeWhenAppended)
+{
+    // An 80 by 20 check box: bounds, value, visible and a filler byte, maximum, minimum, proc id, reference, title.
+    BigEndianWriter control;
+    control.Write<Rect>({ 0, 0, 20, 80 }).Write<SInt16>(0).Write<UInt8>(1).Write<UInt8>(0);
+    control.Write<SInt16>(1).Write<SInt16>(0).Write<SInt16>(1).Write<SInt32>(0);
+    control.WriteCountedString(CountedString("Keep"));
+    AddResource('CNTL', kControlTemplateID, control.Bytes());
+    constexpr Rect kItem { 50, 40, 60, 50 };
+    ItemListWriter items;
+    items.AddResource(kResourceControlItemKind, kItem, kControlTemplateID);
+    const auto viewBounds = [](DialogRef inDialog, SInt16 inItem) {
+        ControlRef view = nullptr;
+        Rect bounds {};
+        if (GetDialogItemAsControl(inDialog, inItem, &view) == noErr)
+            GetControlBounds(view, &bounds);
+        return std::tuple(bounds.top, bounds.left, bounds.bottom, bounds.right);
+    };
+
+    const DialogRef made = Make(items);
+    EXPECT_EQ(viewBounds(made, 1), std::tuple(50, 40, 70, 120));
+    const Rect listed = ItemRect(made, 1);
+    EXPECT_EQ(std::tuple(listed.top, listed.left, listed.bottom, listed.right), std::tuple(50, 40, 60, 50));
+
+    const DialogRef appended = Make(ItemListWriter().Add(kButtonItemKind, kFirst, "OK"));
+    const Handle more = items.MakeHandle();
+    AppendDITL(appended, more, kDITLOverlay);
+    DisposeHandle(more);
+    EXPECT_EQ(viewBounds(appended, 2), std::tuple(50, 40, 60, 50));
+}
+
+TEST_F(ItemChangesTest, AFontTableStylesTheAppendedControlItemsEntryByEntryAndReportsTheEntriesLeftOver)
+{
+    constexpr SInt16 kSizes[] = { 18, 20, 22 };
+    // The entries of a table of the version, each a style of one size and an empty font name.
+    const auto table = [&](SInt16 inVersion) {
+        BigEndianWriter writer;
+        writer.Write<SInt16>(inVersion).Write<SInt16>(std::size(kSizes));
+        for (const SInt16 size : kSizes) {
+            writer.Write<SInt16>(1).Write<SInt16>(kControlUseSizeMask).Write<SInt16>(0).Write<SInt16>(size);
+            writer.Write<SInt16>(0).Write<SInt16>(0).Write<SInt16>(0);
+            writer.Write<RGBColor>({}).Write<RGBColor>({}).Write<UInt8>(0);
+        }
+        return writer.Bytes();
+    };
+    const ItemListWriter items =
+        ItemListWriter().Add(kStaticTextItemKind, kSecond, "plain").Add(kButtonItemKind, kThird, "styled");
+    const struct {
+        SInt16 id, version, size;
+        bool reported;
+    } cases[] = {
+        // The plain text item passes its entry by; the button takes the next; the third entry has no item.
+        { kStyledItemsID, 0, kSizes[1], true },
+        { kLaterStyledItemsID, 1, 0, false },
+    };
+    for (const auto& c : cases) {
+        AddResource('DITL', c.id, items.Bytes());
+        AddResource('dftb', c.id, table(c.version));
+        const DialogRef dialog = Make(ItemListWriter().Add(kButtonItemKind, kFirst, "OK"));
+        const ReportLog log;
+        ASSERT_EQ(AppendDialogItemList(dialog, c.id, kDITLOverlay), noErr) << c.version;
+        ControlRef button = nullptr;
+        ASSERT_EQ(GetDialogItemAsControl(dialog, 3, &button), noErr) << c.version;
+        ControlFontStyleRec style {};
+        GetControlData(button, kControlNoPart, kControlFontStyleTag, sizeof(style), &style, nullptr);
+        EXPECT_EQ(style.size, c.size) << c.version;
+        const bool reported = std::ranges::any_of(log.Reports(), [](const ReportLog::Report& inReport) {
+            return inReport.message.find("more entries in this font table") != std::string::npos;
+        });
+        EXPECT_EQ(reported, c.reported) << c.version;
+    }
 }
