@@ -144,6 +144,17 @@ protected:
     }
 
     /// The global point at the middle of a view of the toolbar's window, or of another window.
+    /// Where a view lies on the screen, in whole pixels.
+    Rect GlobalRectOf(PxView* inView)
+    {
+        PxRect frame = inView->GetFrame();
+        inView->GetParent()->ConvertRectToView(frame, nullptr);
+        Rect structure {};
+        GetWindowBounds(fWindow, kWindowStructureRgn, &structure);
+        return { SInt16(structure.top + DwRectGetMinY(frame)), SInt16(structure.left + DwRectGetMinX(frame)),
+            SInt16(structure.top + DwRectGetMaxY(frame)), SInt16(structure.left + DwRectGetMaxX(frame)) };
+    }
+
     Point CenterOf(PxView* inView, WindowRef inWindow = nullptr)
     {
         PxRect frame = inView->GetFrame();
@@ -637,6 +648,57 @@ TEST_F(ToolbarViewTest, SpacersAreAsLargeAsTheirPicturesInAPaletteAndFixedOrStre
             EXPECT_EQ(maximum.height, each.maximum[index].height) << where;
         }
     }
+}
+
+TEST_F(ToolbarViewTest, SpacersTakeClicksAndSpacesShowTheirOutlineOnlyWhileCustomising)
+{
+    PxToolbarView* const row = ShowToolbar({ "orvel.plexa.toolbar.space", "orvel.plexa.toolbar.separator" });
+    PxView* const space = row->GetSubViewAtIndex(0)->GetFirstSubview();
+    PxView* const separator = row->GetSubViewAtIndex(1)->GetFirstSubview();
+    ASSERT_NE(space, nullptr);
+    ASSERT_NE(separator, nullptr);
+    const auto takesClicks = [](PxView* inView) { return (inView->GetFeatures() & kPxViewIgnoresClicks) == 0; };
+    const Rect area = GlobalRectOf(space);
+    const std::vector<UInt32> plain = Desk::Pixels(area);
+    EXPECT_FALSE(takesClicks(space));
+    EXPECT_FALSE(takesClicks(separator));
+
+    SetViewData<Boolean>(row->GetControlRef(), kPxToolbarViewConfiguringTag, true);
+    fDesk.Run();
+    EXPECT_TRUE(takesClicks(space));
+    EXPECT_TRUE(takesClicks(separator));
+    EXPECT_NE(Desk::Pixels(area), plain) << "the outline";
+
+    SetViewData<Boolean>(row->GetControlRef(), kPxToolbarViewConfiguringTag, false);
+    fDesk.Run();
+    EXPECT_FALSE(takesClicks(space));
+    EXPECT_FALSE(takesClicks(separator));
+    EXPECT_EQ(Desk::Pixels(area), plain);
+}
+
+TEST_F(ToolbarViewTest, ASeparatorDrawsADotEveryThreePixelsDownItsMiddleWithTheSlackSharedAboveAndBelow)
+{
+    PxToolbarView* const row = ShowToolbar({ "orvel.plexa.toolbar.separator" });
+    PxView* const separator = row->GetSubViewAtIndex(0)->GetFirstSubview();
+    ASSERT_NE(separator, nullptr);
+    const Rect area = GlobalRectOf(separator);
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    ASSERT_EQ(width, 12);
+    // The line runs 2 pixels inside each end; its dots are 1 pixel long with 2 between them.
+    const int length = height - 4;
+    const int dots = (length - 1) / 3 + 1;
+    const int slack = static_cast<int>(std::floor((length - ((dots - 1) * 3 + 1)) / 2.0 + 0.49));
+    std::vector<int> expected;
+    for (int dot = 0; dot < dots; ++dot)
+        expected.push_back(2 + slack + dot * 3);
+    const std::vector<UInt32> pixels = Desk::Pixels(area);
+    constexpr int kLine = 6, kBeside = 9;
+    std::vector<int> drawn;
+    for (int y = 0; y < height; ++y) {
+        if (pixels[size_t(y * width + kLine)] != pixels[size_t(y * width + kBeside)])
+            drawn.push_back(y);
+    }
+    EXPECT_EQ(drawn, expected) << "a separator " << height << " high";
 }
 
 TEST_F(ToolbarViewTest, SpacerViewsAreFinishedViewsThatHoldNothingInside)
