@@ -38,6 +38,36 @@ TEST(InputSourceISOScriptsTest, ALanguageCodeIsCanonicalisedBeforeItIsLookedUp)
     EXPECT_EQ(Scripts(0, nullptr), Names { "Latn" });
 }
 
+TEST(InputSourceISOScriptsTest, ALanguageWithoutARowFallsBackToItsGroupsRowsInTheirOrder)
+{
+    using Names = std::vector<std::string>;
+    const struct {
+        ScriptCode group;
+        const char* language;
+        Names scripts;
+    } cases[] = {
+        { 0, "ja_JP", { "Hira", "Kana", "Hani" } },
+        { 1, "pt", { "Hira", "Kana", "Hani" } },
+        { 1, "en_IE", { "Hira", "Kana", "Hani" } },
+        { 6, nullptr, { "Latn" } },
+        { 8, nullptr, {} },
+        { 25, nullptr, { "Hans", "Hani" } },
+        { 31, nullptr, { "Arab" } },
+        { 32, nullptr, {} },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Scripts(c.group, c.language), c.scripts) << c.group << " " << (c.language ? c.language : "none");
+}
+
+TEST(InputSourceISOScriptsTest, OnlyARepertoireHoldingLatinIsLatin)
+{
+    EXPECT_FALSE(isscContainsLatinScript(nullptr));
+    const auto japanese = Adopted(CreateDefaultISOScriptsForScriptCode(1));
+    const auto roman = Adopted(isscCreateDefaultISOScriptsForScriptLangCodes(1, KYSTR("fr")));
+    EXPECT_FALSE(isscContainsLatinScript(japanese));
+    EXPECT_TRUE(isscContainsLatinScript(roman));
+}
+
 TEST(InputSourceISOScriptsTest, ScriptsThatMemoryCutsShortAreNone)
 {
     // Each run refuses one allocation only, so that the appends after a refused one would still go in.
