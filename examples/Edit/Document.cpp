@@ -623,6 +623,7 @@ OSStatus Document::Read(const std::string& inPath)
 void Document::Named(const std::string& inPath)
 {
     fPath = inPath;
+    fStamp = StampOf(inPath);
     ShowTitle();
     MarkSaved();
 }
@@ -665,6 +666,8 @@ Outcome Document::SaveTo(const std::string& inPath)
     const bool isPackage = FormOfName(inPath).documentType == kRUVRTFDDocumentType;
     const bool isBundle = isPackage && HoldsObjects(Object());
     const std::string textName = isPackage ? PackageTextName(inPath) : std::string();
+    // A failed save may have written over the file and put its old contents back: that is no other program's change.
+    const bool fileWasOurs = inPath == fPath && !ChangedElsewhere();
     std::string target = inPath;
     if (isPackage && !isBundle) {
         std::error_code error;
@@ -699,6 +702,8 @@ Outcome Document::SaveTo(const std::string& inPath)
     if (outcome.Failed()) {
         // The text object counts the text as saved once it is written, but the file did not take it.
         fSavedChanges.reset();
+        if (fileWasOurs)
+            fStamp = StampOf(fPath);
         return outcome;
     }
     // The file now holds the lines as written, which the next save compares its lines with.
@@ -712,8 +717,24 @@ void Document::Save(const std::function<void(bool)>& inDone)
 {
     if (fPath.empty())
         return SaveAs(inDone);
-    SaveAsked(
-        fPath, "The document “" + std::filesystem::path(fPath).filename().string() + "” could not be saved.", inDone);
+    const std::string name = std::filesystem::path(fPath).filename().string();
+    const auto save = [this, name, inDone] {
+        SaveAsked(fPath, "The document “" + name + "” could not be saved.", inDone);
+    };
+    if (!ChangedElsewhere())
+        return save();
+    AskToSaveOverChanges(fWindow, name, [save, inDone](bool inAgreed) {
+        if (inAgreed)
+            save();
+        else if (inDone)
+            inDone(false);
+    });
+}
+
+bool Document::ChangedElsewhere() const
+{
+    const std::optional<FileStamp> now = StampOf(fPath);
+    return now && now != fStamp;
 }
 
 void Document::SaveAsked(

@@ -3,6 +3,8 @@
 
 #include <Plexa/Plexa.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -81,6 +83,17 @@ Outcome FailedCall(int inError, const std::string& inPath);
 Outcome FailedStatus(OSStatus inStatus, const char* inOtherwise = "Something unexpected went wrong.");
 /// A file's bytes: none when it cannot be read.
 std::string FileBytes(const std::string& inPath);
+/// What stood at a path when the editor last read or wrote it, so that a change by another program shows.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t node = 0;
+    off_t size = 0;
+    timespec modified {};
+
+    bool operator==(const FileStamp& inOther) const;
+};
+/// The stamp of the file or package at the path: none when nothing stands there.
+std::optional<FileStamp> StampOf(const std::string& inPath);
 /// Gives the file the bytes as its new contents, once they are whole: by way of a draft beside it that takes its
 /// place, or, where no draft can stand there or a draft could not have the file's owner, written over the file with
 /// its old contents kept until the new ones are read back whole. A file that the user may not write is left alone,
@@ -207,6 +220,9 @@ private:
     void SaveInAnEncodingThatHoldsTheText(
         const std::string& inPath, const std::function<void(bool)>& inDone, const std::function<void()>& inSave);
     void SaveAsAnswered(const std::string& inPath, const std::function<void(bool)>& inDone);
+    /// Whether another program has put a file at the document's path, or changed the one there, since the editor
+    /// last read or wrote it.
+    bool ChangedElsewhere() const;
     /// Saves into the file, first asking whether to drop the styles that a plain-text file cannot keep, and says in
     /// an alert what failed.
     void SaveAsked(const std::string& inPath, const std::string& inFailure, const std::function<void(bool)>& inDone);
@@ -228,6 +244,8 @@ private:
     WindowRef fWindow;
     RUVObject fObject;
     std::string fPath;
+    /// The file at the path as the editor last read or wrote it.
+    std::optional<FileStamp> fStamp;
     /// The font, size and colour of a new document's text.
     RUVTypeAttributes fPlainLooks[3] {};
     RGBColor fPlainColor {};
@@ -258,6 +276,8 @@ enum class SaveAnswer {
 void AskToSave(WindowRef inWindow, const std::string& inName, const std::function<void(SaveAnswer)>& inAnswer);
 /// Asks in a sheet whether a file that exists is to be replaced: the function hears whether it is.
 void AskToReplace(WindowRef inWindow, const std::string& inName, const std::function<void(bool)>& inAnswer);
+/// Asks in a sheet whether to save over a file that another program changed: the function hears whether to.
+void AskToSaveOverChanges(WindowRef inWindow, const std::string& inName, const std::function<void(bool)>& inAnswer);
 /// Asks in a sheet whether the document is to be saved as plain text, without its styles: the function hears whether
 /// it is.
 void AskToDropStyles(WindowRef inWindow, const std::string& inName, const std::function<void(bool)>& inAnswer);

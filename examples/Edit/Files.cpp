@@ -336,6 +336,20 @@ std::string FileBytes(const std::string& inPath)
     return { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
 }
 
+bool FileStamp::operator==(const FileStamp& inOther) const
+{
+    return device == inOther.device && node == inOther.node && size == inOther.size
+        && modified.tv_sec == inOther.modified.tv_sec && modified.tv_nsec == inOther.modified.tv_nsec;
+}
+
+std::optional<FileStamp> StampOf(const std::string& inPath)
+{
+    struct stat status { };
+    if (stat(inPath.c_str(), &status) != 0)
+        return std::nullopt;
+    return FileStamp { status.st_dev, status.st_ino, status.st_size, status.st_mtim };
+}
+
 Outcome ReplaceFile(const std::string& inPath, const std::string& inBytes)
 {
     const fs::path target = TargetOf(inPath);

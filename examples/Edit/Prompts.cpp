@@ -196,6 +196,15 @@ void AskToReplace(WindowRef inWindow, const std::string& inName, const std::func
         [inAnswer](SaveAnswer inChoice) { inAnswer(inChoice == SaveAnswer::kSave); });
 }
 
+void AskToSaveOverChanges(WindowRef inWindow, const std::string& inName, const std::function<void(bool)>& inAnswer)
+{
+    AskInSheet(inWindow, kAlertCautionAlert,
+        "“" + inName + "” has been changed by another program. Do you want to save over it?",
+        "Saving replaces what the other program wrote with this document.",
+        { KYSTR("Save Anyway"), KYSTR("Cancel"), nullptr },
+        [inAnswer](SaveAnswer inChoice) { inAnswer(inChoice == SaveAnswer::kSave); });
+}
+
 void AskToDropStyles(WindowRef inWindow, const std::string& inName, const std::function<void(bool)>& inAnswer)
 {
     AskInSheet(inWindow, kAlertCautionAlert, "Do you want to save “" + inName + "” as plain text?",

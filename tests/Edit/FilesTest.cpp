@@ -235,6 +235,52 @@ TEST_F(FilesTest, SaveAsNamesTheWindowAfterTheNewFileAndAsksBeforeReplacingOne)
     EXPECT_EQ(Contents(path), "first words") << "the first file is left as it was";
 }
 
+TEST_F(FilesTest, SavingOverAFileThatAnotherProgramChangedAsksFirst)
+{
+    const std::string path = PathOf("shared.txt");
+    std::ofstream(path, std::ios::binary) << "ours";
+    Document* opened = OpenByMenu(path);
+    ASSERT_NE(opened, nullptr);
+    fDocument = opened;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "theirs, written since";
+    RUVSetSelection(opened->Object(), kRUVEndOffset, kRUVEndOffset);
+    const auto question = [&] {
+        const WindowRef sheet = SheetOf(opened->Window());
+        return sheet != nullptr ? AlertText(sheet) : std::string();
+    };
+
+    // Cancel keeps the other program's text in the file and the changes in the window; agreeing saves over it.
+    TypeAndSave("!");
+    EXPECT_NE(question().find("“shared.txt” has been changed by another program"), std::string::npos) << question();
+    AnswerSheet(kPxCommandCancel);
+    EXPECT_EQ(Contents(path), "theirs, written since");
+    EXPECT_TRUE(IsWindowModified(opened->Window()));
+    Shortcut(kVirtualKeyS);
+    AnswerSheet(kPxCommandOK);
+    EXPECT_EQ(Contents(path), "ours!");
+    EXPECT_FALSE(IsWindowModified(opened->Window()));
+
+    // The file as the editor wrote it is no change of another program's, nor is a file that is gone.
+    TypeAndSave("?");
+    EXPECT_EQ(SheetOf(opened->Window()), nullptr) << question();
+    EXPECT_EQ(Contents(path), "ours!?");
+    std::filesystem::remove(path);
+    TypeAndSave(".");
+    EXPECT_EQ(SheetOf(opened->Window()), nullptr) << question();
+    EXPECT_EQ(Contents(path), "ours!?.");
+
+    // Closing with changes asks whether to save them, and then whether to save over the other program's text.
+    fDesk.Type(";").Run();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "theirs again";
+    opened->Close();
+    fDesk.Run();
+    AnswerSheet(kPxCommandOK);
+    EXPECT_NE(question().find("changed by another program"), std::string::npos) << question();
+    AnswerSheet(kPxCommandCancel);
+    EXPECT_EQ(Contents(path), "theirs again");
+    EXPECT_NE(std::ranges::find(Document::All(), opened), Document::All().end()) << "the window closed";
+}
+
 /// A folder where nobody may write, even the superuser, or one that the user does not own.
 std::string UnwritableFolder()
 {
