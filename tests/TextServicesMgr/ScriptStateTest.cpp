@@ -4,6 +4,7 @@
 #include "TextServicesMgr/Fixtures.h"
 
 #include "InputSources/LayoutFiles.h"
+#include "Support/FreshProcess.h"
 #include "Support/ReportLog.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
@@ -14,6 +15,10 @@ constexpr UInt32 kPendingDeadKey = 7;
 
 TEST(ScriptStateTest, ALayoutsDataIsReadOnceAndAnotherLayoutDropsItWithItsDeadKey)
 {
+    // The layout folders are read once for the process: a layout installed after an earlier test read them would not
+    // be seen.
+    if (RanInFreshProcess())
+        return;
     // The layout copy carries byte data only, so it has none for Unicode translation.
     InstallLayoutCopy("bytes.rsrc", kByteOnlyLayoutID, "Bytes Only");
     const ReportLog log;
