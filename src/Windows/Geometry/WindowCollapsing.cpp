@@ -3,6 +3,7 @@
 #include "Menus/Source/SystemUIMode.h"
 #include "Support/CallGuard.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
+#include "Windows/Definitions/DefinitionRequests.h"
 #include "Windows/Launcher/LauncherLink.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Source/Groups/WindowGroupsInternal.h"
@@ -22,6 +23,14 @@
 #include <ranges>
 
 namespace {
+
+/// A definition that does not draw with views may give a collapsed window another frame.
+void MarkCollapsed(WindowData* ioWindow, bool inCollapsed)
+{
+    ioWindow->SetCollapsed(inCollapsed);
+    if (!ioWindow->IsBackedByView())
+        CalculateWindowRegions(ioWindow, true);
+}
 
 WindowClass VisualClassOf(const WindowData* inWindow)
 {
@@ -50,10 +59,10 @@ OSStatus Minimize(WindowData* ioWindow)
 
     HideOwnedWindows(window);
     HideGroupedWindows(window);
-    ioWindow->SetCollapsed(true);
+    MarkCollapsed(ioWindow, true);
     if (const OSStatus status = MinimizeToQuaylo(ioWindow, true); status != noErr) {
         PX_REPORT("outStatus == 0 ", "exception_CollapseWindow_CantMinimizeToQuaylo", status);
-        ioWindow->SetCollapsed(false);
+        MarkCollapsed(ioWindow, false);
         // The window stays on screen, so the windows it owns and those grouped with it come back rather than stay
         // hidden while it is still there.
         ShowGroupedWindows(window);
@@ -71,10 +80,10 @@ OSStatus Minimize(WindowData* ioWindow)
 OSStatus Restore(WindowData* ioWindow, bool inForSelect)
 {
     const WindowWatch previouslyActive(ioWindow->GetContext()->GetActiveWindow());
-    ioWindow->SetCollapsed(false);
+    MarkCollapsed(ioWindow, false);
     if (const OSStatus status = RestoreFromQuaylo(ioWindow, true, inForSelect); status != noErr) {
         PX_REPORT("outStatus == 0 ", "exception_CollapseWindow_CantRestoreFromQuaylo", status);
-        ioWindow->SetCollapsed(true);
+        MarkCollapsed(ioWindow, true);
         return status;
     }
     AdjustActivationOnOrderIn(ioWindow, previouslyActive.Get());
@@ -122,7 +131,7 @@ OSStatus CollapseWindowInternal(WindowRef inWindow, bool inCollapse, bool inForS
     if (data->IsVisible())
         PX_PROPAGATE(inCollapse ? Minimize(data) : Restore(data, inForSelect));
     else
-        data->SetCollapsed(inCollapse);
+        MarkCollapsed(data, inCollapse);
     SendSimpleWindowEvent(
         data, inCollapse ? kEventWindowCollapsed : kEventWindowExpanded, kEventTargetSendToAllHandlers);
     UpdateRotatableWindowList(data, inCollapse ? kWindowListCollapsed : kWindowListExpanded);

@@ -6,6 +6,7 @@
 #include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
+#include "Windows/Definitions/DefinitionRequests.h"
 #include "Windows/Geometry/WindowRects.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Source/WindowData.h"
@@ -81,6 +82,21 @@ void GetWindowGlobalBounds(WindowRef inWindow, Rect* outBounds)
     SkLocalToGlobalRect(port, GetPortBounds(port, outBounds));
 }
 
+namespace {
+
+/// The structure that the definition gives the window as it is now, in global coordinates.
+Rect ExpandedStructureBoundsOf(WindowData* inWindow)
+{
+    const WorkRegion structure;
+    if (structure == nullptr || GetWindowDefinitionRegion(inWindow, kWindowStructureRgn, structure) != noErr)
+        return StructureBoundsOf(inWindow->GetWindowRef());
+    if (inWindow->HasFeature(kWindowUsesLocalCoordinates) && !EmptyRgn(structure))
+        PlexkitWindowToGlobalRegion(inWindow->GetWindowRef(), structure);
+    return BoundsOf(structure);
+}
+
+}
+
 OSStatus GetWindowStructureWidths(WindowRef inWindow, Rect* outRect)
 try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWindowStructureWidths_InvalidWindowPtr", errInvalidWindowRef);
@@ -92,7 +108,8 @@ try {
 
     const bool wasCollapsed = data->IsCollapsed();
     data->SetCollapsed(false);
-    const Rect structure = StructureBoundsOf(inWindow);
+    // The kept structure of a collapsed window is the frame that its definition gives it while collapsed.
+    const Rect structure = wasCollapsed ? ExpandedStructureBoundsOf(data) : StructureBoundsOf(inWindow);
     const Rect port = GlobalPortBoundsOf(inWindow);
     data->SetCollapsed(wasCollapsed);
 

@@ -107,7 +107,7 @@ intptr_t FoldingProcedure(SInt16, WindowRef inWindow, SInt16 inMessage, intptr_t
     return noErr;
 }
 
-TEST_F(DefinitionTest, AFrameWithoutViewsIsMeasuredExpandedAndStaysCollapsed)
+TEST_F(DefinitionTest, AFrameWithoutViewsFoldsWhileCollapsedIsMeasuredExpandedAndUnfoldsAgain)
 {
     const WindowDefSpec folding { kWindowDefProcPtr, { .defProc = FoldingProcedure } };
     RegisterWindowDefinition(kResID, &folding);
@@ -116,8 +116,11 @@ TEST_F(DefinitionTest, AFrameWithoutViewsIsMeasuredExpandedAndStaysCollapsed)
     ASSERT_NE(window, nullptr);
     WindowData* const data = GetWindowData(window);
     ASSERT_FALSE(data->IsBackedByView());
-    for (const bool collapsed : { false, true }) {
+    for (const bool collapsed : { false, true, false }) {
         EXPECT_EQ(CollapseWindow(window, collapsed), noErr);
+        Rect structure {};
+        ASSERT_EQ(GetWindowBounds(window, kWindowStructureRgn, &structure), noErr);
+        EXPECT_EQ(structure.top, collapsed ? 195 : 190) << collapsed;
         Rect widths {};
         ASSERT_EQ(GetWindowStructureWidths(window, &widths), noErr);
         EXPECT_EQ((Sides { widths.top, widths.left, widths.bottom, widths.right }), (Sides { 10, 0, 0, 0 }))
