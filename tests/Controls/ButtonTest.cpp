@@ -507,19 +507,24 @@ TEST_P(ButtonTest, StickyBevelButtonStaysOn)
     EXPECT_EQ(GetControl32BitValue(fControl), kViewValueOn);
 }
 
-// A bevel button that tracks itself takes only its press's highlight away: made inactive or disabled while it is held,
-// it stays so.
+// A bevel button that tracks itself takes only its press's highlight away, when the mouse leaves it as when it is
+// released: made inactive or disabled while it is held, it stays so.
 TEST_P(ButtonTest, ASelfTrackingBevelButtonMadeInactiveOrDisabledWhileHeldStaysSo)
 {
     CreateBevelButtonControl(fWindow, &fBounds, KYSTR("Pen"), 0, kControlBehaviorSticky, nullptr, 0, 0, 0, &fControl);
     Settle();
-    for (const ViewStateChange& state : kViewStateChanges) {
-        fDesk.Press(OnRow(0)).Wait(0.1).Then([&] { state.change(fControl); }).Wait(0.1).Release();
-        Settle();
-        EXPECT_FALSE(state.holds(fControl)) << state.name;
-        state.restore(fControl);
-        Settle();
-        EXPECT_EQ(GetControlHilite(fControl), kControlNoPart) << state.name;
+    for (const bool leaves : { false, true }) {
+        for (const ViewStateChange& state : kViewStateChanges) {
+            fDesk.Press(OnRow(0)).Wait(0.1).Then([&] { state.change(fControl); }).Wait(0.1);
+            if (leaves)
+                fDesk.MoveTo(At(300, 200)).Wait(0.1).MoveTo(OnRow(0)).Wait(0.1);
+            fDesk.Release();
+            Settle();
+            EXPECT_FALSE(state.holds(fControl)) << state.name << (leaves ? ", left and came back" : "");
+            state.restore(fControl);
+            Settle();
+            EXPECT_EQ(GetControlHilite(fControl), kControlNoPart) << state.name;
+        }
     }
 }
 

@@ -82,11 +82,13 @@ ControlPartCode PxBevelButton::TrackPress(PxPoint inWhere, ControlActionUPP inAc
     ControlPartCode part = kControlNoPart;
     EventTime deadline = 0;
     bool isInside = false, showedMenu = false;
+    // The press's highlight only, here and at the end: asked for no part, the highlight would make a button active or
+    // enabled again that went inactive or disabled while it was held.
     for (MouseTrackingResult result = 0; self && result != kMouseTrackingMouseUp;) {
         part = GetPartHit(inWhere);
         if (self && std::exchange(isInside, part != kControlNoPart) != (part != kControlNoPart)) {
             deadline = GetCurrentEventTime() + TicksToEventTime(inMenuDelay);
-            SetHilite(part);
+            HilitePane(this, part);
         }
         const bool awaitsMenu = self && isInside && fMenuRef != nullptr;
         showedMenu = awaitsMenu && GetCurrentEventTime() >= deadline;
@@ -104,8 +106,6 @@ ControlPartCode PxBevelButton::TrackPress(PxPoint inWhere, ControlActionUPP inAc
         if (self && result != kMouseTrackingTimedOut)
             PX_VERIFY(GlobalToLocalPoint(ToPxPoint(mouse), &inWhere));
     }
-    // The press's highlight only: asked for no part, the highlight would make a button active or enabled again that
-    // went inactive or disabled while it was held.
     if (self)
         HilitePane(this, kControlNoPart);
     if (self && isInside && (Toggles() || IsSticky()))
