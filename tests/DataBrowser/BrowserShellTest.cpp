@@ -477,7 +477,9 @@ TEST_F(BrowserShellTest, SuppliedHelpStringsAreHeldUntilTheContentIsGivenBack)
     fObject->GetHelpContent(4, 'name', request);
     EXPECT_EQ(provided, kHMContentProvided);
     EXPECT_EQ(KyGetRetainCount(string), before + 1) << "the browser holds what it hands on";
-    EXPECT_EQ(content.content[kHMMaximumContentIndex].contentType, kHMNoContent) << "a null string is no content";
+    // A copy: the packed record's field lies on a 2-byte boundary.
+    const HMContentType second = content.content[kHMMaximumContentIndex].contentType;
+    EXPECT_EQ(second, kHMNoContent) << "a null string is no content";
 
     request.request = kHMDisposeContent;
     fObject->GetHelpContent(4, 'name', request);
