@@ -78,6 +78,17 @@ TEST(ThemeTextCacheTest, TextsAskedForOnceDoNotAllStay)
     EXPECT_NE(AskFor(NumberedTexts("Once", 1)).front(), first.front());
 }
 
+TEST(ThemeTextCacheTest, TruncatingATextLeavesTheCacheAlone)
+{
+    const _PxThemeTextInfo info { .state = kThemeStateActive, .fontID = kThemeMenuItemFont };
+    const auto text = NumberedTexts("A label long enough to be cut short by the width that it is given", 1).front();
+    const Ref<KyMutableStringRef> label = Adopted(KyStringCreateMutableCopy(nullptr, 0, text));
+    Boolean truncated = false;
+    ASSERT_EQ(TruncateThemeText(label, kThemeMenuItemFont, kThemeStateActive, 40, truncEnd, &truncated), noErr);
+    ASSERT_TRUE(truncated);
+    EXPECT_FALSE(ThemeTextCreate(text, info)->IsLaidOut()) << "the cut was made on a text of its own";
+}
+
 /// Leaves the cache of the port's fonts holding two faces that the test does not use, whatever earlier tests gave
 /// back: the first two releases leave both faces or only the second, and the third adds the first where it is missing.
 void FillThePortFontCacheWithOtherFaces(const _PxThemeTextInfo& inInfo)

@@ -116,7 +116,8 @@ Ref<KyStringRef> TruncateText(KyStringRef inString, const _PxThemeTextInfo& inIn
 {
     if (IsNullOrEmpty(inString) || inInfo.truncationPosition == kPxThemeTextTruncationNone)
         return nullptr;
-    const auto text = ThemeTextCreate(inString, inInfo);
+    // The cache keeps the texts that are measured and drawn; a cut is made on a text of its own.
+    const auto text = ThemeTextCreateUncached(inString, inInfo);
     PX_REQUIRE(text != NULL, "CantInitText", Ref<KyStringRef> {});
     return text->TruncateThemeText(inWidth, inInfo.truncationPosition);
 }

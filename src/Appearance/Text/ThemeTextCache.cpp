@@ -136,3 +136,11 @@ std::shared_ptr<TLexorEngine> ThemeTextCreate(KyStringRef inString, const _PxThe
     PX_REQUIRE(font != NULL, "exception_NoThemeFont", std::shared_ptr<TLexorEngine> {});
     return gThemeTextCache->Create(inString, font);
 }
+
+std::unique_ptr<TLexorEngine> ThemeTextCreateUncached(KyStringRef inString, const _PxThemeTextInfo& inInfo)
+{
+    ThemeFontPtr font = FontFor(inString, inInfo);
+    PX_REQUIRE(font != NULL, "exception_NoThemeFont", std::unique_ptr<TLexorEngine> {});
+    auto text = std::make_unique<TLexorEngine>(inString, std::move(font));
+    return text->GetThemeTextString() != nullptr ? std::move(text) : nullptr;
+}
