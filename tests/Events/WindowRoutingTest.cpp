@@ -559,3 +559,68 @@ TEST_F(RoutingTest, AContentClickInAPortWindowIsAskedForAsAContentClickAndAConte
         (std::vector<UInt32> {
             kEventWindowClickContentRgn, kEventWindowContextualMenuSelect, kEventWindowHandleContentClick }));
 }
+
+TEST_F(RoutingTest, AWindowWithTheBasicHandlerOnlyAnswersSizesAndConstraintsAndTakesTheStandardHandlerOnce)
+{
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kDocument, &kLeft, &window), noErr);
+    fWindows.push_back(window);
+    ShowWindow(window);
+    const auto send = [&](UInt32 inKind, const std::function<void(NewEvent&)>& inFill = {}) {
+        NewEvent event(kEventClassWindow, inKind);
+        event.With(kEventParamDirectObject, window);
+        if (inFill)
+            inFill(event);
+        return event.Send(GetWindowEventTarget(window));
+    };
+
+    const PxSize minimum { 100.7f, 50.9f };
+    ASSERT_EQ(SetWindowResizeLimits(window, &minimum, nullptr), noErr);
+    NewEvent size(kEventClassWindow, kEventWindowGetMinimumSize);
+    size.With(kEventParamDirectObject, window);
+    ASSERT_EQ(size.Send(GetWindowEventTarget(window)), noErr);
+    Point answer {};
+    ASSERT_EQ(ReadParam(size.Get(), kEventParamDimensions, answer), noErr);
+    EXPECT_EQ(answer.v, 50);
+    EXPECT_EQ(answer.h, 100);
+    EXPECT_EQ(send(kEventWindowHidden), eventNotHandledErr) << "others may want to hear of it too";
+
+    // A window wholly off the screen stays there when the launcher bar says it moved nothing, or when the window
+    // asks never to be constrained.
+    Rect screen {};
+    GetAvailableWindowPositioningBounds(GetMainDevice(), &screen);
+    const Rect away { SInt16(screen.bottom + 200), SInt16(screen.right + 200), SInt16(screen.bottom + 400),
+        SInt16(screen.right + 400) };
+    const auto constrain = [&](UInt32 inReason) {
+        SetWindowBounds(window, kWindowStructureRgn, &away);
+        const auto before = BoundsOf(window);
+        EXPECT_EQ(
+            send(kEventWindowConstrain,
+                [&](NewEvent& ioEvent) {
+                    ioEvent.With(kEventParamQuayloChangedReason, inReason).With(kEventParamAvailableBounds, screen);
+                }),
+            noErr);
+        return BoundsOf(window) != before;
+    };
+    EXPECT_FALSE(constrain(1));
+    EXPECT_TRUE(constrain(0));
+    ChangeWindowAttributes(window, kWindowNoConstrainAttribute, 0);
+    EXPECT_FALSE(constrain(0));
+
+    // The active click-activation question is the standard handler's alone.
+    const EventTargetRef target = GetWindowEventTarget(window);
+    const auto activeClick = [&] {
+        return send(kEventWindowGetActiveClickActivation,
+            [](NewEvent& ioEvent) { ioEvent.With(kEventParamWindowDefPart, WindowPartCode { inContent }); });
+    };
+    EXPECT_EQ(activeClick(), eventNotHandledErr);
+    ASSERT_EQ(InstallStandardEventHandler(target), noErr);
+    ASSERT_EQ(InstallStandardEventHandler(target), noErr);
+    EXPECT_EQ(activeClick(), noErr);
+    EXPECT_EQ(RemoveStandardEventHandler(target), noErr);
+    EXPECT_EQ(activeClick(), eventNotHandledErr) << "one removal takes away the only standard handler";
+    EXPECT_EQ(RemoveStandardEventHandler(target), noErr) << "the window answers every request to remove it";
+    EXPECT_EQ(activeClick(), eventNotHandledErr);
+    ASSERT_EQ(InstallStandardEventHandler(target), noErr);
+    EXPECT_EQ(activeClick(), noErr) << "a removed handler can be installed again";
+}

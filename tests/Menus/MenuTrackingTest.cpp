@@ -573,6 +573,32 @@ TEST(ContextualClickTest, SecondaryButtonOrPrimaryWithControlAloneAndBothParamet
     }
 }
 
+TEST_P(MenuTrackingTest, AClassicRecordIsAContextualClickOnlyForAPressWithControlAloneBelowTheBar)
+{
+    const struct {
+        EventKind what;
+        EventModifiers modifiers;
+        bool inBar;
+        bool contextual;
+    } cases[] = {
+        { mouseDown, controlKey, false, true },
+        { mouseDown, controlKey | alphaLock | btnState, false, true },
+        { mouseDown, controlKey | shiftKey, false, false },
+        { mouseDown, controlKey | cmdKey, false, false },
+        { mouseDown, 0, false, false },
+        { mouseUp, controlKey, false, false },
+        { mouseDown, controlKey, true, false },
+    };
+    for (const auto& c : cases) {
+        EventRecord record {};
+        record.what = c.what;
+        record.modifiers = c.modifiers;
+        record.where = c.inBar ? Title(fEdit) : kSpot;
+        EXPECT_EQ(IsShowContextualMenuClick(&record), c.contextual)
+            << "what " << c.what << ", modifiers " << c.modifiers << (c.inBar ? ", in the bar" : "");
+    }
+}
+
 TEST_P(MenuTrackingTest, ScanOfTheBarOpensEveryMenu)
 {
     const PxPerfInfo info { 2, 50 };

@@ -2312,3 +2312,45 @@ TEST_F(WindowObjectTest, AContentViewGoneFromAWindowThatDoesNotCompositeLeavesTh
     DisposeControl(content);
     EXPECT_EQ(fill(), std::tuple(1.0f, 1.0f, 1.0f));
 }
+
+TEST_F(WindowObjectTest, TheClassicUpdateSearchGoesFromTheFrontAndOnFromTheWindowItLastFound)
+{
+    const WindowRef back = Shown();
+    const WindowRef front = Shown();
+    MoveWindow(front, kBounds.left + 500, kBounds.top, false);
+    const Rect all { 0, 0, 300, 400 }, corner { 0, 0, 10, 10 };
+    for (const WindowRef window : { back, front })
+        ValidWindowRect(window, &all);
+    const auto found = [] {
+        EventRecord record {};
+        return CheckUpdate(&record) && record.what == updateEvt ? reinterpret_cast<WindowRef>(record.message) : nullptr;
+    };
+    EXPECT_EQ(found(), nullptr);
+    InvalWindowRect(back, &corner);
+    InvalWindowRect(front, &corner);
+    EXPECT_EQ(found(), front);
+    EXPECT_EQ(found(), front) << "the window found last is looked at first";
+    BeginUpdate(front);
+    EndUpdate(front);
+    EXPECT_EQ(found(), back);
+    BeginUpdate(back);
+    EndUpdate(back);
+    EXPECT_EQ(found(), nullptr);
+}
+
+TEST_F(WindowObjectTest, ADeactivationThatNoHandlerTakesWithdrawsTheWaitingActivation)
+{
+    const WindowRef window = Shown();
+    FlushEventQueue(GetMainEventQueue());
+    PostWindowActivateEvent(window, true);
+    ASSERT_TRUE(IsQueued(kEventClassWindow, kEventWindowActivated)) << "no handler took it";
+    PostWindowActivateEvent(window, false);
+    EXPECT_FALSE(IsQueued(kEventClassWindow, kEventWindowActivated));
+    EXPECT_TRUE(IsQueued(kEventClassWindow, kEventWindowDeactivated));
+    PostWindowActivateEvent(window, true);
+    EXPECT_TRUE(IsQueued(kEventClassWindow, kEventWindowActivated));
+    EXPECT_FALSE(IsQueued(kEventClassWindow, kEventWindowDeactivated));
+    const EventTypeSpec activations[] = { { kEventClassWindow, kEventWindowActivated },
+        { kEventClassWindow, kEventWindowDeactivated } };
+    EXPECT_EQ(FlushEventsMatchingListFromQueue(GetMainEventQueue(), 2, activations), noErr);
+}
