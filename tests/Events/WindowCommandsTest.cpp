@@ -267,4 +267,43 @@ TEST_F(WindowCommandsTest, SelectingAWindowBehindAModalDialogBeepsOrExpandsItBut
     }
 }
 
+TEST_F(WindowCommandsTest, CloseAllAsksEachShownWindowOfTheClassFrontToBackAndArrangingCascadesFromTheBack)
+{
+    const WindowRef hidden = Open(kDocumentWindowClass, kLeft, kDocument);
+    HideWindow(hidden);
+    const WindowRef back = Open(kDocumentWindowClass, kLeft, kDocument);
+    const WindowRef front = Open(kDocumentWindowClass, kRight, kDocument);
+    const auto topLeft = [](WindowRef inWindow) {
+        Rect bounds {};
+        GetWindowBounds(inWindow, kWindowStructureRgn, &bounds);
+        return std::pair(bounds.left, bounds.top);
+    };
+    ASSERT_EQ(Process(kPxCommandArrangeInFront), noErr);
+    fDesk.Run();
+    const auto [backLeft, backTop] = topLeft(back);
+    const auto [frontLeft, frontTop] = topLeft(front);
+    EXPECT_GT(frontLeft, backLeft) << "the front window follows the one behind it down the cascade";
+    EXPECT_GT(frontTop, backTop);
+
+    // The handlers go with their windows.
+    std::vector<WindowRef> closed;
+    const auto noteClose = [](EventHandlerCallRef, EventRef inEvent, void* ioClosed) -> OSStatus {
+        WindowRef window = nullptr;
+        GetEventParameter(inEvent, kEventParamDirectObject, typeWindowRef, nullptr, sizeof(window), nullptr, &window);
+        static_cast<std::vector<WindowRef>*>(ioClosed)->push_back(window);
+        return eventNotHandledErr;
+    };
+    const EventTypeSpec close { kEventClassWindow, kEventWindowClose };
+    for (const WindowRef window : { hidden, back, front })
+        InstallEventHandler(GetWindowEventTarget(window), noteClose, 1, &close, &closed, nullptr);
+    EventRef event = nullptr;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassWindow, kEventWindowCloseAll, 0, 0, &event), noErr);
+    SetEventParameter(event, kEventParamDirectObject, typeWindowRef, sizeof(back), &back);
+    SendEventToEventTarget(event, GetWindowEventTarget(back));
+    ReleaseEvent(event);
+    EXPECT_EQ(closed, (std::vector<WindowRef> { front, back }));
+    EXPECT_TRUE(IsValidWindowPtr(hidden));
+    EXPECT_FALSE(IsValidWindowPtr(front));
+}
+
 }

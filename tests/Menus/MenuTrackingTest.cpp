@@ -419,6 +419,29 @@ TEST_P(MenuTrackingTest, ContextualMenuAddsHelpAndReportsTheCallersItems)
     EXPECT_EQ(std::tuple(status, type), std::tuple(userCanceledErr, kCMNothingSelected));
 }
 
+TEST_P(MenuTrackingTest, ContextualItemsGiveTheMenuBackItsOwnChoiceOfUserKeysAsTheyGo)
+{
+    constexpr MenuAttributes kNoUserKeys = kMenuAttrDoNotUseUserCommandKeys;
+    const auto hasNoUserKeys = [&] {
+        MenuAttributes attributes = 0;
+        GetMenuAttributes(fEdit, &attributes);
+        return (attributes & kNoUserKeys) != 0;
+    };
+    for (const bool before : { false, true }) {
+        ChangeMenuAttributes(fEdit, before ? kNoUserKeys : 0, before ? 0 : kNoUserKeys);
+        OvDesc selection;
+        OvInitializeDesc(&selection);
+        ContextualMenuItemsRef items = nullptr;
+        ASSERT_EQ(_ContextualMenuInsertItems(fEdit, 0, &selection, nullptr, &items), noErr);
+        EXPECT_TRUE(hasNoUserKeys()) << before;
+        ASSERT_EQ(_ContextualMenuReleaseItems(items), noErr);
+        RunCurrentEventLoop(0);
+        EXPECT_EQ(hasNoUserKeys(), before);
+        EXPECT_EQ(_ContextualMenuReleaseItems(items), paramErr) << "the record went with its items";
+    }
+    ChangeMenuAttributes(fEdit, 0, kNoUserKeys);
+}
+
 TEST_P(MenuTrackingTest, SimulatedSelectionSendsTheEventsAndShowsNothing)
 {
     EXPECT_EQ(_SimulateMenuSelection(fPopUp, fPopUp, 0, 0), paramErr);

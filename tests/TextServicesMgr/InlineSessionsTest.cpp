@@ -4,12 +4,15 @@
 
 #include "TextServicesMgr/Fixtures.h"
 
+#include "InputServices/FakeInputMethods.h"
 #include "InputServices/InputServices.h"
 #include "InputServices/TextServicesLinks.h"
+#include "InputSources/InputSourceListeners.h"
 #include "Keyboards/Source/KeyboardMenu.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "TextServicesMgr/Sources/InlineSessions.h"
+#include "TextServicesMgr/Sources/InputSourceSelection.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
 namespace {
@@ -216,4 +219,48 @@ TEST_F(InlineSessionsTest, AnInstanceClosedAfterLeavingTheDocumentDuringAMarkedS
     utCloseAllIMForDoc(fDocument);
     fElement = nullptr;
     EXPECT_EQ(KyGetRetainCount(saved), held - 1);
+}
+
+TEST_F(InlineSessionsTest, ChoosingAModeOfAnotherScriptDuringTheSessionKeepsThePrimaryScriptAndMarksTheSession)
+{
+    if (fHandedOver)
+        return;
+    const auto folder =
+        MakeFakeBundle("orvel.test.sessionmodes", { { "orvel.kana" }, { "orvel.roman", true, true, "smRoman" } });
+    const auto url = Adopted(KyURLCreateFromFileSystemRepresentation(
+        nullptr, reinterpret_cast<const UInt8*>(folder.c_str()), KyIndex(folder.string().size()), true));
+    ASSERT_EQ(SetComponentBundleURL(fMethod.GetComponent(), url), noErr);
+    RebuildInputMethodCache();
+    const auto id = static_cast<SInt32>(GetComponentID(fMethod.GetComponent()));
+    const auto modeSource = [id](const char* inMode) {
+        return Adopted(_CreateInputSourceRefForParams(id, kKeyboardInputMethodClass, MakeString(inMode)));
+    };
+    const auto kana = modeSource("orvel.kana");
+    const auto roman = modeSource("orvel.roman");
+    ASSERT_TRUE(kana != nullptr && roman != nullptr);
+    const TSMComponentID method = ConvertToTSMID(fMethod.GetComponent());
+    const auto primaryMode = [&] {
+        KyStringRef mode = nullptr;
+        TSMComponentID component = 0;
+        EXPECT_EQ(CopyDefaultInputMode(kPrimary, &mode, &component), noErr);
+        EXPECT_EQ(component, method);
+        return ToStdString(Adopted(mode));
+    };
+    const auto marked = [] { return TSMGetSharedInlineHoleInfo(nullptr, nullptr, nullptr, nullptr); };
+
+    // Without unconfirmed input a mode of another script is its own script's.
+    ASSERT_EQ(CheckSwitchModesInSameParentWithInlineSession(true, smRoman, roman, kana), smRoman);
+    EXPECT_FALSE(marked());
+
+    OpenSession();
+    EXPECT_EQ(CheckSwitchModesInSameParentWithInlineSession(true, smRoman, roman, kana), kPrimary);
+    EXPECT_EQ(primaryMode(), "orvel.roman") << "the primary script types the new mode while the session lasts";
+    ScriptCode last = kNoScript;
+    ASSERT_TRUE(TSMGetSharedInlineHoleInfo(&last, nullptr, nullptr, nullptr));
+    EXPECT_EQ(last, smRoman);
+    EXPECT_EQ(CheckSwitchModesInSameParentWithInlineSession(false, smRoman, roman, kana), smRoman)
+        << "only a switch between two modes is one";
+
+    EXPECT_EQ(CheckSwitchModesInSameParentWithInlineSession(true, kPrimary, kana, roman), kPrimary);
+    EXPECT_FALSE(marked()) << "back in the primary script, the session is no longer marked";
 }

@@ -2338,7 +2338,8 @@ TEST_F(WindowObjectTest, TheClassicUpdateSearchGoesFromTheFrontAndOnFromTheWindo
     EXPECT_EQ(found(), nullptr);
 }
 
-TEST_F(WindowObjectTest, ADeactivationThatNoHandlerTakesWithdrawsTheWaitingActivation)
+TEST_F(WindowObjectTest,
+    ADeactivationThatNoHandlerTakesWithdrawsTheWaitingActivationAndAWindowWithoutThemIsStillMadeActive)
 {
     const WindowRef window = Shown();
     FlushEventQueue(GetMainEventQueue());
@@ -2353,4 +2354,15 @@ TEST_F(WindowObjectTest, ADeactivationThatNoHandlerTakesWithdrawsTheWaitingActiv
     const EventTypeSpec activations[] = { { kEventClassWindow, kEventWindowActivated },
         { kEventClassWindow, kEventWindowDeactivated } };
     EXPECT_EQ(FlushEventsMatchingListFromQueue(GetMainEventQueue(), 2, activations), noErr);
+
+    // A window that asks for no activations is still hilited and made the active window.
+    const WindowRef quiet = Make(kDocumentWindowClass, kWindowNoActivatesAttribute);
+    int activated = 0;
+    On(quiet, kEventWindowActivated, [&activated] { ++activated; });
+    ShowWindow(quiet);
+    SelectWindow(quiet);
+    EXPECT_EQ(activated, 0);
+    EXPECT_FALSE(IsQueued(kEventClassWindow, kEventWindowActivated));
+    EXPECT_TRUE(IsWindowHilited(quiet));
+    EXPECT_EQ(ActiveNonFloatingWindow(), quiet);
 }
