@@ -307,6 +307,66 @@ TEST(EventRecordTest, AWrappedValueIsReadAsFarAsItFitsUnlessItMustComeWhole)
     OvDisposeDesc(&wrapped);
 }
 
+// A value that one side reads and the other writes: the key event is written into the reply and read from the send
+// event, and a text region request the other way round. Without the wrapped event of a side the event keeps the value.
+TEST(EventRecordTest, ATextInputValueGoesToTheWrappedEventOfItsDirectionOrStaysOnTheEvent)
+{
+    const OvAddressDesc nobody { typeNull, nullptr };
+    OrvelEvent send, reply;
+    ASSERT_EQ(OvCreateOrvelEvent('tsvc', 'unim', &nobody, 0, 0, &send), noErr);
+    ASSERT_EQ(OvCreateOrvelEvent('tsvc', 'crgn', &nobody, 0, 0, &reply), noErr);
+
+    const TestEvent forKey(kEventTextInputUnicodeForKeyEvent, kEventClassTextInput);
+    forKey.Set(typeOrvelEvent, &send, kEventParamTextInputSendOrvelEvent);
+    const TestEvent key(kEventRawKeyDown, kEventClassKeyboard);
+    EXPECT_EQ(SetTextInputEventKeyboardEvent(forKey, key), noErr);
+    DescType type = typeNull;
+    Size size = 0;
+    EXPECT_EQ(OvSizeOfParam(&send, keyOvKeyboardEvent, &type, &size), errOvDescNotFound);
+    EXPECT_EQ(forKey.Get<EventRef>(typeEventRef, kEventParamTextInputSendKeyboardEvent), key.get());
+    EventRef read = nullptr;
+    EXPECT_EQ(GetTextInputEventKeyboardEvent(forKey, &read), noErr);
+    EXPECT_EQ(read, key.get());
+
+    const TestEvent region(kEventTextInputControlTextRegion, kEventClassTextInput);
+    region.Set(typeOrvelEvent, &send, kEventParamTextInputSendOrvelEvent);
+    region.Set(typeOrvelEvent, &reply, kEventParamTextInputReplyOrvelEvent);
+    EXPECT_EQ(SetTextInputEventControlTextRegionRequest(region, 7), noErr);
+    UInt32 request = 0;
+    EXPECT_EQ(
+        OvGetParamPtr(&send, keyOvControlTextRegionRequest, typeUInt32, nullptr, &request, sizeof(request), nullptr),
+        noErr);
+    EXPECT_EQ(request, 7u);
+    EXPECT_EQ(GetTextInputEventControlTextRegionRequest(region, &request), eventParameterNotFoundErr)
+        << "the request is read from the reply";
+    const UInt32 answered = 9;
+    ASSERT_EQ(OvPutParamPtr(&reply, keyOvControlTextRegionRequest, typeUInt32, &answered, sizeof(answered)), noErr);
+    EXPECT_EQ(GetTextInputEventControlTextRegionRequest(region, &request), noErr);
+    EXPECT_EQ(request, answered);
+    OvDisposeDesc(&send);
+    OvDisposeDesc(&reply);
+}
+
+// Without a Unicode document the text of a text input event is read as bytes, converted from the stored Unicode.
+TEST(EventRecordTest, TextInputTextIsReadInTheTypeThatTheCurrentDocumentTakes)
+{
+    const TestEvent update(kEventTextInputUpdateActiveInputArea, kEventClassTextInput);
+    const UniChar text[] = { 'h', 'i' };
+    ASSERT_EQ(SetEventParameter(update, kEventParamTextInputSendText, typeUnicodeText, sizeof(text), text), noErr);
+    char bytes[8] {};
+    UInt32 size = sizeof(bytes);
+    EXPECT_EQ(GetTextInputEventText(update, bytes, &size), noErr);
+    EXPECT_EQ(std::string(bytes, size), "hi");
+
+    ASSERT_EQ(SetUnicodeTextInputEventSendText(update, text, sizeof(text)), noErr);
+    EventParamType type = 0;
+    EXPECT_EQ(GetEventParameter(update, kEventParamTextInputSendText, typeWildCard, &type, 0, nullptr, nullptr), noErr);
+    EXPECT_EQ(type, typeUnicodeText);
+    ASSERT_EQ(SetTextInputEventText(update, "abc", 3), noErr);
+    EXPECT_EQ(GetEventParameter(update, kEventParamTextInputSendText, typeWildCard, &type, 0, nullptr, nullptr), noErr);
+    EXPECT_EQ(type, typeChar);
+}
+
 TEST(EventRecordTest, AKeyCharacterIsOneByteAndAFailedReadGivesItsOwnStatus)
 {
     EventRef created = nullptr;
