@@ -313,6 +313,28 @@ TEST_F(RoutingTest, ACancelInTheQueueTakesTheInputBeforeItAndLeavesTheRest)
     EXPECT_FALSE(CheckEventQueueForUserCancel()) << "keypad clear is no cancel";
 }
 
+// Only a key going down or repeating can cancel, and a key whose modifiers cannot be read cancels nothing.
+TEST_F(RoutingTest, OnlyAPressedEscapeWithItsModifiersCancels)
+{
+    const auto escape = [](UInt32 inKind) {
+        EventRef event = nullptr;
+        EXPECT_EQ(CreateKeyboardEvent(inKind, 0, 0, kVirtualKeyEscape, 0, &event), noErr);
+        return Adopted(event);
+    };
+    const struct {
+        UInt32 kind;
+        bool cancels;
+    } kinds[] = { { kEventRawKeyDown, true }, { kEventRawKeyRepeat, true }, { kEventRawKeyUp, false } };
+    for (const auto& k : kinds)
+        EXPECT_EQ(IsUserCancelEventRef(escape(k.kind)), k.cancels) << k.kind;
+
+    const auto unmodified = escape(kEventRawKeyDown);
+    ASSERT_EQ(RemoveEventParameter(unmodified, kEventParamKeyModifiers), noErr);
+    const ReportLog log;
+    EXPECT_FALSE(IsUserCancelEventRef(unmodified));
+    EXPECT_TRUE(log.HasLabel("IsUserCancelEvent_InvalEventErr"));
+}
+
 TEST(UserCancelTest, TheApplicationThatNeedsItHasItsWindowsFlushedBeforeTheQueueIsSearched)
 {
     // The switch is read once per process, from the application's creator.

@@ -153,12 +153,12 @@ MouseTrackingResult NoteCrossing(Point inWhere, RgnHandle inRegion, Boolean* ioW
 }
 
 /// The characters that the key gives without the command key, in the current layout.
-bool TranslateWithoutCommand(EventRef inEvent, std::vector<UInt8>& outCharacters)
+bool TranslateWithoutCommand(EventRef inEvent, UInt32 inModifiers, std::vector<UInt8>& outCharacters)
 {
     constexpr UInt32 kTranslatedModifiers = 0xFE00;
     const auto copy = Adopted(CopyEvent(inEvent));
     PX_REQUIRE(copy != NULL, "IsUserCancelEvent_AllocErr", false);
-    SetParam(copy, kEventParamKeyModifiers, ModifiersOf(inEvent) & kTranslatedModifiers);
+    SetParam(copy, kEventParamKeyModifiers, inModifiers & kTranslatedModifiers);
     return PX_VERIFY(TSMProcessRawKeyCode(copy), "IsUserCancelEvent_KBTransErr") == noErr
         && ReadKeyCharacters(copy, outCharacters) == noErr;
 }
@@ -258,9 +258,14 @@ PX_CATCH(memFullErr)
 Boolean IsUserCancelEventRef(EventRef inEvent)
 try {
     PX_REQUIRE(inEvent != NULL, "IsUserCancelEvent_nilEventPtr", false);
-    const auto keyCode = IsKeyPress(inEvent) ? GetParam<UInt32>(inEvent, kEventParamKeyCode) : std::nullopt;
+    if (!IsKeyPress(inEvent))
+        return false;
+    UInt32 modifiers = 0;
+    PX_REQUIRE(
+        ReadParam(inEvent, kEventParamKeyModifiers, modifiers) == noErr, "IsUserCancelEvent_InvalEventErr", false);
+    const auto keyCode = GetParam<UInt32>(inEvent, kEventParamKeyCode);
     std::vector<UInt8> characters;
-    if (!keyCode || !TranslateWithoutCommand(inEvent, characters))
+    if (!keyCode || !TranslateWithoutCommand(inEvent, modifiers, characters))
         return false;
 
     const auto script = static_cast<ScriptCode>(GetScriptManagerVariable(smKeyScript));
@@ -268,7 +273,7 @@ try {
         if (CharacterByteType(characters.data(), static_cast<SInt16>(i), script) == smFirstByte)
             ++i;
         else if (characters[i] == kEscapeCharCode ? *keyCode != kVirtualKeyKeypadClear
-                                                  : characters[i] == '.' && (ModifiersOf(inEvent) & cmdKey))
+                                                  : characters[i] == '.' && (modifiers & cmdKey))
             return true;
     }
     return false;
