@@ -718,12 +718,15 @@ void Document::Save(const std::function<void(bool)>& inDone)
     if (fPath.empty())
         return SaveAs(inDone);
     const std::string name = std::filesystem::path(fPath).filename().string();
-    const auto save = [this, name, inDone] {
-        SaveAsked(fPath, "The document “" + name + "” could not be saved.", inDone);
-    };
+    SaveOverOwnFile("The document “" + name + "” could not be saved.", inDone);
+}
+
+void Document::SaveOverOwnFile(const std::string& inFailure, const std::function<void(bool)>& inDone)
+{
+    const auto save = [this, inFailure, inDone] { SaveAsked(fPath, inFailure, inDone); };
     if (!ChangedElsewhere())
         return save();
-    AskToSaveOverChanges(fWindow, name, [save, inDone](bool inAgreed) {
+    AskToSaveOverChanges(fWindow, std::filesystem::path(fPath).filename().string(), [save, inDone](bool inAgreed) {
         if (inAgreed)
             save();
         else if (inDone)
@@ -805,8 +808,11 @@ void Document::SaveAs(const std::function<void(bool)>& inDone)
     if (title != nullptr)
         KyRelease(title);
     AskForPath(fWindow, "Save As:", suggestion, [this, inDone](const std::string& inPath) {
+        // The document's own file is saved over as Save does, asking first where another program changed it.
+        if (inPath == fPath)
+            return SaveOverOwnFile("The document could not be saved as “" + inPath + "”.", inDone);
         std::error_code error;
-        if (inPath == fPath || !std::filesystem::exists(inPath, error))
+        if (!std::filesystem::exists(inPath, error))
             return SaveAsAnswered(inPath, inDone);
         // The path's sheet has gone by now, so that this one can hang from the window.
         AskToReplace(

@@ -223,6 +223,8 @@ private:
     /// Whether another program has put a file at the document's path, or changed the one there, since the editor
     /// last read or wrote it.
     bool ChangedElsewhere() const;
+    /// Saves into the document's own file, once the user agrees to save over what another program wrote there.
+    void SaveOverOwnFile(const std::string& inFailure, const std::function<void(bool)>& inDone);
     /// Saves into the file, first asking whether to drop the styles that a plain-text file cannot keep, and says in
     /// an alert what failed.
     void SaveAsked(const std::string& inPath, const std::string& inFailure, const std::function<void(bool)>& inDone);

@@ -279,6 +279,17 @@ TEST_F(FilesTest, SavingOverAFileThatAnotherProgramChangedAsksFirst)
     AnswerSheet(kPxCommandCancel);
     EXPECT_EQ(Contents(path), "theirs again");
     EXPECT_NE(std::ranges::find(Document::All(), opened), Document::All().end()) << "the window closed";
+
+    // Save As under the file's own name saves over it as well, and asks the same.
+    SaveAs(path);
+    EXPECT_NE(question().find("changed by another program"), std::string::npos) << question();
+    AnswerSheet(kPxCommandCancel);
+    EXPECT_EQ(Contents(path), "theirs again");
+    EXPECT_TRUE(IsWindowModified(opened->Window()));
+    SaveAs(path);
+    AnswerSheet(kPxCommandOK);
+    EXPECT_EQ(Contents(path), "ours!?.;");
+    EXPECT_FALSE(IsWindowModified(opened->Window()));
 }
 
 /// A folder where nobody may write, even the superuser, or one that the user does not own.
