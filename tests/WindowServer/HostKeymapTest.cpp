@@ -8,6 +8,7 @@
 #include "WindowServer/X11/Xkb.h"
 
 #include <gtest/gtest.h>
+#include <xkbcommon/xkbcommon-x11.h>
 
 #include <algorithm>
 #include <chrono>
@@ -260,6 +261,71 @@ TEST_F(HostKeymapTest, AKeyPressedAsTheKeyboardGetsANewKeymapTypesWhatItWasBound
         keymap.Follow(**notice);
     ASSERT_TRUE(key);
     EXPECT_EQ(OutputIn(MakeKeyboardDocument(*keymap.Source()), kPlain, *key), "α");
+}
+
+}
+
+namespace {
+
+/// The first key code that the server's core keymap binds to the symbol first; 0 where none does.
+xcb_keycode_t CodeOf(xcb_connection_t* inConnection, xcb_keysym_t inSymbol)
+{
+    const xcb_setup_t* setup = xcb_get_setup(inConnection);
+    const auto mapping = Reply(xcb_get_keyboard_mapping_reply(inConnection,
+        xcb_get_keyboard_mapping(inConnection, setup->min_keycode, setup->max_keycode - setup->min_keycode + 1),
+        nullptr));
+    if (!mapping)
+        return 0;
+    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping);
+    for (int code = setup->min_keycode; code <= setup->max_keycode; ++code) {
+        if (symbols[(code - setup->min_keycode) * mapping->keysyms_per_keycode] == inSymbol)
+            return xcb_keycode_t(code);
+    }
+    return 0;
+}
+
+// A key of the keyboard's own is bound anew, pressed and bound back before the reader follows the first notice, as
+// when a layout stands only for a moment: the press types what the key meant while it was pressed, and the keys
+// after the last notice what they mean again.
+TEST_F(HostKeymapTest, AKeyOfTheKeyboardPressedUnderABindingThatIsGoneTypesWhatItWasBoundToThen)
+{
+    const xcb_keycode_t code = CodeOf(fProgram, XKB_KEY_y);
+    ASSERT_NE(code, 0) << "no key types y";
+    HostKeymap keymap(fReader, fX.Display().c_str());
+    ASSERT_TRUE(keymap.IsUsable());
+    Reply(xcb_get_input_focus_reply(fReader, xcb_get_input_focus(fReader), nullptr));
+    const auto bind = [&](std::array<xcb_keysym_t, 2> inSymbols) {
+        xcb_change_keyboard_mapping(fProgram, 1, code, uint8_t(inSymbols.size()), inSymbols.data());
+        Reply(xcb_get_input_focus_reply(fProgram, xcb_get_input_focus(fProgram), nullptr));
+    };
+    bind({ XKB_KEY_z, XKB_KEY_Z });
+    ASSERT_EQ(CodeOf(fProgram, XKB_KEY_z), code) << "the press would not come from the key bound anew";
+    ASSERT_TRUE(fX.Do("key z"));
+    bind({ XKB_KEY_y, XKB_KEY_Y });
+    std::vector<Owned<xcb_generic_event_t*, std::free>> notices;
+    AskAboutNotices(keymap, notices);
+    // The keyboard's last notice of new bindings is the binding back, which the reader follows after the press.
+    const int32_t keyboard = xkb_x11_get_core_keyboard_device_id(fReader);
+    const auto isBinding = [keyboard](const auto& inNotice) {
+        const auto* map = reinterpret_cast<const xcb_xkb_map_notify_event_t*>(inNotice.Get());
+        return map->xkbType == XCB_XKB_MAP_NOTIFY && map->nKeySyms != 0 && map->deviceID == keyboard;
+    };
+    const auto back = std::ranges::find_if(notices.rbegin(), notices.rend(), isBinding);
+    ASSERT_TRUE(back != notices.rend() && std::ranges::count_if(notices, isBinding) >= 2)
+        << "no notices of the bindings came";
+    for (auto notice = notices.begin(); notice != std::prev(back.base()); ++notice)
+        keymap.Follow(**notice);
+    const auto key = keymap.KeyFor(code, true, XCB_CURRENT_TIME);
+    keymap.KeyFor(code, false, XCB_CURRENT_TIME);
+    ASSERT_TRUE(key);
+    const std::string pressed = MakeKeyboardDocument(*keymap.Source());
+    EXPECT_EQ(OutputIn(pressed, kPlain, *key), "z");
+    EXPECT_EQ(OutputIn(pressed, kShift, *key), "Z");
+    for (auto notice = std::prev(back.base()); notice != notices.end(); ++notice)
+        keymap.Follow(**notice);
+    const std::string after = MakeKeyboardDocument(*keymap.Source());
+    EXPECT_EQ(OutputIn(after, kPlain, *key), "y");
+    EXPECT_EQ(OutputIn(after, kShift, *key), "Y");
 }
 
 }

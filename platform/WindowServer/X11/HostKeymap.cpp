@@ -152,6 +152,16 @@ KeyLevels LevelsIn(size_t inPerKey, const xcb_keysym_t* inSymbols)
     return KeyLevels::Of(inSymbols[0], inPerKey > 1 ? inSymbols[1] : XKB_KEY_NoSymbol);
 }
 
+/// The levels of one layout among a key's symbols in the core protocol, which begin with the first two levels of the
+/// first layout and then of the second; a later layout's are not among them, and the first one's stand in.
+KeyLevels LevelsOfLayout(size_t inPerKey, const xcb_keysym_t* inSymbols, xkb_layout_index_t inLayout)
+{
+    constexpr size_t kCoreLayouts = 2, kCoreLevels = 2;
+    const size_t first =
+        inLayout < kCoreLayouts && inPerKey >= (inLayout + 1) * kCoreLevels ? inLayout * kCoreLevels : 0;
+    return LevelsIn(inPerKey - first, inSymbols + first);
+}
+
 std::atomic<bool> gIgnoresExtension = false;
 
 bool SetUpExtension(xcb_connection_t* inConnection, uint8_t* outFirstEvent)
@@ -209,8 +219,29 @@ bool HostKeymap::Reload(const std::optional<NoticedSymbols>& inNoticed)
     fKeymap = std::move(keymap);
     fLayout = state != nullptr ? xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_EFFECTIVE) : 0;
     PlaceKeys(inNoticed);
+    NotePressedBindings(inNoticed);
     fHasRead = true;
     return true;
+}
+
+// A keymap that stands only for a moment, as a program's layout for a burst of typing, may be gone by the time the
+// reader follows its notice: the keymap read then has the bindings of the one after it, whose notice comes next.
+// The keys pressed between the two mean what the notice found, their first two levels as the core protocol gives them.
+void HostKeymap::NotePressedBindings(const std::optional<NoticedSymbols>& inNoticed)
+{
+    fPressedBindings.clear();
+    if (!inNoticed || inNoticed->symbols.perKey == 0)
+        return;
+    const xkb_keycode_t last = std::min<xkb_keycode_t>(xkb_keymap_max_keycode(fKeymap), fKeys.size() - 1);
+    for (xkb_keycode_t code = xkb_keymap_min_keycode(fKeymap); code <= last; ++code) {
+        const xcb_keysym_t* noticed = inNoticed->Of(code);
+        const std::optional<UInt16> place = KeyOfPlace(xkb_keymap_key_get_name(fKeymap, code));
+        if (noticed == nullptr || !place || fKeys[code] != place)
+            continue;
+        const KeyLevels pressed = LevelsOfLayout(inNoticed->symbols.perKey, noticed, fLayout);
+        if (TakesPart(pressed.plain) && pressed != KeyLevels::Of(SymbolAtLevel(code, 0), SymbolAtLevel(code, 1)))
+            fPressedBindings.push_back({ *place, pressed });
+    }
 }
 
 void HostKeymap::Ask(const xcb_generic_event_t& inNotice)
@@ -365,13 +396,16 @@ std::shared_ptr<const KeyboardSource> HostKeymap::Source() const
     auto source = std::make_shared<KeyboardSource>(KeyboardSource { Keymap(xkb_keymap_ref(fKeymap)), fLayout,
         ComposeTable(fCompose != nullptr ? xkb_compose_table_ref(fCompose) : nullptr), fKeys, {} });
     // A spare key types its symbols by shift and caps lock alone, and the keymap may not have its binding yet.
-    for (const SpareKey& spare : fSpareKeys) {
-        source->remembered.push_back({ spare.key, spare.levels });
+    const auto remember = [&](const RememberedKey& inKey) {
+        source->remembered.push_back(inKey);
         for (auto& key : source->keys) {
-            if (key == spare.key)
+            if (key == inKey.key)
                 key.reset();
         }
-    }
+    };
+    for (const SpareKey& spare : fSpareKeys)
+        remember({ spare.key, spare.levels });
+    std::ranges::for_each(fPressedBindings, remember);
     return source;
 }
 

@@ -93,6 +93,8 @@ private:
     /// What the server took down of a new keymap's bindings at the first press after its notice; none where it did not.
     std::optional<NoticedSymbols> WitnessedKeymap();
     bool FollowLayout(xkb_layout_index_t inLayout);
+    /// Notes the keys of the keyboard's own that the notice found bound otherwise than the keymap read since has them.
+    void NotePressedBindings(const std::optional<NoticedSymbols>& inNoticed);
     void PlaceKeys(const std::optional<NoticedSymbols>& inNoticed = std::nullopt);
     /// The first symbol of the key at the level of the layout in force; none where it has none.
     xkb_keysym_t SymbolAtLevel(xkb_keycode_t inCode, xkb_level_index_t inLevel) const;
@@ -129,6 +131,9 @@ private:
     /// The keymap's own, then a program's, the least recently bound first. They stay in the document after their
     /// binding has gone.
     std::vector<SpareKey> fSpareKeys;
+    /// The keys of the keyboard's own whose bindings at the press the keymap, read later, no longer has: they type
+    /// what they were bound to then until the next keymap is read, which the notice of their binding anew brings.
+    std::vector<RememberedKey> fPressedBindings;
     /// The keymap's own bindings whose codes went to a program's, which get none again while they stand.
     std::vector<std::pair<xcb_keycode_t, KeyLevels>> fRetired;
     /// Asked and not yet answered, oldest first.
