@@ -172,6 +172,9 @@ TEST_F(ListViewTest, RowsFollowTheItemsAndTheRowHeightFollowsTheFont)
 
 TEST_F(ListViewTest, TableTagsAnswerTheirErrors)
 {
+    EXPECT_EQ(SetDataBrowserTableViewItemRow(fBrowser, 1, 0), errDataBrowserItemNotFound)
+        << "an empty table has no row for any item";
+    EXPECT_EQ(SetDataBrowserTableViewItemRow(fBrowser, kDataBrowserNoItem, 0), paramErr);
     AddNames(3);
     EXPECT_EQ(SetDataBrowserTableViewHiliteStyle(fBrowser, 2), noErr);
     DataBrowserTableViewHiliteStyle hilite = 7;

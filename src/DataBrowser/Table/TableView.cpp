@@ -156,8 +156,11 @@ OSStatus TTableView::SetTableData(OSType inTag, char* inBuffer)
             PX_CHECK_MESSAGE(false, "GetSortProperty() == 0", "Reorderable rows requires no sort property");
             return paramErr;
         }
-        if (record.p.arg1 == kDataBrowserNoItem || record.p.arg2 == nullptr || GetNumRows() == 0)
+        if (record.p.arg1 == kDataBrowserNoItem || record.p.arg2 == nullptr)
             return paramErr;
+        // An empty table has no last row to limit the new row to, and no row for the item.
+        if (GetNumRows() == 0)
+            return errDataBrowserItemNotFound;
         *record.p.arg2 = std::min(*record.p.arg2, GetNumRows() - 1);
         const UInt32 row = TableData().ItemRow(record.p.arg1);
         if (row >= GetNumRows())
