@@ -1,8 +1,10 @@
 // Making windows while memory runs short: a class of window that a first use could not register is registered at the
-// next, and a window is made whole with its handlers or not at all.
+// next, a window is made whole with its handlers or not at all, and a content view that memory cut short is made again
+// at the next request.
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/CloseBox.h"
+#include "Support/Footprint.h"
 #include "Support/FreshProcess.h"
 #include "Support/WindowList.h"
 
@@ -17,6 +19,52 @@ namespace {
 /// More than the first window of a server window asks for.
 constexpr std::size_t kMostAllowed = 2000;
 constexpr Rect kBounds { 100, 100, 300, 400 };
+
+/// A classic definition, which draws no views: its window's content view is made apart and added to the root.
+intptr_t RegionsOnlyProcedure(SInt16, WindowRef, SInt16 inMessage, intptr_t inParam)
+{
+    if (inMessage != kWindowMsgGetRegion)
+        return noErr;
+    const auto* const request = reinterpret_cast<GetWindowRegionRec*>(inParam);
+    if (request->regionCode != kWindowStructureRgn && request->regionCode != kWindowContentRgn)
+        return errWindowRegionCodeInvalid;
+    SetRectRgn(request->winRgn, kBounds.left, kBounds.top, kBounds.right, kBounds.bottom);
+    return noErr;
+}
+
+TEST(WindowCreationMemoryTest, AContentViewThatMemoryCutsShortIsMadeAgainAtTheNextRequestAndNoneIsLeftOver)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const WindowDefSpec spec { kWindowDefProcPtr, { .defProc = RegionsOnlyProcedure } };
+    bool refused = false;
+    const auto sweep = [&] {
+        SweepFailingAllocations(
+            "a content view", kMostAllowed,
+            [&](FailingRun& ioRun) {
+                WindowRef window = nullptr;
+                ASSERT_EQ(
+                    CreateCustomWindow(&spec, kDocumentWindowClass, kWindowNoAttributes, &kBounds, &window), noErr);
+                const ControlRef content = ioRun.During([&] { return _GetWindowContentControl(window); });
+                refused = refused || ioRun.Refused();
+                SCOPED_TRACE(ioRun.Allowed());
+                const ControlRef again = _GetWindowContentControl(window);
+                ASSERT_NE(again, nullptr);
+                if (content != nullptr) {
+                    EXPECT_EQ(content, again);
+                }
+                EXPECT_EQ(PxViewGetSuperview(again), _GetWindowStructureControl(window));
+                DisposeWindow(window);
+            },
+            FailingAllocations::Failures::kOne);
+    };
+    // The first sweep makes what the later ones share, the reports of each failure among them.
+    sweep();
+    EXPECT_TRUE(refused) << "the window had its content view before it was asked for";
+    const std::ptrdiff_t before = footprint_detail::BytesInUse();
+    sweep();
+    // Under a sanitiser nothing is counted here, and its leak check at the end finds a view left over instead.
+    EXPECT_LE(footprint_detail::BytesInUse() - before, 0);
+}
 
 TEST(WindowCreationMemoryTest, AWindowOfAServerWindowIsMadeOnceMemoryIsBackAfterAFailedFirstUse)
 {

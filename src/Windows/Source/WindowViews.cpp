@@ -67,12 +67,17 @@ PxView* WindowData::GetContentControl()
 
     ControlRef content = nullptr;
     PX_VERIFY(CreateWindowContentView(&content));
-    fContentControl = ViewWatch(PxView::FindPxView(content));
-    PX_REQUIRE_AS(fContentControl.Get() != NULL, "fContentControl != NULL", "CantGetContent", nullptr);
+    // The view is ours until the root takes it over: one that the root could not take is released, and made again at
+    // the next request.
+    Ref<PxView> made = Adopted(PxView::FindPxView(content));
+    PX_REQUIRE_AS(made != nullptr, "fContentControl != NULL", "CantGetContent", nullptr);
     SetFlag(content, kContentViewCompositedTag);
     SetFlag(content, kContentViewNoInvalidateTag);
-    fContentControl->SetID(kPxViewWindowContentID);
+    made->SetID(kPxViewWindowContentID);
     PX_VERIFY(PxViewAddSubview(RefOfView(fStructureControl), content));
+    if (made->GetParent() != fStructureControl)
+        return nullptr;
+    fContentControl = ViewWatch(made.Leak());
     if (fClass == kOverlayWindowClass)
         SetFlag(content, kContentViewNoFillTag);
     fContentControl->Show(true);
