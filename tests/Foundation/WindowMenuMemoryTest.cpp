@@ -1,9 +1,12 @@
 // The Window menu's list of windows while memory runs short: a list that memory cut short is not kept, and the next
-// request of the master list, or the next populate of a live Window menu, makes it again, whole.
+// request of the master list, or the next populate of a live Window menu, makes it again, whole; a Window menu filled
+// at its creation has its fixed items or is not made.
 
 #include "Events/EventParameters.h"
 #include "Foundation/FailingAllocations.h"
+#include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "Windows/Menu/WindowMenu.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/Private.h>
 
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <utility>
@@ -127,6 +131,35 @@ TEST(WindowMenuMemoryTest, AStandardWindowMenuIsMadeToFillItselfOrNotAtAll)
             MenuItemIndex separator = 0;
             EXPECT_EQ(GetIndMenuItemWithCommandID(menu, kPxCommandWindowListSeparator, 1, nullptr, &separator), noErr)
                 << "with allocation " << inRun.Allowed() << " refused";
+            ReleaseMenu(menu);
+        },
+        FailingAllocations::Failures::kOne);
+}
+
+TEST(WindowMenuMemoryTest, AWindowMenuFilledAtItsCreationIsMadeWithItsFixedItemsOrNotAtAll)
+{
+    // The switch is read once per process.
+    if (RanInFreshProcess())
+        return;
+    setenv("PLEXA_WITHDRAWN_FIXES", "2941153", true);
+    ASSERT_TRUE(ShouldPopulateWindowMenuInAdvance());
+    MenuRef whole = nullptr;
+    ASSERT_EQ(CreateStandardWindowMenu(0, &whole), noErr);
+    const auto fixedItems = ItemsOf(whole);
+    ASSERT_FALSE(fixedItems.empty());
+    ReleaseMenu(whole);
+    FailingAllocations::LoadTheUnwinder();
+    SweepFailingAllocations(
+        "making a Window menu filled at once", kMostAllowed,
+        [&](FailingRun& inRun) {
+            MenuRef menu = nullptr;
+            const OSStatus status = inRun.During([&] { return CreateStandardWindowMenu(0, &menu); });
+            if (status != noErr) {
+                EXPECT_EQ(menu, nullptr) << "answered " << status << " with allocation " << inRun.Allowed()
+                                         << " refused";
+                return;
+            }
+            EXPECT_EQ(ItemsOf(menu), fixedItems) << "with allocation " << inRun.Allowed() << " refused";
             ReleaseMenu(menu);
         },
         FailingAllocations::Failures::kOne);

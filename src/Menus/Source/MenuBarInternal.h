@@ -104,6 +104,9 @@ void AdjustDesktopRgnForMenuBar(RgnHandle ioRegion, bool inCheckContext = false)
 
 /// One of the library's standard menus, which the caller releases, or null.
 MenuRef GetStandardMenu(KyStringRef inName, bool inUsePreferredLocalization);
+/// The same, with the reason why there is none: memFullErr when memory ran short, another failure when the menu or
+/// its file is missing.
+OSStatus CopyStandardMenu(KyStringRef inName, bool inUsePreferredLocalization, MenuRef* outMenu);
 
 /// Sets a region to the bar's, if there is a bar. The height is not used.
 OSStatus MBarMenuRgn(SInt16 inHeight, RgnHandle ioRegion);

@@ -202,14 +202,22 @@ void FollowRotateHotKey(MenuRef inMenu)
     UpdateRotateWindowsItems(inMenu);
 }
 
-void PopulateWindowMenu(MenuRef ioMenu, OptionBits inOptions)
+/// Gives the empty menu its fixed items. A missing standard menu leaves it without them; a shortage of memory answers
+/// memFullErr and leaves it empty, to be filled again.
+OSStatus PopulateWindowMenu(MenuRef ioMenu, OptionBits inOptions)
 {
-    const Ref<MenuRef> menuContents = Adopted(GetStandardMenu(KYSTR("Window"), false));
-    PX_REQUIRE(menuContents != NULL, "WindowMenuHandler_NoMenu");
-    CopyMenuItems(menuContents, 1, CountMenuItems(menuContents), ioMenu, 0);
+    Ref<MenuRef> menuContents;
+    const OSStatus found = CopyStandardMenu(KYSTR("Window"), false, menuContents.Out());
+    PX_REQUIRE(menuContents != NULL, "WindowMenuHandler_NoMenu", found == memFullErr ? found : OSStatus { noErr });
+    if (const OSStatus copied = CopyMenuItems(menuContents, 1, CountMenuItems(menuContents), ioMenu, 0);
+        copied != noErr) {
+        DeleteMenuItems(ioMenu, 1, CountMenuItems(ioMenu));
+        return copied;
+    }
     ChangeMenuAttributes(ioMenu, kMenuAttrAutoDisable, 0);
     if ((inOptions & kWindowMenuIncludeRotate) != 0)
         FollowRotateHotKey(ioMenu);
+    return noErr;
 }
 
 bool WantsWindowList(EventRef inEvent)
@@ -224,7 +232,9 @@ OSStatus PopulateWindowMenuHandler(EventHandlerCallRef, EventRef inEvent, void* 
     if (CountMenuItems(menu) == 0) {
         PxRefCon options = 0;
         GetMenuItemRefCon(menu, 0, &options);
-        PopulateWindowMenu(menu, static_cast<OptionBits>(options));
+        // A menu that memory leaves empty is filled, and given its list, at its next populate.
+        if (PopulateWindowMenu(menu, static_cast<OptionBits>(options)) != noErr)
+            return noErr;
     }
     if (WantsWindowList(inEvent))
         UpdateWindowList(menu);
@@ -343,7 +353,7 @@ try {
     SetMenuTitleWithKyString(menu, Adopted(PlexkitCopyPreferredLanguageString(KYSTR("Window"), KYSTR("Menus"))));
 
     if (ShouldPopulateWindowMenuInAdvance()) {
-        PopulateWindowMenu(menu, inOptions);
+        PX_PROPAGATE(PopulateWindowMenu(menu, inOptions));
         PX_PROPAGATE(InstallPopulateHandler(menu, UpdateWindowMenuHandler));
     } else {
         SetMenuItemRefCon(menu, 0, static_cast<PxRefCon>(inOptions));

@@ -29,32 +29,44 @@ void StandardMenuTimer(EventLoopTimerRef, void*)
     RemoveEventLoopTimer(std::exchange(sStandardMenuTimer, nullptr));
 }
 
-FwBrevRef OpenStandardMenus(bool inUsePreferredLocalization)
+OSStatus OpenStandardMenus(bool inUsePreferredLocalization, FwBrevRef* outBrev)
 {
     const KyStringRef name = KYSTR("StandardMenus");
     FwBrevRef& brev = inUsePreferredLocalization ? sStandardMenuBrevPreferred : sStandardMenuBrevApp;
-    if (brev == nullptr && inUsePreferredLocalization)
+    OSStatus status = noErr;
+    if (brev == nullptr && inUsePreferredLocalization) {
         brev = PlexkitLoadPreferredLanguageBrev(name);
-    else if (brev == nullptr)
-        PX_VERIFY(CreateBrevReferenceWithKyBundle(PlexkitGetBundle(), name, &brev));
-    return brev;
+        status = brev != nullptr ? OSStatus { noErr } : OSStatus { kFwRuntimeBrevFileMissingErr };
+    } else if (brev == nullptr) {
+        status = CreateBrevReferenceWithKyBundle(PlexkitGetBundle(), name, &brev);
+        PX_VERIFY(status);
+    }
+    *outBrev = brev;
+    return status;
 }
 
 }
 
 MenuRef GetStandardMenu(KyStringRef inName, bool inUsePreferredLocalization)
 {
-    const FwBrevRef brev = OpenStandardMenus(inUsePreferredLocalization);
-    if (brev == nullptr)
-        return nullptr;
     MenuRef menu = nullptr;
-    PX_VERIFY(CreateMenuFromBrev(brev, inName, &menu));
+    CopyStandardMenu(inName, inUsePreferredLocalization, &menu);
+    return menu;
+}
+
+OSStatus CopyStandardMenu(KyStringRef inName, bool inUsePreferredLocalization, MenuRef* outMenu)
+{
+    *outMenu = nullptr;
+    FwBrevRef brev = nullptr;
+    PX_PROPAGATE(OpenStandardMenus(inUsePreferredLocalization, &brev));
+    const OSStatus status = CreateMenuFromBrev(brev, inName, outMenu);
+    PX_VERIFY(status);
     if (sStandardMenuTimer != nullptr)
         SetEventLoopTimerNextFireTime(sStandardMenuTimer, kReleaseDelay);
     else
         PX_VERIFY(InstallEventLoopTimer(
             GetMainEventLoop(), kReleaseDelay, 0, StandardMenuTimer, nullptr, &sStandardMenuTimer));
-    return menu;
+    return status;
 }
 
 MenuItemIndex FindOwnItem(const MenuData* inMenu, MenuCommand inCommand)
