@@ -57,8 +57,10 @@ OSStatus ZoomWindowIn(WindowRef inWindow, WindowPartCode inPart)
     WindowData* const data = GetWindowDataQuietly(inWindow);
     if (data == nullptr)
         return noErr;
-    Rect portBounds {};
-    InvalWindowRect(inWindow, GetPortBounds(data->GetGrafPort(), &portBounds));
+    if (IsWindowVisibleInContext(data)) {
+        Rect portBounds {};
+        InvalWindowRect(inWindow, GetPortBounds(data->GetGrafPort(), &portBounds));
+    }
     NewEvent(kEventClassWindow, kEventWindowZoomed)
         .With(kEventParamDirectObject, inWindow)
         .With(kEventParamWindowPartCode, inPart)
