@@ -1,8 +1,9 @@
-// Whether windows may be collapsed when memory runs short while the system UI mode is read: a mode that cannot be
-// read allows no collapsing.
+// Collapsing while memory runs short: a system UI mode that cannot be read allows no collapsing, and expanding all
+// windows without room for their list expands none.
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/FreshProcess.h"
+#include "Support/ScopeGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -32,4 +33,37 @@ TEST(WindowCollapsingMemoryTest, AModeThatCannotBeReadAllowsNoCollapsing)
         EXPECT_EQ(allowed, read == noErr) << "read " << read << " after " << inRun.Allowed();
     });
     EXPECT_TRUE(unread);
+}
+
+TEST(WindowCollapsingMemoryTest, ExpandingAllWindowsWithoutRoomForTheirListAnswersTheShortageAndExpandsNone)
+{
+    FailingAllocations::LoadTheUnwinder();
+    constexpr Rect kBounds { 100, 100, 300, 400 };
+    WindowRef windows[2] {};
+    const ScopeExit dispose([&] {
+        for (const WindowRef window : windows) {
+            if (window != nullptr)
+                DisposeWindow(window);
+        }
+    });
+    for (WindowRef& window : windows) {
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCollapseBoxAttribute, &kBounds, &window), noErr);
+        ShowWindow(window);
+        ASSERT_EQ(CollapseWindow(window, true), noErr);
+    }
+    OSStatus status = noErr;
+    bool reported = false;
+    {
+        FailingAllocations failing;
+        failing.Watch("CantAllocateArray");
+        status = CollapseAllWindows(false);
+        reported = failing.WatchedWasReported();
+    }
+    EXPECT_EQ(status, memFullErr);
+    EXPECT_TRUE(reported);
+    for (const WindowRef window : windows)
+        EXPECT_TRUE(IsWindowCollapsed(window));
+    EXPECT_EQ(CollapseAllWindows(false), noErr);
+    for (const WindowRef window : windows)
+        EXPECT_FALSE(IsWindowCollapsed(window));
 }

@@ -20,7 +20,10 @@
 #include <Plexa/WindowEvents.h>
 #include <Plexa/WindowOrder.h>
 
+#include <memory>
+#include <new>
 #include <ranges>
+#include <span>
 
 namespace {
 
@@ -90,6 +93,29 @@ OSStatus Restore(WindowData* ioWindow, bool inForSelect)
     return noErr;
 }
 
+/// Expands the collapsed ones among the visible windows of every group, from the back, and answers the status of
+/// fetching them.
+OSStatus ExpandAllWindows()
+{
+    constexpr WindowGroupContentOptions kVisibleWindowsOfAllGroups =
+        kWindowGroupContentsReturnWindows | kWindowGroupContentsRecurse | kWindowGroupContentsVisible;
+    const WindowGroupRef all = GetWindowGroupOfClass(kAllWindowClasses);
+    const ItemCount count = CountWindowGroupContents(all, kVisibleWindowsOfAllGroups);
+    if (count == 0)
+        return noErr;
+    const std::unique_ptr<void*[]> windows(new (std::nothrow) void*[count]);
+    PX_REQUIRE_AS(windows != nullptr, "array != NULL", "CantAllocateArray", memFullErr);
+    ItemCount fetched = 0;
+    const OSStatus status = GetWindowGroupContents(all, kVisibleWindowsOfAllGroups, count, &fetched, windows.get());
+    for (void* const item : std::span(windows.get(), fetched) | std::views::reverse) {
+        // A handler of an earlier window may have disposed of this one.
+        const auto window = static_cast<WindowRef>(item);
+        if (IsValidWindowPtr(window) && IsWindowCollapsed(window))
+            CollapseWindow(window, false);
+    }
+    return status;
+}
+
 }
 
 Boolean IsWindowCollapsable(WindowRef inWindow)
@@ -146,18 +172,6 @@ PX_CATCH(memFullErr)
 
 OSStatus CollapseAllWindows(Boolean inCollapse)
 try {
-    if (inCollapse)
-        return MinimizeAllWindowsToQuaylo(true);
-
-    std::vector<WindowWatch> windows;
-    ForEachSurvivingWindow([&](const WindowData* inWindow) {
-        if (inWindow->IsVisible())
-            windows.emplace_back(inWindow);
-    });
-    for (const WindowWatch& watch : windows | std::views::reverse) {
-        if (const WindowData* const data = watch.Get(); data != nullptr && data->IsCollapsed())
-            CollapseWindow(data->GetWindowRef(), false);
-    }
-    return noErr;
+    return inCollapse ? MinimizeAllWindowsToQuaylo(true) : ExpandAllWindows();
 }
 PX_CATCH(memFullErr)
