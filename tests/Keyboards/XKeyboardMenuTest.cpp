@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -14,7 +16,17 @@ namespace {
 constexpr Rect kLayoutLine { 120, 96, 144, 500 };
 constexpr DwPoint kMenuTitle { 236, 11 };
 constexpr Rect kFirstItemsMark { 27, 222, 41, 234 }, kSecondItemsMark { 48, 222, 62, 234 };
-constexpr auto kSettlingTime = std::chrono::seconds(1);
+constexpr UInt32 kWhite = 0xFFFFFFFF;
+/// How many reads in a row show a line that has settled, well past the moment when the program takes the server's
+/// layout after its first drawing.
+constexpr int kPollsOfASettledLine = 10;
+
+/// Ink on the pane's white.
+bool ShowsText(const std::vector<UInt32>& inPixels)
+{
+    const auto white = std::ranges::count(inPixels, kWhite);
+    return white > 0 && white < std::ssize(inPixels);
+}
 
 TEST(XKeyboardMenuTest, ThePaneAndTheMenuFollowTheServersLayout)
 {
@@ -23,11 +35,16 @@ TEST(XKeyboardMenuTest, ThePaneAndTheMenuFollowTheServersLayout)
     XServer x;
     ASSERT_TRUE(x.Start()) << "the X server did not start";
     x.Launch("keyboardmenu", { KEYBOARD_MENU_PATH });
-    const std::vector<UInt32> white(
-        (kLayoutLine.bottom - kLayoutLine.top) * (kLayoutLine.right - kLayoutLine.left), 0xFFFFFFFF);
-    ASSERT_TRUE(x.Changes(kLayoutLine, white)) << "the program's window did not come up";
-    std::this_thread::sleep_for(kSettlingTime);
-    const std::vector<UInt32> before = x.Pixels(kLayoutLine);
+    // The window comes up dark, then shows the layout it starts with, then the server's as soon as it hears of it:
+    // the line is read once it shows text and keeps it.
+    std::vector<UInt32> before;
+    int unchanged = 0;
+    ASSERT_TRUE(XServer::Eventually([&] {
+        std::vector<UInt32> now = x.Pixels(kLayoutLine);
+        unchanged = ShowsText(now) && now == before ? unchanged + 1 : 0;
+        before = std::move(now);
+        return unchanged == kPollsOfASettledLine;
+    })) << "the program's window did not come up";
 
     ASSERT_TRUE(x.SetKeyboardLayout("de"));
     EXPECT_TRUE(x.Changes(kLayoutLine, before)) << "the pane still names the layout from before";
