@@ -669,6 +669,35 @@ TEST_F(MenuBarTest, EnablingStaysInvalidUntilUpdatedWithTheButtonUp)
     EXPECT_FALSE(IsMenuEnablingInvalid(nullptr));
 }
 
+TEST_F(MenuBarTest, ABarWideCountMeetsAnInstalledSubmenuOnceAndTheSearchGoesOnIntoItAgain)
+{
+    constexpr MenuCommand kShared = 'dupl';
+    constexpr MenuID kSubmenuID = 9;
+    const MenuRef file = Install(1, "File");
+    const MenuRef submenu = Make("Inner", kSubmenuID);
+    InsertMenu(submenu, kInsertHierarchicalMenu);
+    SetMenuItemHierarchicalMenu(file, 1, submenu);
+    SetMenuItemCommandID(submenu, 1, kShared);
+    SetMenuItemCommandID(file, 2, kShared);
+
+    EXPECT_EQ(CountMenuItemsWithCommandID(nullptr, kShared), 2u);
+    const auto find = [&](UInt32 inIndex) {
+        MenuRef menu = nullptr;
+        MenuItemIndex item = 0;
+        return GetIndMenuItemWithCommandID(nullptr, kShared, inIndex, &menu, &item) == noErr
+            ? std::pair(menu, int { item })
+            : std::pair(MenuRef {}, 0);
+    };
+    EXPECT_EQ(find(1), std::pair(submenu, 1)) << "a submenu's items come right after the item it hangs from";
+    EXPECT_EQ(find(2), std::pair(file, 2));
+    EXPECT_EQ(find(3), std::pair(submenu, 1)) << "the installed submenus are searched once more after the bar";
+    EXPECT_EQ(find(4), std::pair(MenuRef {}, 0));
+    EXPECT_EQ(CountMenuItemsWithCommandID(nullptr, kShared), 2u) << "the marks of the search are gone";
+    SetMenuItemHierarchicalMenu(file, 1, nullptr);
+    DeleteMenu(kSubmenuID);
+    DeleteMenu(1);
+}
+
 TEST_F(MenuBarTest, OwnApplicationMenuGainsTheStandardSectionUntilItGoes)
 {
     // The standard section is filled once per process.
