@@ -646,3 +646,24 @@ TEST_F(ViewCompositingTest, AViewOrderedToTheFrontIsMarkedAndOneOrderedToTheBack
     EXPECT_EQ(fDrawn["front"], Box(0, 0, 60, 60));
     EXPECT_EQ(PixelAt(30, 30), kBlue);
 }
+
+// The render of the window's top view, as a flush does it, draws only what needs display and validates it; options
+// beyond the known ones are refused.
+TEST_F(ViewCompositingTest, RenderingTheTopViewDrawsWhatNeedsDisplayAndRefusesUnknownOptions)
+{
+    const PxViewRef view = Painted(fRoot, Box(10, 10, 50, 50), kRed, "view");
+    Painted(fRoot, Box(100, 100, 50, 50), kBlue, "other");
+    Settle();
+    TakeLog();
+    const PxViewRef top = PxViewGetRoot(fWindow);
+    PxViewSetNeedsDisplay(view, true);
+    EXPECT_EQ(PxViewRender(top), noErr);
+    EXPECT_EQ(TakeLog(), Log { "view" });
+    EXPECT_FALSE(PxViewGetNeedsDisplay(top));
+
+    const ReportLog log;
+    EXPECT_EQ(_PxViewRender(top, kDrawControlOptionsValidateDraw | 8, nullptr), paramErr);
+    EXPECT_TRUE(log.HasLabel("badOptions"));
+    EXPECT_EQ(TakeLog(), Log {});
+    EXPECT_EQ(PxViewRender(nullptr), kInvalidViewErr);
+}

@@ -2,6 +2,7 @@
 #include "Controls/ViewTest.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/Bitmap.h"
+#include "Support/ReportLog.h"
 
 class ViewPortDrawingTest : public WindowedViewTest {
 protected:
@@ -310,4 +311,34 @@ TEST_F(ViewPortDrawingTest, TheDrawingTestAlsoAsksTheWindowForItsContent)
     EXPECT_GE(asked.count, 103);
     EXPECT_EQ(asked.others, 0);
     RemoveEventHandler(handler);
+}
+
+// A render of a view in a window that does not composite draws the whole view, whatever needs display.
+TEST_F(ViewPortDrawingTest, RenderingAViewDrawsItWhole)
+{
+    Painted(fRoot, Box(10, 10, 20, 20), "first");
+    Painted(fRoot, Box(50, 50, 20, 20), "second");
+    Settle();
+    EXPECT_EQ(PxViewRender(fRoot), noErr);
+    EXPECT_EQ(Settle(), (Log { "first", "second" }));
+    EXPECT_EQ(PixelAt(15, 15), kBlack);
+}
+
+TEST_F(ViewPortDrawingTest, ASupervisorInAnotherWindowIsRefusedAndTheOldOneStays)
+{
+    const PxViewRef view = Make(fRoot, Box(0, 0, 10, 10)), boss = Make(fRoot, Box(50, 50, 10, 10));
+    ASSERT_EQ(SetControlSupervisor(view, boss), noErr);
+    const WindowRef other = NewWindow();
+    PxViewRef otherRoot = nullptr;
+    ASSERT_EQ(GetRootControl(other, &otherRoot), noErr);
+    const PxViewRef stranger = Make(otherRoot, Box(0, 0, 10, 10));
+    {
+        const ReportLog log;
+        EXPECT_EQ(SetControlSupervisor(view, stranger), paramErr);
+        EXPECT_TRUE(log.HasLabel("ownerMismatch"));
+    }
+    EXPECT_EQ(FindControlUnderMouse({ 5, 5 }, fWindow, nullptr), boss);
+    EXPECT_EQ(SetControlSupervisor(view, nullptr), noErr);
+    EXPECT_EQ(FindControlUnderMouse({ 5, 5 }, fWindow, nullptr), view);
+    DisposeWindow(other);
 }
