@@ -534,4 +534,47 @@ TEST_F(DefinitionTest, ALocalContentRegionIsRelativeToTheStructureAndALocalUpdat
     EXPECT_EQ(SidesOf(Bounds(window, kWindowUpdateRgn)), SidesOf(kContent));
 }
 
+// A window without a frame keeps the base definition's answers: no toolbar, no frame, a grow image of nothing, the
+// content hit everywhere, and a request it does not take left to the window.
+TEST_F(DefinitionTest, AFramelessDefinitionGivesTheAnswersOfTheBaseDefinition)
+{
+    const WindowRef window = Show(kSimpleWindowClass, 0);
+    const auto request = [&](UInt32 inKind) {
+        NewEvent event(kEventClassWindow, inKind);
+        SetParam(event, kEventParamDirectObject, window);
+        return event;
+    };
+    const auto send = [&](const NewEvent& inEvent) {
+        return SendEventToEventTarget(inEvent, GetWindowEventTarget(window));
+    };
+
+    const NewEvent visible = request(kEventWindowIsToolbarVisible);
+    SetParam(visible, kEventParamVisible, true);
+    EXPECT_EQ(send(visible), noErr);
+    EXPECT_EQ(GetParam<bool>(visible, kEventParamVisible), std::optional<bool>(false));
+    EXPECT_EQ(send(request(kEventWindowSetToolbar)), noErr) << "without a toolbar nothing is set";
+
+    const NewEvent metrics = request(kEventWindowGetFrameMetrics);
+    EXPECT_EQ(send(metrics), noErr);
+    const auto frame = GetParam<Rect>(metrics, kEventParamWindowFrameMetrics);
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_EQ(SidesOf(*frame), Sides {});
+
+    const OwnedRegion image(Rect { 1, 2, 3, 4 });
+    const NewEvent grow = request(kEventWindowGetGrowImageRegion);
+    SetParam(grow, kEventParamWindowGrowRect, kContent);
+    SetParam(grow, kEventParamRgnHandle, RgnHandle(image));
+    EXPECT_EQ(send(grow), noErr);
+    EXPECT_TRUE(EmptyRgn(image));
+
+    const NewEvent hit = request(kEventWindowHitTest);
+    SetParam(hit, kEventParamMouseLocation, Point { 300, 300 });
+    EXPECT_EQ(send(hit), noErr);
+    EXPECT_EQ(GetParam<WindowDefPartCode>(hit, kEventParamWindowDefPart), std::optional<WindowDefPartCode>(wInContent));
+
+    EXPECT_EQ(send(request(kEventWindowMeasureTitle)), eventNotHandledErr);
+    const OwnedRegion title(Rect { 1, 2, 3, 4 });
+    EXPECT_EQ(GetWindowRegion(window, kWindowTitleBarRgn, title), errWindowRegionCodeInvalid);
+}
+
 }
