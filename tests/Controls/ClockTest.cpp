@@ -458,6 +458,42 @@ TEST_P(ClockTest, ClientsSeeTheFieldsAndTheIncrementor)
     EXPECT_TRUE(KyEqual(Attribute(ElementOf(date), KYSTR("AXValue")), KYSTR("15/06/08")));
 }
 
+// A client's point over the arrows finds the incrementor in the clock and the button in the incrementor, whether a
+// field is selected or not; a point over a field finds the field, and a point off the arrows no button.
+TEST_P(ClockTest, APointOverTheArrowsFindsTheIncrementorAndInItTheButton)
+{
+    constexpr UInt64 kNone = UINT64_MAX;
+    const ControlRef time = MakeClock(kControlClockTypeHourMinute);
+    Settle();
+    const auto childAt = [&](UInt64 inElement, DwPoint inWhere) {
+        const auto element = ElementOf(time, inElement);
+        NewEvent request(kEventClassAccessibility, kEventAccessibleGetChildAtPoint);
+        request.With(kEventParamAccessibleObject, typeKyTypeRef, KyTypeRef(element.Get()))
+            .With(kEventParamMouseLocation, PxPoint { inWhere.x, inWhere.y });
+        EXPECT_EQ(request.Send(GetControlEventTarget(time)), noErr);
+        const auto child = ::GetParam<KyTypeRef>(request, kEventParamAccessibleChild, typeKyTypeRef);
+        UInt64 identifier = kNone;
+        if (child.has_value())
+            AXUIElementGetIdentifier(static_cast<AXUIElementRef>(*child), &identifier);
+        return identifier;
+    };
+    for (const bool selected : { false, true }) {
+        if (selected)
+            SetKeyboardFocus(fWindow, time, kControlClockMinuteMonthPart);
+        EXPECT_EQ(childAt(0, OnArrow(true)), 15u) << selected;
+        EXPECT_EQ(childAt(15, OnArrow(true)), 13u) << selected;
+        EXPECT_EQ(childAt(15, OnArrow(false)), 14u) << selected;
+    }
+    const auto hour = ElementOf(time, kControlClockHourDayPart);
+    PxRect area {};
+    AXValueGetValue(
+        static_cast<AXValueRef>(Attribute(hour, KYSTR("AXPosition")).Get()), kAXValueDwPointType, &area.origin);
+    AXValueGetValue(static_cast<AXValueRef>(Attribute(hour, KYSTR("AXSize")).Get()), kAXValueDwSizeType, &area.size);
+    const DwPoint inHour { DwRectGetMidX(area), DwRectGetMidY(area) };
+    EXPECT_EQ(childAt(0, inHour), UInt64 { kControlClockHourDayPart });
+    EXPECT_EQ(childAt(15, inHour), kNone);
+}
+
 TEST_P(ClockTest, NumbersWithALeadingZeroAreWrittenByTheNumberParts)
 {
     const ControlRef date = MakeClock(kControlClockTypeMonthDayYear, kControlClockFlagDisplayOnly);
