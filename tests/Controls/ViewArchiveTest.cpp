@@ -1,6 +1,9 @@
 // Views written to an archive and read back, and views describing themselves.
 #include "ViewTest.h"
 
+#include "Controls/Source/PxViewInternal.h"
+#include "Support/KyValues.h"
+
 #include "Support/ReportLog.h"
 
 #include <cstdio>
@@ -174,6 +177,134 @@ TEST_F(WindowedViewTest, TheDrawingTestRedrawsTheViews)
     EXPECT_EQ(PxPerfTestDrawWindow(fWindow, &info, nullptr), paramErr);
     EXPECT_EQ(PxPerfTestDrawWindow(fWindow, &info, &results), noErr);
     EXPECT_GE(TakeLog().size(), 103u);
+}
+
+/// The keys that one call writes into an archive of its own, with their values as they are read back.
+class WrittenKeys {
+public:
+    explicit WrittenKeys(const std::function<OSStatus(PxArchiveRef)>& inWrite)
+    {
+        Ref<PxArchiveRef> writer;
+        Ref<KyDataRef> data;
+        EXPECT_EQ(PxArchiveCreateForEncoding(writer.Out()), noErr);
+        EXPECT_EQ(inWrite(writer), noErr);
+        EXPECT_EQ(PxArchiveCopyEncodedData(writer, data.Out()), noErr);
+        EXPECT_EQ(PxArchiveCreateForDecoding(data, 0, fReader.Out()), noErr);
+    }
+
+    Ref<KyTypeRef> Value(const char* inKey) const
+    {
+        Ref<KyTypeRef> value;
+        PxArchiveCopyDecodedKyType(fReader, MakeString(inKey), value.Out());
+        return value;
+    }
+    bool Has(const char* inKey) const { return Value(inKey) != nullptr; }
+    std::string Text(const char* inKey) const { return ToStdString(KyCast<KyStringRef>(Value(inKey).Get())); }
+    /// The number's width and value.
+    std::pair<KyNumberType, SInt32> Number(const char* inKey) const
+    {
+        const Ref<KyTypeRef> value = Value(inKey);
+        const auto number = KyCast<KyNumberRef>(value.Get());
+        SInt32 number32 = 0;
+        if (number == nullptr)
+            return {};
+        KyNumberGetValue(number, kKyNumberSInt32Type, &number32);
+        return { KyNumberGetType(number), number32 };
+    }
+
+private:
+    Ref<PxArchiveRef> fReader;
+};
+
+WrittenKeys KeysOfView(PxViewRef inView)
+{
+    return WrittenKeys([&](PxArchiveRef inArchive) { return PxView::FindPxView(inView)->Encode(inArchive); });
+}
+
+constexpr const char* kViewKeys[] = { "PxFrame", "PxBounds", "PxEnabled", "PxVisible", "PxValue", "PxMinimum",
+    "PxMaximum", "PxViewSize", "PxControlSize", "PxTitle", "PxFeatures", "PxAttributes", "PxCommandID", "PxSignature",
+    "PxID", "PxHelpText", "PxExtendedHelp", "PxHelpDisplaySide", "PxHelpHotRect", "PxPropertyCreators",
+    "PxPropertyTags", "PxPropertyValues", "PxLayoutActive", "PxLayoutVersion" };
+
+TEST_F(ViewTest, AViewWritesOnlyWhatDiffersFromANewViewInItsOwnTextAndWidths)
+{
+    PxObjectRef object = nullptr;
+    ASSERT_EQ(PxObjectCreate(kPxViewClassID, NewEvent(kEventClassPxObject, kEventPxObjectInitialize), &object), noErr);
+    const auto fresh = reinterpret_cast<PxViewRef>(object);
+    const WrittenKeys none = KeysOfView(fresh);
+    for (const char* key : kViewKeys)
+        EXPECT_FALSE(none.Has(key)) << key;
+    // Every view reports that it answers data requests and region requests as it is initialised.
+    EXPECT_EQ(none.Number("PxClassicFeatures"),
+        std::pair(
+            KyNumberType { kKyNumberSInt32Type }, SInt32 { kControlSupportsDataAccess | kControlSupportsGetRegion }));
+
+    SetFrame(fresh, Box(10, 20, 100, 0));
+    EXPECT_FALSE(KeysOfView(fresh).Has("PxFrame")) << "an empty frame";
+    SetFrame(fresh, Box(10, 20, 100, 50));
+    PxViewSetVisible(fresh, true);
+    PxViewSetEnabled(fresh, false);
+    PxViewSetViewSize(fresh, 100);
+    const WrittenKeys some = KeysOfView(fresh);
+    EXPECT_EQ(some.Text("PxFrame"), "{{10.000000, 20.000000}, {100.000000, 50.000000}}");
+    // Outside a window a shown view is latent: it writes that state.
+    EXPECT_EQ(some.Number("PxVisible"), std::pair(KyNumberType { kKyNumberSInt16Type }, SInt32 { 2 }));
+    EXPECT_EQ(some.Number("PxEnabled"), std::pair(KyNumberType { kKyNumberSInt16Type }, SInt32 { 0 }));
+    EXPECT_EQ(some.Number("PxViewSize"), std::pair(KyNumberType { kKyNumberSInt32Type }, SInt32 { 100 }));
+    KyRelease(fresh);
+}
+
+TEST_F(ViewTest, AFontStyleWritesTheFieldsOfItsFlagsAndReadsBackOnlyThose)
+{
+    ControlFontStyleRec style {};
+    style.flags = kControlUseSizeMask;
+    style.size = 13;
+    style.font = 4;
+    const WrittenKeys sized([&](PxArchiveRef inArchive) { return PxView::EncodeFontStyle(inArchive, style); });
+    EXPECT_EQ(sized.Number("PxFontStyleFlags"),
+        std::pair(KyNumberType { kKyNumberSInt16Type }, SInt32 { kControlUseSizeMask }));
+    EXPECT_EQ(sized.Number("PxFontStyleSize"), std::pair(KyNumberType { kKyNumberSInt16Type }, SInt32 { 13 }));
+    for (const char* key : { "PxFontStyleFont", "PxFontStyleStyle", "PxFontStyleMode", "PxFontStyleJust",
+             "PxFontStyleForeColor", "PxFontStyleBackColor" })
+        EXPECT_FALSE(sized.Has(key)) << key;
+
+    style = {};
+    style.flags = kControlUseForeColorMask;
+    style.foreColor = { 65535, 0, 32768 };
+    const WrittenKeys colored([&](PxArchiveRef inArchive) { return PxView::EncodeFontStyle(inArchive, style); });
+    EXPECT_EQ(colored.Text("PxFontStyleForeColor"), "{ 65535, 0, 32768 }");
+
+    style = {};
+    const WrittenKeys plain([&](PxArchiveRef inArchive) { return PxView::EncodeFontStyle(inArchive, style); });
+    EXPECT_FALSE(plain.Has("PxFontStyleFlags"));
+}
+
+TEST_F(ViewTest, SubviewsAreWrittenLastFirstAndComeBackInTheirOrder)
+{
+    const PxViewRef parent = Make(nullptr);
+    const PxViewRef a = Make(parent, Box(1, 0, 10, 10)), b = Make(parent, Box(2, 0, 10, 10)),
+                    c = Make(parent, Box(3, 0, 10, 10));
+    for (const PxViewRef view : { parent, a, b, c })
+        PxObjectSetArchivingIgnored(reinterpret_cast<PxObjectRef>(view), false);
+    std::vector<PxViewRef> order;
+    for (PxViewRef view = PxViewGetFirstSubview(parent); view != nullptr; view = PxViewGetNextView(view))
+        order.push_back(view);
+    ASSERT_EQ(order.size(), 3u);
+
+    const WrittenKeys written(
+        [&](PxArchiveRef inArchive) { return PxView::FindPxView(parent)->EncodeEmbeddedSubviews(inArchive); });
+    const Ref<KyTypeRef> value = written.Value("PxSubViews");
+    const auto listed = KyCast<KyArrayRef>(value.Get());
+    ASSERT_NE(listed, nullptr);
+    ASSERT_EQ(KyArrayGetCount(listed), 3);
+    // Read back, the subviews are copies: each is known by the frame it was given.
+    std::vector<PxRect> frames;
+    for (KyIndex index = 0; index < 3; ++index)
+        frames.push_back(FrameOf(static_cast<PxViewRef>(const_cast<void*>(KyArrayGetValueAtIndex(listed, index)))));
+    std::vector<PxRect> lastFirst;
+    for (auto view = order.rbegin(); view != order.rend(); ++view)
+        lastFirst.push_back(FrameOf(*view));
+    EXPECT_EQ(frames, lastFirst);
 }
 
 }
