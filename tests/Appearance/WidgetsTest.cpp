@@ -1,4 +1,6 @@
 // Drawing widgets: their looks differ where they should, and agree with their geometry and between orientations.
+#include "Appearance/AppearanceCore/ThemeImageMap.h"
+#include "Appearance/AppearanceCore/ThemeImages.h"
 #include "Appearance/Layouts/LayoutEngine.h"
 #include "Appearance/Layouts/ThemeLayout.h"
 #include "Appearance/Settings/AppearanceRuntime.h"
@@ -8,6 +10,7 @@
 #include "Support/FreshProcess.h"
 #include "Support/PortFixture.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/ThemePrivate.h>
@@ -560,6 +563,73 @@ TEST(ThemeElementsTest, SmallWidgetsAreMeasuredAndDrawnByTheirRequest)
     const Pixels wide = marquee({ { 50, 50 }, { 40, 30 } });
     EXPECT_RECT(Difference(wide), 50, 50, 40, 30);
     EXPECT_NE(at(wide, 70, 65), at(wide, 50, 50));
+}
+
+// The classic grow box reads only the lowest bit of its direction.
+TEST(ThemeElementsTest, AClassicGrowBoxTakesItsImageFromTheLowestBitOfItsDirection)
+{
+    const PortTest::World world(60, 60);
+    const Rect all { 0, 0, 60, 60 };
+    const auto drawn = [&](ThemeGrowDirection inDirection, bool inGrows) {
+        world.Clear();
+        const Point origin { 10, 10 };
+        EXPECT_EQ(inGrows ? DrawThemeStandaloneGrowBox(origin, inDirection, false, kThemeStateActive)
+                          : DrawThemeStandaloneNoGrowBox(origin, inDirection, false, kThemeStateActive),
+            noErr);
+        return PortTest::ColorsIn(all);
+    };
+    const auto blank = PortTest::ColorsIn(all);
+    for (const bool grows : { true, false }) {
+        EXPECT_NE(drawn(0, grows), blank) << grows;
+        EXPECT_EQ(drawn(10, grows), drawn(0, grows)) << grows;
+        EXPECT_EQ(drawn(11, grows), drawn(1, grows)) << grows;
+    }
+    EXPECT_NE(drawn(0, true), drawn(0, false));
+}
+
+// A splitter that is wider than tall takes the normal image, any other the small one, centred in its bounds.
+TEST(ThemeElementsTest, APaneSplitterTakesItsImageSizeFromItsShape)
+{
+    const auto splitter = [](float inWidth, float inHeight) {
+        const Picture picture;
+        const PxRect bounds { { 40, 40 }, { inWidth, inHeight } };
+        const PxThemeSplitterDrawInfo info { 0, kThemeStateActive, kPxThemeSplitterAdornmentNone };
+        EXPECT_EQ(PxThemeDrawPaneSplitter(&bounds, &info, picture, kDown), noErr);
+        return Difference(picture.Pixels());
+    };
+    const auto image = [](ThemeImageSize inSize) {
+        PxSize size {};
+        EXPECT_EQ(_ThemeImageGetSize(kThemeImageSplitter, inSize, kThemeStateActive, &size), noErr);
+        return size;
+    };
+    const PxSize normal = image(kThemeImageSizeNormal), small = image(kThemeImageSizeSmall);
+    ASSERT_FALSE(normal.width == small.width && normal.height == small.height);
+    const struct {
+        float width, height;
+        PxSize expected;
+    } cases[] = { { 100, 8, normal }, { 8, 8, small }, { 8, 100, small } };
+    for (const auto& c : cases) {
+        const DwRect drawn = splitter(c.width, c.height);
+        ASSERT_FALSE(DwRectIsNull(drawn)) << c.width << " by " << c.height;
+        const DwPoint middle { 40 + c.width / 2, 40 + c.height / 2 };
+        EXPECT_NEAR(DwRectGetMidX(drawn), middle.x, 1) << c.width << " by " << c.height;
+        EXPECT_LE(drawn.size.width, c.expected.width) << c.width << " by " << c.height;
+        EXPECT_LE(drawn.size.height, c.expected.height) << c.width << " by " << c.height;
+        EXPECT_GT(drawn.size.width, c.expected.width / 2) << c.width << " by " << c.height;
+    }
+}
+
+TEST(ThemeElementsTest, AMarqueeDrawnThroughThePortMarksTheWholePortForFlushing)
+{
+    const PortTest::WindowPort window;
+    SkSetDirtyRegion(window.port, OwnedRegion());
+    const Rect marquee { 2, 2, 6, 6 };
+    ASSERT_EQ(_DrawThemeSelectionMarqueeWithContext(&marquee, nullptr), noErr);
+    const OwnedRegion dirty;
+    ASSERT_EQ(SkGetDirtyRegion(window.port, dirty), noErr);
+    Rect bounds {};
+    GetRegionBounds(dirty, &bounds);
+    EXPECT_TRUE(PortTest::Same(bounds, BoundsOf(window.port.Get())));
 }
 
 TEST(ThemeElementsTest, ClassicTabsCallTheirTitleAndPanesFollowTheirKind)

@@ -442,6 +442,37 @@ TEST_F(RoutingTest, AHotKeyThatTheWindowServerRefusesIsNotRegistered)
     EXPECT_EQ(UnregisterEventHotKey(first), noErr);
 }
 
+// A hot key's events name their target, which the dispatcher sends them to straight away: a handler that takes
+// every other key on its way to the focus never sees them.
+TEST_F(RoutingTest, AHotKeysPressAndReleaseGoStraightToTheTargetThatRegisteredIt)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft);
+    EventHotKeyRef hotKey = nullptr;
+    ASSERT_EQ(
+        RegisterEventHotKey(kVirtualKeyK, cmdKey, { 'test', 3 }, GetWindowEventTarget(window), 0, &hotKey), noErr);
+    const auto eatKeys = [](EventHandlerCallRef, EventRef inEvent, void*) -> OSStatus {
+        const UInt32 kind = GetEventKind(inEvent);
+        return kind == kEventHotKeyPressed || kind == kEventHotKeyReleased ? eventNotHandledErr : OSStatus { noErr };
+    };
+    const EventTypeSpec keys[] = { { kEventClassKeyboard, kEventRawKeyDown }, { kEventClassKeyboard, kEventRawKeyUp },
+        { kEventClassKeyboard, kEventHotKeyPressed }, { kEventClassKeyboard, kEventHotKeyReleased } };
+    EventHandlerRef eater = nullptr;
+    ASSERT_EQ(InstallEventHandler(GetEventDispatcherTarget(), eatKeys, std::size(keys), keys, nullptr, &eater), noErr);
+    const ScopeExit removeEater([&] { RemoveEventHandler(eater); });
+
+    std::vector<std::pair<UInt32, UInt32>> heard;
+    for (const UInt32 kind : { kEventHotKeyPressed, kEventHotKeyReleased }) {
+        Watch(GetWindowEventTarget(window), { kEventClassKeyboard, kind }, [&](EventRef inEvent) {
+            heard.emplace_back(
+                GetEventKind(inEvent), Param<EventHotKeyID>(inEvent, kEventParamDirectObject, typeEventHotKeyID).id);
+        });
+    }
+    fDesk.SwitchAway().Key(kVirtualKeyK, kDwSFlagCommand).Run();
+    EXPECT_EQ(
+        heard, (std::vector<std::pair<UInt32, UInt32>> { { kEventHotKeyPressed, 3 }, { kEventHotKeyReleased, 3 } }));
+    EXPECT_EQ(UnregisterEventHotKey(hotKey), noErr);
+}
+
 TEST_F(RoutingTest, AHotKeyThatMemoryWasShortForLeavesNothingBehind)
 {
     const EventTargetRef target = GetApplicationEventTarget();

@@ -1608,6 +1608,138 @@ TEST_F(ToolbarViewTest, EscapeSendsTheFocusFromTheToolbarBackIntoTheContent)
     EXPECT_EQ(focusAfterEscape(0), field) << "escape in the content passes";
 }
 
+TEST_F(ToolbarViewTest, EachArrowOfOneTextEventMovesTheFocusOnce)
+{
+    PxToolbarView* const view =
+        ShowToolbar({ "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.customize" });
+    _SetFullTabbingEnabled(true);
+    const ScopeExit restore([] { _SetFullTabbingEnabled(false); });
+    const auto focusIndex = [&] {
+        ControlRef focus = nullptr;
+        GetKeyboardFocus(fWindow, &focus);
+        return view->GetIndexOfSubView(PxView::FindPxView(focus));
+    };
+    const auto type = [&](std::u16string_view inText) {
+        NewEvent text(kEventClassTextInput, kEventTextInputUnicodeForKeyEvent);
+        SetEventParameter(text, kEventParamTextInputSendText, typeUnicodeText,
+            static_cast<UInt32>(inText.size() * sizeof(UniChar)), inText.data());
+        return text.Send(view->GetEventTarget(), kEventTargetDontPropagate);
+    };
+    ASSERT_EQ(PxViewAdvanceFocus(view->GetControlRef(), 0), noErr);
+    ASSERT_EQ(focusIndex(), 0);
+    EXPECT_EQ(type(u"\x1D\x1D"), noErr);
+    EXPECT_EQ(focusIndex(), 2);
+    EXPECT_EQ(type(u"\x1Cx"), noErr);
+    EXPECT_EQ(focusIndex(), 1);
+    EXPECT_EQ(type(u"x"), eventNotHandledErr);
+    EXPECT_EQ(focusIndex(), 1);
+}
+
+TEST_F(ToolbarViewTest, TheViewsTagsTakeOneByteAndGiveAWholeReference)
+{
+    PxToolbarView* const view = ShowToolbar({});
+    const ControlRef ref = view->GetControlRef();
+    PxToolbarRef toolbar = nullptr;
+    Size actual = 0;
+    EXPECT_EQ(
+        GetControlData(ref, kControlNoPart, kPxToolbarViewToolbarTag, 2, &toolbar, &actual), kDataSizeMismatchErr);
+    EXPECT_EQ(actual, Size { sizeof(toolbar) });
+    EXPECT_EQ(GetControlDataSize(ref, kControlNoPart, kPxToolbarViewToolbarTag, &actual), noErr);
+    EXPECT_EQ(actual, Size { sizeof(toolbar) });
+    EXPECT_EQ(GetControlData(ref, kControlNoPart, kPxToolbarViewToolbarTag, sizeof(toolbar), &toolbar, nullptr), noErr);
+    EXPECT_EQ(toolbar, fToolbar);
+
+    const UInt16 two = 1;
+    for (const OSType tag : { kPxToolbarViewConfiguringTag, kPxToolbarViewForceMinSizeTag, kPxToolbarViewPaletteTag,
+             kPxToolbarViewRenderBackgroundTag, kPxToolbarViewDrawBorderTag })
+        EXPECT_EQ(SetControlData(ref, kControlNoPart, tag, sizeof(two), &two), kDataSizeMismatchErr);
+    EXPECT_FALSE(view->IsPalette());
+}
+
+TEST_F(ToolbarViewTest, SettingTheSameToolbarAgainKeepsTheItemViewsAndTheSelection)
+{
+    PxToolbarView* const view = ShowToolbar({ "orvel.plexa.toolbar.print" });
+    PxView* const itemView = view->GetSubViewAtIndex(0);
+    ASSERT_NE(itemView, nullptr);
+    const PxToolbarItemRef item = PxToolbarView::GetItemForSubView(itemView);
+    view->SetSelectedItem(item);
+    ASSERT_EQ(_PxToolbarViewSetToolbar(view->GetControlRef(), fToolbar), noErr);
+    EXPECT_EQ(view->GetSubViewAtIndex(0), itemView);
+    EXPECT_EQ(view->GetSelectedItem(), item);
+}
+
+TEST_F(ToolbarViewTest, TheViewIsOfItsOwnKindAndItsBackgroundTagDecidesWhatOfItTakesClicksAndHidesWhatIsBehind)
+{
+    PxToolbarView* const view = ShowToolbar({});
+    const ControlRef ref = view->GetControlRef();
+    ControlKind kind {};
+    ASSERT_EQ(GetControlKind(ref, &kind), noErr);
+    EXPECT_EQ(kind.signature, OSType { kControlKindSignatureOrvel });
+    EXPECT_EQ(kind.kind, OSType { 'tbar' });
+    constexpr UInt32 kOwnBehaviors = kPxViewAllowsSubviews | kPxViewIsMadeForCompositing;
+    EXPECT_EQ(view->GetBehaviors() & kOwnBehaviors, kOwnBehaviors);
+    EXPECT_TRUE(view->GetIsFocusConstraint());
+
+    const auto boundsOfPart = [&](PxViewPartCode inPart) {
+        Ref<PxShapeRef> shape;
+        PxRect bounds = DwRectNull;
+        if (PxViewCopyShape(ref, inPart, shape.Out()) == noErr && !PxShapeIsEmpty(shape))
+            PxShapeGetBounds(shape, &bounds);
+        return bounds;
+    };
+    constexpr OptionBits kDrawsBackground = 0x02000000, kNoBackground = 0x20000000;
+    EXPECT_EQ(view->GetAttributes() & (kDrawsBackground | kNoBackground), kDrawsBackground);
+    EXPECT_TRUE(DwRectEqualToRect(boundsOfPart(kControlClickableMetaPart), view->GetBounds()));
+    EXPECT_TRUE(DwRectEqualToRect(boundsOfPart(kControlOpaqueMetaPart), view->GetBounds()));
+
+    SetViewData<Boolean>(ref, kPxToolbarViewRenderBackgroundTag, false);
+    EXPECT_EQ(view->GetAttributes() & (kDrawsBackground | kNoBackground), kNoBackground);
+    EXPECT_TRUE(DwRectIsNull(boundsOfPart(kControlClickableMetaPart))) << "clicks go through";
+    SetViewData<Boolean>(ref, kPxToolbarViewRenderBackgroundTag, true);
+
+    SetViewData<Boolean>(ref, kPxToolbarViewPaletteTag, true);
+    EXPECT_TRUE(view->IsPalette());
+    EXPECT_FALSE(view->GetIsFocusConstraint());
+    EXPECT_TRUE(view->IsAccessibilityIgnored());
+    SetViewData<Boolean>(ref, kPxToolbarViewPaletteTag, false);
+    EXPECT_TRUE(view->GetIsFocusConstraint());
+    EXPECT_FALSE(view->IsAccessibilityIgnored());
+}
+
+TEST_F(ToolbarViewTest, OnlyACustomisableToolbarOffersToShowItsMenuAndAnActionNotQueuedIsPutOff)
+{
+    for (const OptionBits attributes : { OptionBits { kPxToolbarAttrConfigurable }, OptionBits { 0 } }) {
+        PxToolbarView* const view = ShowToolbar({}, attributes);
+        const auto actions = MakeMutableArray();
+        view->GetAllAccessibleActionNamesSelf(0, actions);
+        EXPECT_EQ(KyArrayContainsValue(actions, WholeRange(actions), KYSTR("AXShowMenu")), attributes != 0);
+        const auto attributeNames = MakeMutableArray();
+        view->GetAllAccessibleAttributeNamesSelf(0, attributeNames);
+        EXPECT_FALSE(KyArrayContainsValue(attributeNames, WholeRange(attributeNames), KYSTR("AXShownMenuUIElement")))
+            << "no menu is shown";
+        constexpr UInt32 kShowMenuAction = 8;
+        if (attributes != 0) {
+            EXPECT_EQ(view->PerformAccessibleActionSelf(0, KYSTR("AXShowMenu"), kShowMenuAction, false),
+                eventDeferAccessibilityEventErr);
+        }
+        DisposeWindow(std::exchange(fWindow, nullptr));
+    }
+}
+
+TEST_F(ToolbarViewTest, TheDumpListsTheOrderedItemViewsAndAConsistentToolbarPrintsNoComplaint)
+{
+    testing::internal::CaptureStdout();
+    PxToolbarView* const view = ShowToolbar({ "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts" });
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("PXTOOLBAR"), std::string::npos);
+    testing::internal::CaptureStdout();
+    DebugPrintControl(view->GetControlRef());
+    const std::string text = testing::internal::GetCapturedStdout();
+    for (const char* piece :
+        { "PxToolbarView\n", "Ordered Subviews", "orvel.plexa.toolbar.print\n", "orvel.plexa.toolbar.fonts\n" })
+        EXPECT_NE(text.find(piece), std::string::npos) << piece << " in\n" << text;
+    EXPECT_LT(text.find("orvel.plexa.toolbar.print"), text.find("orvel.plexa.toolbar.fonts"));
+}
+
 class ToolbarSheetTest : public ToolbarViewTest {
 protected:
     /// Opens the customisation sheet of a window whose toolbar allows and defaults to the items given.

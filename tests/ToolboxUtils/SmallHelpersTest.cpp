@@ -1,14 +1,17 @@
 // The definition registry, descriptor helpers, translation answers, process helpers and the preferred language.
 
+#include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Ref.h"
+#include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
 #include "ToolboxUtils/Data/DefinitionRegistry.h"
 #include "ToolboxUtils/Data/DescriptorHelpers.h"
 #include "ToolboxUtils/Data/FileHelpers.h"
 #include "ToolboxUtils/Data/InternationalSupport.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
+#include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Platform/Collections.h>
 #include <Platform/KyPreferences.h>
@@ -16,6 +19,7 @@
 #include <Platform/OvEvents.h>
 #include <Platform/Processes.h>
 #include <Platform/Resources.h>
+#include <Plexa/LanguageManager.h>
 #include <Plexa/SearchWindow.h>
 #include <Plexa/Translation.h>
 
@@ -167,6 +171,65 @@ TEST(InternationalTest, TheFirstPreferredLanguageLeadsAndTablesAreKeptPastAMiss)
     EXPECT_EQ(PlexkitCopyPreferredLanguageString(KYSTR("KB"), nullptr), nullptr);
 }
 
+}
+
+// A localisation that the core library does not know leaves the script and region to the language services.
+TEST(InternationalTest, AnUnknownLocalisationTakesTheProcessScriptOfTheLanguageServices)
+{
+    if (RanInFreshProcess())
+        return;
+    const std::filesystem::path folder = std::filesystem::path(TestFolder()) / "Unknown.app";
+    std::filesystem::create_directories(folder / "Klingon.lang");
+    std::ofstream(folder / "Info.xml") << "<dict><key>KyBundleIdentifier</key><string>test.Unknown</string></dict>";
+    std::ofstream(folder / "Klingon.lang/Localizable.strings");
+    setenv("PLEXA_MAIN_BUNDLE", folder.c_str(), true);
+    SInt32 language = 0;
+    _KyBundleGetLanguageAndRegionCodes(&language, nullptr);
+    ASSERT_LT(language, 0);
+
+    ScriptCode script = -1, expectedScript = -2;
+    RegionCode region = -1, expectedRegion = -2;
+    ASSERT_EQ(GetProcessScriptAndRegion(&script, &region), noErr);
+    LNGGetProcessScript(nullptr, &expectedScript, &expectedRegion);
+    EXPECT_EQ(script, expectedScript);
+    EXPECT_EQ(region, expectedRegion);
+    EXPECT_EQ(GetApplicationScript(), expectedScript);
+}
+
+TEST(InternationalTest, AnotherBundlesTextIsLookedUpEvenWhenTheLibrarysOwnIsGiven)
+{
+    const ReportLog log;
+    EXPECT_EQ(ToStdString(Adopted(
+                  PlexkitCopyPreferredLanguageStringFromBundle(PlexkitGetBundle(), KYSTR("KB"), KYSTR("Toolbox")))),
+        " KB");
+    EXPECT_EQ(log.Reports().size(), 1u);
+    EXPECT_EQ(ToStdString(Adopted(PlexkitCopyPreferredLanguageStringFromBundle(
+                  PlexkitGetBundle(), KYSTR("NoSuchKey"), KYSTR("Toolbox")))),
+        "NoSuchKey");
+    EXPECT_EQ(PlexkitCopyPreferredLanguageStringFromBundle(PlexkitGetBundle(), KYSTR("KB"), nullptr), nullptr);
+}
+
+// A design file is taken from the user's localisation, else from the bundle itself.
+TEST(InternationalTest, TheLibrarysDesignFilesAreFoundLocalisedOrInTheBundleAndAMissingOneIsNone)
+{
+    for (const auto& [name, found] :
+        { std::pair("Toolbar", true), std::pair("MouseTracker", true), std::pair("NoSuchDesign", false) }) {
+        const FwBrevRef brev = PlexkitLoadPreferredLanguageBrev(MakeString(name));
+        EXPECT_EQ(brev != nullptr, found) << name;
+        if (brev != nullptr)
+            DisposeBrevReference(brev);
+    }
+
+    int calls = 0;
+    const auto count = [](KyURLRef, void* ioCalls) {
+        ++*static_cast<int*>(ioCalls);
+        return false;
+    };
+    ForEachPreferredLocalizationDo(PlexkitGetBundle(), KYSTR("Toolbox"), KYSTR("strings"), count, &calls);
+    EXPECT_EQ(calls, 1) << "the library has one localisation of its table";
+    calls = 0;
+    ForEachPreferredLocalizationDo(PlexkitGetBundle(), KYSTR("NoSuchTable"), KYSTR("strings"), count, &calls);
+    EXPECT_EQ(calls, 0);
 }
 
 TEST(FileHelperTest, ADraggedFileCarriesItsOwnTypeAndAFolderOrAVolumeTheSystemsCodes)
