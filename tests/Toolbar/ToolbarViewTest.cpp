@@ -1740,6 +1740,33 @@ TEST_F(ToolbarViewTest, TheDumpListsTheOrderedItemViewsAndAConsistentToolbarPrin
     EXPECT_LT(text.find("orvel.plexa.toolbar.print"), text.find("orvel.plexa.toolbar.fonts"));
 }
 
+// A toolbar view that takes the window's colour fills with it; its border line runs along its bottom row unless the
+// view neither draws a border nor stands in a standard window's row.
+TEST_F(ToolbarViewTest, TheBackgroundCanTakeTheWindowsColourAndTheBorderLineRunsAlongTheBottomRow)
+{
+    constexpr RGBColor kRed { 0xFFFF, 0, 0 };
+    constexpr UInt32 kRedPixel = 0xFF0000;
+    PxToolbarView* const view = ShowToolbar({});
+    ASSERT_EQ(SetWindowContentColor(fWindow, &kRed), noErr);
+    ASSERT_EQ(_PxToolbarViewSetUseWindowColor(view->GetControlRef(), true), noErr);
+    const auto bottomAndInside = [&] {
+        view->Invalidate();
+        fDesk.Run();
+        const Point middle = CenterOf(view);
+        const auto height = static_cast<SInt16>(view->GetFrame().size.height);
+        const auto bottom = static_cast<float>(middle.v + (height - height / 2) - 1);
+        return std::pair(Desk::Pixel(DwPoint { float(middle.h), bottom }) & 0xFFFFFF,
+            Desk::Pixel(DwPoint { float(middle.h), float(middle.v) }) & 0xFFFFFF);
+    };
+    const auto [bordered, inside] = bottomAndInside();
+    EXPECT_EQ(inside, kRedPixel) << "the window's colour";
+    EXPECT_NE(bordered, kRedPixel) << "the border line";
+
+    SetViewData<Boolean>(view->GetControlRef(), kPxToolbarViewPaletteTag, true);
+    SetViewData<Boolean>(view->GetControlRef(), kPxToolbarViewDrawBorderTag, false);
+    EXPECT_EQ(bottomAndInside(), std::pair(kRedPixel, kRedPixel)) << "a palette without a border";
+}
+
 class ToolbarSheetTest : public ToolbarViewTest {
 protected:
     /// Opens the customisation sheet of a window whose toolbar allows and defaults to the items given.
