@@ -285,23 +285,25 @@ xcb_keycode_t CodeOf(xcb_connection_t* inConnection, xcb_keysym_t inSymbol)
 }
 
 // A key of the keyboard's own is bound anew, pressed and bound back before the reader follows the first notice, as
-// when a layout stands only for a moment: the press types what the key meant while it was pressed, and the keys
-// after the last notice what they mean again.
+// when a layout stands only for a moment: the press types what the key meant while it was pressed, also once a
+// notice of other keys between has been followed, and the keys after the last notice what they mean again.
 TEST_F(HostKeymapTest, AKeyOfTheKeyboardPressedUnderABindingThatIsGoneTypesWhatItWasBoundToThen)
 {
     const xcb_keycode_t code = CodeOf(fProgram, XKB_KEY_y);
-    ASSERT_NE(code, 0) << "no key types y";
+    const xcb_keycode_t other = CodeOf(fProgram, XKB_KEY_x);
+    ASSERT_TRUE(code != 0 && other != 0) << "no keys type y and x";
     HostKeymap keymap(fReader, fX.Display().c_str());
     ASSERT_TRUE(keymap.IsUsable());
     Reply(xcb_get_input_focus_reply(fReader, xcb_get_input_focus(fReader), nullptr));
-    const auto bind = [&](std::array<xcb_keysym_t, 2> inSymbols) {
-        xcb_change_keyboard_mapping(fProgram, 1, code, uint8_t(inSymbols.size()), inSymbols.data());
+    const auto bind = [&](xcb_keycode_t inCode, std::array<xcb_keysym_t, 2> inSymbols) {
+        xcb_change_keyboard_mapping(fProgram, 1, inCode, uint8_t(inSymbols.size()), inSymbols.data());
         Reply(xcb_get_input_focus_reply(fProgram, xcb_get_input_focus(fProgram), nullptr));
     };
-    bind({ XKB_KEY_z, XKB_KEY_Z });
+    bind(code, { XKB_KEY_z, XKB_KEY_Z });
     ASSERT_EQ(CodeOf(fProgram, XKB_KEY_z), code) << "the press would not come from the key bound anew";
     ASSERT_TRUE(fX.Do("key z"));
-    bind({ XKB_KEY_y, XKB_KEY_Y });
+    bind(other, { XKB_KEY_x, XKB_KEY_X });
+    bind(code, { XKB_KEY_y, XKB_KEY_Y });
     std::vector<Owned<xcb_generic_event_t*, std::free>> notices;
     AskAboutNotices(keymap, notices);
     // The keyboard's last notice of new bindings is the binding back, which the reader follows after the press.

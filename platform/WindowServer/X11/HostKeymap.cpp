@@ -229,9 +229,9 @@ bool HostKeymap::Reload(const std::optional<NoticedSymbols>& inNoticed)
 // The keys pressed between the two mean what the notice found, their first two levels as the core protocol gives them.
 void HostKeymap::NotePressedBindings(const std::optional<NoticedSymbols>& inNoticed)
 {
-    fPressedBindings.clear();
     if (!inNoticed || inNoticed->symbols.perKey == 0)
         return;
+    ForgetPressedBindings(inNoticed->first, inNoticed->count);
     const xkb_keycode_t last = std::min<xkb_keycode_t>(xkb_keymap_max_keycode(fKeymap), fKeys.size() - 1);
     for (xkb_keycode_t code = xkb_keymap_min_keycode(fKeymap); code <= last; ++code) {
         const xcb_keysym_t* noticed = inNoticed->Of(code);
@@ -240,8 +240,15 @@ void HostKeymap::NotePressedBindings(const std::optional<NoticedSymbols>& inNoti
             continue;
         const KeyLevels pressed = LevelsOfLayout(inNoticed->symbols.perKey, noticed, fLayout);
         if (TakesPart(pressed.plain) && pressed != KeyLevels::Of(SymbolAtLevel(code, 0), SymbolAtLevel(code, 1)))
-            fPressedBindings.push_back({ *place, pressed });
+            fPressedBindings.push_back({ xcb_keycode_t(code), { *place, pressed } });
     }
+}
+
+void HostKeymap::ForgetPressedBindings(xcb_keycode_t inFirst, uint8_t inCount)
+{
+    std::erase_if(fPressedBindings, [&](const PressedBinding& inBinding) {
+        return inBinding.code >= inFirst && inBinding.code < inFirst + inCount;
+    });
 }
 
 void HostKeymap::Ask(const xcb_generic_event_t& inNotice)
@@ -319,18 +326,25 @@ bool HostKeymap::Follow(const xcb_generic_event_t& inNotice)
         return false;
     fNoticeTime = map.time;
     switch (map.xkbType) {
-    case XCB_XKB_NEW_KEYBOARD_NOTIFY:
+    case XCB_XKB_NEW_KEYBOARD_NOTIFY: {
         // The server gives the keyboard one when a press first comes from another device, and the press means what
         // the keys were bound to then.
-        return (reinterpret_cast<const xcb_xkb_new_keyboard_notify_event_t&>(inNotice).changed
-                   & XCB_XKB_NKN_DETAIL_KEYCODES)
-            != 0
-            && Reload(WitnessedKeymap());
+        if ((reinterpret_cast<const xcb_xkb_new_keyboard_notify_event_t&>(inNotice).changed
+                & XCB_XKB_NKN_DETAIL_KEYCODES)
+            == 0)
+            return false;
+        const std::optional<NoticedSymbols> witnessed = WitnessedKeymap();
+        if (!witnessed)
+            fPressedBindings.clear();
+        return Reload(witnessed);
+    }
     case XCB_XKB_MAP_NOTIFY: {
         if (map.nKeySyms == 0)
             return Reload();
         // A program that binds a key for a moment has unbound it again soon, so the new symbols are read first.
         const std::optional<NoticedSymbols> noticed = Answer(map.firstKeySym, map.nKeySyms);
+        if (!noticed)
+            ForgetPressedBindings(map.firstKeySym, map.nKeySyms);
         return FollowBindings(noticed) || Reload(noticed);
     }
     case XCB_XKB_STATE_NOTIFY:
@@ -405,7 +419,8 @@ std::shared_ptr<const KeyboardSource> HostKeymap::Source() const
     };
     for (const SpareKey& spare : fSpareKeys)
         remember({ spare.key, spare.levels });
-    std::ranges::for_each(fPressedBindings, remember);
+    for (const PressedBinding& pressed : fPressedBindings)
+        remember(pressed.key);
     return source;
 }
 

@@ -93,8 +93,11 @@ private:
     /// What the server took down of a new keymap's bindings at the first press after its notice; none where it did not.
     std::optional<NoticedSymbols> WitnessedKeymap();
     bool FollowLayout(xkb_layout_index_t inLayout);
-    /// Notes the keys of the keyboard's own that the notice found bound otherwise than the keymap read since has them.
+    /// Notes the keys of the keyboard's own that the notice found bound otherwise than the keymap read since has them;
+    /// the keys that it does not name stay as they were noted.
     void NotePressedBindings(const std::optional<NoticedSymbols>& inNoticed);
+    /// Takes the keys of the codes that a notice names as the keymap read since has them.
+    void ForgetPressedBindings(xcb_keycode_t inFirst, uint8_t inCount);
     void PlaceKeys(const std::optional<NoticedSymbols>& inNoticed = std::nullopt);
     /// The first symbol of the key at the level of the layout in force; none where it has none.
     xkb_keysym_t SymbolAtLevel(xkb_keycode_t inCode, xkb_level_index_t inLevel) const;
@@ -131,9 +134,14 @@ private:
     /// The keymap's own, then a program's, the least recently bound first. They stay in the document after their
     /// binding has gone.
     std::vector<SpareKey> fSpareKeys;
-    /// The keys of the keyboard's own whose bindings at the press the keymap, read later, no longer has: they type
-    /// what they were bound to then until the next keymap is read, which the notice of their binding anew brings.
-    std::vector<RememberedKey> fPressedBindings;
+    /// A key of the keyboard's own whose binding at the press the keymap, read later, no longer has, with its code.
+    struct PressedBinding {
+        xcb_keycode_t code;
+        RememberedKey key;
+    };
+    /// They type what they were bound to then until a notice of new bindings of their codes is followed, which the
+    /// binding that the keymap has brings.
+    std::vector<PressedBinding> fPressedBindings;
     /// The keymap's own bindings whose codes went to a program's, which get none again while they stand.
     std::vector<std::pair<xcb_keycode_t, KeyLevels>> fRetired;
     /// Asked and not yet answered, oldest first.
