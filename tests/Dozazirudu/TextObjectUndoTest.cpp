@@ -602,6 +602,45 @@ TEST_F(UndoFixture, UndoingAChangeMadeBeforeASaveTakesTheCountBelowZero)
     EXPECT_EQ(Count(kRUVTextChangesCountMask), 3U);
 }
 
+TEST_F(UndoFixture, ReplacesUndoneBackToTheSavedTextGiveTheSavedChangeCountAndRedoneTheEditedOne)
+{
+    const std::u16string_view dog = u"dog";
+    const KyRange places[] = { { 0, 3 }, { 8, 3 } };
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+    } edits[] = {
+        { "one range", [&] { ASSERT_EQ(Set(dog, 0, 3), noErr); } },
+        { "many at once",
+            [&] {
+                ASSERT_EQ(RUVSetDataInRanges(fObject, reinterpret_cast<const UniChar*>(dog.data()), dog.size(), places,
+                              std::size(places)),
+                    noErr);
+            } },
+        { "each in a group",
+            [&] {
+                ASSERT_EQ(RUVBeginActionGroup(fObject, KYSTR("Replace All")), noErr);
+                ASSERT_EQ(Set(dog, 8, 11), noErr);
+                ASSERT_EQ(Set(dog, 0, 3), noErr);
+                ASSERT_EQ(RUVEndActionGroup(fObject), noErr);
+            } },
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        MakeObject();
+        ASSERT_EQ(Set(u"cat and cat"), noErr);
+        fObject->fChangeCount.ZeroCount(); // as a save does
+        edit.edit();
+        const ItemCount edited = RUVGetChangeCount(fObject);
+        EXPECT_NE(edited, 0U);
+        RUVUndo(fObject);
+        EXPECT_EQ(Text(), u"cat and cat");
+        EXPECT_EQ(RUVGetChangeCount(fObject), 0U) << "the text is the saved one again";
+        RUVRedo(fObject);
+        EXPECT_EQ(RUVGetChangeCount(fObject), edited);
+    }
+}
+
 TEST_F(UndoFixture, TheStringFormNamesTheActionAndItsFailures)
 {
     KyStringRef key = nullptr;

@@ -244,6 +244,29 @@ TEST_F(DocumentTest, ReplaceAllInTheFindPanelSaysHowManyPlacesItReplaced)
     EXPECT_EQ(FindReport(panel), "1 place replaced.");
 }
 
+TEST_F(DocumentTest, ReplacingAndUndoingBackToTheSavedTextLeavesTheWindowUnchanged)
+{
+    const std::u16string saved = u"cat, Cat and concatenate";
+    Set(saved);
+    ASSERT_FALSE(fDocument->SaveTo(TestFolder() + "/cats.txt").Failed());
+    Shortcut(kVirtualKeyF);
+    ASSERT_NE(FrontWindow(), fDocument->Window()) << "no Find panel";
+    fDesk.Type("cat").Key(kVirtualKeyTab).Type("dog").Run();
+    SelectWindow(fDocument->Window());
+    fDesk.Run();
+    for (const UInt32 replace : { kReplaceCommand, kReplaceAllCommand }) {
+        SCOPED_TRACE(replace == kReplaceCommand ? "Replace" : "Replace All");
+        RUVSetSelection(Object(), 0, 3);
+        fDesk.Then([&] { Command(replace); }).Run();
+        ASSERT_NE(TextOf(), saved);
+        EXPECT_TRUE(IsWindowModified(fDocument->Window()));
+        fDesk.Then([] { Command(kUndoCommand); }).Run();
+        EXPECT_EQ(TextOf(), saved);
+        EXPECT_FALSE(fDocument->HasChanges());
+        EXPECT_FALSE(IsWindowModified(fDocument->Window()));
+    }
+}
+
 /// The view of the title, among the view and those inside it; null when none has it.
 PxViewRef ViewTitled(PxViewRef inView, std::string_view inTitle)
 {

@@ -58,11 +58,15 @@ void ApplyWholeTextRule(RUVObject inObject, RUVOffset inStart, RUVOffset inEnd, 
     ioParams->fInvalPendingRun = false;
 }
 
-void AfterSetData(RUVObject inObject, RUVOffset inStart, SInt32 inInserted)
+/// Follows a replace that went in. A shown object is marked changed only when no command of the undo list counted the
+/// replace: one that did counts it once, and undoing it takes that back, so that undoing back to a saved text gives
+/// the saved change count again.
+void AfterSetData(RUVObject inObject, RUVOffset inStart, SInt32 inInserted, UInt32 inCountBefore)
 {
     CDozazirudu* engine = inObject->fDozazirudu;
     if (engine->GetVisibilityState()) {
-        inObject->Dirty();
+        if (inObject->fChangeCount.GetCount() == inCountBefore)
+            inObject->Dirty();
         const SInt16 flags = DisplayOf(inObject).GetLastEditAction();
         if (flags & kLastEditAdjustScrollBars)
             inObject->AdjustControls(false, true);
@@ -212,6 +216,7 @@ try {
     SwapMetaOffset(iRUVObject, &start, &end);
     ApplyWholeTextRule(iRUVObject, start, end, &params);
     // The direct replace keeps no contents to undo with, so a failed one puts back the old characters alone.
+    const UInt32 countBefore = iRUVObject->fChangeCount.GetCount();
     const OSStatus status = direct
         ? ReplaceRangeOrPutBack(engine, TCharOffsetRange(static_cast<SInt32>(start), static_cast<SInt32>(end)), params,
             !engine->GetVisibilityState(), false, std::nullopt)
@@ -220,7 +225,7 @@ try {
     if (status != noErr && objectRun != nullptr)
         objectRun->Free();
     if (status == noErr)
-        AfterSetData(iRUVObject, start, inserted);
+        AfterSetData(iRUVObject, start, inserted, countBefore);
     iRUVObject->UpdateTFP();
     return status;
 }
@@ -258,9 +263,10 @@ OSStatus ReplaceRangesOneByOne(
             continue;
         TReplaceParams params(TTextDescriptor(inText, inCount));
         ApplyWholeTextRule(inObject, start, end, &params);
+        const UInt32 countBefore = inObject->fChangeCount.GetCount();
         status = DoSetDataCommand(inObject, start, end, &params);
         if (status == noErr)
-            AfterSetData(inObject, start, inCount);
+            AfterSetData(inObject, start, inCount, countBefore);
     }
     if (grouping)
         RUVEndActionGroup(inObject);
@@ -275,14 +281,11 @@ OSStatus ReplaceRangesAtOnce(
     params.fRanges = inRanges;
     const SInt32 start = inRanges.front().firstOffset;
     const AttrObjModifier modifier = ExplicitRange(start, inRanges.back().lastOffset);
+    const UInt32 countBefore = inObject->fChangeCount.GetCount();
     const OSStatus status = inObject->NewCommand(kReplaceTextAction, &modifier, nullptr, &params);
     if (status != noErr)
         return status;
-    // Each single replace marks a shown object changed, beside what its command counts.
-    if (inObject->fDozazirudu->GetVisibilityState())
-        for (size_t range = 1; range < inRanges.size(); ++range)
-            inObject->Dirty();
-    AfterSetData(inObject, static_cast<RUVOffset>(start), inCount);
+    AfterSetData(inObject, static_cast<RUVOffset>(start), inCount, countBefore);
     return noErr;
 }
 
