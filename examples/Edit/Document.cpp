@@ -644,6 +644,12 @@ void Document::SetEncoding(KyStringEncoding inEncoding)
     SetWindowModified(fWindow, HasChanges());
 }
 
+void Document::KeepSavedChanges(ItemCount inChangesBefore)
+{
+    // The file did not take the text, which stands as far from the file as it did before the save.
+    fSavedChanges = UInt32(fSavedChanges + RUVGetChangeCount(Object()) - inChangesBefore);
+}
+
 void Document::MarkSaved()
 {
     fSavedChanges = RUVGetChangeCount(Object());
@@ -678,6 +684,8 @@ Outcome Document::SaveTo(const std::string& inPath)
     const Form form = FormOfName(target);
     std::string written;
     Outcome outcome;
+    // A write through the text object may count its text as saved, whether or not the file then takes it.
+    const ItemCount changesBefore = RUVGetChangeCount(Object());
     if (isBundle)
         outcome = ReplacePackage(target, [&](const std::string& inDraft) {
             KyURLRef url = NewURL(inDraft, true);
@@ -691,17 +699,17 @@ Outcome Document::SaveTo(const std::string& inPath)
                 return OSStatus(ioErr);
             return status;
         });
-    else if (const OSStatus status = WriteForm(Object(), form, fEncoding, &written); status != noErr)
+    else if (const OSStatus status = WriteForm(Object(), form, fEncoding, &written); status != noErr) {
+        KeepSavedChanges(changesBefore);
         return FailedStatus(status);
-    else {
+    } else {
         // The engine ends its paragraphs with returns, and the file's lines end as they did when it was read.
         if (form.documentType == kRUVPlainTextDocumentType)
             written = PlainBytes(written, IsUTF16Text(form, fEncoding));
         outcome = ReplaceFile(target, written);
     }
     if (outcome.Failed()) {
-        // The text object counts the text as saved once it is written, but the file did not take it.
-        fSavedChanges.reset();
+        KeepSavedChanges(changesBefore);
         if (fileWasOurs)
             fStamp = StampOf(fPath);
         return outcome;

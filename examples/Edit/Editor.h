@@ -238,6 +238,9 @@ private:
     std::string PlainBytes(const std::string& inWritten, bool inIsUTF16) const;
     void Dispose();
     void MarkSaved();
+    /// After a save that failed, which the text object may have counted as a save all the same: the file's count moves
+    /// as far as the object's moved from the count it had before the save.
+    void KeepSavedChanges(ItemCount inChangesBefore);
     void TakeTypingAgain();
     /// The PDF file that the document is printed into.
     std::string PrintFile() const;
@@ -256,9 +259,8 @@ private:
     KyStringEncoding fEncoding = kKyStringEncodingUTF8;
     /// Whether its UTF-8 file began with a byte-order mark, which a save keeps.
     bool fHasMark = false;
-    /// The text object's count of changes when the file last took the text; none when a save that the object
-    /// counted failed, which leaves the file older than any count.
-    std::optional<ItemCount> fSavedChanges = 0;
+    /// The text object's count of changes when the file last took the text.
+    ItemCount fSavedChanges = 0;
     KyStringEncoding fSavedEncoding = kKyStringEncodingUTF8;
     bool fAsking = false;
     /// Whether a sheet of printing, its question or its answer, hangs from the window.

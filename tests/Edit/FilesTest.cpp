@@ -351,6 +351,34 @@ TEST_F(FilesTest, ASaveThatFailsSaysWhyAndKeepsTheDocumentOpenWithItsChanges)
     EXPECT_FALSE(std::filesystem::exists(missing)) << "a save made the missing folder";
 }
 
+TEST_F(FilesTest, ASaveAsThatFailsLeavesASavedDocumentAsSavedAndAChangeUndoneGoesBackToIt)
+{
+    const std::string path = PathOf("kept.txt");
+    std::ofstream(path, std::ios::binary) << "kept";
+    Document* document = Document::OpenOrCreate(path);
+    ASSERT_NE(document, nullptr);
+    fDocument = document;
+    fDesk.Type("more ").Run();
+    fDesk.Key(kVirtualKeyS, kDwSFlagCommand).Run();
+    ASSERT_EQ(Contents(path), "more kept");
+    ASSERT_FALSE(document->HasChanges());
+
+    Shortcut(kVirtualKeyS, true);
+    ASSERT_NE(SheetOf(document->Window()), nullptr) << "no path was asked for";
+    const std::string alert = ReadAlertAfter(fDesk.Type(UnwritableFolder() + "/x.txt").Key(kVirtualKeyReturn));
+    EXPECT_NE(alert.find("Permission denied."), std::string::npos) << alert;
+    EXPECT_EQ(document->Path(), path);
+    EXPECT_FALSE(document->HasChanges()) << "the text is still the file's";
+    EXPECT_FALSE(IsWindowModified(document->Window()));
+
+    fDesk.Type("x").Run();
+    EXPECT_TRUE(document->HasChanges());
+    fDesk.Then([] { Command(kUndoCommand); }).Run();
+    EXPECT_EQ(TextOf(document->Object()), u"more kept");
+    EXPECT_FALSE(document->HasChanges());
+    EXPECT_FALSE(IsWindowModified(document->Window()));
+}
+
 TEST_F(FilesTest, PrintingIntoAFolderThatDoesNotExistSaysSo)
 {
     // What the text object reports of the job that could not begin.
