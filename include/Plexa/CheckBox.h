@@ -1,4 +1,6 @@
-// The check box: off, on or mixed. As the title of a group box it is made by CreateCheckGroupBoxControl.
+// The check box: off, on or mixed, its value kThemeButtonOff (0), kThemeButtonOn (1) or kThemeButtonMixed (2) of
+// ThemeButtons.h; a larger value is taken as mixed. As the title of a group box it is made by
+// CreateCheckGroupBoxControl.
 #pragma once
 
 #include <Plexa/ControlTypes.h>
