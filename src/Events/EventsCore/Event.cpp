@@ -2,7 +2,6 @@
 
 #include "Events/EventsCore/EventPriv.h"
 #include "Events/EventsCore/EventStatistics.h"
-#include "Events/EventsCore/EventThread.h"
 #include "Support/BriefLock.h"
 #include "Support/CacheLine.h"
 #include "Support/CallGuard.h"
@@ -113,17 +112,6 @@ private:
 
 constinit EventPool sPool;
 
-/// The record of the default allocator that this thread made an event of last. Where this thread posts to another, that
-/// thread mostly gives the record back to the pool just before this one takes its next, and the record it then takes is
-/// this one: its lines are asked for while the pool's line comes over, rather than once the pool has named it. Only
-/// while the guess came true the last time: where the other thread gives the record back later, the lines would be
-/// taken from it while it still works on them.
-struct LastMade {
-    const EventPriv* record = nullptr;
-    bool cameAgain = false;
-};
-constinit PX_EVENT_THREAD_LOCAL LastMade tLastMade;
-
 void* RoomForEvent(KyAllocatorRef inAllocator)
 {
     void* room = inAllocator == nullptr ? sPool.TakeRoom() : nullptr;
@@ -133,8 +121,6 @@ void* RoomForEvent(KyAllocatorRef inAllocator)
 /// A record with one owner, no parameters and no platform record; null when the allocator has no memory.
 EventPriv* AllocateEvent(KyAllocatorRef inAllocator)
 {
-    if (inAllocator == nullptr && tLastMade.cameAgain)
-        FetchLinesToWrite(tLastMade.record, sizeof(EventPriv));
     EventPriv* event = inAllocator == nullptr ? sPool.Take() : nullptr;
     if (event != nullptr) {
         event->owners.store(1, std::memory_order_relaxed);
@@ -146,8 +132,6 @@ EventPriv* AllocateEvent(KyAllocatorRef inAllocator)
         return nullptr;
     }
     event->platformEvent.major = 0;
-    if (inAllocator == nullptr)
-        tLastMade = { event, event == tLastMade.record };
     return event;
 }
 
