@@ -98,4 +98,52 @@ TEST_F(WindowSelectionTest, ARequestedSelectionIsACommandToTheWindowCarryingTheP
     EXPECT_EQ(Active(), "B");
 }
 
+TEST_F(WindowSelectionTest, AWindowOfALayerTogetherGroupSentBehindAnotherWindowTakesItsGroupAlong)
+{
+    Open("ABCD");
+    Join(MakeGroup(kWindowGroupAttrLayerTogether), "AB");
+    EXPECT_EQ(SendBehind(Window('B'), Window('C')), noErr);
+    EXPECT_EQ(Order(), "CABD");
+    EXPECT_EQ(SendBehind(Window('A'), kLastWindowOfClass), noErr);
+    EXPECT_EQ(Order(), "CDAB");
+    EXPECT_EQ(SendBehind(Window('B'), kFirstWindowOfClass), noErr);
+    EXPECT_EQ(Order(), "ABCD");
+}
+
+TEST_F(WindowSelectionTest, MinimisingAllTakesTheActivationAwayAndRestoringBringsThemBack)
+{
+    Open("AB", kDocumentWindowClass, kWindowCollapseBoxAttribute);
+    std::vector<std::pair<char, UInt32>> heard;
+    const auto note = [](EventHandlerCallRef, EventRef inEvent, void* inHeard) -> OSStatus {
+        auto& [log, letter] = *static_cast<std::pair<std::vector<std::pair<char, UInt32>>*, char>*>(inHeard);
+        log->emplace_back(letter, GetEventKind(inEvent));
+        return eventNotHandledErr;
+    };
+    const EventTypeSpec types[] = { { kEventClassWindow, kEventWindowCollapsing },
+        { kEventClassWindow, kEventWindowCollapsed } };
+    std::pair<std::vector<std::pair<char, UInt32>>*, char> listeners[] = { { &heard, 'A' }, { &heard, 'B' } };
+    std::vector<EventHandlerRef> handlers(2);
+    for (int index = 0; index < 2; ++index) {
+        ASSERT_EQ(InstallEventHandler(GetWindowEventTarget(Window(listeners[index].second)), note, std::size(types),
+                      types, &listeners[index], &handlers[size_t(index)]),
+            noErr);
+    }
+    ASSERT_EQ(Active(), "A");
+
+    EXPECT_EQ(CollapseAllWindows(true), noErr);
+    fDesk.Run();
+    EXPECT_TRUE(IsWindowCollapsed(Window('A')) && IsWindowCollapsed(Window('B')));
+    EXPECT_EQ(Active(), "");
+    EXPECT_EQ(heard,
+        (std::vector<std::pair<char, UInt32>> { { 'A', kEventWindowCollapsing }, { 'B', kEventWindowCollapsing },
+            { 'A', kEventWindowCollapsed }, { 'B', kEventWindowCollapsed } }));
+    for (const EventHandlerRef handler : handlers)
+        RemoveEventHandler(handler);
+
+    EXPECT_EQ(CollapseAllWindows(false), noErr);
+    fDesk.Run();
+    EXPECT_FALSE(IsWindowCollapsed(Window('A')) || IsWindowCollapsed(Window('B')));
+    EXPECT_EQ(Order(), "AB");
+}
+
 }
