@@ -347,6 +347,42 @@ TEST(EventRecordTest, ATextInputValueGoesToTheWrappedEventOfItsDirectionOrStaysO
     OvDisposeDesc(&reply);
 }
 
+// The wrapped events are had together or not at all; of the send information only the filter's absence fails the read.
+TEST(EventRecordTest, TheOriginalEventsComeInPairsAndTheSendInformationFailsOnlyWithoutItsFilter)
+{
+    const OvAddressDesc nobody { typeNull, nullptr };
+    OrvelEvent send;
+    ASSERT_EQ(OvCreateOrvelEvent('tsvc', 'updt', &nobody, 0, 0, &send), noErr);
+    const TestEvent update(kEventTextInputUpdateActiveInputArea, kEventClassTextInput);
+    update.Set(typeOrvelEvent, &send, kEventParamTextInputSendOrvelEvent);
+    OrvelEvent* sendOut = nullptr;
+    OrvelEvent* replyOut = nullptr;
+    {
+        const ReportLog log;
+        EXPECT_EQ(GetTextInputEventOriginalOrvelEvents(update, &sendOut, nullptr), paramErr);
+        EXPECT_TRUE(log.HasLabel("GetTextInputEventOriginalOrvelEvents_InvalidOvParams"));
+    }
+    EXPECT_EQ(GetTextInputEventOriginalOrvelEvents(update, &sendOut, &replyOut), eventParameterNotFoundErr);
+    EXPECT_EQ(sendOut, &send);
+    EXPECT_EQ(GetTextInputEventOriginalOrvelEvents(TestEvent(), &sendOut, &replyOut), eventClassIncorrectErr);
+
+    OvSendMode mode = 0;
+    OvSendPriority priority = 0;
+    SInt32 ticks = 0;
+    OvIdleUPP idle = nullptr;
+    OvFilterUPP filter = nullptr;
+    const auto readInfo = [&] { return GetTextInputEventOvSendInfo(update, &mode, &priority, &ticks, &idle, &filter); };
+    EXPECT_EQ(GetTextInputEventOvSendInfo(update, &mode, nullptr, &ticks, &idle, &filter), paramErr);
+    EXPECT_EQ(readInfo(), eventParameterNotFoundErr);
+    update.Set<SInt32>(typeSInt32, 12, kEventParamTextInputOvSendTimeoutTicks);
+    update.Set<OvFilterUPP>(typeUInt32, nullptr, kEventParamTextInputOvSendFilterProc);
+    const ReportLog log;
+    EXPECT_EQ(readInfo(), noErr) << "a missing mode, priority or idle procedure is only reported";
+    EXPECT_EQ(ticks, 12);
+    EXPECT_FALSE(log.Reports().empty());
+    OvDisposeDesc(&send);
+}
+
 // Without a Unicode document the text of a text input event is read as bytes, converted from the stored Unicode.
 TEST(EventRecordTest, TextInputTextIsReadInTheTypeThatTheCurrentDocumentTakes)
 {

@@ -278,6 +278,20 @@ TEST(TrackingParametersTest, StickyTrackingAndTheScrollDelayFollowTheirFigures)
         EXPECT_NEAR(CalculateDecayedScrollDelay(kStart, kStart + d.elapsed), d.delay, 1e-9) << d.elapsed;
 }
 
+// The point comes into the window's port, and the port that was current stays current.
+TEST_F(RoutingTest, AGlobalPointIsBroughtIntoTheWindowsPortAndThePortIsKept)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft);
+    GrafPtr before = nullptr;
+    GetPort(&before);
+    Point local {};
+    GlobalPointToWindowPoint(Point { 150, 130 }, window, &local);
+    EXPECT_EQ(std::tuple(local.v, local.h), std::tuple(150 - kLeft.top, 130 - kLeft.left));
+    GrafPtr after = nullptr;
+    GetPort(&after);
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(RoutingTest, ACancelInTheQueueTakesTheInputBeforeItAndLeavesTheRest)
 {
     fDesk.Run();
