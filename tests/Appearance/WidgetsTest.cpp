@@ -1094,6 +1094,34 @@ TEST(ThemeWindowsTest, WidgetsAreHitWhereTheyAreDrawnUnlessTheWindowLacksThem)
     EXPECT_EQ(PxThemeDrawWindowFrame(&content, &invalid, Picture(), kDown, nullptr), paramErr);
 }
 
+// A modified close box is the close box's image in its place, in the modified states: active 3, inactive 5, pressed 4.
+TEST(ThemeWindowsTest, AModifiedCloseBoxIsTheCloseBoxInItsModifiedStates)
+{
+    const PxRect content { { 20, 40 }, { 200, 100 } };
+    const auto widget = [&](ThemeTitleBarWidget inWidget, ThemeDrawState inState) {
+        const Picture picture;
+        const PxThemeWindowWidgetDrawInfo info { 0, inState, inWidget, kThemeStateActive, kThemeDocumentWindow,
+            kThemeWindowAttrCloseBox, 0, 0 };
+        EXPECT_EQ(PxThemeDrawTitleBarWidget(&content, &info, picture, kDown), noErr) << inWidget << " " << inState;
+        return picture.Pixels();
+    };
+    const struct {
+        ThemeDrawState state, modified;
+    } states[] = { { kThemeStateActive, 3 }, { kThemeStateInactive, 5 }, { kThemeStatePressed, 4 } };
+    for (const auto& s : states) {
+        const Pixels modified = widget(kThemeWidgetDirtyCloseBox, s.state);
+        EXPECT_TRUE(modified == widget(kThemeWidgetCloseBox, s.modified)) << s.state;
+        EXPECT_FALSE(modified == widget(kThemeWidgetCloseBox, s.state)) << s.state;
+    }
+
+    Rect header { 10, 10, 30, 50 };
+    Rect inside {};
+    EXPECT_TRUE(__GetThemeWindowHeaderContentBounds(&header, &inside));
+    EXPECT_EQ(std::tuple(inside.top, inside.left, inside.bottom, inside.right), std::tuple(12, 12, 28, 48));
+    header = { 0, 0, 4, 40 };
+    EXPECT_FALSE(__GetThemeWindowHeaderContentBounds(&header, &inside));
+}
+
 // The grow box tells its sides, and a point elsewhere is no grow at all; a side utility window has no toolbar button,
 // and only a document window has scroll-bar delimiters.
 TEST(ThemeWindowsTest, GrowSidesComeFromTheGrowBoxAndWidgetsAndDelimitersKeepToTheirWindows)
