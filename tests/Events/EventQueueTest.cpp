@@ -4,6 +4,7 @@
 #include "Events/EventsCore/EventIterator.h"
 #include "Events/EventsCore/EventLoopInternal.h"
 #include "Events/EventsCore/EventQueueInternal.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/FreshProcess.h"
 #include "Support/ReportLog.h"
 
@@ -303,6 +304,34 @@ TEST_F(EventQueueTest, TabletEventsAreDroppedOnlyWhileAWaitWantsMouseOrKeyEvents
         EXPECT_TRUE(IsEventInQueue(queue, posted.get())) << "the filter ends with the call";
         FlushEventQueue(queue);
     }
+}
+
+// A thread's first wait makes its queue and then its loop: memory that runs out between the two must not leave the
+// queue dropping tablet events after the wait has failed.
+TEST(EventQueueThreadTest, AWaitThatMemoryCutsShortLeavesTabletEventsQueuedAndAnswersNoEvent)
+{
+    constexpr std::size_t kMostAllowed = 200;
+    const EventTypeSpec mouse { kEventClassMouse, kEventMouseMoved };
+    FailingAllocations::LoadTheUnwinder();
+    bool refused = true;
+    for (std::size_t allowed = 0; refused && allowed < kMostAllowed; ++allowed) {
+        std::thread([&] {
+            const TestEvent unwritten;
+            EventRef event = unwritten;
+            OSStatus status = noErr;
+            {
+                const FailingAllocations failing(allowed);
+                status = ReceiveNextEvent(1, &mouse, kEventDurationNoWait, false, &event);
+                refused = failing.Refused();
+            }
+            EXPECT_TRUE(status == eventLoopTimedOutErr || status == memFullErr) << status << " after " << allowed;
+            EXPECT_EQ(event, nullptr) << "after " << allowed;
+            const TestEvent tablet(kEventTabletPoint, kEventClassTablet);
+            EXPECT_EQ(PostEventToQueue(GetCurrentEventQueue(), tablet, kEventPriorityStandard), noErr);
+            EXPECT_TRUE(IsEventInQueue(GetCurrentEventQueue(), tablet)) << "after " << allowed;
+        }).join();
+    }
+    EXPECT_FALSE(refused) << "a wait that needs more than " << kMostAllowed << " allocations";
 }
 
 TEST(EventQueueThreadTest, AThreadThatTakesTheMainRunLoopAlsoTakesTheMainQueue)

@@ -3,6 +3,7 @@
 #include "Events/EventsCore/Deadline.h"
 #include "Events/EventsCore/EventThread.h"
 #include "Support/CallGuard.h"
+#include "Support/Numeric.h"
 #include "Support/Report.h"
 
 #include <Plexa/KeyboardEvents.h>
@@ -77,6 +78,8 @@ OSStatus ReceiveNextEventInMode(KyStringRef inMode, UInt32 inNumTypes, const Eve
 try {
     PX_REQUIRE((inPullEvent == false) || ((inPullEvent == true) && (outEvent != NULL)),
         "ReceiveNextEvent_BadEventParams", paramErr);
+    // Written before anything can fail, so that a call that memory cuts short hands back no event either.
+    StoreIfWanted(outEvent, nullptr);
     const Request request { inMode, MakeFilter(inNumTypes, inList), inTimeout, inPullEvent != 0 };
     return ReceiveNextEventCommon(request, Ownership::OnlyIfPulled, outEvent);
 }
@@ -87,6 +90,7 @@ OSStatus AcquireNextEventInMode(KyStringRef inMode, UInt32 inNumTypes, const Eve
 try {
     PX_REQUIRE((inPullEvent == false) || ((inPullEvent == true) && (outEvent != NULL)),
         "AcquireNextEventInMode_BadEventParams", paramErr);
+    StoreIfWanted(outEvent, nullptr);
     const Request request { inMode, MakeFilter(inNumTypes, inList), inTimeout, inPullEvent != 0 };
     return ReceiveNextEventCommon(request, Ownership::Always, outEvent);
 }
