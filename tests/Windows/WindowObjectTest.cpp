@@ -1659,6 +1659,63 @@ TEST_F(WindowObjectTest, TheMasterListOfWindowsIsKeptUntilAWindowEntersLeavesOrI
     EXPECT_EQ(masterWindows().second, (std::vector<WindowRef> { second, first }));
 }
 
+// The launcher-bar tile's menu lists the windows of the Window menu in its order, and marks the front one of the
+// visible document windows.
+TEST_F(WindowObjectTest, TheTilesWindowListNamesTheListedWindowsAndMarksTheFrontDocumentWindow)
+{
+    struct Entry {
+        std::string name;
+        SInt32 command;
+        bool marked;
+        bool operator==(const Entry&) const = default;
+    };
+    const auto entries = [] {
+        std::vector<Entry> listed;
+        const auto list = Adopted(CreateWindowMenuForQuaylo());
+        for (const KyTypeRef value : ValuesOfArray(list)) {
+            const auto entry = KyCast<KyDictionaryRef>(value);
+            const auto number = [&](KyStringRef inKey) {
+                return NumberValue<SInt32>(DictionaryValue<KyNumberRef>(entry, inKey));
+            };
+            EXPECT_EQ(number(KYSTR("tag")), SInt32 { 'wind' });
+            EXPECT_EQ(number(KYSTR("system-icon")), SInt32 { 'gwin' });
+            const auto mark = number(KYSTR("mark"));
+            EXPECT_TRUE(!mark || *mark == 2);
+            listed.push_back({ ToStdString(DictionaryValue<KyStringRef>(entry, KYSTR("name"))),
+                number(KYSTR("command")).value_or(0), mark.has_value() });
+        }
+        return listed;
+    };
+    const auto numberOf = [](WindowRef inWindow) {
+        return static_cast<SInt32>(GetWindowDataQuietly(inWindow)->GetPlatformWindow());
+    };
+
+    const WindowRef first = Shown(KYSTR("First"));
+    const WindowRef second = Shown(KYSTR("Second"));
+    const Entry firstEntry { "First", numberOf(first), false }, secondEntry { "Second", numberOf(second), false };
+    const auto marked = [](Entry inEntry) {
+        inEntry.marked = true;
+        return inEntry;
+    };
+    EXPECT_EQ(entries(), (std::vector<Entry> { firstEntry, marked(secondEntry) }));
+    SelectWindow(first);
+    EXPECT_EQ(entries(), (std::vector<Entry> { marked(firstEntry), secondEntry }));
+
+    // Windows hidden with their application still count as shown, and stay listed and marked.
+    const ProcessSerialNumber self { 0, kCurrentProcess };
+    TPSPostHideReq(&self);
+    fDesk.Run();
+    ASSERT_FALSE(IsWindowVisible(first));
+    EXPECT_EQ(entries(), (std::vector<Entry> { marked(firstEntry), secondEntry }));
+    TPSPostShowReq(&self);
+    SetFrontProcess(&self);
+    fDesk.Run();
+
+    HideWindow(first);
+    HideWindow(second);
+    EXPECT_EQ(entries(), std::vector<Entry> {});
+}
+
 TEST_F(WindowObjectTest, MinimisedWindowCanBeHiddenWhileTheApplicationIs)
 {
     const WindowRef window = Make(kDocumentWindowClass, kWindowCollapseBoxAttribute);
