@@ -164,3 +164,25 @@ TEST(WindowMenuMemoryTest, AWindowMenuFilledAtItsCreationIsMadeWithItsFixedItems
         },
         FailingAllocations::Failures::kOne);
 }
+
+// A Window menu gets its fixed items at its first populate: one that memory cuts short leaves the menu to be filled
+// whole at the next, rather than with some of its items for good.
+TEST(WindowMenuMemoryTest, AWindowMenuWhoseFirstPopulateMemoryCutsShortIsFilledWholeAtTheNext)
+{
+    Ref<MenuRef> whole;
+    ASSERT_EQ(CreateStandardWindowMenu(kWindowMenuIncludeRotate, whole.Out()), noErr);
+    Populate(whole);
+    const auto expected = ItemsOf(whole);
+    ASSERT_FALSE(expected.empty());
+    FailingAllocations::LoadTheUnwinder();
+    SweepFailingAllocations(
+        "populating a new Window menu", kMostAllowed,
+        [&](FailingRun& inRun) {
+            Ref<MenuRef> menu;
+            ASSERT_EQ(CreateStandardWindowMenu(kWindowMenuIncludeRotate, menu.Out()), noErr);
+            inRun.During([&] { Populate(menu); });
+            Populate(menu);
+            EXPECT_EQ(ItemsOf(menu), expected) << "with allocation " << inRun.Allowed() << " refused";
+        },
+        FailingAllocations::Failures::kOne);
+}
