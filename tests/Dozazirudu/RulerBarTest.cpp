@@ -4,6 +4,7 @@
 #include "Dozazirudu/Attributes/Rulers.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/Frames/Frames.h"
+#include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/Ruler/RulerUI.h"
 #include "Dozazirudu/Storage/RunsRanges.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
@@ -34,12 +35,16 @@ struct RulerBarTest : ::testing::Test {
         ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute, &kContent, &fWindow), noErr);
         ShowWindow(fWindow);
         SetPortWindowPort(fWindow);
+        // The start empties the registries of prototypes. Those that an earlier start of the library registered
+        // are put back when the test ends, and the test's own go with it.
+        fLibraryRuns = gRegisteredRuns;
+        fLibraryRulers = gRegisteredRulers;
         ASSERT_EQ(CUnicodeDozazirudu::UnicodeDozaziruduStart(0), noErr);
-        static auto* const run = new CUnicodeTextRun;
+        auto* const run = new CUnicodeTextRun;
         run->IUnicodeTextRun(nullptr);
         run->SetDefaults(0, nullptr);
         CDozazirudu::RegisterRun(run);
-        static CAdvancedRuler* const ruler = CAdvancedRuler::Make();
+        CAdvancedRuler* const ruler = CAdvancedRuler::Make();
         ruler->SetDefaults(0, nullptr);
         CDozazirudu::RegisterRuler(ruler);
 
@@ -68,6 +73,10 @@ struct RulerBarTest : ::testing::Test {
         fEngine->Free();
         delete fEngine;
         DisposeWindow(fWindow);
+        gRegisteredRuns.Free();
+        gRegisteredRulers.Free();
+        gRegisteredRuns = fLibraryRuns;
+        gRegisteredRulers = fLibraryRulers;
     }
 
     /// Gives the paragraph at the selection a change, as a client applies what the ruler filled in.
@@ -134,6 +143,8 @@ struct RulerBarTest : ::testing::Test {
     CUnicodeDozazirudu* fEngine = nullptr;
     CRulerUI fRuler;
     Rect fText {};
+    CRegisteredObjects fLibraryRuns;
+    CRegisteredObjects fLibraryRulers;
 };
 
 TEST_F(RulerBarTest, StartLoadsEveryBitMapAndRefusesMissingOrShortOnes)
