@@ -250,9 +250,21 @@ ViewTop TopOfView(RUVObject inObject)
     return top;
 }
 
-/// Scrolls the character back to where its line stood.
+/// Scrolls the text so that the character is in sight, and leaves the selection as it was.
+void BringIntoSight(RUVObject inObject, RUVOffset inOffset)
+{
+    RUVOffset start = 0, end = 0;
+    RUVGetSelection(inObject, &start, &end);
+    RUVSetSelection(inObject, inOffset, inOffset);
+    RUVShowSelection(inObject, false);
+    RUVSetSelection(inObject, start, end);
+}
+
+/// Scrolls the character back to where its line stood. The points of the text reach only so far from the view: the
+/// character is brought into sight first, from wherever the change left it.
 void ScrollTo(RUVObject inObject, const ViewTop& inTop)
 {
+    BringIntoSight(inObject, inTop.offset);
     Point where {};
     if (RUVOffsetToPoint(inObject, inTop.offset, &where) != noErr)
         return;

@@ -1,8 +1,9 @@
 // The editor's text from the first moment after Open or New, before any click in it: the wheel, the scroll bar's
 // arrows and thumb scroll it, and it stays where they took it while the caret blinks, looking as a fresh drawing does;
 // Page Down and Page Up scroll it by a view's height and leave the caret where it was; a Replace All in text scrolled
-// by part of a line shows every line it changed whole, and leaves the view where it was; the Find panel in front leaves
-// the text looking as a fresh drawing of it does; the misspelt words of an opened file are marked from the start.
+// by part of a line shows every line it changed whole, and leaves the view where it was, however far down a long text;
+// the Find panel in front leaves the text looking as a fresh drawing of it does; the misspelt words of an opened file
+// are marked from the start.
 
 #include "EditorFixture.h"
 
@@ -10,6 +11,7 @@
 #include <Platform/VirtualKeys.h>
 #include <Plexa/InputState.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string_view>
 
@@ -303,6 +305,49 @@ TEST_F(ScrollingTest, ReplaceAllLeavesTheViewWhereItWasAndTheSelectionOnTheSameT
         RUVGetSelection(opened->Object(), &start, &end);
         EXPECT_EQ(std::make_pair(start, end), std::make_pair(c.startAfter, c.endAfter));
     }
+}
+
+TEST_F(ScrollingTest, ReplaceAllFarDownALongTextLeavesTheViewOnTheLinesItShowed)
+{
+    // Far more lines than the text object's points reach, each shorter once a word of it is replaced.
+    constexpr int kLongLines = 6000;
+    const std::string path = TestFolder() + "/long.txt";
+    {
+        std::ofstream file(path);
+        for (int line = 0; line < kLongLines; ++line)
+            file << "line " << line << " of the text\n";
+    }
+    Document* opened = Document::Open(path);
+    ASSERT_NE(opened, nullptr);
+    fDesk.Run();
+    Shortcut(kVirtualKeyF);
+    fDesk.Type("text").Key(kVirtualKeyTab).Type("t").Run();
+    HideWindow(FrontWindow());
+    const RUVObject object = opened->Object();
+    // The line at the top of the view, from the characters before the first one in sight, inside the margins.
+    const auto lineInSight = [object] {
+        Rect view {};
+        RUVGetViewRect(object, &view);
+        RUVMargins margins {};
+        const RUVControlTag tag = kRUVMarginsTag;
+        RUVControlData data {};
+        data.marginsPtr = &margins;
+        RUVGetRUVObjectControls(object, 1, &tag, &data);
+        RUVOffset first = 0;
+        RUVPointToOffset(object,
+            Point { SInt16(view.top + margins.topMargin + 1), SInt16(view.left + margins.leftMargin + 1) }, &first);
+        const std::u16string text = TextOf(object);
+        return std::count(text.begin(), text.begin() + first, u'\n');
+    };
+    RUVSetSelection(object, kRUVEndOffset, kRUVEndOffset);
+    RUVShowSelection(object, true);
+    fDesk.Run();
+    const auto line = lineInSight();
+    ASSERT_GT(line, kLongLines - kLines) << "the text did not scroll to its end";
+    DoFindCommand(kReplaceAllCommand, opened);
+    fDesk.Run();
+    ASSERT_EQ(TextOf(object).find(u"text"), std::u16string::npos);
+    EXPECT_EQ(lineInSight(), line) << "the view moved";
 }
 
 TEST_F(ScrollingTest, TheFindPanelInFrontLeavesTheTextAsAFreshDrawingShowsIt)
