@@ -153,6 +153,12 @@ OSStatus PressOtherButton(EventHandlerCallRef, EventRef inEvent, void* inSheet)
 void AskInSheet(WindowRef inWindow, AlertType inKind, const std::string& inMessage, const std::string& inExplanation,
     const SheetButtons& inButtons, const std::function<void(SaveAnswer)>& inAnswer)
 {
+    // A window shows one sheet at a time. While another hangs from it the question is not asked: the buttons of that
+    // sheet, whose commands come to the same window, would answer it.
+    if (PxWindowIsDocumentModalTarget(inWindow, nullptr)) {
+        SysBeep(1);
+        return inAnswer(SaveAnswer::kCancel);
+    }
     AlertStdKyStringAlertParamRec params {};
     GetStandardAlertDefaultParams(&params, kStdKyStringAlertVersionOne);
     params.defaultText = inButtons.defaultText;

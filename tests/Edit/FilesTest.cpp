@@ -443,6 +443,51 @@ TEST_F(FilesTest, PrintingAsksBeforeReplacingAFileAndSaysWhereItWrote)
     AnswerSheet(kPxCommandOK);
 }
 
+TEST_F(FilesTest, ClosingWhileAnotherSheetHangsFromTheWindowNeitherSavesNorClosesItAndLaterAsks)
+{
+    const std::string path = PathOf("busy.txt");
+    const auto sheetText = [&] {
+        const WindowRef sheet = SheetOf(fDocument->Window());
+        return sheet != nullptr ? AlertText(sheet) : std::string();
+    };
+    // Printing's sheet, which the user sees and dismisses, and the Save As sheet, which the user cancels.
+    const struct {
+        const char* sheet;
+        UInt16 shortcut;
+        bool shift;
+        std::function<void()> answer;
+    } cases[] = {
+        { "printing", kVirtualKeyP, false, [&] { AnswerSheet(kPxCommandOK); } },
+        { "Save As", kVirtualKeyS, true, [&] { fDesk.Key(kVirtualKeyEscape).Run(); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sheet);
+        std::ofstream(path, std::ios::binary) << "kept";
+        std::filesystem::remove(PathOf("busy.pdf"));
+        fDocument = Document::Open(path);
+        ASSERT_NE(fDocument, nullptr);
+        fDesk.Type("changed ").Run();
+        Shortcut(c.shortcut, c.shift);
+        ASSERT_NE(SheetOf(fDocument->Window()), nullptr) << "no sheet";
+
+        // Quit closes each window, which cannot ask about its changes while the sheet hangs from it: the sheet's
+        // answer saves nothing, and the window stays open with its changes.
+        fDocument->Close();
+        c.answer();
+        EXPECT_EQ(Contents(path), "kept") << "the changes were saved without a question";
+        ASSERT_NE(std::ranges::find(Document::All(), fDocument), Document::All().end()) << "the window closed";
+        EXPECT_TRUE(fDocument->HasChanges());
+        EXPECT_EQ(SheetOf(fDocument->Window()), nullptr);
+
+        // Once the sheet has gone, closing asks, and Don't Save closes the window.
+        Shortcut(kVirtualKeyW);
+        EXPECT_NE(sheetText().find("Do you want to save the changes"), std::string::npos) << sheetText();
+        AnswerSheet(kPxCommandOther);
+        EXPECT_EQ(std::ranges::find(Document::All(), fDocument), Document::All().end()) << "the window stays";
+        EXPECT_EQ(Contents(path), "kept");
+    }
+}
+
 /// The drafts that saves left in a folder.
 std::vector<std::string> DraftsIn(const std::string& inFolder)
 {
