@@ -2,10 +2,13 @@
 // document, by modifiers, as the host's own programs read it. Without Xvfb it is skipped.
 
 #include "WindowServer/X11/HostKeymap.h"
+#include "Support/TestFolder.h"
 #include "Support/XServer.h"
 #include "WindowServer/X11/KeyboardDocument.h"
 #include "WindowServer/X11/Reply.h"
 #include "WindowServer/X11/Xkb.h"
+
+#include <Platform/VirtualKeys.h>
 
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-x11.h>
@@ -328,6 +331,42 @@ TEST_F(HostKeymapTest, AKeyOfTheKeyboardPressedUnderABindingThatIsGoneTypesWhatI
     const std::string after = MakeKeyboardDocument(*keymap.Source());
     EXPECT_EQ(OutputIn(after, kPlain, *key), "y");
     EXPECT_EQ(OutputIn(after, kShift, *key), "Y");
+}
+
+}
+
+namespace {
+
+// The core protocol gives the symbols of a keymap's first two layouts only: a keymap loaded anew while a later one is
+// in force leaves the keys as that layout has them.
+TEST_F(HostKeymapTest, AKeymapLoadedAnewWhileAThirdLayoutIsInForceKeepsThatLayoutsKeys)
+{
+    ASSERT_TRUE(fX.SetKeyboardLayout("us,de,ru"));
+    HostKeymap keymap(fReader, fX.Display().c_str());
+    ASSERT_TRUE(keymap.IsUsable());
+    Reply(xcb_get_input_focus_reply(fReader, xcb_get_input_focus(fReader), nullptr));
+    ASSERT_TRUE(xkb_x11_setup_xkb_extension(fProgram, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+        XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr));
+    const int32_t keyboard = xkb_x11_get_core_keyboard_device_id(fProgram);
+    constexpr uint8_t kThirdLayout = 2;
+    xcb_xkb_latch_lock_state(fProgram, xcb_xkb_device_spec_t(keyboard), 0, 0, true, kThirdLayout, 0, false, 0);
+    Reply(xcb_get_input_focus_reply(fProgram, xcb_get_input_focus(fProgram), nullptr));
+    // The keymap as it stands, written out and loaded again.
+    const std::string file = TestFolder() + "/keymap.xkb";
+    const std::string display = fX.Display();
+    const std::string reload =
+        "xkbcomp -w 0 -xkb " + display + " " + file + " && xkbcomp -w 0 " + file + " " + display + " 2>/dev/null";
+    ASSERT_EQ(std::system(reload.c_str()), 0);
+    std::vector<Owned<xcb_generic_event_t*, std::free>> notices;
+    AskAboutNotices(keymap, notices);
+    ASSERT_FALSE(notices.empty()) << "no notice of the keymap came";
+    for (const auto& notice : notices)
+        keymap.Follow(*notice);
+    const std::shared_ptr<const KeyboardSource> source = keymap.Source();
+    ASSERT_EQ(source->layout, kThirdLayout);
+    const std::string document = MakeKeyboardDocument(*source);
+    EXPECT_EQ(OutputIn(document, kPlain, kVirtualKeyX), "ч");
+    EXPECT_EQ(OutputIn(document, kShift, kVirtualKeyX), "Ч");
 }
 
 }

@@ -153,12 +153,13 @@ KeyLevels LevelsIn(size_t inPerKey, const xcb_keysym_t* inSymbols)
 }
 
 /// The levels of one layout among a key's symbols in the core protocol, which begin with the first two levels of the
-/// first layout and then of the second; a later layout's are not among them, and the first one's stand in.
-KeyLevels LevelsOfLayout(size_t inPerKey, const xcb_keysym_t* inSymbols, xkb_layout_index_t inLayout)
+/// first layout and then of the second; none for a later layout, whose are not among them.
+std::optional<KeyLevels> LevelsOfLayout(size_t inPerKey, const xcb_keysym_t* inSymbols, xkb_layout_index_t inLayout)
 {
     constexpr size_t kCoreLayouts = 2, kCoreLevels = 2;
-    const size_t first =
-        inLayout < kCoreLayouts && inPerKey >= (inLayout + 1) * kCoreLevels ? inLayout * kCoreLevels : 0;
+    if (inLayout >= kCoreLayouts || inPerKey < inLayout * kCoreLevels + 1)
+        return std::nullopt;
+    const size_t first = inLayout * kCoreLevels;
     return LevelsIn(inPerKey - first, inSymbols + first);
 }
 
@@ -238,9 +239,10 @@ void HostKeymap::NotePressedBindings(const std::optional<NoticedSymbols>& inNoti
         const std::optional<UInt16> place = KeyOfPlace(xkb_keymap_key_get_name(fKeymap, code));
         if (noticed == nullptr || !place || fKeys[code] != place)
             continue;
-        const KeyLevels pressed = LevelsOfLayout(inNoticed->symbols.perKey, noticed, fLayout);
-        if (TakesPart(pressed.plain) && pressed != KeyLevels::Of(SymbolAtLevel(code, 0), SymbolAtLevel(code, 1)))
-            fPressedBindings.push_back({ xcb_keycode_t(code), { *place, pressed } });
+        const std::optional<KeyLevels> pressed = LevelsOfLayout(inNoticed->symbols.perKey, noticed, fLayout);
+        if (pressed && TakesPart(pressed->plain)
+            && pressed != KeyLevels::Of(SymbolAtLevel(code, 0), SymbolAtLevel(code, 1)))
+            fPressedBindings.push_back({ xcb_keycode_t(code), { *place, *pressed } });
     }
 }
 
