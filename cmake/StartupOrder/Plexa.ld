@@ -78,6 +78,11 @@ SECTIONS
         *(.text._ZN12_GLOBAL__N_114SendAlongChainER20OpaqueEventTargetRefP14OpaqueEventRefR25OpaqueEventHandlerCallRef)
         *crtbeginS.o(.text)
         *(.text.startup .text.startup.*)
+        *(.text._ZN12_GLOBAL__N_18AddTypesER20OpaqueEventTargetRefR10HandlerRecSt4spanIK13EventTypeSpecLm18446744073709551615EE)
+        *(.text._Z24LoadStandardEventClassesv)
+        *(.text.GetEventClassRef)
+        *(.text._ZN12_GLOBAL__N_17FontForEPK14OpaqueKyStringRK16_PxThemeTextInfo)
+        *(.text._Z14FPListGetCountPK15FastPointerList)
         *(.text._Z14ReadEventParamP14OpaqueEventRefjjjPv)
         *(.text._ZN10ShapeUnion3AddERK5Shape)
         *(.text._ZN12_GLOBAL__N_15KeyOfEPK19ThemeDataTableEntry)
@@ -2402,6 +2407,11 @@ SECTIONS
         *(.text.unlikely._ZNK6PxView10GetSkFrameEv)
         *(.text.unlikely._Z14ReadEventParamP14OpaqueEventRefjjjPv)
         *(.text.unlikely._ZN10ShapeUnion3AddERK5Shape)
+        *(.text.unlikely._ZN12_GLOBAL__N_18AddTypesER20OpaqueEventTargetRefR10HandlerRecSt4spanIK13EventTypeSpecLm18446744073709551615EE)
+        *(.text.unlikely._Z24LoadStandardEventClassesv)
+        *(.text.unlikely.GetEventClassRef)
+        *(.text.unlikely._ZN12_GLOBAL__N_17FontForEPK14OpaqueKyStringRK16_PxThemeTextInfo)
+        *(.text.unlikely._Z14FPListGetCountPK15FastPointerList)
     }
 }
 INSERT BEFORE .text;

@@ -22,6 +22,11 @@ SECTIONS
         *(.text._ZNK12WindowServer8Backdrop6CopyToERKN5Dwend7SurfaceERKNS1_8PixelBoxEii)
         *crtbeginS.o(.text)
         *(.text.startup .text.startup.*)
+        *(.text._ZN12WindowServer3X1110HostKeymap9PlaceKeysERKSt8optionalINS1_14NoticedSymbolsEE)
+        *(.text._ZNK12WindowServer3X1110HostKeymap8LevelsOfEjRKSt8optionalINS1_14NoticedSymbolsEE)
+        *(.text._ZZNK12WindowServer3X1110HostKeymap6SourceEvENKUlRKNS0_13RememberedKeyEE_clES4_)
+        *(.text._ZN12WindowServer3X1110HostKeymap6ReloadERKSt8optionalINS1_14NoticedSymbolsEE)
+        *(.text._ZN12WindowServer3X1110HostKeymap19NotePressedBindingsERKSt8optionalINS1_14NoticedSymbolsEE)
         *(.text._ZN12_GLOBAL__N_15KeyOfERK14StoredResource)
         *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_mutateEmmPKcm)
         *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE10_M_replaceEmmPKcm)
@@ -2062,6 +2067,11 @@ SECTIONS
         *(.text.unlikely._ZN6Kybase9HashTable3AddEPKvS2_)
         *(.text.unlikely._ZNK12WindowServer5Layer10ShownImageEv)
         *(.text.unlikely._ZNK5Dwend7Surface10FillStoredERKNS_8PixelBoxEj)
+        *(.text.unlikely._ZN12WindowServer3X1110HostKeymap9PlaceKeysERKSt8optionalINS1_14NoticedSymbolsEE)
+        *(.text.unlikely._ZNK12WindowServer3X1110HostKeymap8LevelsOfEjRKSt8optionalINS1_14NoticedSymbolsEE)
+        *(.text.unlikely._ZZNK12WindowServer3X1110HostKeymap6SourceEvENKUlRKNS0_13RememberedKeyEE_clES4_)
+        *(.text.unlikely._ZN12WindowServer3X1110HostKeymap6ReloadERKSt8optionalINS1_14NoticedSymbolsEE)
+        *(.text.unlikely._ZN12WindowServer3X1110HostKeymap19NotePressedBindingsERKSt8optionalINS1_14NoticedSymbolsEE)
     }
 }
 INSERT BEFORE .text;
