@@ -262,6 +262,91 @@ TEST_F(MenuBarTest, ColourEntriesTakeTheBarColourAndTheirTitlesBackgroundAndGoBy
     DisposeMCInfo(saved);
 }
 
+/// The menus that an iterator gives, from its first to where it ends.
+std::vector<MenuRef> Walk(MenuIteratorRef inIter)
+{
+    std::vector<MenuRef> menus;
+    for (MenuRef menu = _MenuIterFirst(inIter); menu != nullptr; menu = _MenuIterNext(inIter))
+        menus.push_back(menu);
+    return menus;
+}
+
+TEST_F(MenuBarTest, TheIteratorWalksTheBarBothWaysAndLeavesOutHiddenMenusOnlyWhenAsked)
+{
+    const MenuRef file = Install(1, "File");
+    const MenuRef edit = Install(2, "Edit");
+    const MenuRef view = Install(3, "View");
+    ChangeMenuAttributes(edit, kMenuAttrHidden, 0);
+
+    Owned<MenuIteratorRef, _MenuIterRelease> forwards, backwards, visible;
+    ASSERT_EQ(_MenuIterCreate(nullptr, true, forwards.Out()), noErr);
+    ASSERT_EQ(_MenuIterCreate(nullptr, false, backwards.Out()), noErr);
+    ASSERT_EQ(_MenuIterCreateInternal(nullptr, kMenuIterVisibleOnly, visible.Out()), noErr);
+
+    const std::vector<MenuRef> all = Walk(forwards);
+    ASSERT_EQ(all.size(), _MenuIterCount(forwards));
+    const auto at = [&](MenuRef inMenu) { return std::ranges::find(all, inMenu) - all.begin(); };
+    EXPECT_LT(at(file), at(edit));
+    EXPECT_LT(at(edit), at(view));
+    EXPECT_LT(at(view), static_cast<long>(all.size()));
+    EXPECT_EQ(Walk(backwards), std::vector<MenuRef>(all.rbegin(), all.rend()));
+
+    std::vector<MenuRef> shown = all;
+    std::erase(shown, edit);
+    EXPECT_EQ(Walk(visible), shown);
+    EXPECT_EQ(_MenuIterCount(visible), shown.size());
+
+    // Past the end the walk stays there; a reset starts it over.
+    EXPECT_EQ(_MenuIterNext(forwards), nullptr);
+    EXPECT_EQ(_MenuIterCurrent(forwards), nullptr);
+    ASSERT_EQ(_MenuIterReset(forwards), noErr);
+    EXPECT_EQ(_MenuIterCurrent(forwards), nullptr);
+    EXPECT_EQ(_MenuIterNext(forwards), all.front());
+}
+
+TEST_F(MenuBarTest, TheIteratorFindsTheNthMenuWithoutMovingAndRefusesAnIndexOutsideTheCount)
+{
+    Install(1, "File");
+    Install(2, "Edit");
+    Owned<MenuIteratorRef, _MenuIterRelease> menus;
+    ASSERT_EQ(_MenuIterCreate(nullptr, true, menus.Out()), noErr);
+    const std::vector<MenuRef> all = Walk(menus);
+    const ItemCount count = _MenuIterCount(menus);
+    ASSERT_GE(count, 2u);
+
+    _MenuIterFirst(menus);
+    _MenuIterNext(menus);
+    for (ItemCount index = 1; index <= count; ++index)
+        EXPECT_EQ(_MenuIterGetMenuAtIndex(menus, index), all[index - 1]) << index;
+    for (const ItemCount index : { ItemCount { 0 }, count + 1 }) {
+        const ReportLog log;
+        EXPECT_EQ(_MenuIterGetMenuAtIndex(menus, index), nullptr) << index;
+        EXPECT_TRUE(log.HasLabel("exception_MenuIterGetDataAtIndex_IndexOutOfRange")) << index;
+    }
+    EXPECT_EQ(_MenuIterCurrent(menus), all[1]);
+}
+
+TEST_F(MenuBarTest, IteratingAMenuGivesTheSubmenusOfItsItemsInOrderAndStepsOverItemsWithoutOne)
+{
+    const MenuRef root = Make("a;b;c;d", 400);
+    const MenuRef first = Make("x", 401), third = Make("y", 403), fourth = Make("z", 404);
+    SetMenuItemHierarchicalMenu(root, 1, first);
+    SetMenuItemHierarchicalMenu(root, 3, third);
+    SetMenuItemHierarchicalMenu(root, 4, fourth);
+    ChangeMenuAttributes(third, kMenuAttrHidden, 0);
+
+    Owned<MenuIteratorRef, _MenuIterRelease> menus, backwards, visible;
+    ASSERT_EQ(_MenuIterCreateInternal(root, kMenuIterRetain, menus.Out()), noErr);
+    ASSERT_EQ(_MenuIterCreateInternal(root, kMenuIterRetain | kMenuIterRightToLeft, backwards.Out()), noErr);
+    ASSERT_EQ(_MenuIterCreateInternal(root, kMenuIterRetain | kMenuIterVisibleOnly, visible.Out()), noErr);
+    EXPECT_EQ(Walk(menus), (std::vector<MenuRef> { first, third, fourth }));
+    EXPECT_EQ(Walk(backwards), (std::vector<MenuRef> { fourth, third, first }));
+    EXPECT_EQ(Walk(visible), (std::vector<MenuRef> { first, fourth }));
+    // An item without a submenu counts all the same.
+    EXPECT_EQ(_MenuIterCount(menus), 4u);
+    EXPECT_EQ(_MenuIterCount(visible), 3u);
+}
+
 TEST_F(MenuBarTest, SystemRootsMenusFollowHelpInTheBarAndAreSearchedTheLastFirst)
 {
     // The help menu is made and put in the bar once a process: an earlier test's bar may have let it go.
