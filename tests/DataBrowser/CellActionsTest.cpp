@@ -515,6 +515,56 @@ TEST_F(CellActionsTest, ValueCellsShowClientsTheirValuesAndTakeNewOnes)
     EXPECT_EQ(NumberAttribute(box, "AXValue"), 1);
 }
 
+TEST_F(CellActionsTest, ACellsPartsHangFromTheWholeCellOrTheRowAndASliderIsSetWithinItsRange)
+{
+    const auto element = [&](UInt32 inColumn, UInt32 inPart) { return CellElement(fBrowser, 0, inColumn, inPart); };
+    const Ref<AXUIElementRef> row =
+        Adopted(TListView::AccessibilityID(TListView::AccessibilityID::kRow, 0, 0, 0).AXUIElementCreate(fBrowser));
+    const auto parentOf = [](AXUIElementRef inElement) {
+        KyTypeRef value = nullptr;
+        AXUIElementCopyAttributeValue(inElement, KYSTR("AXParent"), &value);
+        return Adopted(value);
+    };
+    const auto childrenOf = [](AXUIElementRef inElement) {
+        KyTypeRef value = nullptr;
+        AXUIElementCopyAttributeValue(inElement, KYSTR("AXChildren"), &value);
+        return Adopted(value);
+    };
+    const auto isElement = [](const Ref<KyTypeRef>& inValue, const Ref<AXUIElementRef>& inExpected) {
+        return inValue != nullptr && KyEqual(inValue.Get(), inExpected.Get());
+    };
+
+    // An icon with text is a group of its image and its text; other kinds stand alone under the row.
+    const auto name = element(kName, 0);
+    const Ref<KyTypeRef> parts = childrenOf(name);
+    const auto partsArray = KyCast<KyArrayRef>(parts.Get());
+    ASSERT_NE(partsArray, nullptr);
+    ASSERT_EQ(KyArrayGetCount(partsArray), 2);
+    EXPECT_TRUE(KyEqual(KyArrayGetValueAtIndex(partsArray, 0), element(kName, 'icnr').Get()));
+    EXPECT_TRUE(KyEqual(KyArrayGetValueAtIndex(partsArray, 1), element(kName, 'text').Get()));
+    EXPECT_TRUE(isElement(parentOf(name), row));
+    EXPECT_TRUE(isElement(parentOf(element(kName, 'text')), name));
+    EXPECT_TRUE(isElement(parentOf(element(kBox, 'chbx')), row));
+    EXPECT_TRUE(isElement(parentOf(element(kSlider, 'slin')), element(kSlider, 'sldr')));
+    const Ref<KyTypeRef> indicator = childrenOf(element(kSlider, 'sldr'));
+    ASSERT_NE(KyCast<KyArrayRef>(indicator.Get()), nullptr);
+    EXPECT_EQ(KyArrayGetCount(KyCast<KyArrayRef>(indicator.Get())), 1);
+
+    // A fraction outside 0 to 1 sets the nearer end of the slider's range.
+    const auto slider = element(kSlider, 'sldr');
+    for (const auto& [fraction, expected] : { std::pair { 2.0f, 100 }, std::pair { -1.0f, -10 } }) {
+        EXPECT_EQ(AXUIElementSetAttributeValue(slider, KYSTR("AXValue"), MakeNumber(fraction)), 0) << fraction;
+        ASSERT_FALSE(fClient.sliderSets.empty());
+        EXPECT_EQ(fClient.sliderSets.back(), expected) << fraction;
+    }
+
+    // A disabled browser's check box takes the press and changes nothing.
+    DisableControl(fBrowser);
+    const size_t sets = fClient.boxSets.size();
+    EXPECT_EQ(AXUIElementPerformAction(element(kBox, 'chbx'), KYSTR("AXPress")), 0);
+    EXPECT_EQ(fClient.boxSets.size(), sets);
+}
+
 TEST_F(CellActionsTest, ASliderWithoutARangeReadsAsItsStart)
 {
     const struct {
