@@ -246,6 +246,56 @@ TEST(NotificationTest, TheResponseWaitsOnlyForAnAlert)
     EXPECT_EQ(NMRemove(&request), noErr);
 }
 
+TEST(NotificationTest, AnAlertShowsTheRequestsTextAndARequestThatRemovesItselfGoesOnceAnswered)
+{
+    static KyUserNotificationRef sAlert;
+    static std::string sMessage;
+    static int sCancels;
+    sAlert = nullptr;
+    sCancels = 0;
+    KyUserNotificationSetPresenter(
+        [](KyUserNotificationRef inAlert, KyDictionaryRef inContents, double, OptionBits, void*) {
+            // Without contents, the alert is taken down.
+            if (inContents == nullptr) {
+                ++sCancels;
+                return;
+            }
+            sAlert = inAlert;
+            sMessage = ToStdString(DictionaryValue<KyStringRef>(inContents, kKyUserNotificationAlertMessageKey));
+        },
+        nullptr);
+    Str255 text = "\5Hello";
+    const auto removesItself = reinterpret_cast<NMUPP>(~uintptr_t { 0 });
+
+    NMRec refused = { .qType = 5, .nmPrivate = 7 };
+    EXPECT_EQ(NMInstall(&refused), paramErr);
+    EXPECT_EQ(refused.nmPrivate, 7) << "a refused request is left as it was";
+    EXPECT_EQ(NMRemove(&refused), paramErr);
+
+    NMRec quiet = { .qType = nmType, .nmResp = removesItself };
+    EXPECT_EQ(NMInstall(&quiet), noErr);
+    EXPECT_EQ(quiet.nmPrivate, 0);
+
+    NMRec request = { .qType = nmType, .nmStr = text, .nmResp = removesItself };
+    ASSERT_EQ(NMInstall(&request), noErr);
+    ASSERT_NE(sAlert, nullptr);
+    EXPECT_EQ(sMessage, "Hello");
+    EXPECT_NE(request.nmPrivate, 0) << "the alert is pending";
+    KyUserNotificationRespond(sAlert, kKyUserNotificationDefaultResponse);
+    RunPendingWork();
+    EXPECT_EQ(request.nmPrivate, 0) << "answered, the request removed itself";
+    EXPECT_EQ(NMRemove(&request), noErr) << "removing it again is harmless";
+    EXPECT_EQ(NMRemove(&quiet), noErr);
+    EXPECT_EQ(sCancels, 0) << "an answered alert is not taken down";
+
+    NMRec unanswered = { .qType = nmType, .nmStr = text };
+    ASSERT_EQ(NMInstall(&unanswered), noErr);
+    EXPECT_EQ(NMRemove(&unanswered), noErr);
+    EXPECT_EQ(sCancels, 1) << "removed before the answer, the alert is taken down";
+    EXPECT_EQ(unanswered.nmPrivate, 0);
+    KyUserNotificationSetPresenter(nullptr, nullptr);
+}
+
 TEST(PreferenceTest, ATaggedReadStaysInsideItsBuffer)
 {
     const KyStringRef host = kKyPreferencesAnyHost;
