@@ -154,6 +154,32 @@ TEST(ObjectTest, LevelsAreBuiltBaseFirstAndDestroyedInReverse)
     EXPECT_FALSE(PxObject::IsRefValid(stale));
 }
 
+TEST(ObjectTest, ObjectsOfOneClassAreEqualAsTheirClassSaysAndOfTwoClassesNever)
+{
+    static constexpr EventTypeSpec kEquality[] = { kLifeEvents[0], kLifeEvents[1], kLifeEvents[2],
+        { kEventClassPxObject, kEventPxObjectIsEqual } };
+    static PxObjectRef sAskedAbout;
+    const auto answer = [](EventHandlerCallRef, EventRef inEvent, void*) -> OSStatus {
+        if (GetEventKind(inEvent) != kEventPxObjectIsEqual)
+            return GetEventKind(inEvent) == kEventPxObjectConstruct ? OSStatus { noErr } : eventNotHandledErr;
+        sAskedAbout = GetParamOrZero<PxObjectRef>(inEvent, kEventParamDirectObject);
+        return SetParam(inEvent, kEventParamResult, true);
+    };
+    const Ref<KyStringRef> id = MakeString("test.alike");
+    PxObjectClassRef alike = nullptr;
+    ASSERT_EQ(PxObjectRegisterSubclass(id, nullptr, 0, answer, 4, kEquality, nullptr, &alike), noErr);
+    {
+        const auto first = Create(id), second = Create(id);
+        EXPECT_TRUE(KyEqual(first, second)) << "the class's handler answers";
+        EXPECT_EQ(sAskedAbout, second.Get());
+        EXPECT_FALSE(KyEqual(first, Create(Plank::GetClassID()))) << "a class of its own is never equal";
+        const auto plank = Create(Plank::GetClassID());
+        EXPECT_FALSE(KyEqual(plank, Create(Plank::GetClassID()))) << "by default only an object is itself";
+        EXPECT_TRUE(_PxObjectIsEqual(plank, plank));
+    }
+    PxObjectUnregisterClass(alike);
+}
+
 // No one asks for a plain object's target, and none is made; one who watches sending still sees each object that
 // is made and destroyed while it watches as though the target were there.
 TEST(ObjectTest, AWatcherOfSendingSeesTheLifeOfObjectsWhoseTargetNoOneAskedFor)
