@@ -15,6 +15,8 @@
 #include "TextServicesMgr/Sources/InputSourceSelection.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
+#include <cstdlib>
+
 namespace {
 
 class InlineSessionsTest : public TextServicesTest {
@@ -252,7 +254,8 @@ TEST_F(InlineSessionsTest, ChoosingAModeOfAnotherScriptDuringTheSessionKeepsTheP
     ASSERT_EQ(CheckSwitchModesInSameParentWithInlineSession(true, smRoman, roman, kana), smRoman);
     EXPECT_FALSE(marked());
 
-    OpenSession();
+    // Only the open session counts here; its clean-up context is the caller's to free.
+    std::free(OpenSession());
     EXPECT_EQ(CheckSwitchModesInSameParentWithInlineSession(true, smRoman, roman, kana), kPrimary);
     EXPECT_EQ(primaryMode(), "orvel.roman") << "the primary script types the new mode while the session lasts";
     ScriptCode last = kNoScript;
