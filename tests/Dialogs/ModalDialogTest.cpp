@@ -394,3 +394,23 @@ TEST_F(ModalDialogTest, ARefusedDefaultOrCancelItemTakesTheMarkOnlyFromAButton)
     __GetDialogFlags(form, &flags);
     EXPECT_EQ(flags & 0x20, 0U) << "the OK button lost its role";
 }
+
+TEST_F(ModalDialogTest, ADialogThatTracksTheCursorShowsTheIBeamOverAFieldOnly)
+{
+    EXPECT_EQ(SetDialogTracksCursor(nullptr, true), paramErr);
+    const DialogRef dialog = MakeForm();
+    ASSERT_EQ(SetDialogTracksCursor(dialog, true), noErr);
+    const auto cursorAt = [&](Point inWhere) {
+        fDesk.MoveTo(inWhere).Run();
+        EventRecord idle { nullEvent, 0, 0, inWhere, 0 };
+        DialogItemIndex item = 0;
+        EXPECT_FALSE(StdFilterProc(dialog, &idle, &item));
+        DwSCursorID cursor = kDwSCursorArrow;
+        DwSGetCurrentCursor(GetDwSConnectionID(), &cursor, nullptr, nullptr);
+        return cursor;
+    };
+    EXPECT_NE(cursorAt(InItem(dialog, 3)), kDwSCursorArrow) << "over the edit field";
+    EXPECT_EQ(cursorAt(InItem(dialog, 1)), kDwSCursorArrow) << "over the button";
+    EXPECT_NE(cursorAt(InItem(dialog, 5)), kDwSCursorArrow) << "over the second field";
+    EXPECT_EQ(cursorAt(InItem(dialog, 4)), kDwSCursorArrow) << "over the check box";
+}

@@ -4,6 +4,8 @@
 #include "TextServicesMgr/Fixtures.h"
 
 #include "Foundation/FailingAllocations.h"
+#include "InputSources/InputSources.h"
+#include "InputSources/LayoutFiles.h"
 #include "Keyboards/Source/KeyboardMenu.h"
 #include "Support/ByteStream.h"
 
@@ -17,6 +19,7 @@
 #include "TextServicesMgr/Sources/Messages.h"
 
 #include <Platform/DwSHotKeys.h>
+#include <Platform/KySet.h>
 
 #include <atomic>
 #include <chrono>
@@ -449,5 +452,72 @@ TEST(MessagesTest, AMessageWhosePayloadIsNoDictionaryIsReportedAndGetsNoReply)
         const ReportLog log;
         EXPECT_EQ(TSMMessagePortCallBack(nullptr, id, notADictionary, nullptr), nullptr) << id;
         EXPECT_TRUE(log.HasLabel("TSMMessagePortCallBack_Err")) << id;
+    }
+}
+
+TEST(MessagesTest, TheServerIsToldOfTheSelectableSourcesThatAreNotAllowed)
+{
+    // A second layout beside the built-in one; the layout folders and the input-source table are the process's own.
+    if (RanInFreshProcess())
+        return;
+    constexpr ResID kSecondLayoutID = 300;
+    InstallLayoutCopy("second.rsrc", kSecondLayoutID, "Second");
+    const auto second = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kSecondLayoutID));
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(TSMEnableInputSource(second), noErr);
+    const auto selectable = Adopted(_TSMCopySelectableInputSourcesInUIOrder());
+    ASSERT_NE(selectable, nullptr);
+    const KyIndex count = KyArrayGetCount(selectable);
+    ASSERT_GE(count, 2);
+    const auto sourceAt = [&](KyIndex inIndex) {
+        return static_cast<TSMInputSourceRef>(const_cast<void*>(KyArrayGetValueAtIndex(selectable, inIndex)));
+    };
+    const auto setOf = [&](KyIndex inFirst, KyIndex inEnd) {
+        auto set = Adopted(KySetCreateMutable(nullptr, 0, &kKyTypeSetCallBacks));
+        for (KyIndex i = inFirst; i < inEnd; ++i)
+            KySetAddValue(set, sourceAt(i));
+        return set;
+    };
+    const auto flattened = [&](KyIndex inIndex) {
+        KyDictionaryRef flat = nullptr;
+        EXPECT_TRUE(_CreateFlattenedInputSource(sourceAt(inIndex), &flat));
+        return Adopted(flat);
+    };
+
+    std::vector<Received> received;
+    const LocalPort server("orvel.tsm.uiserver", Record, &received);
+    ASSERT_TRUE(server.IsOpen());
+    const auto all = setOf(0, count);
+    const auto onlyFirst = setOf(0, 1);
+    const auto empty = setOf(0, 0);
+    // What each set allows, and the first selectable source that the message names as not allowed.
+    const struct {
+        KySetRef allowed;
+        KyIndex firstDisallowed;
+    } cases[] = { { all, count }, { onlyFirst, 1 }, { empty, 0 }, { nullptr, 0 } };
+    for (const auto& c : cases)
+        EXPECT_EQ(SendRestrictEnabledInputSourcesMessageToUIServer(c.allowed), noErr);
+    RunLoopBriefly();
+    ASSERT_EQ(received.size(), std::size(cases));
+
+    const auto objectKey = Adopted(String("tsmMessageObjectKey"));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(received[i].id, kUIServerRestrictSources);
+        const auto envelope = Adopted(
+            static_cast<KyDictionaryRef>(KyPropertyListCreateFromXMLData(nullptr, received[i].data, 0, nullptr)));
+        KyRelease(received[i].data);
+        ASSERT_NE(envelope, nullptr);
+        const auto payload = KyCast<KyArrayRef>(KyDictionaryGetValue(envelope, objectKey));
+        const KyIndex disallowed = count - cases[i].firstDisallowed;
+        if (disallowed == 0) {
+            EXPECT_EQ(KyDictionaryGetValue(envelope, objectKey), nullptr) << "all allowed: no payload";
+            continue;
+        }
+        ASSERT_NE(payload, nullptr) << i;
+        ASSERT_EQ(KyArrayGetCount(payload), disallowed) << i;
+        for (KyIndex j = 0; j < disallowed; ++j) {
+            EXPECT_TRUE(KyEqual(KyArrayGetValueAtIndex(payload, j), flattened(cases[i].firstDisallowed + j)))
+                << "case " << i << ", in menu order at " << j;
+        }
     }
 }
