@@ -350,3 +350,58 @@ TEST_F(MenuWindowTest, AScrolledImageMovesItsRowsAndColumnsAndKeepsItsEdges)
         }
     }
 }
+
+// A submenu drawn by views opens to the right of its parent while it fits; else on the side with more room, narrowed
+// to that room when it fits on neither.
+TEST_F(ViewMenuWindowTest, ASubmenuOpensOnTheSideWithMoreRoomNarrowedToIt)
+{
+    constexpr double kSubmenuDelay = 0.2;
+    constexpr SInt16 kFar = 2000;
+    Rect room { 0, 0, kFar, kFar };
+    const auto give = [](EventHandlerCallRef, EventRef inEvent, void* inRoom) -> OSStatus {
+        return SetEventParameter(inEvent, kEventParamAvailableBounds, typeSkRectangle, sizeof(Rect), inRoom);
+    };
+    const EventTypeSpec ask { kEventClassMenu, kEventMenuGetPositioningBounds };
+    Owned<EventHandlerRef, RemoveEventHandler> handlers[2];
+    for (int which = 0; which < 2; ++which)
+        InstallEventHandler(
+            GetMenuEventTarget(which == 0 ? fPopUp : fSubmenu), give, 1, &ask, &room, handlers[which].Out());
+    Rect parent {}, submenu {};
+    const auto openIn = [&](const Rect& inRoom) {
+        room = inRoom;
+        submenu = {};
+        MoveToItem(fPopUp, kOpen);
+        MoveToItem(fPopUp, kRecent)
+            .Wait(kSubmenuDelay)
+            .Then([&] {
+                parent = Bounds(fPopUp);
+                submenu = Bounds(fSubmenu);
+            })
+            .Key(kVirtualKeyEscape);
+        TrackPopUp(fPopUp);
+        return submenu;
+    };
+    openIn(room);
+    ASSERT_FALSE(EmptyRect(&submenu));
+    const SInt16 width = submenu.right - submenu.left;
+    EXPECT_EQ(submenu.left, parent.right);
+    const struct {
+        const char* what;
+        SInt16 roomLeft, roomRight;
+        SInt16 left, right;
+    } cases[] = {
+        { "right, just fitting", 0, SInt16(parent.right + width), parent.right, SInt16(parent.right + width) },
+        { "left, a pixel short on the right", 0, SInt16(parent.right + width - 1), SInt16(parent.left - width),
+            parent.left },
+        { "right and narrowed, with more room there than on the left", SInt16(parent.left - width + 10),
+            SInt16(parent.right + width - 1), parent.right, SInt16(parent.right + width - 1) },
+        { "left and narrowed, with more room there than on the right", SInt16(parent.left - width + 2),
+            SInt16(parent.right + width - 3), SInt16(parent.left - width + 2), parent.left },
+    };
+    ASSERT_GT(parent.left, width) << "the parent leaves room on its left";
+    for (const auto& c : cases) {
+        const Rect placed = openIn({ 0, c.roomLeft, kFar, c.roomRight });
+        EXPECT_EQ(placed.left, c.left) << c.what;
+        EXPECT_EQ(placed.right, c.right) << c.what;
+    }
+}
