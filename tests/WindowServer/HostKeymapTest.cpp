@@ -370,3 +370,50 @@ TEST_F(HostKeymapTest, AKeymapLoadedAnewWhileAThirdLayoutIsInForceKeepsThatLayou
 }
 
 }
+
+namespace {
+
+// A key's bindings at its press hold in each layout that the core protocol gives: a switch to the second layout before
+// the keymap's next notice has the key type the second layout's binding of that moment.
+TEST_F(HostKeymapTest, AKeyPressedUnderABindingThatIsGoneTypesItInTheLayoutSwitchedTo)
+{
+    ASSERT_TRUE(fX.SetKeyboardLayout("us,de"));
+    const xcb_keycode_t code = CodeOf(fProgram, XKB_KEY_y);
+    ASSERT_NE(code, 0) << "no key types y";
+    HostKeymap keymap(fReader, fX.Display().c_str());
+    ASSERT_TRUE(keymap.IsUsable());
+    Reply(xcb_get_input_focus_reply(fReader, xcb_get_input_focus(fReader), nullptr));
+    ASSERT_TRUE(xkb_x11_setup_xkb_extension(fProgram, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+        XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr));
+    const int32_t keyboard = xkb_x11_get_core_keyboard_device_id(fProgram);
+    const auto bind = [&](std::array<xcb_keysym_t, 4> inSymbols) {
+        xcb_change_keyboard_mapping(fProgram, 1, code, uint8_t(inSymbols.size()), inSymbols.data());
+        Reply(xcb_get_input_focus_reply(fProgram, xcb_get_input_focus(fProgram), nullptr));
+    };
+    bind({ XKB_KEY_z, XKB_KEY_Z, XKB_KEY_q, XKB_KEY_Q });
+    ASSERT_TRUE(fX.Do("key z"));
+    // The second layout and the first again, and then the key bound back, all before the reader reads the keymap.
+    constexpr uint8_t kFirstLayout = 0, kSecondLayout = 1;
+    for (const uint8_t layout : { kSecondLayout, kFirstLayout })
+        xcb_xkb_latch_lock_state(fProgram, xcb_xkb_device_spec_t(keyboard), 0, 0, true, layout, 0, false, 0);
+    bind({ XKB_KEY_y, XKB_KEY_Y, XKB_KEY_z, XKB_KEY_Z });
+    std::vector<Owned<xcb_generic_event_t*, std::free>> notices;
+    AskAboutNotices(keymap, notices);
+    const auto isSwitch = [keyboard](const auto& inNotice) {
+        const auto* state = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(inNotice.Get());
+        return state->xkbType == XCB_XKB_STATE_NOTIFY && state->deviceID == keyboard && state->group == kSecondLayout;
+    };
+    const auto toSecond = std::ranges::find_if(notices, isSwitch);
+    ASSERT_NE(toSecond, notices.end()) << "no notice of the second layout came";
+    for (auto notice = notices.begin(); notice != std::next(toSecond); ++notice)
+        keymap.Follow(**notice);
+    const std::shared_ptr<const KeyboardSource> source = keymap.Source();
+    ASSERT_EQ(source->layout, kSecondLayout);
+    const auto key = keymap.KeyFor(code, true, XCB_CURRENT_TIME);
+    ASSERT_TRUE(key);
+    const std::string document = MakeKeyboardDocument(*source);
+    EXPECT_EQ(OutputIn(document, kPlain, *key), "q");
+    EXPECT_EQ(OutputIn(document, kShift, *key), "Q");
+}
+
+}

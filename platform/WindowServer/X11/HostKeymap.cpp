@@ -227,7 +227,8 @@ bool HostKeymap::Reload(const std::optional<NoticedSymbols>& inNoticed)
 
 // A keymap that stands only for a moment, as a program's layout for a burst of typing, may be gone by the time the
 // reader follows its notice: the keymap read then has the bindings of the one after it, whose notice comes next.
-// The keys pressed between the two mean what the notice found, their first two levels as the core protocol gives them.
+// The keys pressed between the two mean what the notice found, their first two levels in each of the first two layouts
+// as the core protocol gives them.
 void HostKeymap::NotePressedBindings(const std::optional<NoticedSymbols>& inNoticed)
 {
     if (!inNoticed || inNoticed->symbols.perKey == 0)
@@ -239,11 +240,23 @@ void HostKeymap::NotePressedBindings(const std::optional<NoticedSymbols>& inNoti
         const std::optional<UInt16> place = KeyOfPlace(xkb_keymap_key_get_name(fKeymap, code));
         if (noticed == nullptr || !place || fKeys[code] != place)
             continue;
-        const std::optional<KeyLevels> pressed = LevelsOfLayout(inNoticed->symbols.perKey, noticed, fLayout);
-        if (pressed && TakesPart(pressed->plain)
-            && pressed != KeyLevels::Of(SymbolAtLevel(code, 0), SymbolAtLevel(code, 1)))
-            fPressedBindings.push_back({ xcb_keycode_t(code), { *place, *pressed } });
+        const size_t perKey = inNoticed->symbols.perKey;
+        if (!BindsAsNoticed(code, perKey, noticed))
+            fPressedBindings.push_back({ xcb_keycode_t(code), *place, std::vector(noticed, noticed + perKey) });
     }
+}
+
+bool HostKeymap::BindsAsNoticed(xkb_keycode_t inCode, size_t inPerKey, const xcb_keysym_t* inSymbols) const
+{
+    const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(fKeymap, inCode);
+    for (xkb_layout_index_t layout = 0; layout < layouts; ++layout) {
+        const std::optional<KeyLevels> noticed = LevelsOfLayout(inPerKey, inSymbols, layout);
+        if (!noticed)
+            return true;
+        if (*noticed != KeyLevels::Of(SymbolAtLevel(inCode, layout, 0), SymbolAtLevel(inCode, layout, 1)))
+            return false;
+    }
+    return true;
 }
 
 void HostKeymap::ForgetPressedBindings(xcb_keycode_t inFirst, uint8_t inCount)
@@ -421,15 +434,26 @@ std::shared_ptr<const KeyboardSource> HostKeymap::Source() const
     };
     for (const SpareKey& spare : fSpareKeys)
         remember({ spare.key, spare.levels });
-    for (const PressedBinding& pressed : fPressedBindings)
-        remember(pressed.key);
+    // A key pressed under a keymap that is gone types what it was bound to in the layout in force, where the core
+    // protocol gave that layout's symbols and they type.
+    for (const PressedBinding& pressed : fPressedBindings) {
+        const std::optional<KeyLevels> levels = LevelsOfLayout(pressed.symbols.size(), pressed.symbols.data(), fLayout);
+        if (levels && TakesPart(levels->plain))
+            remember({ pressed.key, *levels });
+    }
     return source;
 }
 
 xkb_keysym_t HostKeymap::SymbolAtLevel(xkb_keycode_t inCode, xkb_level_index_t inLevel) const
 {
+    return SymbolAtLevel(inCode, fLayout, inLevel);
+}
+
+xkb_keysym_t HostKeymap::SymbolAtLevel(
+    xkb_keycode_t inCode, xkb_layout_index_t inLayout, xkb_level_index_t inLevel) const
+{
     const xkb_keysym_t* symbols = nullptr;
-    const int count = xkb_keymap_key_get_syms_by_level(fKeymap, inCode, fLayout, inLevel, &symbols);
+    const int count = xkb_keymap_key_get_syms_by_level(fKeymap, inCode, inLayout, inLevel, &symbols);
     return count > 0 ? symbols[0] : XKB_KEY_NoSymbol;
 }
 

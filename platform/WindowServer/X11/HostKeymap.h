@@ -99,8 +99,11 @@ private:
     /// Takes the keys of the codes that a notice names as the keymap read since has them.
     void ForgetPressedBindings(xcb_keycode_t inFirst, uint8_t inCount);
     void PlaceKeys(const std::optional<NoticedSymbols>& inNoticed = std::nullopt);
-    /// The first symbol of the key at the level of the layout in force; none where it has none.
+    /// The first symbol of the key at the level of the layout in force, or of another; none where it has none.
     xkb_keysym_t SymbolAtLevel(xkb_keycode_t inCode, xkb_level_index_t inLevel) const;
+    xkb_keysym_t SymbolAtLevel(xkb_keycode_t inCode, xkb_layout_index_t inLayout, xkb_level_index_t inLevel) const;
+    /// Whether the keymap binds the key in each layout that the core protocol's symbols hold as they do.
+    bool BindsAsNoticed(xkb_keycode_t inCode, size_t inPerKey, const xcb_keysym_t* inSymbols) const;
     /// The levels of a key that has no usual place as the keymap has them, or as the notice found them where the
     /// keymap, read since, has others.
     KeyLevels LevelsOf(xkb_keycode_t inCode, const std::optional<NoticedSymbols>& inNoticed) const;
@@ -134,10 +137,12 @@ private:
     /// The keymap's own, then a program's, the least recently bound first. They stay in the document after their
     /// binding has gone.
     std::vector<SpareKey> fSpareKeys;
-    /// A key of the keyboard's own whose binding at the press the keymap, read later, no longer has, with its code.
+    /// A key of the keyboard's own whose bindings at the press the keymap, read later, no longer has: its code, its
+    /// key and its symbols then, as the core protocol gives them, for each layout that they hold.
     struct PressedBinding {
         xcb_keycode_t code;
-        RememberedKey key;
+        UInt16 key;
+        std::vector<xcb_keysym_t> symbols;
     };
     /// They type what they were bound to then until a notice of new bindings of their codes is followed, which the
     /// binding that the keymap has brings.
