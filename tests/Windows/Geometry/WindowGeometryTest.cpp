@@ -117,6 +117,29 @@ TEST_F(WindowGeometryTest, IdealZoomFitsTheScreenAndReturns)
     EXPECT_EQ(Content(window), EdgesOf(kContent));
 }
 
+TEST_F(WindowGeometryTest, ZoomingRedrawsTheWholeWindowAndSaysSoOnlyWhenTheBoundsChange)
+{
+    const WindowRef window = OpenPortBased();
+    std::vector<WindowPartCode> zooms;
+    std::vector<Edges> seen;
+    On(window, kEventWindowZoomed, [&](EventRef inEvent) {
+        zooms.push_back(Param<WindowPartCode>(inEvent, kEventParamWindowPartCode, typeWindowPartCode));
+        seen.push_back(Content(window));
+        return eventNotHandledErr;
+    });
+    const Rect standard { 100, 150, 400, 650 };
+    ASSERT_EQ(SetWindowStandardState(window, &standard), noErr);
+    ASSERT_EQ(SetWindowUserState(window, &kContent), noErr) << "a window without a zoom box has no user state";
+    ZoomWindow(window, inZoomOut, false);
+    EXPECT_EQ(Content(window), EdgesOf(standard));
+    EXPECT_EQ(PendingUpdate(window), (Edges { 0, 0, 300, 500 })) << "the whole port is drawn again";
+    ZoomWindow(window, inZoomOut, false);
+    ZoomWindow(window, inZoomIn, false);
+    EXPECT_EQ(Content(window), EdgesOf(kContent));
+    EXPECT_EQ(zooms, (std::vector<WindowPartCode> { inZoomOut, inZoomIn })) << "a zoom to where it is says nothing";
+    EXPECT_EQ(seen, (std::vector<Edges> { EdgesOf(standard), EdgesOf(kContent) })) << "told after the move";
+}
+
 TEST_F(WindowGeometryTest, CollapsingPassesTheActivationOn)
 {
     const WindowRef back = Open(), front = Open();
