@@ -10,6 +10,8 @@
 
 #include <Platform/SketchaPorts.h>
 
+#include <memory>
+
 namespace {
 
 /// The storage, filled directly: text and a run at once.
@@ -182,23 +184,21 @@ TEST(ParagCtrlCharsTest, RecordsControlCharactersUpToTheParagraphEnd)
 TEST(StyledTextFontsTest, TheStorageKeepsItsOwnCopyOfTheScriptFontMap)
 {
     CScriptFontMappingArray::InitScriptMappings();
-    auto* shared = new CScriptFontMappingArray;
+    const auto shared = std::make_unique<CScriptFontMappingArray>();
     ASSERT_EQ(shared->IScriptFontMappingArray(Boolean(false)), noErr);
     const RUVKivOSPreferredFontDescription added { 3, 30 << 16, 0x0C01, 0 };
     shared->AddFontDescriptions(&added, 1);
-    gFontMappings = shared;
+    // The map of an earlier start of the library comes back when the test ends.
+    const ScopedValue mapped(gFontMappings, shared.get());
 
     CStyledText text;
     ASSERT_EQ(text.IStyledText(nullptr, SampleRun::Make(), nullptr, kLargeTablesHint), noErr);
     CScriptFontMappingArray* own = text.GetFontDefaults();
     ASSERT_NE(own, nullptr);
-    EXPECT_NE(own, shared);
+    EXPECT_NE(own, shared.get());
     EXPECT_EQ(own->CountElements(), shared->CountElements());
     RUVKivOSPreferredFontDescription last {};
     own->GetElementsVal(own->CountElements() - 1, &last, 1);
     EXPECT_EQ(last.fontID, 3);
     text.Free();
-
-    gFontMappings = nullptr;
-    delete shared;
 }
