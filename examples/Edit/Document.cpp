@@ -914,6 +914,14 @@ void Document::Close(const std::function<void(bool)>& inDone)
 {
     if (fAsking)
         return;
+    // The sheet that hangs from the window speaks for the document, and its answer comes back to it: the window
+    // closes only once that sheet has gone.
+    if (PxWindowIsDocumentModalTarget(fWindow, nullptr)) {
+        SysBeep(1);
+        if (inDone)
+            inDone(false);
+        return;
+    }
     if (!HasChanges()) {
         Dispose();
         if (inDone)

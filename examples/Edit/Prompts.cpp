@@ -104,6 +104,11 @@ OSStatus AnswerSave(EventHandlerCallRef, EventRef inEvent, void* inQuestion)
 void AskForPath(WindowRef inParent, const std::string& inQuestion, const std::string& inSuggestion,
     const std::function<void(const std::string&)>& inAnswer)
 {
+    // A window shows one sheet at a time: while another hangs from it the question is not asked.
+    if (inParent != nullptr && PxWindowIsDocumentModalTarget(inParent, nullptr)) {
+        SysBeep(1);
+        return;
+    }
     auto question = std::make_unique<PathQuestion>();
     question->window = MakePathWindow(inParent, inQuestion, inSuggestion, &question->field);
     if (question->window == nullptr)
@@ -115,10 +120,12 @@ void AskForPath(WindowRef inParent, const std::string& inQuestion, const std::st
         GetWindowEventTarget(question->window), AnswerPath, 1, kCommands, question.get(), &question->handler);
     const WindowRef window = question->window;
     const PxViewRef field = question->field;
+    if (inParent != nullptr && ShowSheetWindow(window, inParent) != noErr) {
+        question->parent = nullptr;
+        return EndQuestion(question.release());
+    }
     question.release();
-    if (inParent != nullptr)
-        ShowSheetWindow(window, inParent);
-    else {
+    if (inParent == nullptr) {
         RepositionWindow(window, nullptr, kWindowCenterOnMainScreen);
         ShowWindow(window);
     }

@@ -244,7 +244,7 @@ TEST_F(DocumentTest, ReplaceAllInTheFindPanelSaysHowManyPlacesItReplaced)
     EXPECT_EQ(FindReport(panel), "1 place replaced.");
 }
 
-TEST_F(DocumentTest, ReplacingAndUndoingBackToTheSavedTextLeavesTheWindowUnchanged)
+TEST_F(DocumentTest, ReplacingAndUndoingBackToTheSavedTextLeavesTheWindowUnchangedAndRedoMarksItAgain)
 {
     const std::u16string saved = u"cat, Cat and concatenate";
     Set(saved);
@@ -263,6 +263,13 @@ TEST_F(DocumentTest, ReplacingAndUndoingBackToTheSavedTextLeavesTheWindowUnchang
         fDesk.Then([] { Command(kUndoCommand); }).Run();
         EXPECT_EQ(TextOf(), saved);
         EXPECT_FALSE(fDocument->HasChanges());
+        EXPECT_FALSE(IsWindowModified(fDocument->Window()));
+        // Redo makes the change again, and undoing it once more goes back to the saved text.
+        fDesk.Then([] { Command(kRedoCommand); }).Run();
+        EXPECT_NE(TextOf(), saved);
+        EXPECT_TRUE(fDocument->HasChanges());
+        EXPECT_TRUE(IsWindowModified(fDocument->Window()));
+        fDesk.Then([] { Command(kUndoCommand); }).Run();
         EXPECT_FALSE(IsWindowModified(fDocument->Window()));
     }
 }

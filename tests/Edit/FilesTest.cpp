@@ -488,6 +488,65 @@ TEST_F(FilesTest, ClosingWhileAnotherSheetHangsFromTheWindowNeitherSavesNorClose
     }
 }
 
+TEST_F(FilesTest, ClosingAnUnchangedWindowWhileAnotherSheetHangsFromItKeepsItUntilTheSheetIsAnswered)
+{
+    const std::string path = PathOf("idle.txt");
+    // Printing's sheet, which the user sees and dismisses, and the Save As sheet, whose suggestion the user takes.
+    const struct {
+        const char* sheet;
+        UInt16 shortcut;
+        bool shift;
+        std::function<void()> answer;
+    } cases[] = {
+        { "printing", kVirtualKeyP, false, [&] { AnswerSheet(kPxCommandOK); } },
+        { "Save As", kVirtualKeyS, true, [&] { fDesk.Key(kVirtualKeyReturn).Run(); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sheet);
+        std::ofstream(path, std::ios::binary) << "kept";
+        std::filesystem::remove(PathOf("idle.pdf"));
+        fDocument = Document::Open(path);
+        ASSERT_NE(fDocument, nullptr);
+        Shortcut(c.shortcut, c.shift);
+        ASSERT_NE(SheetOf(fDocument->Window()), nullptr) << "no sheet";
+
+        // The sheet's answer speaks for the document: the window waits for it before it closes.
+        fDocument->Close();
+        ASSERT_NE(std::ranges::find(Document::All(), fDocument), Document::All().end()) << "the window closed";
+        c.answer();
+        EXPECT_EQ(SheetOf(fDocument->Window()), nullptr);
+        EXPECT_EQ(Contents(path), "kept");
+
+        fDocument->Close();
+        EXPECT_EQ(std::ranges::find(Document::All(), fDocument), Document::All().end()) << "the window stays";
+    }
+}
+
+TEST_F(FilesTest, SaveAsOrOpenWhileASheetHangsFromTheWindowAsksNothingMore)
+{
+    // Every sheet that the editor made, shown or not.
+    const auto sheets = [] {
+        int count = 0;
+        for (WindowRef window = GetWindowList(); window != nullptr; window = GetNextWindow(window)) {
+            WindowClass kind = 0;
+            count += GetWindowClass(window, &kind) == noErr && kind == kSheetWindowClass;
+        }
+        return count;
+    };
+    const int before = sheets();
+    fDesk.Type("changed").Run();
+    Shortcut(kVirtualKeyS, true);
+    ASSERT_NE(SheetOf(fDocument->Window()), nullptr) << "no path was asked for";
+    Shortcut(kVirtualKeyS, true);
+    Shortcut(kVirtualKeyS);
+    Shortcut(kVirtualKeyO);
+    EXPECT_EQ(sheets(), before + 1);
+    fDesk.Key(kVirtualKeyEscape).Run();
+    EXPECT_EQ(SheetOf(fDocument->Window()), nullptr);
+    EXPECT_EQ(sheets(), before);
+    EXPECT_TRUE(fDocument->HasChanges());
+}
+
 /// The drafts that saves left in a folder.
 std::vector<std::string> DraftsIn(const std::string& inFolder)
 {
