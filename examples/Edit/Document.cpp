@@ -816,10 +816,11 @@ void Document::SaveAs(const std::function<void(bool)>& inDone)
     if (title != nullptr)
         KyRelease(title);
     AskForPath(fWindow, "Save As:", suggestion, [this, inDone](const std::string& inPath) {
-        // The document's own file is saved over as Save does, asking first where another program changed it.
-        if (inPath == fPath)
-            return SaveOverOwnFile("The document could not be saved as “" + inPath + "”.", inDone);
+        // The document's own file, under any spelling of its name, is saved over as Save does, asking first where
+        // another program changed it.
         std::error_code error;
+        if (inPath == fPath || (!fPath.empty() && std::filesystem::equivalent(inPath, fPath, error)))
+            return SaveOverOwnFile("The document could not be saved as “" + inPath + "”.", inDone);
         if (!std::filesystem::exists(inPath, error))
             return SaveAsAnswered(inPath, inDone);
         // The path's sheet has gone by now, so that this one can hang from the window.

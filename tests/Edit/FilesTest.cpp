@@ -290,6 +290,15 @@ TEST_F(FilesTest, SavingOverAFileThatAnotherProgramChangedAsksFirst)
     AnswerSheet(kPxCommandOK);
     EXPECT_EQ(Contents(path), "ours!?.;");
     EXPECT_FALSE(IsWindowModified(opened->Window()));
+
+    // So it does under another spelling of the file's name.
+    fDesk.Type(",").Run();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "theirs once more";
+    SaveAs(TestFolder() + "/./shared.txt");
+    EXPECT_NE(question().find("changed by another program"), std::string::npos) << question();
+    AnswerSheet(kPxCommandCancel);
+    EXPECT_EQ(Contents(path), "theirs once more");
+    EXPECT_TRUE(IsWindowModified(opened->Window()));
 }
 
 /// A folder where nobody may write, even the superuser, or one that the user does not own.
