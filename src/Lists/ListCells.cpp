@@ -313,10 +313,11 @@ try {
     if ((!CheckCount(inCount, nullptr) && inCount < 0) || !CheckEdgeRoom((**inList).dataBounds.bottom, inCount))
         return -1;
     const SInt32 columns = ListColumns(inList);
+    const SInt16 left = (**inList).dataBounds.left;
     SInt32 index = 0, offset = 0, length = 0;
-    if (!ValidCellInfo(inList, Cell { inRow, 0 }, &index, &offset, &length)) {
+    if (!ValidCellInfo(inList, Cell { inRow, left }, &index, &offset, &length)) {
         inRow = (**inList).dataBounds.bottom;
-        index = columns * inRow;
+        index = RowStartIndex(inList, inRow);
         offset = columns > 0 ? EntryOffset(inList, index) : 0;
     }
     if (columns > 0 && inCount > 0) {
@@ -329,7 +330,7 @@ try {
     }
     (**inList).dataBounds.bottom = static_cast<SInt16>((**inList).dataBounds.bottom + inCount);
     if (columns > 0 && inCount > 0)
-        AddDeleteUpdate(inList, Cell { inRow, 0 });
+        AddDeleteUpdate(inList, Cell { inRow, left });
     return inRow;
 }
 PX_CATCH(SInt16 {})
@@ -360,30 +361,30 @@ void LDelRow(SInt16 inCount, SInt16 inRow, ListHandle inList)
 try {
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LDelRow_nilTheList");
     const ListBounds bounds = (**inList).dataBounds;
-    const SInt32 rows = ListRows(inList), columns = ListColumns(inList);
+    const SInt32 rows = ListRows(inList);
     if (inCount == 0 || (inRow == bounds.top && inCount >= rows)) {
         QuickDelete(inList, true);
-        AddDeleteUpdate(inList, Cell { 0, 0 });
+        AddDeleteUpdate(inList, Cell { bounds.top, bounds.left });
         return;
     }
     if (inCount < 0 || inRow < bounds.top || inRow >= bounds.bottom)
         return;
-    const SInt32 start = columns * inRow;
+    const SInt32 start = RowStartIndex(inList, inRow);
     // The end is judged by its row, not by the validity of its cell: a list without columns has no valid cells,
     // and would lose every row after the first deleted one.
     if (inRow + inCount >= bounds.bottom)
         inCount = static_cast<SInt16>(bounds.bottom - inRow);
-    const SInt32 end = columns * (inRow + inCount);
+    const SInt32 end = RowStartIndex(inList, inRow + inCount);
     const SInt32 startOffset = EntryOffset(inList, start), endOffset = EntryOffset(inList, end);
     RemoveCellBytes(inList, startOffset, endOffset);
     const SInt32 cells = CellCount(inList);
     MoveEntries(inList, end, start, cells - end + 1);
     const SInt32 newCells = cells - (end - start);
     SetListMaxIndex(inList, newCells * EntryWidth(inList));
-    AdjustCellArray(inList, Cell { inRow, 0 }, -(endOffset - startOffset), false);
+    AdjustCellArray(inList, Cell { inRow, bounds.left }, -(endOffset - startOffset), false);
     PX_CHECK_AS(ResizeCellArray(inList, newCells), "err == 0 ", "DeleteRowFailed");
     (**inList).dataBounds.bottom = static_cast<SInt16>((**inList).dataBounds.bottom - inCount);
-    AddDeleteUpdate(inList, Cell { inRow, 0 });
+    AddDeleteUpdate(inList, Cell { inRow, bounds.left });
 }
 PX_CATCH()
 

@@ -85,6 +85,8 @@ UInt8* CellArrayBytes(ListHandle inList);
 SInt32 ListColumns(ListHandle inList);
 SInt32 ListRows(ListHandle inList);
 
+/// The index of a row's first cell; the row may be the one below the last.
+SInt32 RowStartIndex(ListHandle inList, SInt32 inRow);
 bool ValidCellToIndex(ListHandle inList, Cell inCell, SInt32* outIndex);
 bool ValidCellInfo(ListHandle inList, Cell inCell, SInt32* outIndex, SInt32* outOffset, SInt32* outLength);
 void GetListCellDataLocation(ListHandle inList, Cell inCell, SInt32* outOffset, SInt32* outLength);

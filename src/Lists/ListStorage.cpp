@@ -245,10 +245,17 @@ SInt32 ListRows(ListHandle inList)
     return std::max((**inList).dataBounds.bottom - (**inList).dataBounds.top, 0);
 }
 
+SInt32 RowStartIndex(ListHandle inList, SInt32 inRow)
+{
+    return ListColumns(inList) * (inRow - (**inList).dataBounds.top);
+}
+
+// Cells count from the corner of the data bounds, which need not be (0, 0): counted from (0, 0), the cells of such a
+// list would lie past the offset array.
 bool ValidCellToIndex(ListHandle inList, Cell inCell, SInt32* outIndex)
 {
     const ListBounds& bounds = (**inList).dataBounds;
-    *outIndex = (bounds.right - bounds.left) * inCell.v + inCell.h;
+    *outIndex = RowStartIndex(inList, inCell.v) + (inCell.h - bounds.left);
     return bounds.left <= inCell.h && inCell.h < bounds.right && bounds.top <= inCell.v && inCell.v < bounds.bottom;
 }
 
@@ -272,9 +279,11 @@ void GetListCellDataLocation(ListHandle inList, Cell inCell, SInt32* outOffset, 
 
 void IndexToCell(ListHandle inList, SInt32 inIndex, Cell* outCell)
 {
+    const ListBounds& bounds = (**inList).dataBounds;
     const SInt32 width = ListColumns(inList);
-    *outCell = width == 0 ? Cell { 0, 0 }
-                          : Cell { static_cast<SInt16>(inIndex / width), static_cast<SInt16>(inIndex % width) };
+    *outCell = width == 0 ? Cell { bounds.top, bounds.left }
+                          : Cell { static_cast<SInt16>(bounds.top + inIndex / width),
+                                static_cast<SInt16>(bounds.left + inIndex % width) };
 }
 
 bool CellIsSelected(Cell inCell, ListHandle inList)

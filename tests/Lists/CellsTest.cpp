@@ -154,6 +154,43 @@ TEST_F(CellsTest, ColumnsAreAddedAndDeletedInEveryRow)
     EXPECT_EQ((**wide).dataBounds.right, 0);
 }
 
+// Data bounds may start anywhere: each cell is found from the corner of the data, and none reaches past the array.
+TEST_F(CellsTest, AListWhoseDataStartsAwayFromTheOriginKeepsEveryCellInItsPlace)
+{
+    const Rect view { 10, 10, 110, 110 };
+    const ListBounds bounds { 1, 2, 4, 4 };
+    const ListHandle list = LNew(&view, &bounds, Point { 16, 50 }, kTextLDEF, fWindow, true, false, false, false);
+    ASSERT_NE(list, nullptr);
+    fLists.push_back(list);
+    Letters(list);
+    EXPECT_EQ(Cells(list), "a,b|c,d|e,f");
+    EXPECT_EQ(std::string(*(**list).cells, GetHandleSize((**list).cells)), "abcdef");
+    Set(list, Cell { 3, 3 }, "fig");
+    LSetSelect(true, Cell { 2, 3 }, list);
+    Cell selected { 1, 2 };
+    ASSERT_TRUE(LGetSelect(true, &selected, list));
+    EXPECT_EQ(selected.v, 2);
+    EXPECT_EQ(selected.h, 3);
+    Cell found { 1, 2 };
+    ASSERT_TRUE(LSearch("e", 1, nullptr, &found, list));
+    EXPECT_EQ(found.v, 3);
+    EXPECT_EQ(found.h, 2);
+
+    EXPECT_EQ(LAddRow(1, 2, list), 2);
+    EXPECT_EQ(Cells(list), "a,b|,|c,d*|e,fig");
+    EXPECT_EQ(LAddRow(1, 99, list), 5);
+    EXPECT_EQ(Cells(list), "a,b|,|c,d*|e,fig|,");
+    LDelRow(1, 2, list);
+    EXPECT_EQ(Cells(list), "a,b|c,d*|e,fig|,");
+    EXPECT_EQ(LAddColumn(1, 3, list), 3);
+    EXPECT_EQ(Cells(list), "a,,b|c,,d*|e,,fig|,,");
+    LDelColumn(1, 2, list);
+    EXPECT_EQ(Cells(list), ",b|,d*|,fig|,");
+    LDelRow(2, 3, list);
+    EXPECT_EQ(Cells(list), ",b|,d*");
+    EXPECT_EQ(std::string(*(**list).cells, GetHandleSize((**list).cells)), "bd");
+}
+
 TEST_F(CellsTest, ALockedListOrCellHandleStillGrowsAndStaysLocked)
 {
     // The handles must move to grow this much, which a locked block cannot; the list manager unlocks them for the
