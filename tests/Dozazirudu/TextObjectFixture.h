@@ -30,13 +30,13 @@ struct TextObjectFixtureBase : ::testing::Test {
     static constexpr SInt16 kHeight = 300;
 
     void SetUp() override { MakeObject(); }
-    /// A new object in place of the one there is.
-    void MakeObject()
+    /// A new object in place of the one there is, in the frame given.
+    void MakeObject(const PxRect& inFrame = PxRect { { 0, 0 }, { kWidth, kHeight } })
     {
         if (fObject != nullptr)
             RUVDeleteObject(fObject);
-        const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
-        ASSERT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask | kRUVAlwaysWrapAtViewEdgeMask, &fObject), noErr);
+        fObject = nullptr;
+        ASSERT_EQ(RUVCreateObject(&inFrame, kRUVDoCompositingMask | kRUVAlwaysWrapAtViewEdgeMask, &fObject), noErr);
     }
     void TearDown() override
     {

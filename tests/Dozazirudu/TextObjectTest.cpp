@@ -13,9 +13,12 @@
 #include <Platform/SketchaPixels.h>
 #include <Platform/SketchaPorts.h>
 #include <Plexa/Drag.h>
+#include <Plexa/EventLoop.h>
+#include <Plexa/InputState.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -315,6 +318,118 @@ TEST_F(TextObjectFixture, ARedrawInksOnlyTheLinesOfItsRectangleTheRightWayUp)
     EXPECT_GE(top, lineHeight - 1);
     EXPECT_LE(bottom, 2 * lineHeight + 1);
     EXPECT_GT(ink.size.width, 20);
+}
+
+namespace {
+
+constexpr SInt16 kViewWidth = 200;
+constexpr SInt16 kViewHeight = 100;
+
+/// Gives the object as many short lines as its view holds whole, so that the last one ends near the view's bottom;
+/// the height of a line.
+int FillTheView(RUVObject inObject)
+{
+    const std::u16string_view kLine = u"xxxxxxxx";
+    const auto set = [inObject](std::u16string_view inText) {
+        return RUVSetData(inObject, 'utxt', inText.data(), inText.size() * sizeof(char16_t), 0, kRUVEndOffset);
+    };
+    Fixed width = 0;
+    Fixed height = 0;
+    if (set(kLine) != noErr || RUVGetLineMetrics(inObject, 0, &width, &height) != noErr || height < (1 << 16))
+        return 0;
+    const int lineHeight = height >> 16;
+    std::u16string text(kLine);
+    for (int line = 1; line < kViewHeight / lineHeight; ++line)
+        text.append(u"\r").append(kLine);
+    return set(text) == noErr ? lineHeight : 0;
+}
+
+/// A context whose rows run down from the top of its device, as a window's or a view's.
+void TurnDown(DwContextRef inContext, SInt16 inHeight)
+{
+    DwContextTranslateCTM(inContext, 0, inHeight);
+    DwContextScaleCTM(inContext, 1, -1);
+}
+
+}
+
+TEST_F(TextObjectFixture, AViewAwayFromItsContextsOriginIsRedrawnWholeToItsLastLineAndNoFurther)
+{
+    constexpr UInt32 kRed = 0xFFFF0000;
+    struct Place {
+        SInt16 left;
+        SInt16 top;
+    };
+    // Inset in its context, as a field in a window, and partly above and left of it, as a view scrolled away.
+    for (const Place place : { Place { 20, 30 }, Place { -20, -30 } }) {
+        SCOPED_TRACE(testing::Message() << "a view at " << place.left << ", " << place.top);
+        MakeObject(
+            PxRect { { static_cast<float>(place.left), static_cast<float>(place.top) }, { kViewWidth, kViewHeight } });
+        const int lineHeight = FillTheView(fObject);
+        ASSERT_GT(lineHeight, 0);
+        RUVBackground background {};
+        background.bgType = kRUVBackgroundColorType;
+        background.bg.color = RGBColor { 0xFFFF, 0, 0 };
+        ASSERT_EQ(RUVSetBackground(fObject, &background), noErr);
+
+        Bitmap bitmap(kWidth, kHeight);
+        TurnDown(bitmap, kHeight);
+        const Rect everywhere { static_cast<SInt16>(-kHeight), static_cast<SInt16>(-kWidth), kHeight, kWidth };
+        RUVRedraw(fObject, bitmap, &everywhere);
+        // Rows counted from the top, as the view's.
+        const auto at = [&bitmap](int inX, int inRow) { return bitmap.At(inX, kHeight - 1 - inRow); };
+
+        const int left = std::max<int>(place.left, 0);
+        const int top = std::max<int>(place.top, 0);
+        const int right = place.left + kViewWidth;
+        const int bottom = place.top + kViewHeight;
+        const DwRect ink = bitmap.Inked();
+        EXPECT_TRUE(DwRectEqualToRect(ink, DwRectMake(left, kHeight - bottom, right - left, bottom - top)))
+            << "inked from " << ink.origin.x << ", " << kHeight - (ink.origin.y + ink.size.height) << " to "
+            << ink.origin.x + ink.size.width << ", " << kHeight - ink.origin.y;
+        for (int row = top; row < bottom; ++row)
+            ASSERT_NE(at(right - 1, row), 0U) << "the background of row " << row;
+        bool lastLine = false;
+        for (int row = bottom - kViewHeight % lineHeight - lineHeight; row < bottom && !lastLine; ++row) {
+            for (int x = left; x < right && !lastLine; ++x)
+                lastLine = at(x, row) != kRed && at(x, row) != 0;
+        }
+        EXPECT_TRUE(lastLine) << "the last line's text";
+    }
+}
+
+TEST(TextObjectWithoutAPort, TheCaretBlinksOnTheLastLineOfAViewAwayFromTheOriginOfTheContextItWasGiven)
+{
+    const PxRect frame { { 20, 30 }, { kViewWidth, kViewHeight } };
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVCreateObject(&frame, kRUVAlwaysWrapAtViewEdgeMask, &object), noErr);
+    const std::unique_ptr<OpaqueRUVObject, decltype(&RUVDeleteObject)> owner(object, RUVDeleteObject);
+    const int lineHeight = FillTheView(object);
+    ASSERT_GT(lineHeight, 0);
+    Bitmap bitmap(kWidth, kHeight);
+    // The engine draws upwards from the bottom of its view.
+    TurnDown(bitmap, kHeight);
+    TurnDown(bitmap, kViewHeight);
+    const RUVControlTag tag = kRUVLayoutDrawingContextTag;
+    RUVControlData context {};
+    context.pointerValue = static_cast<DwContextRef>(bitmap);
+    ASSERT_EQ(RUVSetRUVObjectControls(object, false, 1, &tag, &context), noErr);
+    ASSERT_EQ(RUVSetSelection(object, kRUVEndOffset, kRUVEndOffset), noErr);
+    // Such an object cannot take the focus through the interface; its caret blinks on the object's own timer.
+    object->fDozazirudu->Focus(true, true);
+    object->InstallIdleProcedure();
+    const double blink = GetCaretTime() / 60.0;
+    // Wiped after every blink, the context shows only what the timer drew: the caret again, after it went off.
+    DwRect caret = DwRectNull;
+    for (int blinks = 0; blinks < 3 && DwRectIsNull(caret); ++blinks) {
+        DwContextClearRect(bitmap, DwRectMake(-kWidth, -kHeight, 3 * kWidth, 3 * kHeight));
+        RunCurrentEventLoop(blink + 0.05);
+        caret = bitmap.Inked();
+    }
+    ASSERT_FALSE(DwRectIsNull(caret)) << "the caret is drawn again";
+    const int lastLineTop = frame.origin.y + (kViewHeight / lineHeight - 1) * lineHeight;
+    EXPECT_GE(kHeight - (caret.origin.y + caret.size.height), lastLineTop);
+    EXPECT_LE(kHeight - caret.origin.y, lastLineTop + lineHeight + 1);
 }
 
 TEST(TextObjectInAPort, EditsRedrawInThePortAndMoveWhatFollows)

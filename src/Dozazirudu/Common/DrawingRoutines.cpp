@@ -187,11 +187,11 @@ void DwClipToRectWrapper(DwContextRef inContext, Rect inRect, Rect inBounds, Boo
 {
     DwRect rect {};
     ConvertSkRectToDwRect(inRect, inBounds, &rect);
-    if (inComposite) {
-        rect.origin.x = std::max(rect.origin.x, 0.0f);
-        rect.origin.y = std::max(rect.origin.y, 0.0f);
-    }
-    DwContextClipToRect(inContext, rect);
+    // A view need not start at its context's origin, and the turned-over rectangle of one that starts below it lies
+    // partly at negative coordinates: what lies outside the context is cut away, and the rest stays where it is.
+    if (inComposite)
+        rect = DwRectIntersection(rect, DwContextGetClipBoundingBox(inContext));
+    DwContextClipToRect(inContext, DwRectIsNull(rect) ? DwRectZero : rect);
 }
 
 void DwContextCopyWindowContentsToRectWrapper(
