@@ -515,11 +515,9 @@ Document* Document::Make(const std::string& inTitle)
 
 Document* Document::Open(const std::string& inPath)
 {
-    for (Document* document : Documents()) {
-        if (document->fPath == inPath) {
-            SelectWindow(document->fWindow);
-            return document;
-        }
+    if (Document* shown = Showing(inPath)) {
+        SelectWindow(shown->fWindow);
+        return shown;
     }
     // A new window in front that has no file and was never changed gives its place to the file.
     Document* blank = Front();
@@ -569,6 +567,19 @@ Document* Document::Front()
             return document;
     }
     return nullptr;
+}
+
+Document* Document::Showing(const std::string& inPath)
+{
+    const auto found =
+        std::ranges::find_if(Documents(), [&](const Document* inDocument) { return inDocument->Shows(inPath); });
+    return found != Documents().end() ? *found : nullptr;
+}
+
+bool Document::Shows(const std::string& inPath) const
+{
+    std::error_code error;
+    return inPath == fPath || (!fPath.empty() && std::filesystem::equivalent(inPath, fPath, error));
 }
 
 const std::vector<Document*>& Document::All()
@@ -818,9 +829,19 @@ void Document::SaveAs(const std::function<void(bool)>& inDone)
     AskForPath(fWindow, "Save As:", suggestion, [this, inDone](const std::string& inPath) {
         // The document's own file, under any spelling of its name, is saved over as Save does, asking first where
         // another program changed it.
+        const std::string failure = "The document could not be saved as “" + inPath + "”.";
+        if (Shows(inPath))
+            return SaveOverOwnFile(failure, inDone);
+        // Another window's text would stand in for the file that it shows, and its next save would undo this one.
+        if (Showing(inPath) != nullptr) {
+            Complain(failure,
+                Outcome { "“" + std::filesystem::path(inPath).filename().string()
+                    + "” is open in another window. Close that window first, or save under another name." });
+            if (inDone)
+                inDone(false);
+            return;
+        }
         std::error_code error;
-        if (inPath == fPath || (!fPath.empty() && std::filesystem::equivalent(inPath, fPath, error)))
-            return SaveOverOwnFile("The document could not be saved as “" + inPath + "”.", inDone);
         if (!std::filesystem::exists(inPath, error))
             return SaveAsAnswered(inPath, inDone);
         // The path's sheet has gone by now, so that this one can hang from the window.

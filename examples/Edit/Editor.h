@@ -180,6 +180,8 @@ public:
     /// The document of the window, or of the frontmost document window.
     static Document* Of(WindowRef inWindow);
     static Document* Front();
+    /// The document that shows the file, whatever spelling of its path either was given: null when none does.
+    static Document* Showing(const std::string& inPath);
     static const std::vector<Document*>& All();
 
     WindowRef Window() const { return fWindow; }
@@ -188,6 +190,8 @@ public:
     bool HasChanges() const;
     /// New, with no file, and never changed.
     bool IsBlank() const;
+    /// Whether its file is the one at the path, under any spelling.
+    bool Shows(const std::string& inPath) const;
 
     /// Saves into its file, or asks for one first; then calls the function with whether it was saved.
     void Save(const std::function<void(bool)>& inDone = nullptr);

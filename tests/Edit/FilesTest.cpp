@@ -937,6 +937,39 @@ TEST_F(FilesTest, AFileTakesThePlaceOfTheBlankWindowInFrontAndLeavesAnyOtherWind
     EXPECT_EQ(TextOf(third->Object()), u"third.txt");
 }
 
+TEST_F(FilesTest, AFileShowsInOneWindowWhateverSpellingOfItsPathItIsOpenedOrSavedUnder)
+{
+    const std::string path = PathOf("once.txt");
+    std::ofstream(path, std::ios::binary) << "once";
+    const std::string link = PathOf("once link.txt");
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(path, link);
+    Document* shown = OpenByMenu(path);
+    ASSERT_NE(shown, nullptr);
+    Document* other = Document::New();
+    fDesk.Type("other words").Run();
+    const std::vector<Document*> windows = Document::All();
+    for (const std::string& spelling : { TestFolder() + "/./once.txt", link }) {
+        SCOPED_TRACE(spelling);
+        SelectWindow(other->Window());
+        fDesk.Run();
+        EXPECT_EQ(OpenByMenu(spelling), nullptr) << "a second window shows the file";
+        EXPECT_EQ(Document::All(), windows);
+        EXPECT_EQ(Document::Front(), shown) << "the file's window did not come forward";
+
+        // Saved under it from another window, the file would no longer be what its own window shows.
+        SelectWindow(other->Window());
+        fDesk.Run();
+        Shortcut(kVirtualKeyS, true);
+        ASSERT_NE(SheetOf(other->Window()), nullptr) << "no path was asked for";
+        const std::string alert = ReadAlertAfter(fDesk.Type(spelling).Key(kVirtualKeyReturn));
+        EXPECT_NE(alert.find("is open in another window"), std::string::npos) << alert;
+        EXPECT_EQ(Contents(path), "once");
+        EXPECT_TRUE(other->Path().empty());
+        EXPECT_TRUE(other->HasChanges());
+    }
+}
+
 TEST_F(FilesTest, UntitledWindowsAreNumberedInTurnWhateverFilesWereOpenedBetweenThem)
 {
     // "Untitled" is the first, "Untitled 2" the second, and so on.
