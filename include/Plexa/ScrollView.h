@@ -36,8 +36,8 @@ enum PX_TYPED(PxScrollViewAction) {
     kPxScrollViewPageRight = 1u << 7,
 };
 
-/// Makes a scroll view in no window, with zero bounds, which the caller releases or adds to a view. paramErr for
-/// options outside kPxScrollViewValidOptions or without a bar.
+/// Makes a scroll view in no window, with zero bounds and not yet visible, which the caller releases or adds to a
+/// view (PxViewSetVisible shows it). paramErr for options outside kPxScrollViewValidOptions or without a bar.
 PLEXA_EXPORT OSStatus PxScrollViewCreate(OptionBits inOptions, ControlRef* outView);
 
 /// A view that is no scroll view gives kInvalidViewErr, or false.
