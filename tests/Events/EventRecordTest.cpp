@@ -426,6 +426,46 @@ TEST(EventRecordTest, AKeyCharacterIsOneByteAndAFailedReadGivesItsOwnStatus)
     EXPECT_EQ(GetKeyboardEventKeyChar(event.get(), &character), unreadable);
 }
 
+// A key event keeps one byte of its character and takes Unicode text only when it is given; its classic form
+// follows its kind, and text that an input method made stands as 'a' where the byte is missing.
+TEST(EventRecordTest, AKeyEventsClassicFormFollowsItsKindAndItsOneByte)
+{
+    EventRef created = nullptr;
+    ASSERT_EQ(CreateKeyboardEvent(kEventRawKeyDown, 0, 0x141, kVirtualKeyA, cmdKey, &created), noErr);
+    const TestEvent key(created);
+    EXPECT_EQ(GetEventAttributes(key), kEventAttributeUserEvent | kEventAttributeFocusEvent);
+    UInt32 character = 0;
+    ASSERT_EQ(GetKeyboardEventKeyChar(key, &character), noErr);
+    EXPECT_EQ(character, 0x41u);
+    UInt32 size = 0;
+    EXPECT_EQ(GetKeyboardEventUnicodes(key, 0, &size, nullptr), eventParameterNotFoundErr);
+    ASSERT_EQ(SetKeyboardEventKeyChar(key, 0xA5), noErr);
+    UniChar unicode = 0;
+    ASSERT_EQ(GetKeyboardEventUnicodes(key, sizeof(unicode), &size, &unicode), noErr);
+    EXPECT_EQ(unicode, 0xA5) << "taken as it is, not converted";
+
+    EventRecord record {};
+    ASSERT_TRUE(ConvertEventRefToEventRecord(key, &record));
+    EXPECT_EQ(std::tuple(record.what, record.message, record.modifiers),
+        std::tuple(EventKind { keyDown }, UInt32 { kVirtualKeyA } << 8 | 0xA5, EventModifiers { cmdKey }));
+
+    const char two[] = { 'x', 'y' };
+    ASSERT_EQ(SetKeyboardEventKivCharCodes(key, two, sizeof(two)), noErr);
+    EXPECT_FALSE(ConvertEventRefToEventRecord(key, &record));
+    record = { .when = 7 };
+    EXPECT_TRUE(ConvertRawKeyToEventRecord(key, &record));
+    EXPECT_EQ(std::tuple(record.what, record.message & charCodeMask, record.when),
+        std::tuple(EventKind { keyDown }, UInt32 { 'a' }, 7U));
+
+    ASSERT_EQ(CreateKeyboardEvent(kEventRawKeyModifiersChanged, 0, 0, 0, shiftKey, &created), noErr);
+    const TestEvent modifiers(created);
+    EXPECT_EQ(GetEventAttributes(modifiers),
+        kEventAttributeUserEvent | kEventAttributeFocusEvent | kEventAttributeSendToAllHandlers);
+    EXPECT_FALSE(ConvertRawKeyToEventRecord(modifiers, &record));
+    EXPECT_EQ(CreateKeyboardEvent(kEventHotKeyPressed, 0, 0, 0, 0, &created), paramErr);
+    EXPECT_EQ(CreateKeyboardEvent(kEventRawKeyDown, 0, 0, 0, btnState, &created), paramErr);
+}
+
 TEST(EventRecordTest, ANewEventTakesTheRecordOfTheLowestSlotThatHoldsOne)
 {
     constexpr size_t kPooled = 10;

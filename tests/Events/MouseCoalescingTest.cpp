@@ -5,6 +5,7 @@
 #include "Support/Ref.h"
 
 #include <Plexa/Plexa.h>
+#include <Plexa/Private/EventLoopPrivate.h>
 #include <Plexa/Private/EventRoutingPrivate.h>
 
 #include <gtest/gtest.h>
@@ -150,4 +151,52 @@ TEST(MouseCoalescingTest, TheNewestStateLeftOnTheStackIsInForce)
     _RemoveMouseCoalescingState(second);
     EXPECT_EQ(_GetMouseCoalescingState(), kMouseCoalescingNoMoves);
     _RemoveMouseCoalescingState(first);
+}
+
+// The waiting move takes the newest position and the sum of the deltas, in 16 bits as the record keeps them, and
+// keeps its own time.
+TEST(MouseCoalescingTest, AMergedMoveTakesTheNewPositionAndAddsTheDeltas)
+{
+    const UInt32 token = _PushMouseCoalescingState(0);
+    const auto moved = [](SInt16 inH, Point inDelta, EventTime inWhen) {
+        Ref<EventRef> event;
+        CreateEvent(nullptr, kEventClassMouse, kEventMouseMoved, inWhen, kEventAttributeNone, event.Out());
+        const Point where { 10, inH };
+        SetEventParameter(event, kEventParamMouseLocation, typeSkPoint, sizeof where, &where);
+        SetEventParameter(event, kEventParamMouseDelta, typeSkPoint, sizeof inDelta, &inDelta);
+        return event;
+    };
+    const Ref<EventRef> waiting = moved(1, { 3, 2 }, 5);
+    EXPECT_FALSE(CoalesceMouseEvent(waiting));
+    ASSERT_EQ(PostEventToQueue(GetMainEventQueue(), waiting, kEventPriorityStandard), noErr);
+    EXPECT_TRUE(CoalesceMouseEvent(moved(9, { -4, 30000 }, 8)));
+    EXPECT_TRUE(CoalesceMouseEvent(moved(12, { 0, 30000 }, 9)));
+    RemoveEventFromQueue(GetMainEventQueue(), waiting);
+    _RemoveMouseCoalescingState(token);
+
+    Point where {}, delta {};
+    GetEventParameter(waiting, kEventParamMouseLocation, typeSkPoint, nullptr, sizeof where, nullptr, &where);
+    GetEventParameter(waiting, kEventParamMouseDelta, typeSkPoint, nullptr, sizeof delta, nullptr, &delta);
+    EXPECT_EQ(where.h, 12);
+    EXPECT_EQ(delta.v, -1);
+    EXPECT_EQ(delta.h, static_cast<SInt16>(60002));
+    EXPECT_EQ(GetEventTime(waiting), 5);
+}
+
+TEST(MouseCoalescingTest, SwitchingMergingOnMakesRoomInTheMainQueue)
+{
+    const EventQueueRef queue = GetMainEventQueue();
+    Boolean original = false;
+    SetMouseCoalescingEnabled(false, &original);
+    const UInt32 limit = _EventQueueGetEventLimit(queue);
+    _EventQueueSetEventLimit(queue, 200);
+    SetMouseCoalescingEnabled(true, nullptr);
+    EXPECT_EQ(_EventQueueGetEventLimit(queue), 1000u);
+    EXPECT_EQ(_GetMouseCoalescingState(), 0);
+    Boolean was = false;
+    SetMouseCoalescingEnabled(false, &was);
+    EXPECT_TRUE(was);
+    EXPECT_EQ(_GetMouseCoalescingState(), kMouseCoalescingDisabled);
+    _EventQueueSetEventLimit(queue, limit);
+    SetMouseCoalescingEnabled(original, nullptr);
 }
