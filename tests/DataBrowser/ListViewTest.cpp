@@ -195,6 +195,85 @@ TEST_F(ListViewTest, TableTagsAnswerTheirErrors)
     (void)size;
 }
 
+TEST_F(ListViewTest, OnlyAChangeOfTheOptionByteOfAColumnsFlagsAsksForItsCellsAgain)
+{
+    AddNames(3);
+    fDesk.Run();
+    const auto asksOnRedraw = [&](DataBrowserPropertyFlags inFlags) {
+        EXPECT_EQ(SetDataBrowserPropertyFlags(fBrowser, kNameColumn, inFlags), noErr);
+        const UInt32 before = gDataCalls;
+        PxViewSetNeedsDisplay(reinterpret_cast<PxViewRef>(fBrowser), true);
+        fDesk.Run();
+        return gDataCalls - before;
+    };
+    EXPECT_EQ(asksOnRedraw(kPropertyIsEditable), 0u) << "the cells keep their content";
+    EXPECT_EQ(asksOnRedraw(kPropertyIsEditable | 0x0100), 3u) << "each cell is made again with the new option";
+    DataBrowserPropertyFlags flags = 0;
+    EXPECT_EQ(GetDataBrowserPropertyFlags(fBrowser, kNameColumn, &flags), noErr);
+    EXPECT_EQ(flags, kPropertyIsEditable | 0x0100);
+}
+
+TEST_F(ListViewTest, TheAnchorOfNoSelectionIsNoItemAndOnlyVisibleCellsHaveBounds)
+{
+    gNames.assign(100, "row");
+    AddNames(100);
+    DataBrowserItemID first = 7, last = 7;
+    EXPECT_EQ(GetDataBrowserSelectionAnchor(fBrowser, &first, &last), noErr);
+    EXPECT_EQ(first, kDataBrowserNoItem);
+    EXPECT_EQ(last, kDataBrowserNoItem);
+
+    Rect bounds {};
+    EXPECT_EQ(GetDataBrowserItemPartBounds(fBrowser, 1, kNameColumn, kBrowserWholeCellPart, &bounds), noErr);
+    EXPECT_EQ(GetDataBrowserItemPartBounds(fBrowser, 100, kNameColumn, kBrowserWholeCellPart, &bounds),
+        errDataBrowserItemNotFound)
+        << "the item is there, but out of view";
+    EXPECT_EQ(GetDataBrowserItemPartBounds(fBrowser, 1, 'none', kBrowserWholeCellPart, &bounds),
+        errDataBrowserPropertyNotFound);
+
+    EXPECT_EQ(SetDataBrowserTableViewColumnWidth(fBrowser, 77), noErr);
+    UInt16 width = 0;
+    EXPECT_EQ(GetDataBrowserTableViewColumnWidth(fBrowser, &width), noErr);
+    EXPECT_EQ(width, 77);
+    EXPECT_EQ(SetDataBrowserTableViewNamedColumnWidth(fBrowser, 'none', 50), errDataBrowserPropertyNotFound);
+    EXPECT_EQ(GetDataBrowserTableViewNamedColumnWidth(fBrowser, kNameColumn, &width), noErr);
+    EXPECT_NE(width, 50);
+}
+
+TEST_F(ListViewTest, AnItemsRowMovedPastTheLastGoesToTheLastAndTakesItsOwnHeightAlong)
+{
+    AddNames(3);
+    ASSERT_EQ(SetDataBrowserTableViewGeometry(fBrowser, false, true), noErr);
+    const auto shownHeightOf = [&](DataBrowserItemID inItem) {
+        Rect cell {};
+        EXPECT_EQ(GetDataBrowserItemPartBounds(fBrowser, inItem, kNameColumn, kBrowserWholeCellPart, &cell), noErr);
+        return cell.bottom - cell.top;
+    };
+    const int usual = shownHeightOf(1);
+    constexpr UInt16 kTaller = 20;
+    UInt16 height = 0;
+    ASSERT_EQ(GetDataBrowserTableViewRowHeight(fBrowser, &height), noErr);
+    ASSERT_EQ(SetDataBrowserTableViewItemRowHeight(fBrowser, 1, height + kTaller), noErr);
+    ASSERT_EQ(shownHeightOf(1), usual + kTaller);
+    ASSERT_EQ(SetDataBrowserTableViewItemRow(fBrowser, 1, 99), noErr);
+    // The layout's rows move, the last taking the moved row's height; the items keep their places in the data.
+    EXPECT_EQ(shownHeightOf(1), usual);
+    EXPECT_EQ(shownHeightOf(3), usual + kTaller);
+    DataBrowserTableViewRowIndex row = 9;
+    EXPECT_EQ(GetDataBrowserTableViewItemRow(fBrowser, 1, &row), noErr);
+    EXPECT_EQ(row, 0u);
+}
+
+TEST_F(ListViewTest, ATableColumnRemovedPastTheLastIsReportedInItsOwnWords)
+{
+    const ReportLog log;
+    EXPECT_EQ(List().TTableView::RemoveColumn(5), paramErr);
+    ASSERT_EQ(log.Reports().size(), 1u);
+    EXPECT_EQ(log.Reports().front().text, "Plexa: column < GetNumColumns()");
+    UInt32 columns = 0;
+    EXPECT_EQ(GetDataBrowserTableViewColumnCount(fBrowser, &columns), noErr);
+    EXPECT_EQ(columns, 1u);
+}
+
 TEST_F(ListViewTest, AddedColumnsKeepTheirPlaceAndWidth)
 {
     AddColumn('size', 100);

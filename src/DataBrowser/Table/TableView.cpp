@@ -387,7 +387,7 @@ void TTableView::MoveColumn(UInt32 inColumn, UInt32 inNewIndex)
 
 OSStatus TTableView::RemoveColumn(UInt32 inColumn)
 {
-    PX_REQUIRE(inColumn < GetNumColumns(), nullptr, OSStatus(paramErr));
+    PX_REQUIRE_AS(inColumn < GetNumColumns(), "column < GetNumColumns()", nullptr, OSStatus(paramErr));
     RefreshColumns(inColumn, kTableEnd);
     TableData().DeleteColumn(inColumn);
     DeleteColumns(1, inColumn);
