@@ -1264,6 +1264,62 @@ TEST_F(WindowObjectTest, TileMenuListsWindowsInOrderOfAppearance)
     EXPECT_EQ(names, "ACB");
 }
 
+TEST_F(WindowObjectTest, TheTileMenuMarksOnlyTheFrontVisibleDocumentWindow)
+{
+    const auto numberOf = [](KyDictionaryRef inEntry, const char* inKey) {
+        const auto key = Adopted(KyStringCreateWithCString(nullptr, inKey, kKyStringEncodingUTF8));
+        return NumberValue<SInt32>(KyDictionaryGetValue(inEntry, key));
+    };
+    const auto marked = [&] {
+        const Ref<KyArrayRef> entries = Adopted(CreateWindowMenuForQuaylo());
+        EXPECT_NE(entries, nullptr);
+        std::vector<WindowRef> windows;
+        for (KyIndex i = 0; i < KyArrayGetCount(entries); ++i) {
+            const auto entry = static_cast<KyDictionaryRef>(KyArrayGetValueAtIndex(entries, i));
+            EXPECT_EQ(numberOf(entry, "tag"), SInt32('wind'));
+            EXPECT_EQ(numberOf(entry, "system-icon"), SInt32('gwin'));
+            if (const auto mark = numberOf(entry, "mark")) {
+                EXPECT_EQ(*mark, 2);
+                windows.push_back(
+                    GetWindowRefFromNativeWindow(static_cast<UInt32>(numberOf(entry, "command").value_or(0))));
+            }
+        }
+        return windows;
+    };
+    const WindowRef back = Shown(KYSTR("A"));
+    const WindowRef front = Shown(KYSTR("B"));
+    EXPECT_EQ(marked(), std::vector<WindowRef> { front });
+    HideWindow(front);
+    EXPECT_EQ(marked(), std::vector<WindowRef> { back }) << "the front one of those still shown";
+    HideWindow(back);
+    EXPECT_EQ(marked(), std::vector<WindowRef> {});
+}
+
+TEST_F(WindowObjectTest, AWindowListWithoutItsEndGetsOneHiddenAfterTheSeparator)
+{
+    constexpr MenuID kOwnMenuID = 301;
+    Ref<MenuRef> own;
+    ASSERT_EQ(CreateNewMenu(kOwnMenuID, 0, own.Out()), noErr);
+    AppendItemsWithCommands(own, { kPxCommandWindowListSeparator });
+    InsertMenu(own, 0);
+    const WindowRef window = Shown();
+    EXPECT_EQ(ListedWindows(own), (std::vector<WindowRef> { nullptr, window, nullptr }));
+    MenuCommand command = 0;
+    GetMenuItemCommandID(own, 3, &command);
+    EXPECT_EQ(command, kPxCommandWindowListTerminator);
+    MenuItemAttributes attributes = 0;
+    GetMenuItemAttributes(own, 3, &attributes);
+    EXPECT_NE(attributes & kMenuItemAttrHidden, 0u);
+    GetMenuItemAttributes(own, 1, &attributes);
+    EXPECT_EQ(attributes & kMenuItemAttrHidden, 0u) << "the separator shows above the windows";
+
+    HideWindow(window);
+    EXPECT_EQ(ListedWindows(own), (std::vector<WindowRef> { nullptr, nullptr }));
+    GetMenuItemAttributes(own, 1, &attributes);
+    EXPECT_NE(attributes & kMenuItemAttrHidden, 0u) << "with no windows below it the separator hides";
+    DeleteMenu(kOwnMenuID);
+}
+
 TEST_F(WindowObjectTest, DesktopPatternThatCannotBeReadIsNotStored)
 {
     Owned<Handle, DisposeHandle> pattern;
@@ -2309,6 +2365,27 @@ TEST(WindowStandardHandlerTest, AWindowThatCannotBeReadGetsNoHandlerAndSaysWhy)
     const auto window = reinterpret_cast<WindowRef>(&notAWindow);
     EXPECT_EQ(RemoveStandardHandlerHook(nullptr, window), errInvalidWindowRef);
     EXPECT_EQ(InstallStandardHandlerHook(GetApplicationEventTarget(), window), errInvalidWindowRef);
+}
+
+TEST_F(WindowObjectTest, TheDrawingContextPutsItsOriginAtTheTopLeftOfTheWindowAsItIsNow)
+{
+    const WindowRef window = Make(kDocumentWindowClass, kWindowCompositingAttribute);
+    ShowWindow(window);
+    const auto heightOfOrigin = [&] {
+        const DwContextRef context = _GetWindowDwContext(window);
+        EXPECT_NE(context, nullptr);
+        const DwAffineTransform transform = DwContextGetCTM(context);
+        EXPECT_EQ(transform.d, -1);
+        return transform.ty;
+    };
+    Rect frame {};
+    GetWindowBounds(window, kWindowStructureRgn, &frame);
+    EXPECT_EQ(heightOfOrigin(), frame.bottom - frame.top);
+    SizeWindow(window, 300, 150, true);
+    GetWindowBounds(window, kWindowStructureRgn, &frame);
+    EXPECT_EQ(heightOfOrigin(), frame.bottom - frame.top) << "the context is made again for the new size";
+    MoveWindow(window, 40, 60, false);
+    EXPECT_EQ(heightOfOrigin(), frame.bottom - frame.top);
 }
 
 TEST_F(WindowObjectTest, AContentViewThatLeavesItsWindowIsNoLongerUsedByIt)

@@ -117,6 +117,51 @@ TEST_F(WindowGeometryTest, IdealZoomFitsTheScreenAndReturns)
     EXPECT_EQ(Content(window), EdgesOf(kContent));
 }
 
+TEST_F(WindowGeometryTest, AnIdealZoomInWithNoIdealUserStateStaysAndTheMaximumSizeLimitsTheIdealOne)
+{
+    const WindowRef window = Open();
+    Record(window, { kEventWindowZoomed });
+    Point ideal = At(100, 100);
+    EXPECT_EQ(ZoomWindowIdeal(window, inZoomIn, &ideal), noErr);
+    EXPECT_EQ(Content(window), EdgesOf(kContent));
+    EXPECT_TRUE(fKinds.empty()) << "a zoom to where the window is says nothing";
+
+    On(window, kEventWindowGetMaximumSize, [](EventRef inEvent) {
+        const PxPoint most { 250.6f, 120.9f };
+        return SetEventParameter(inEvent, kEventParamDimensions, typePxPoint, sizeof(most), &most);
+    });
+    Rect standard {};
+    ASSERT_EQ(ComputeIdealStandardState(window, At(2000, 2000), &standard), noErr);
+    EXPECT_EQ(standard.right - standard.left, 250);
+    EXPECT_EQ(standard.bottom - standard.top, 120);
+
+    // Asked with its ideal size, a window that already has that size where it stands is in its standard state.
+    const Point own = At(SInt16(kContent.right - kContent.left), SInt16(kContent.bottom - kContent.top));
+    EXPECT_TRUE(IsWindowInStandardState(window, &own, nullptr));
+    const Point other = At(150, 100);
+    Rect answered {};
+    EXPECT_FALSE(IsWindowInStandardState(window, &other, &answered));
+    EXPECT_EQ(answered.right - answered.left, 150);
+}
+
+TEST_F(WindowGeometryTest, AHiddenWindowIsOnlyMarkedBetweenTheEventsAndAShownOneGivesUpTheFocus)
+{
+    const WindowRef hidden = Make();
+    Record(hidden, { kEventWindowCollapsing, kEventWindowCollapsed, kEventWindowExpanding, kEventWindowExpanded });
+    ASSERT_EQ(CollapseWindow(hidden, true), noErr);
+    EXPECT_TRUE(IsWindowCollapsed(hidden));
+    EXPECT_FALSE(IsWindowVisible(hidden));
+    ASSERT_EQ(CollapseWindow(hidden, false), noErr);
+    EXPECT_FALSE(IsWindowCollapsed(hidden));
+    EXPECT_EQ(fKinds, (std::vector<UInt32> { 86, 67, 87, 70 }));
+
+    const WindowRef shown = Open();
+    ASSERT_EQ(SetUserFocusWindow(shown), noErr);
+    ASSERT_EQ(CollapseWindow(shown, true), noErr);
+    EXPECT_NE(GetUserFocusWindow(), shown);
+    ASSERT_EQ(CollapseWindow(shown, false), noErr);
+}
+
 TEST_F(WindowGeometryTest, ZoomingRedrawsTheWholeWindowAndSaysSoOnlyWhenTheBoundsChange)
 {
     const WindowRef window = OpenPortBased();
