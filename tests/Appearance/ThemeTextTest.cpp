@@ -176,6 +176,19 @@ TEST(ThemeTextTest, TruncatingCutsWhereItIsToldUntilTheStringFits)
     EXPECT_EQ(cut(32767, truncEnd), ToStdString(kParagraph));
 }
 
+TEST(ThemeTextTest, AnEmptyStringComesBackAsItIsAndNoStringIsRefused)
+{
+    KyStringRef result = nullptr;
+    Boolean truncated = true;
+    ASSERT_EQ(
+        _TruncateThemeText(KYSTR(""), kThemeSystemFont, kThemeStateActive, 10, truncEnd, &result, &truncated), noErr);
+    EXPECT_EQ(result, KYSTR(""));
+    EXPECT_FALSE(truncated);
+    KyRelease(result);
+    EXPECT_EQ(
+        _TruncateThemeText(nullptr, kThemeSystemFont, kThemeStateActive, 10, truncEnd, &result, &truncated), paramErr);
+}
+
 TEST(ThemeTextTest, OnlyTheLongerRequestsHaveACustomSize)
 {
     const auto heightOf = [](UInt32 inVersion) {

@@ -129,6 +129,54 @@ TEST_F(DataFixture, EncodedDataTakeOnlyTheMetaOffsetFromTheSelection)
     }
 }
 
+TEST_F(DataFixture, AWholeReplaceTakesTheFirstStyleAndTheSelectionStandsForAMetaRange)
+{
+    RUVTypeAttributes bold {};
+    bold.tag = kRUVStyleAttribute;
+    bold.size = sizeof(UInt32);
+    bold.data.dataValue = kFaceBold;
+    ASSERT_EQ(Set(u"abc"), noErr);
+    ASSERT_EQ(RUVSetTypeAttributes(fObject, 1, &bold, 0, 1), noErr);
+    ASSERT_EQ(RUVSetData(fObject, 'utxt', nullptr, 0, 0, kRUVEndOffset), noErr);
+    ASSERT_EQ(Set(u"xyz"), noErr);
+    for (const RUVOffset offset : { 0U, 2U }) {
+        RUVTypeAttributes style {};
+        style.tag = kRUVStyleAttribute;
+        style.size = sizeof(UInt32);
+        ASSERT_EQ(
+            RUVGetIndexedRunInfoFromRange(fObject, 0, offset, offset + 1, nullptr, nullptr, nullptr, 1, &style), noErr);
+        EXPECT_EQ(style.data.dataValue & kFaceBold, UInt32 { kFaceBold }) << offset;
+    }
+
+    ASSERT_EQ(Set(u"hello"), noErr);
+    RUVSetSelection(fObject, 1, 3);
+    Handle data = nullptr;
+    ASSERT_EQ(RUVGetData(fObject, kRUVUseCurrentSelection, 0, &data), noErr) << "the end goes with the start";
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(*data), size_t(GetHandleSize(data)) / 2), u"el");
+    DisposeHandle(data);
+    ASSERT_EQ(RUVSetData(fObject, 'utxt', nullptr, 0, kRUVUseCurrentSelection, kRUVUseCurrentSelection), noErr);
+    EXPECT_EQ(Text(), u"hlo");
+    ASSERT_EQ(RUVSetData(fObject, 'utxt', nullptr, 0, 1, 1), noErr);
+    EXPECT_EQ(Text(), u"hlo");
+
+    ASSERT_EQ(Set(u"\uFFFEa"), noErr);
+    EXPECT_EQ(RUVDataSize(fObject), 2 * sizeof(UniChar)) << "only the byte-order mark is dropped";
+}
+
+TEST_F(DataFixture, AFilterWithoutFlagsIsRefusedAndTheOneBeforeItStays)
+{
+    ASSERT_EQ(RUVSetDataFilter(fObject, ClaimingFilter, kRUVFilterClipboardMask), noErr);
+    const RUVIncomingDataFilterProcPtr passing = [](RUVDataType, RUVOffset, RUVOffset, RUVObject, UInt32, RUVDataSource,
+                                                     const EventRecord*, RUVObjectRefcon) -> Boolean { return false; };
+    EXPECT_EQ(RUVSetDataFilter(fObject, passing, 0), paramErr);
+    RUVIncomingDataFilterProcPtr filter = nullptr;
+    UInt32 flags = 0;
+    ASSERT_EQ(RUVGetDataFilter(fObject, &filter, &flags), noErr);
+    EXPECT_EQ(filter, ClaimingFilter);
+    EXPECT_EQ(flags, UInt32 { kRUVFilterClipboardMask });
+}
+
 TEST_F(DataFixture, AnImageIsOneObjectWhoseDataComeBackAndCannotMixWithText)
 {
     ASSERT_EQ(Set(u"ab"), noErr);
