@@ -31,9 +31,9 @@ constexpr long kNanosecondsPerSecond = 1'000'000'000;
 
 std::mutex sFolderMutex;
 std::optional<fs::path> sFolder;
-/// The documents of layouts announced and not yet taken, oldest first.
+/// What makes the documents of layouts announced and not yet taken, oldest first.
 std::mutex sQueueMutex;
-std::deque<std::string> sQueued;
+std::deque<std::function<std::string()>> sQueued;
 
 std::optional<fs::path> TemporaryFolder()
 {
@@ -122,23 +122,23 @@ bool WriteHostKeyboardLayout(std::string_view inDocument)
     return ReplaceFileBytes(path, bytes) == noErr && Touch(path);
 }
 
-void QueueHostKeyboardLayout(std::string inDocument)
+void QueueHostKeyboardLayout(std::function<std::string()> inMakeDocument)
 {
     const std::lock_guard lock(sQueueMutex);
-    sQueued.push_back(std::move(inDocument));
+    sQueued.push_back(std::move(inMakeDocument));
 }
 
 bool WriteQueuedHostKeyboardLayout()
 {
-    std::string document;
+    std::function<std::string()> makeDocument;
     {
         const std::lock_guard lock(sQueueMutex);
         if (sQueued.empty())
             return false;
-        document = std::move(sQueued.front());
+        makeDocument = std::move(sQueued.front());
         sQueued.pop_front();
     }
-    return WriteHostKeyboardLayout(document);
+    return WriteHostKeyboardLayout(makeDocument());
 }
 
 }

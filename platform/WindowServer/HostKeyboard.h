@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,8 +15,9 @@ std::optional<std::filesystem::path> HostKeyboardLayoutsFolder();
 /// Puts the layout's document in the folder in place of the last. False when the folder cannot be written.
 bool WriteHostKeyboardLayout(std::string_view inDocument);
 
-/// Keeps the document of a layout that is announced, until the toolbox takes it in the announcement's turn.
-void QueueHostKeyboardLayout(std::string inDocument);
+/// Keeps what makes the document of a layout that is announced, until the toolbox takes it in the announcement's turn
+/// and it is made.
+void QueueHostKeyboardLayout(std::function<std::string()> inMakeDocument);
 /// Puts the oldest document that waits in the folder; false when none waits or the folder cannot be written.
 bool WriteQueuedHostKeyboardLayout();
 

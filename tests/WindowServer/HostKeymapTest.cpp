@@ -417,3 +417,24 @@ TEST_F(HostKeymapTest, AKeyPressedUnderABindingThatIsGoneTypesItInTheLayoutSwitc
 }
 
 }
+
+namespace {
+
+// The toolbox takes the layout announced at the start when it first reads its events, and its document is made then,
+// after the keymap may have changed: it is still the layout that was announced, with its dead keys' sequences.
+TEST_F(HostKeymapTest, ALayoutsDocumentMadeAfterTheKeymapChangedIsThatOfTheLayoutAsItStoodWhenTaken)
+{
+    ASSERT_TRUE(fX.SetKeyboardLayout("de"));
+    HostKeymap keymap(fReader, fX.Display().c_str());
+    ASSERT_TRUE(keymap.IsUsable());
+    Reply(xcb_get_input_focus_reply(fReader, xcb_get_input_focus(fReader), nullptr));
+    const std::shared_ptr<const KeyboardSource> announced = keymap.Source();
+    ASSERT_TRUE(fX.SetKeyboardLayout("us"));
+    ASSERT_TRUE(FollowNotice(keymap)) << "no notice of the new keymap came";
+    const std::string document = MakeKeyboardDocument(*announced);
+    EXPECT_EQ(OutputIn(document, kPlain, kVirtualKeyY), "z");
+    EXPECT_NE(document.find("output=\"ô\""), std::string::npos) << "the circumflex makes no ô";
+    EXPECT_EQ(OutputIn(MakeKeyboardDocument(*keymap.Source()), kPlain, kVirtualKeyY), "y");
+}
+
+}

@@ -149,8 +149,9 @@ public:
         , fHostKeymap(inConnection, std::getenv("DISPLAY"))
     {
         if (fHostKeymap.IsUsable()) {
+            // The toolbox takes the first layout when it first reads its events, and its document is made then.
             fAnnounced = fHostKeymap.Source();
-            AnnounceLayout(MakeKeyboardDocument(*fAnnounced));
+            AnnounceLayout([source = fAnnounced] { return MakeKeyboardDocument(*source); });
         } else {
             fKeys.Load(fConnection);
         }
@@ -190,8 +191,9 @@ private:
     void DispatchInput();
     void PrepareLayouts(std::deque<TakenEvent>& ioBatch);
     void Handle(const TakenEvent& inTaken);
-    /// Tells the toolbox of a new layout in its turn among the keys, which it reads when it comes to the notice.
-    void AnnounceLayout(std::string inDocument);
+    /// Tells the toolbox of a new layout in its turn among the keys, whose document it reads when it comes to the
+    /// notice.
+    void AnnounceLayout(std::function<std::string()> inMakeDocument);
     void HandleButton(const xcb_button_press_event_t& inEvent, bool inDown);
     void HandleKey(const xcb_key_press_event_t& inEvent, std::optional<UInt16> inKey, bool inDown);
     void HandleFocus(const xcb_focus_in_event_t& inEvent, bool inHasFocus);
@@ -434,9 +436,9 @@ void XHost::PrepareLayouts(std::deque<TakenEvent>& ioBatch)
     }
 }
 
-void XHost::AnnounceLayout(std::string inDocument)
+void XHost::AnnounceLayout(std::function<std::string()> inMakeDocument)
 {
-    QueueHostKeyboardLayout(std::move(inDocument));
+    QueueHostKeyboardLayout(std::move(inMakeDocument));
     fServer.input.PostCompound(kDwSEventSystemDefined, kDwSSystemHostKeyboardChanged);
 }
 
@@ -445,7 +447,7 @@ void XHost::Handle(const TakenEvent& inTaken)
     const xcb_generic_event_t& inEvent = *inTaken.event;
     if (inTaken.layout) {
         if (inTaken.document)
-            AnnounceLayout(*inTaken.document);
+            AnnounceLayout([document = *inTaken.document] { return document; });
         return;
     }
     switch (const int type = inEvent.response_type & kEventTypeMask) {

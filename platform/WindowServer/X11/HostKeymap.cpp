@@ -6,7 +6,6 @@
 #include "WindowServer/X11/KeyboardDocument.h"
 #include "WindowServer/X11/Keys.h"
 #include "WindowServer/X11/Reply.h"
-#include "WindowServer/X11/SignalsBlocked.h"
 
 #include <Platform/VirtualKeys.h>
 
@@ -17,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <xkbcommon/xkbcommon-x11.h>
 
 namespace WindowServer::X11 {
@@ -122,30 +120,6 @@ bool TakesPart(xkb_keysym_t inSymbol)
         || (inSymbol >= XKB_KEY_dead_grave && inSymbol <= XKB_KEY_dead_longsolidusoverlay);
 }
 
-/// Runs a function on a thread that takes none of the process's signals, and gives its result when asked.
-template<typename Function>
-auto RunAside(Function inFunction)
-{
-    const SignalsBlocked blocked;
-    return std::async(std::launch::async, std::move(inFunction));
-}
-
-/// The sequences of the user's language, or of English where the language has none.
-xkb_compose_table* OpenComposeTable(xkb_context* inContext)
-{
-    const char* locale = nullptr;
-    for (const char* name : { "LC_ALL", "LC_CTYPE", "LANG" }) {
-        const char* value = std::getenv(name);
-        if (locale == nullptr && value != nullptr && *value != '\0')
-            locale = value;
-    }
-    if (locale != nullptr) {
-        if (auto* table = xkb_compose_table_new_from_locale(inContext, locale, XKB_COMPOSE_COMPILE_NO_FLAGS))
-            return table;
-    }
-    return xkb_compose_table_new_from_locale(inContext, "en_US.UTF-8", XKB_COMPOSE_COMPILE_NO_FLAGS);
-}
-
 /// The levels of a key whose symbols the core protocol gives, so many to a key.
 KeyLevels LevelsIn(size_t inPerKey, const xcb_keysym_t* inSymbols)
 {
@@ -178,18 +152,13 @@ void IgnoreKeyboardExtension()
     gIgnoresExtension = true;
 }
 
-// The keymap is read through a connection of its own, which no large picture on its way to the server holds up.
-// Reading the compose sequences takes longer than all the rest, which mostly waits for the server: it is done aside
-// meanwhile, with a context of its own, since a context serves one thread at a time.
+// The keymap is read through a connection of its own, which no large picture on its way to the server holds up. The
+// compose sequences are read only when a layout's document is first made.
 HostKeymap::HostKeymap(xcb_connection_t* inConnection, const char* inDisplay)
     : fConnection(inConnection)
     , fQueries(xcb_connect(inDisplay, nullptr))
     , fContext(xkb_context_new(XKB_CONTEXT_NO_FLAGS))
 {
-    std::future<ComposeTable> sequences = RunAside([] {
-        const Context context(xkb_context_new(XKB_CONTEXT_NO_FLAGS));
-        return ComposeTable(context != nullptr ? OpenComposeTable(context) : nullptr);
-    });
     uint8_t firstEvent = 0;
     if (gIgnoresExtension || fContext == nullptr || !SetUpExtension(fConnection, &firstEvent))
         return;
@@ -203,7 +172,7 @@ HostKeymap::HostKeymap(xcb_connection_t* inConnection, const char* inDisplay)
     fEventType = firstEvent;
     xcb_xkb_select_events(fConnection, fDevice, kNotices, 0, kNotices, kMapParts, kMapParts, nullptr);
     Reload();
-    fCompose = sequences.get();
+    fCompose = std::make_shared<ComposeSequences>();
 }
 
 xcb_connection_t* HostKeymap::Queries() const
@@ -213,7 +182,7 @@ xcb_connection_t* HostKeymap::Queries() const
 
 bool HostKeymap::Reload(const std::optional<NoticedSymbols>& inNoticed)
 {
-    Keymap keymap(xkb_x11_keymap_new_from_device(fContext, Queries(), fDevice, XKB_KEYMAP_COMPILE_NO_FLAGS));
+    SharedKeymap keymap(xkb_x11_keymap_new_from_device(fContext, Queries(), fDevice, XKB_KEYMAP_COMPILE_NO_FLAGS));
     if (keymap == nullptr)
         return false;
     const Owned<xkb_state*, xkb_state_unref> state(xkb_x11_state_new_from_device(keymap, Queries(), fDevice));
@@ -422,8 +391,8 @@ void HostKeymap::Bind(xcb_keycode_t inCode, const KeyLevels& inLevels)
 
 std::shared_ptr<const KeyboardSource> HostKeymap::Source() const
 {
-    auto source = std::make_shared<KeyboardSource>(KeyboardSource { Keymap(xkb_keymap_ref(fKeymap)), fLayout,
-        ComposeTable(fCompose != nullptr ? xkb_compose_table_ref(fCompose) : nullptr), fKeys, {} });
+    auto source = std::make_shared<KeyboardSource>(
+        KeyboardSource { SharedKeymap(RetainKeymap(fKeymap)), fLayout, fCompose, fKeys, {} });
     // A spare key types its symbols by shift and caps lock alone, and the keymap may not have its binding yet.
     const auto remember = [&](const RememberedKey& inKey) {
         source->remembered.push_back(inKey);

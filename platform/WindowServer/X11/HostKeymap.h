@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 #include <xcb/xcb.h>
-#include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>
 
 namespace WindowServer::X11 {
@@ -53,8 +52,6 @@ public:
 
 private:
     using Context = Owned<xkb_context*, xkb_context_unref>;
-    using Keymap = Owned<xkb_keymap*, xkb_keymap_unref>;
-    using ComposeTable = Owned<xkb_compose_table*, xkb_compose_table_unref>;
 
     /// A key that types and has no usual place, with the symbols that it types and the spare code that it got.
     struct SpareKey {
@@ -120,8 +117,8 @@ private:
     int32_t fDevice = -1;
     uint8_t fEventType = 0;
     Context fContext;
-    Keymap fKeymap;
-    ComposeTable fCompose;
+    SharedKeymap fKeymap;
+    std::shared_ptr<const ComposeSequences> fCompose;
     xkb_layout_index_t fLayout = 0;
     std::array<std::optional<UInt16>, 256> fKeys;
     /// A spare key that a key code was bound to, and the server's time of the binding.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <set>
@@ -117,6 +118,13 @@ constexpr std::pair<UInt16, xkb_keysym_t> kOptionDeadKeys[] = {
 constexpr size_t kLongestSequence = 6;
 constexpr size_t kMostStates = 8000;
 constexpr size_t kSymbolTextSize = 64;
+
+/// The language whose sequences stand in for those of a language that has none.
+constexpr const char* kFallbackLocale = "en_US.UTF-8";
+
+/// Every reference to a keymap or a compose table that more than one thread may see is taken and given up under it;
+/// it outlives the layouts that are left at exit.
+constinit std::mutex sReferences;
 
 std::string Utf8(char32_t inCharacter)
 {
@@ -327,7 +335,7 @@ public:
     std::string Write()
     {
         ReadTables();
-        fSequences = WalkCompose(fSource.compose, fSymbols, fBorrowed);
+        fSequences = WalkCompose(fSource.compose != nullptr ? fSource.compose->Table() : nullptr, fSymbols, fBorrowed);
         return Header() + ModifierMap() + KeyMaps() + Actions() + Terminators() + "</keyboard>\n";
     }
 
@@ -545,8 +553,46 @@ private:
 
 }
 
+xkb_keymap* RetainKeymap(xkb_keymap* inKeymap)
+{
+    const std::lock_guard lock(sReferences);
+    return xkb_keymap_ref(inKeymap);
+}
+
+void ReleaseKeymap(xkb_keymap* inKeymap)
+{
+    const std::lock_guard lock(sReferences);
+    xkb_keymap_unref(inKeymap);
+}
+
+ComposeSequences::ComposeSequences()
+{
+    for (const char* name : { "LC_ALL", "LC_CTYPE", "LANG" }) {
+        const char* value = std::getenv(name);
+        if (fLocale.empty() && value != nullptr)
+            fLocale = value;
+    }
+}
+
+xkb_compose_table* ComposeSequences::Table() const
+{
+    std::call_once(fRead, [this] {
+        // A context serves one thread at a time, and the documents are made on more than one.
+        const Owned<xkb_context*, xkb_context_unref> context(xkb_context_new(XKB_CONTEXT_NO_FLAGS));
+        if (context == nullptr)
+            return;
+        if (!fLocale.empty())
+            fTable.Reset(xkb_compose_table_new_from_locale(context, fLocale.c_str(), XKB_COMPOSE_COMPILE_NO_FLAGS));
+        if (fTable == nullptr)
+            fTable.Reset(xkb_compose_table_new_from_locale(context, kFallbackLocale, XKB_COMPOSE_COMPILE_NO_FLAGS));
+    });
+    return fTable;
+}
+
+// The writer's states take references to the keymap and the compose table, so documents are made one at a time.
 std::string MakeKeyboardDocument(const KeyboardSource& inSource)
 {
+    const std::lock_guard lock(sReferences);
     return DocumentWriter(inSource).Write();
 }
 

@@ -6,6 +6,8 @@
 #include <Platform/Base.h>
 
 #include <array>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,12 +37,36 @@ struct RememberedKey {
     KeyLevels levels;
 };
 
+/// Takes a reference to a keymap that layouts on other threads may hold. xkbcommon counts a keymap's references without
+/// atomics, while the reader, the dispatcher and the application's thread each hold layouts of the same keymap.
+xkb_keymap* RetainKeymap(xkb_keymap* inKeymap);
+/// Gives up a reference to a keymap that layouts on other threads may hold.
+void ReleaseKeymap(xkb_keymap* inKeymap);
+using SharedKeymap = Owned<xkb_keymap*, ReleaseKeymap>;
+
+/// The sequences of the dead keys and the compose key in the user's language, or in English where the language has
+/// none. They are read the first time that a document needs them: reading them takes longer than all the rest of the
+/// keymap, and a program that never reads its events never takes a layout.
+class ComposeSequences {
+public:
+    /// The language is the one that the environment names now.
+    ComposeSequences();
+
+    /// May be null.
+    xkb_compose_table* Table() const;
+
+private:
+    std::string fLocale;
+    mutable std::once_flag fRead;
+    mutable Owned<xkb_compose_table*, xkb_compose_table_unref> fTable;
+};
+
 /// One layout of the host's keymap as it stood at a moment.
 struct KeyboardSource {
-    Owned<xkb_keymap*, xkb_keymap_unref> keymap;
+    SharedKeymap keymap;
     xkb_layout_index_t layout;
-    /// The sequences of the dead keys and the compose key; may be null.
-    Owned<xkb_compose_table*, xkb_compose_table_unref> compose;
+    /// May be null.
+    std::shared_ptr<const ComposeSequences> compose;
     /// The virtual key of each X key code.
     std::array<std::optional<UInt16>, 256> keys;
     std::vector<RememberedKey> remembered;
