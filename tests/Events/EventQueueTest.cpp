@@ -334,6 +334,47 @@ TEST(EventQueueThreadTest, AWaitThatMemoryCutsShortLeavesTabletEventsQueuedAndAn
     EXPECT_FALSE(refused) << "a wait that needs more than " << kMostAllowed << " allocations";
 }
 
+// Memory that runs out in a thread's first wait must not leave the thread a loop or a queue that nothing wakes: a
+// queue whose source is not in the run loop is reported, and once memory is back, the thread's next call attaches it,
+// so that a post from another thread ends a run of the thread's loop at once.
+TEST(EventQueueThreadTest, AThreadWhoseFirstWaitMemoryCutsShortIsWokenByPostsAfterwards)
+{
+    constexpr std::size_t kMostAllowed = 200;
+    constexpr KyTimeInterval kLongWait = 5.0;
+    const auto isWokenByAPostFromAnotherThread = [](EventQueueRef inQueue) {
+        const TestEvent posted;
+        std::thread([&] { PostEventToQueue(inQueue, posted, kEventPriorityStandard); }).join();
+        const bool woken = KyRunLoopRunInMode(kKyRunLoopDefaultMode, kLongWait, true) == kKyRunLoopRunHandledSource;
+        FlushEventQueue(inQueue);
+        return woken;
+    };
+    FailingAllocations::LoadTheUnwinder();
+    bool refused = true;
+    for (std::size_t allowed = 0; refused && allowed < kMostAllowed; ++allowed) {
+        std::thread([&] {
+            EventQueueRef queue = nullptr;
+            bool reported = false;
+            {
+                FailingAllocations failing(allowed);
+                failing.Watch("Plexa: queue->source != NULL");
+                EventRef none = nullptr;
+                ReceiveNextEvent(1, &kTestType, kEventDurationNoWait, false, &none);
+                queue = GetCurrentEventQueue();
+                refused = failing.Refused();
+                reported = failing.WatchedWasReported();
+            }
+            if (queue != nullptr && !reported) {
+                EXPECT_TRUE(isWokenByAPostFromAnotherThread(queue)) << "unreported, after " << allowed;
+            }
+            const KyRunLoopRef runLoop = GetKyRunLoopFromEventLoop(GetCurrentEventLoop());
+            ASSERT_NE(runLoop, nullptr) << "after " << allowed;
+            EXPECT_EQ(runLoop, KyRunLoopGetCurrent()) << "after " << allowed;
+            EXPECT_TRUE(isWokenByAPostFromAnotherThread(GetCurrentEventQueue())) << "after " << allowed;
+        }).join();
+    }
+    EXPECT_FALSE(refused) << "a wait that needs more than " << kMostAllowed << " allocations";
+}
+
 TEST(EventQueueThreadTest, AThreadThatTakesTheMainRunLoopAlsoTakesTheMainQueue)
 {
     const TestEvent event;

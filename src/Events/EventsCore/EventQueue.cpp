@@ -92,8 +92,7 @@ EventQueue::~EventQueue()
         Unlink(event);
         _NotifyEventLoopObservers(kEventLoopObserveEventDequeued, Adopted(event));
     }
-    if (fSource != nullptr)
-        KyRunLoopSourceInvalidate(fSource);
+    DropSource();
 }
 
 // The source has no callback: its signal only ends the wait, after which the waiter looks at the queue. It serves
@@ -104,12 +103,34 @@ void EventQueue::SetRunLoop(KyRunLoopRef inRunLoop)
     PX_REQUIRE_AS(inRunLoop != nullptr, "rl != NULL", nullptr);
     if (inRunLoop == fRunLoop)
         return;
-    if (fSource != nullptr)
-        KyRunLoopSourceInvalidate(fSource);
+    DropSource();
     fRunLoop = Retained(inRunLoop);
-    fSource = Adopted(KyRunLoopSourceCreate(nullptr, kSourceOrder, nullptr));
-    PX_REQUIRE_AS(fSource != nullptr, "queue->source != NULL", nullptr);
-    KyRunLoopAddSource(fRunLoop, fSource, kKyRunLoopCommonModes);
+    Attach();
+}
+
+// A source that memory was too short to make or to add is made or added again at the next try. Threads that share the
+// queue may try together: one source is kept, and the run loop adds it once however often it is added.
+void EventQueue::Attach()
+{
+    if (fRunLoop == nullptr)
+        return;
+    KyRunLoopSourceRef source = fSource.load(std::memory_order_acquire);
+    if (source == nullptr) {
+        Ref<KyRunLoopSourceRef> made = Adopted(KyRunLoopSourceCreate(nullptr, kSourceOrder, nullptr));
+        if (made != nullptr && fSource.compare_exchange_strong(source, made.Get(), std::memory_order_acq_rel))
+            source = made.Leak();
+    }
+    KyRunLoopAddSource(fRunLoop, source, kKyRunLoopCommonModes);
+    const bool isAttached = KyRunLoopContainsSource(fRunLoop, source, kKyRunLoopCommonModes);
+    fIsAttached.store(isAttached, std::memory_order_relaxed);
+    PX_REQUIRE_AS(isAttached, "queue->source != NULL", nullptr);
+}
+
+void EventQueue::DropSource()
+{
+    fIsAttached.store(false, std::memory_order_relaxed);
+    if (const auto source = Adopted(fSource.exchange(nullptr, std::memory_order_acq_rel)); source != nullptr)
+        KyRunLoopSourceInvalidate(source);
 }
 
 void EventQueue::PrepareToFlush() const
@@ -218,7 +239,7 @@ OSStatus EventQueue::Post(EventRef inEvent, EventPriority inPriority, bool inSig
         _NotifyEventLoopObservers(kEventLoopObserveEventDequeued, discarded);
     }
     if (inSignal) {
-        KyRunLoopSourceSignal(fSource);
+        KyRunLoopSourceSignal(fSource.load(std::memory_order_acquire));
         KyRunLoopWakeUp(fRunLoop);
     }
     _NotifyEventLoopObservers(kEventLoopObserveEventPosted, inEvent);

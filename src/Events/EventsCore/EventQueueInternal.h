@@ -44,6 +44,13 @@ public:
 
     /// Posting wakes this run loop.
     void SetRunLoop(KyRunLoopRef inRunLoop);
+    /// A queue whose source memory kept out of its run loop takes events but wakes no wait: each call tries again, so
+    /// that posts wake the run loop once memory is back.
+    void AttachIfDetached()
+    {
+        if (!fIsAttached.load(std::memory_order_relaxed)) [[unlikely]]
+            Attach();
+    }
 
     /// The procedure brings in the events that are on their way, so that a flush gets them too.
     void SetPreFlushProc(void (*inProc)()) { fPreFlushProc = inProc; }
@@ -75,6 +82,8 @@ private:
     void Link(EventRef inEvent, QueueLink* inBefore);
     void Unlink(EventRef inEvent);
     Ref<EventRef> MakeRoomFor(EventRef inEvent);
+    void Attach();
+    void DropSource();
 
     // What a post and a take write under the lock fills two cache lines of its own, and the rest, which they only read,
     // the lines after them: a post from another thread moves no more than it has to.
@@ -90,9 +99,11 @@ private:
     const EventQueueRef fRef;
     std::atomic<UInt32> fLimit = kDefaultLimit;
     std::atomic<bool> fFiltersTabletEvents = false;
+    std::atomic<bool> fIsAttached = false;
     void (*fPreFlushProc)() = nullptr;
     Ref<KyRunLoopRef> fRunLoop;
-    Ref<KyRunLoopSourceRef> fSource;
+    /// Owned. Posters read it while the queue's thread may still be making it.
+    std::atomic<KyRunLoopSourceRef> fSource = nullptr;
 };
 
 /// As PostEventToQueue, but the queue's run loop is not woken: a waiter sees the event at its next look.

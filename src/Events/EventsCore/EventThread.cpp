@@ -76,8 +76,10 @@ EventLoop& CurrentLoop()
 
 EventQueue& CurrentQueue()
 {
-    if (sThreadQueue != nullptr) [[likely]]
-        return *sThreadQueue;
+    if (EventQueue* queue = sThreadQueue) [[likely]] {
+        queue->AttachIfDetached();
+        return *queue;
+    }
     return KeepForThread(
         sThreadQueue, SharesMainLoop() ? Retained(&MainQueue()) : EventQueue::Create(GetCurrentRunLoop()));
 }
