@@ -560,6 +560,78 @@ TEST_F(RoutingTest, AContentClickInAPortWindowIsAskedForAsAContentClickAndAConte
             kEventWindowClickContentRgn, kEventWindowContextualMenuSelect, kEventWindowHandleContentClick }));
 }
 
+TEST_F(RoutingTest, AWidgetOfAPortWindowSendsItsEventOnlyWhenReleasedInsideAndWithOptionTheOneForAllWindows)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft, kWindowCloseBoxAttribute | kWindowCollapseBoxAttribute);
+    std::vector<UInt32> kinds;
+    for (const UInt32 kind : { kEventWindowClose, kEventWindowCloseAll, kEventWindowCollapse, kEventWindowCollapseAll })
+        Watch(GetWindowEventTarget(window), { kEventClassWindow, kind },
+            [&](EventRef inEvent) { kinds.push_back(GetEventKind(inEvent)); });
+    const Point collapseBox = Middle(window, kWindowCollapseBoxRgn);
+    const Point closeBox = Middle(window, kWindowCloseBoxRgn);
+
+    fDesk.Press(closeBox).MoveTo(kInLeft).Release().Run();
+    EXPECT_EQ(kinds, std::vector<UInt32> {});
+    fDesk.Hold(kDwSFlagOption).Click(collapseBox).Hold(0).Run();
+    EXPECT_EQ(kinds, std::vector<UInt32> { kEventWindowCollapseAll });
+    EXPECT_TRUE(IsWindowCollapsed(window));
+    CollapseWindow(window, false);
+    kinds.clear();
+    // Closing all the windows closes each of them.
+    fDesk.Hold(kDwSFlagOption).Click(closeBox).Hold(0).Run();
+    EXPECT_EQ(kinds, (std::vector<UInt32> { kEventWindowCloseAll, kEventWindowClose }));
+    EXPECT_FALSE(IsValidWindowPtr(window));
+}
+
+TEST_F(RoutingTest, TheWheelReachesTheEnabledViewUnderItOnceAndPassesOverADisabledOne)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft, kWindowCompositingAttribute);
+    constexpr Rect kPaneBounds { 0, 0, 150, 150 };
+    ControlRef pane = nullptr;
+    ASSERT_EQ(CreateUserPaneControl(window, &kPaneBounds, 0, &pane), noErr);
+    int paneSaw = 0;
+    int windowSaw = 0;
+    constexpr EventTypeSpec kWheel { kEventClassMouse, kEventMouseWheelMoved };
+    Watch(GetControlEventTarget(pane), kWheel, [&](EventRef) { ++paneSaw; });
+    Watch(GetWindowEventTarget(window), kWheel, [&](EventRef) { ++windowSaw; });
+    // What the pane passes comes back up through the window, which then passes it on instead of handing it down again.
+    const struct {
+        bool enabled;
+        int paneSaw;
+        int windowSaw;
+    } cases[] = { { true, 1, 2 }, { false, 0, 1 } };
+    for (const auto& c : cases) {
+        c.enabled ? EnableControl(pane) : DisableControl(pane);
+        paneSaw = windowSaw = 0;
+        fDesk.MoveTo(kInLeft).Scroll(1).Run();
+        EXPECT_EQ(paneSaw, c.paneSaw) << "enabled " << c.enabled;
+        EXPECT_EQ(windowSaw, c.windowSaw) << "enabled " << c.enabled;
+    }
+}
+
+TEST_F(RoutingTest, AControlClickThatReachesTheWindowIsTakenUnlessItIsOnTheRoot)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft, kWindowCompositingAttribute);
+    ControlRef root = nullptr;
+    ASSERT_EQ(GetRootControl(window, &root), noErr);
+    constexpr Rect kPaneBounds { 0, 0, 150, 150 };
+    ControlRef pane = nullptr;
+    ASSERT_EQ(CreateUserPaneControl(window, &kPaneBounds, 0, &pane), noErr);
+    for (const auto& [control, expected] : { std::pair { root, OSStatus { eventNotHandledErr } }, { pane, noErr } }) {
+        EventRef click = nullptr;
+        ASSERT_EQ(CreateEvent(nullptr, kEventClassControl, kEventControlClick, 0, 0, &click), noErr);
+        const ScopeExit release([click] { ReleaseEvent(click); });
+        SetEventParameter(click, kEventParamDirectObject, typeControlRef, sizeof(control), &control);
+        constexpr PxPoint kWhere { 30, 30 };
+        SetEventParameter(click, kEventParamWindowMouseLocation, typePxPoint, sizeof(kWhere), &kWhere);
+        constexpr UInt32 kNoModifiers = 0;
+        SetEventParameter(click, kEventParamKeyModifiers, typeUInt32, sizeof(kNoModifiers), &kNoModifiers);
+        OSStatus status = noErr;
+        fDesk.Run([&] { status = SendEventToEventTarget(click, GetWindowEventTarget(window)); });
+        EXPECT_EQ(status, expected) << (control == root ? "root" : "pane");
+    }
+}
+
 TEST_F(RoutingTest, AWindowWithTheBasicHandlerOnlyAnswersSizesAndConstraintsAndTakesTheStandardHandlerOnce)
 {
     WindowRef window = nullptr;
