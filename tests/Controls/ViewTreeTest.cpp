@@ -372,6 +372,32 @@ TEST_F(ViewTreeTest, ARegionStaysPutOnlyInAViewWhoseFrameIsWideOpen)
     }
 }
 
+TEST_F(ViewTreeTest, EachDescendantOfAMovedViewIsToldOnceWhatChangedAndThatItIsTheOneTold)
+{
+    const PxViewRef top = Make(nullptr), child = Make(top), grandchild = Make(child);
+    std::vector<std::pair<PxViewRef, UInt32>> told;
+    for (const PxViewRef view : { top, child, grandchild })
+        On(view, kEventControlAncestorPositionChangedPrivate, [&, view](EventRef inEvent) {
+            EXPECT_EQ(GetParamOrZero<ControlRef>(inEvent, kEventParamDirectObject), view);
+            EXPECT_EQ(GetParamOrZero<ControlRef>(inEvent, kEventParamControlAncestor), top);
+            told.emplace_back(view, GetParamOrZero<UInt32>(inEvent, kEventParamAttributes));
+            return eventNotHandledErr;
+        });
+    const UInt32 kMoved = kControlBoundsChangePositionChanged;
+    const UInt32 kMovedAndSized = kControlBoundsChangePositionChanged | kControlBoundsChangeSizeChanged;
+    const struct {
+        PxRect frame;
+        UInt32 attributes;
+    } cases[] = { { Box(1, 0, 100, 100), kMoved }, { Box(5, 5, 50, 60), kMovedAndSized }, { Box(5, 5, 70, 60), 0 } };
+    for (const auto& c : cases) {
+        SetFrame(top, c.frame);
+        const auto expected = c.attributes == 0
+            ? std::vector<std::pair<PxViewRef, UInt32>> {}
+            : std::vector<std::pair<PxViewRef, UInt32>> { { child, c.attributes }, { grandchild, c.attributes } };
+        EXPECT_EQ(std::exchange(told, {}), expected) << "attributes " << c.attributes;
+    }
+}
+
 TEST_F(ViewTreeTest, MoveIsToldToDescendantsAndResizeOnlyToSubviews)
 {
     const PxViewRef top = Make(nullptr), child = Make(top), grandchild = Make(child);
