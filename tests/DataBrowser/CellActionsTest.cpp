@@ -334,6 +334,42 @@ TEST_F(CellActionsTest, ProgressBarsReportTheirRangeAndAreNotOperated)
     EXPECT_EQ(UInt32(List().HitTestCell(0, kProgress, Point { SInt16(cell.top + 1), middle.h })), 0u);
 }
 
+TEST_F(CellActionsTest, ACheckBoxHasOnlyAValueAndACellWithoutAnIndicatorWritesNothing)
+{
+    constexpr SInt32 kUntouched = -7;
+    SInt32 value = kUntouched;
+    {
+        const ReportLog reports;
+        List().GetCellValueMinMax(0, kBox, &value, nullptr, nullptr);
+        EXPECT_EQ(value, fClient.boxes[1]);
+        EXPECT_TRUE(reports.Reports().empty());
+    }
+
+    const ReportLog reports;
+    SInt32 minimum = kUntouched;
+    SInt32 maximum = kUntouched;
+    List().GetCellValueMinMax(0, kBox, &value, &minimum, &maximum);
+    EXPECT_EQ(minimum, kUntouched);
+    EXPECT_EQ(maximum, kUntouched);
+    value = kUntouched;
+    List().GetCellValueMinMax(0, kName, &value, &minimum, &maximum);
+    EXPECT_EQ(std::tie(value, minimum, maximum), std::tie(kUntouched, kUntouched, kUntouched));
+    constexpr Rect kPlaced { 1, 2, 3, 4 };
+    Rect thumb = kPlaced;
+    List().GetCellIndicatorBounds(0, kProgress, &thumb);
+    EXPECT_TRUE(EqualRect(&thumb, &kPlaced));
+
+    std::vector<std::pair<std::string, std::string>> reported;
+    for (const ReportLog::Report& report : reports.Reports())
+        reported.emplace_back(report.text, report.message);
+    EXPECT_EQ(reported,
+        (std::vector<std::pair<std::string, std::string>> {
+            { "Plexa: outMin == NULL", "get cell minimum not supported for checkboxes" },
+            { "Plexa: outMax == NULL", "get cell maximum not supported for checkboxes" },
+            { "Plexa: false", "GetValueMinMax not yet supported for cell type" },
+            { "Plexa: false", "GetIndicatorBounds not yet supported for the cell type" } }));
+}
+
 TEST_F(CellActionsTest, PopupsGiveTheirItemAsTitleAndAreHitOnlyWithAMenu)
 {
     KyStringRef title = List().CopyCellText(0, kChoice);
