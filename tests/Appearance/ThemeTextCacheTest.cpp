@@ -2,6 +2,7 @@
 
 #include "Appearance/Text/LexorEngine.h"
 #include "Support/FreshProcess.h"
+#include "Support/KyValues.h"
 #include "Support/PortFixture.h"
 #include "Support/Ref.h"
 
@@ -125,6 +126,38 @@ TEST(ThemeFontCacheTest, APortsFontIsKeptOnceGivenBackAndServesOnlyWhileThePortK
     ThemeFontRelease(ThemeFontCreate(info));
     TextFace(kFacePlain);
     EXPECT_NE(ThemeFontCreate(info), plain) << "a third font and face empties the cache of two";
+}
+
+TEST(ThemeFontCacheTest, AFaceThatThePortsFontLacksIsMadeUpByTheAttributesOfItsText)
+{
+    const PortTest::World world;
+    const _PxThemeTextInfo info { .version = kPxThemeTextInfoPrivateVersion, .fontID = kThemeCurrentPortFont };
+    constexpr SInt16 kSize = 12;
+    TextSize(kSize);
+    // Nothing makes underlined faces, and the faces at hand have neither narrower nor wider letters.
+    const struct {
+        Style face;
+        KyIndex attributes;
+        bool underlined;
+        float kern;
+    } cases[] = { { kFacePlain, 2, false, 0 }, { kFaceUnderline, 3, true, 0 }, { kFaceCondense, 3, false, -1 },
+        { kFaceExtend, 3, false, 1 } };
+    for (const auto& c : cases) {
+        TextFace(c.face);
+        const ThemeFontPtr font = ThemeFontCreate(info);
+        ASSERT_NE(font, nullptr);
+        const auto text = font->CreateAttributedString(KYSTR("x"));
+        ASSERT_NE(text, nullptr);
+        const KyDictionaryRef attributes = KyAttributedStringGetAttributes(text, 0, nullptr);
+        EXPECT_EQ(KyDictionaryGetCount(attributes), c.attributes) << "face " << int(c.face);
+        EXPECT_EQ(KyDictionaryGetValue(attributes, kLxUnderlineStyleAttributeName) != nullptr, c.underlined);
+        float kern = 0;
+        if (const auto number = DictionaryValue<KyNumberRef>(attributes, kLxKernAttributeName))
+            KyNumberGetValue(number, kKyNumberFloat32Type, &kern);
+        EXPECT_EQ(kern, c.kern) << "face " << int(c.face);
+        ThemeFontRelease(font);
+    }
+    TextFace(kFacePlain);
 }
 
 TEST(ThemeFontCacheTest, WithoutTheFontCachesTheFirstFontOfAnIDIsStillShared)
