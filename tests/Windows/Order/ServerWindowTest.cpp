@@ -448,6 +448,32 @@ TEST_F(ServerWindowTest, NoVisibleRegionLeavesThePortsVisibleRegionAsItWas)
     EXPECT_TRUE(EqualRgn(before, after));
 }
 
+TEST_F(ServerWindowTest, TheServerHasTheOutlineWhereverTheWindowGoesAndAClipAsItIsGiven)
+{
+    Open("A");
+    const auto serverBounds = [&](OSStatus (*inGet)(DwSConnectionID, DwSWindowID, DwSRegionObj*)) {
+        Owned<DwSRegionObj, DwSReleaseRegion> region;
+        EXPECT_EQ(inGet(GetDwSConnectionID(), ServerWindow('A'), region.Out()), noErr);
+        DwRect bounds {};
+        DwSGetRegionBounds(region, &bounds);
+        return std::tuple { bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height };
+    };
+    const auto structure = [&] {
+        Rect bounds {};
+        GetWindowBounds(Window('A'), kWindowStructureRgn, &bounds);
+        return std::tuple { float(bounds.left), float(bounds.top), float(bounds.right - bounds.left),
+            float(bounds.bottom - bounds.top) };
+    };
+    EXPECT_EQ(serverBounds(DwSGetWindowShape), structure());
+    MoveWindow(Window('A'), 220, 180, false);
+    SizeWindow(Window('A'), 50, 40, true);
+    EXPECT_EQ(serverBounds(DwSGetWindowShape), structure());
+
+    const OwnedRegion clip(Rect { 190, 230, 200, 260 });
+    ClipPlatformWindow(GetWindowData(Window('A')), clip);
+    EXPECT_EQ(serverBounds(DwSGetWindowClipShape), (std::tuple { 230.0f, 190.0f, 30.0f, 10.0f }));
+}
+
 TEST_F(ServerWindowTest, MoveByTheServerReachesTheWindow)
 {
     Open("A", kDocumentWindowClass, kWindowCompositingAttribute);
