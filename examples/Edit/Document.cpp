@@ -292,8 +292,16 @@ KyURLRef NewURL(const std::string& inPath, bool inIsFolder)
         nullptr, reinterpret_cast<const UInt8*>(inPath.c_str()), KyIndex(inPath.size()), inIsFolder);
 }
 
-/// Why a file could not be read: it is not there, it is a folder, it holds no text, or what it holds is not what its
-/// name says.
+/// Whether the path leads to a file or a folder: what else stands in a folder, a device, a pipe or a socket, may
+/// give bytes without end or none until another program writes, so it is never read.
+bool IsFileOrFolder(const std::string& inPath)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(inPath, error) || std::filesystem::is_directory(inPath, error);
+}
+
+/// Why a file could not be read: it is not there, it is a folder, a device or a pipe, it holds no text, or what it
+/// holds is not what its name says.
 Outcome ReadFailure(const std::string& inPath, OSStatus inStatus)
 {
     const Form form = FormOfName(inPath);
@@ -302,6 +310,8 @@ Outcome ReadFailure(const std::string& inPath, OSStatus inStatus)
         return FailedStatus(fnfErr);
     if (form.documentType != kRUVRTFDDocumentType && std::filesystem::is_directory(inPath, error))
         return FailedCall(EISDIR, inPath);
+    if (!IsFileOrFolder(inPath))
+        return { "It is a device, a pipe or a socket, not a file." };
     if (HasOwnEncoding(form) && !EncodingOfBytes(FileBytes(inPath)))
         return { "It holds binary data, not text." };
     constexpr OSStatus kNotOfTheForm[] = { paramErr, eofErr, kRUVUnsupportedDataTypeErr };
@@ -603,6 +613,8 @@ OSStatus Document::Read(const std::string& inPath)
     std::error_code error;
     if (!std::filesystem::exists(inPath, error))
         return fnfErr;
+    if (!IsFileOrFolder(inPath))
+        return paramErr;
     const bool isPlain = form.documentType == kRUVPlainTextDocumentType;
     const bool isFile = std::filesystem::is_regular_file(inPath, error);
     const std::string bytes = isPlain && isFile ? FileBytes(inPath) : std::string();

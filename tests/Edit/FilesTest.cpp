@@ -890,6 +890,22 @@ TEST_F(FilesTest, AFileOfBinaryDataIsRefusedInWords)
     EXPECT_EQ(Document::All().size(), 1u) << "a window for the file";
 }
 
+TEST_F(FilesTest, ADeviceOrAPipeIsRefusedInWordsWithoutReadingIt)
+{
+    // A device would be read for ever, or replaced by a regular file at the next save; a pipe would hold the editor
+    // until another program wrote into it.
+    const std::string pipe = PathOf("pipe.txt");
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), S_IRUSR | S_IWUSR), 0);
+    for (const std::string& path : { std::string("/dev/null"), pipe }) {
+        SCOPED_TRACE(path);
+        Shortcut(kVirtualKeyO);
+        const std::string alert = ReadAlertAfter(fDesk.Type(path).Key(kVirtualKeyReturn));
+        EXPECT_NE(alert.find("It is a device, a pipe or a socket, not a file."), std::string::npos) << alert;
+        ASSERT_EQ(Document::All().size(), 1u) << "a window for the file";
+    }
+}
+
 TEST_F(FilesTest, AnEmptyFileOpensAsAnEmptyDocument)
 {
     for (const char* name : { "empty.txt", "empty.rtf" }) {
