@@ -310,6 +310,8 @@ PxViewRef AddButton(WindowRef inWindow, const Rect& inBounds, KyStringRef inTitl
 /// A field's text, and a new text for it, all selected.
 std::string FieldText(PxViewRef inField);
 void SetFieldText(PxViewRef inField, const std::string& inText);
+/// Selects all of the field's text, so that what the user types next takes its place.
+void SelectAllOfField(PxViewRef inField);
 /// The command that a command event carries.
 UInt32 CommandOf(EventRef inEvent);
 /// The character and the modifiers of the key that a text-input event for a key carries; false when it carries none.

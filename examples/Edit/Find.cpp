@@ -310,7 +310,13 @@ void ShowPanel()
     FindPanel& panel = Panel();
     ShowWindow(panel.window);
     SelectWindow(panel.window);
-    SetKeyboardFocus(panel.window, panel.find, kControlFocusNextPart);
+    // The field keeps the focus while the panel is behind; asked for its next part again, it would give it up and
+    // leave the keys typed next to no one.
+    ControlRef focus = nullptr;
+    GetKeyboardFocus(panel.window, &focus);
+    if (focus != panel.find)
+        SetKeyboardFocus(panel.window, panel.find, kControlFocusNextPart);
+    SelectAllOfField(panel.find);
 }
 
 }

@@ -80,7 +80,14 @@ void SetFieldText(PxViewRef inField, const std::string& inText)
     const Text text(inText);
     const KyStringRef string = text.Get();
     SetControlData(inField, kControlNoPart, kControlEditTextKyStringTag, sizeof(string), &string);
-    const ControlEditTextSelectionRec all { 0, SInt16(KyStringGetLength(string)) };
+    SelectAllOfField(inField);
+}
+
+void SelectAllOfField(PxViewRef inField)
+{
+    UInt32 length = 0;
+    GetControlData(inField, kControlNoPart, kControlEditTextCharCountTag, sizeof(length), &length, nullptr);
+    const ControlEditTextSelectionRec all { 0, SInt16(length) };
     SetControlData(inField, kControlNoPart, kControlEditTextSelectionTag, sizeof(all), &all);
 }
 

@@ -184,6 +184,26 @@ TEST_F(DocumentTest, FindGoesRoundTheEndsAndReplaceAllIsOneChange)
     EXPECT_EQ(TextOf(), u"Cat, cat and concatenate");
 }
 
+TEST_F(DocumentTest, FindAgainWithThePanelOpenTakesTheTypedTextInPlaceOfWhatWasSoughtBefore)
+{
+    Set(u"cat and dog");
+    Shortcut(kVirtualKeyF);
+    ASSERT_NE(FrontWindow(), fDocument->Window()) << "no Find panel";
+    fDesk.Type("cat").Run();
+    for (const char* sought : { "dog", "and" }) {
+        SCOPED_TRACE(sought);
+        SelectWindow(fDocument->Window());
+        fDesk.Run();
+        RUVSetSelection(Object(), 0, 0);
+        Shortcut(kVirtualKeyF);
+        fDesk.Type(sought).Run();
+        DoFindCommand(kFindNextCommand, fDocument);
+        const auto at = RUVOffset(TextOf().find(std::u16string(sought, sought + 3)));
+        EXPECT_EQ(Selection(), std::make_pair(at, RUVOffset(at + 3)));
+        EXPECT_EQ(TextOf(), u"cat and dog") << "the keys reached the document";
+    }
+}
+
 TEST_F(DocumentTest, FindTakesALetterWithAnAccentAndTheLetterFollowedByTheCombiningAccentAsTheSame)
 {
     // "café" with a composed é, with an e and a combining acute, and with a plain e, which is another word.
