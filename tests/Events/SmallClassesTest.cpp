@@ -7,6 +7,9 @@
 #include "Support/Ref.h"
 #include "Support/ReportLog.h"
 
+#include <Platform/OvEvents.h>
+#include <Plexa/OrvelEvents.h>
+
 namespace {
 
 /// The first queued event of the class, taken out.
@@ -69,6 +72,49 @@ TEST(SmallClassesTest, AHighLevelEventKeepsTheClassicRecordAndItsMessage)
     EXPECT_EQ(GetHighLevelEventData(event, &message), eventParameterNotFoundErr);
     EXPECT_EQ(message, 5U);
     EXPECT_EQ(GetHighLevelEventData(TestEvent(), &message), eventClassIncorrectErr);
+}
+
+// The inter-application library gets a queued message back however the event goes: processed while it still waits
+// in the queue, the processing hands it back and it runs once; flushed unprocessed, the queue's observer hands it back.
+TEST(SmallClassesTest, AHighLevelEventsMessageRunsOnceWhetherProcessedInTheQueueOrFlushed)
+{
+    RunCurrentEventLoop(kEventDurationNoWait);
+    FlushEventQueue(GetMainEventQueue());
+    static int sHandled = 0;
+    sHandled = 0;
+    constexpr OvEventID kCounted = 'cnt1';
+    const auto count = [](const OrvelEvent*, OrvelEvent*, PxRefCon) -> OSErr {
+        ++sHandled;
+        return noErr;
+    };
+    ASSERT_EQ(OvInstallEventHandler(kCoreEventClass, kCounted, count, 0, false), noErr);
+    ProcessSerialNumber self {};
+    GetCurrentProcess(&self);
+    const auto send = [&] {
+        OvDesc target {};
+        OvDesc event {};
+        OvCreateDesc(typeProcessSerialNumber, &self, sizeof self, &target);
+        OvCreateOrvelEvent(kCoreEventClass, kCounted, &target, kAutoGenerateReturnID, kAnyTransactionID, &event);
+        EXPECT_EQ(OvSendMessage(&event, nullptr, kOvNoReply, kOvDefaultTimeout), noErr);
+        OvDisposeDesc(&event);
+        OvDisposeDesc(&target);
+    };
+    const EventTypeSpec type { kEventClassOrvelEvent, kEventOrvelEvent };
+    const EventRecord record {};
+
+    send();
+    const TestEvent queued(AcquireFirstMatchingEventInQueue(GetMainEventQueue(), 1, &type, kEventQueueOptionsNone));
+    ASSERT_NE(queued.get(), nullptr);
+    EXPECT_EQ(ProcessHighLevelEvent(queued), noErr);
+    EXPECT_EQ(sHandled, 1);
+    RemoveEventFromQueue(GetMainEventQueue(), queued);
+    EXPECT_EQ(OvProcessOrvelEvent(&record), noOutstandingHLE);
+
+    send();
+    FlushEventQueue(GetMainEventQueue());
+    EXPECT_EQ(OvProcessOrvelEvent(&record), noErr);
+    EXPECT_EQ(sHandled, 2);
+    OvRemoveEventHandler(kCoreEventClass, kCounted, count, false);
 }
 
 TEST(SmallClassesTest, VolumeAndMenuBarEventsArePostedForEveryHandlerOfTheApplication)

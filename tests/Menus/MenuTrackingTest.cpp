@@ -17,6 +17,7 @@
 #include <Plexa/Private/MenuBarPrivate.h>
 
 #include <Platform/Clock.h>
+#include <Platform/Displays.h>
 
 #include <string_view>
 
@@ -362,6 +363,22 @@ TEST_P(MenuTrackingTest, MenuThatHangsBelowItselfOpensOnce)
     ExpectOpen({ fPopUp }, kOpen).Key(kVirtualKeyEscape);
     EXPECT_EQ(TrackPopUp(fPopUp), 0);
     SetMenuItemHierarchicalMenu(fPopUp, kOpen, nullptr);
+}
+
+// A submenu must not open behind a raised menu that it hangs from; it takes that menu's level while it is open.
+TEST_P(MenuTrackingTest, ASubmenuOfARaisedMenuOpensAtItsLevelAndKeepsItsOwnOnceClosed)
+{
+    const SInt32 own = _GetMenuWindowLevel(fSubmenu);
+    const SInt32 raised = DwWindowLevelForKey(kDwPopUpMenuWindowLevelKey);
+    ASSERT_NE(own, raised);
+    ASSERT_EQ(_SetMenuWindowLevel(fPopUp, raised), noErr);
+    fDesk.Key(kVirtualKeyDownArrow).Key(kVirtualKeyDownArrow).Key(kVirtualKeyRightArrow);
+    ExpectOpen({ fPopUp, fSubmenu }, 1).Then([&] { EXPECT_EQ(_GetMenuWindowLevel(fSubmenu), raised); });
+    fDesk.Key(kVirtualKeyLeftArrow).Then([&] { EXPECT_EQ(_GetMenuWindowLevel(fSubmenu), own); });
+    ExpectOpen({ fPopUp }, kRecent).Key(kVirtualKeyEscape);
+    EXPECT_EQ(TrackPopUp(fPopUp), 0);
+    EXPECT_EQ(_GetMenuWindowLevel(fSubmenu), own);
+    _SetMenuWindowLevel(fPopUp, own);
 }
 
 TEST_P(MenuTrackingTest, InAPopUpASideArrowFirstSelectsAnItemAndThenLeavesThePopUpOpen)
