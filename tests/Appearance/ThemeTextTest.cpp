@@ -311,6 +311,32 @@ TEST(ThemeTextTest, TextLiesWhereItsFlushnessSaysInBothOrientations)
     }
 }
 
+TEST(ThemeTextTest, AMenuMarkIsTheImageOfItsStateTwoPointsBelowTheTopOfItsBox)
+{
+    constexpr int kSide = 40;
+    constexpr DwRect kBox { { 0, 0 }, { kSide, kSide } };
+    const auto check = MakeString("\u2713");
+    const auto drawn = [&](ThemeDrawState inState) {
+        Bitmap bitmap(kSide, kSide);
+        PxThemeTextInfo info { 0, inState, kThemeMenuItemCmdKeyFont };
+        EXPECT_EQ(PxThemeDrawTextBox(check, &kBox, &info, bitmap, kPxThemeOrientationInverted), noErr);
+        return std::pair { bitmap.Pixels(), bitmap.Inked() };
+    };
+    const auto active = drawn(kThemeStateActive);
+    EXPECT_EQ(drawn(kThemeStateRollover).first, active.first);
+    const auto pressed = drawn(kThemeStatePressed);
+    const auto inactive = drawn(kThemeStateInactive);
+    EXPECT_NE(pressed.first, active.first);
+    EXPECT_NE(inactive.first, active.first);
+    EXPECT_NE(inactive.first, pressed.first);
+
+    const Measure mark(check, 0, { .state = kThemeStateActive, .fontID = kThemeMenuItemCmdKeyFont });
+    ASSERT_FALSE(DwRectIsNull(active.second));
+    EXPECT_EQ(DwRectGetMaxY(active.second), kSide - 2);
+    EXPECT_LE(active.second.size.height, mark.height);
+    EXPECT_EQ(mark.baseline, mark.height);
+}
+
 TEST(ThemeTextTest, ABoxShorterThanItsTextFlushedFromTheBottomOrTheMiddleDrawsNoLineWhollyAboveIt)
 {
     const float line = Measure(KYSTR("Plexa")).height;
