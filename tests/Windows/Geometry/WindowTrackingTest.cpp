@@ -2,7 +2,10 @@
 
 #include "GeometryFixture.h"
 
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
+#include "Windows/Geometry/WindowRects.h"
 #include "Windows/Tracking/DragTracker.h"
+#include "Windows/Tracking/Pinning.h"
 #include "Windows/Tracking/ResizeTracker.h"
 
 #include <new>
@@ -12,6 +15,32 @@ protected:
     const Point kTitle = At(500, 190);
     const Point kGrowBox = At(695, 495);
 };
+
+// Two screens side by side, the right one half as high: the desktop is an L on its side.
+TEST(PinningTest, APointOrRectangleGoesToTheNearestScreenOfTheDesktop)
+{
+    constexpr Rect kLeft { 0, 0, 100, 100 };
+    constexpr Rect kRight { 0, 100, 50, 200 };
+    const OwnedRegion desktop(kLeft);
+    UnionRgn(desktop, OwnedRegion(kRight), desktop);
+
+    EXPECT_EQ(PinPtToRect(Rect { 0, 0, 10, 10 }, Point { 10, 20 }), (Point { 9, 9 }));
+    EXPECT_EQ(PinPtToRect(kLeft, Point { 40, 50 }), (Point { 40, 50 }));
+    EXPECT_EQ(PinPtToRect(kLeft, Point { -5, -7 }), (Point { 0, 0 }));
+
+    EXPECT_EQ(PinRgn(desktop, Point { 30, 150 }), (Point { 30, 150 })) << "inside is left alone";
+    EXPECT_EQ(PinRgn(desktop, Point { 80, 180 }), (Point { 49, 180 })) << "up onto the right screen, not across";
+    EXPECT_EQ(PinRgn(desktop, Point { 300, 50 }), (Point { 99, 50 })) << "into the bounds first";
+
+    // The whole rectangle must be inside, or all but the pin size may hang out.
+    const Rect below { 70, 170, 90, 190 };
+    EXPECT_EQ(PinRectRgn(desktop, Point { 20, 20 }, below), (Rect { 30, 170, 50, 190 }));
+    EXPECT_EQ(PinRectRgn(desktop, Point { 5, 5 }, below), (Rect { 45, 170, 65, 190 }));
+    const Rect inside { 10, 10, 30, 30 };
+    EXPECT_EQ(PinRectRgn(desktop, Point { 20, 20 }, inside), inside);
+    const Rect offLeft { 10, -50, 30, -30 };
+    EXPECT_EQ(PinRectRgn(desktop, Point { 5, 5 }, offLeft), (Rect { 10, -15, 30, 5 }));
+}
 
 TEST_F(WindowTrackingTest, DraggingFollowsTheMouseAndStopsAtTheScreensEdge)
 {
