@@ -87,6 +87,35 @@ TEST_F(ViewFocusTest, ARefusedFocusGoesBackToWhereItWas)
     EXPECT_EQ(SetKeyboardFocus(fWindow, Make(nullptr), 1), paramErr);
 }
 
+TEST_F(ViewFocusTest, AConstraintThatLeavesTheFocusOutsideClearsItAndOneAroundItKeepsIt)
+{
+    const PxViewRef group = Make(fRoot);
+    const PxViewRef inside = Focusable(Make(group));
+    const PxViewRef elsewhere = Make(fRoot);
+    ASSERT_EQ(SetKeyboardFocus(fWindow, inside, 1), noErr);
+
+    EXPECT_EQ(PxView::SetDefaultFocusConstraintForWindow(fWindow, PxView::FindPxView(group)), noErr);
+    EXPECT_EQ(Focus(), inside);
+    EXPECT_EQ(PxView::SetDefaultFocusConstraintForWindow(fWindow, PxView::FindPxView(elsewhere)), noErr);
+    EXPECT_EQ(Focus(), nullptr);
+    PxViewPartCode part = 7;
+    PxViewGetFocusPart(inside, &part);
+    EXPECT_EQ(part, kControlNoPart);
+    EXPECT_EQ(PxView::GetDefaultFocusConstraintForWindow(fWindow), PxView::FindPxView(elsewhere));
+
+    // A view that will not let go keeps the focus, and the constraint stays as it was.
+    ASSERT_EQ(_PxViewClearFocusConstraintForWindow(fWindow), noErr);
+    ASSERT_EQ(SetKeyboardFocus(fWindow, inside, 1), noErr);
+    On(inside, kEventControlSetFocusPart, [](EventRef) { return paramErr; });
+    const ReportLog log;
+    EXPECT_NE(PxView::SetDefaultFocusConstraintForWindow(fWindow, PxView::FindPxView(elsewhere)), noErr);
+    EXPECT_TRUE(log.HasLabel("CantClearUnconstrainedFocus"));
+    EXPECT_EQ(Focus(), inside);
+    EXPECT_EQ(PxView::GetDefaultFocusConstraintForWindow(fWindow), nullptr);
+    EXPECT_EQ(_ClearKeyboardFocusWithExtremePrejudice(fWindow), noErr);
+    EXPECT_EQ(Focus(), nullptr);
+}
+
 TEST_F(ViewFocusTest, AClickGivesTheFocusAndDisablingOrRemovingClearsIt)
 {
     const PxViewRef field = Focusable(MakeWithPart(Box(20, 20, 100, 20), 1, kControlGetsFocusOnClick));
