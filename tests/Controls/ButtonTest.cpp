@@ -616,6 +616,88 @@ TEST_P(ButtonTest, ShortBuffersAreRefusedAndLongerOnesServe)
     KillPicture(picture);
 }
 
+TEST_P(ButtonTest, EachKindOfButtonTellsItsKindAndRoleAndRefusesATagItDoesNotKnow)
+{
+    constexpr OSType kUnknownTag = 'zzzz';
+    const Rect& b = fBounds;
+    const WindowRef w = fWindow;
+    const struct {
+        std::function<OSStatus(ControlRef*)> create;
+        OSType kind;
+        const char* role;
+        const char* subRole; ///< What a part of the view is.
+    } cases[] = {
+        { [&](ControlRef* out) { return CreatePushButtonControl(w, &b, KYSTR("Go"), out); }, 'push', "AXButton",
+            "AXUnknown" },
+        { [&](ControlRef* out) { return CreateCheckBoxControl(w, &b, KYSTR("On"), 1, true, out); }, 'cbox',
+            "AXCheckBox", "AXUnknown" },
+        { [&](ControlRef* out) { return CreateCheckGroupBoxControl(w, &b, KYSTR("On"), 1, true, true, out); }, 'cgrp',
+            "AXCheckBox", "AXUnknown" },
+        { [&](ControlRef* out) { return CreateRoundButtonControl(w, &b, kControlSizeNormal, nullptr, out); }, 'rndb',
+            "AXButton", "AXUnknown" },
+        { [&](ControlRef* out) { return CreateRadioButtonControl(w, &b, KYSTR("One"), 0, true, out); }, 'rdio',
+            "AXRadioButton", "AXUnknown" },
+        { [&](ControlRef* out) { return CreateRadioGroupControl(w, &b, out); }, 'rgrp', "AXRadioGroup", "AXUnknown" },
+        { [&](ControlRef* out) {
+             return CreatePopupButtonControl(w, &b, nullptr, kControlPopupButtonNoMenuID, false, 0, 0, 0, out);
+         },
+            'popb', "AXPopUpButton", "AXPopUpButton" },
+        { [&](ControlRef* out) {
+             return CreateBevelButtonControl(
+                 w, &b, KYSTR("B"), kControlBevelButtonNormalBevel, kControlBehaviorPushbutton, nullptr, 0, 0, 0, out);
+         },
+            'bevl', "AXButton", "AXUnknown" },
+        { [&](ControlRef* out) {
+             return CreatePopupArrowControl(
+                 w, &b, kControlPopupArrowOrientationEast, kControlPopupArrowSizeNormal, out);
+         },
+            'parr', "AXUnknown", "AXUnknown" },
+        { [&](ControlRef* out) { return CreateDisclosureButtonControl(w, &b, 0, true, out); }, 'disb', "AXCheckBox",
+            "AXUnknown" },
+        { [&](ControlRef* out) {
+             return CreateDisclosureTriangleControl(
+                 w, &b, kControlDisclosureTrianglePointDefault, nullptr, 0, false, true, out);
+         },
+            'dist', "AXDisclosureTriangle", "AXUnknown" },
+        { [&](ControlRef* out) { return CreateIconControl(w, &b, nullptr, true, out); }, 'icon', "AXImage",
+            "AXUnknown" },
+        { [&](ControlRef* out) { return CreatePictureControl(w, &b, nullptr, false, out); }, 'pict', "AXButton",
+            "AXUnknown" },
+        { [&](ControlRef* out) { return CreateImageWellControl(w, &b, nullptr, out); }, 'well', "AXImage",
+            "AXUnknown" },
+    };
+    const auto role = [](ControlRef inView, UInt64 inPart) {
+        const auto element =
+            Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(inView), inPart));
+        Ref<KyTypeRef> value;
+        AXUIElementCopyAttributeValue(element, KYSTR("AXRole"), value.Out());
+        return ToStdString(KyCast<KyStringRef>(value.Get()));
+    };
+    Settle();
+    for (const auto& c : cases) {
+        const std::string name = FourCharString(c.kind);
+        ControlRef view = nullptr;
+        ASSERT_EQ(c.create(&view), noErr) << name;
+        ControlKind kind {};
+        EXPECT_EQ(GetControlData(view, kControlNoPart, kControlKindTag, sizeof(kind), &kind, nullptr), noErr) << name;
+        EXPECT_EQ(kind.signature, kControlKindSignatureOrvel) << name;
+        EXPECT_EQ(kind.kind, c.kind) << name;
+        EXPECT_TRUE(IsControlVisible(view)) << name;
+        EXPECT_EQ(role(view, 0), c.role) << name;
+        EXPECT_EQ(role(view, 3), c.subRole) << name;
+
+        std::array<UInt8, 4> buffer {};
+        Size actual = -1;
+        EXPECT_EQ(GetControlData(view, kControlNoPart, kUnknownTag, buffer.size(), buffer.data(), &actual),
+            kDataNotSupportedErr)
+            << name;
+        EXPECT_EQ(actual, -1) << name << ": the size of a tag that no one knows is left alone";
+        EXPECT_EQ(SetControlData(view, kControlNoPart, kUnknownTag, buffer.size(), buffer.data()), kDataNotSupportedErr)
+            << name;
+        DisposeControl(view);
+    }
+}
+
 TEST_P(ButtonTest, ARefusedBufferStillLearnsTheSizeThatTheDataNeeds)
 {
     ASSERT_EQ(CreatePushButtonControl(fWindow, &fBounds, KYSTR("Save"), &fControl), noErr);
