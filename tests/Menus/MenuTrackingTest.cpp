@@ -696,6 +696,88 @@ TEST_P(MenuTrackingTest, AccessibilityDescribesAndChoosesItems)
     EXPECT_EQ(TrackBar(), Result(kFileID, kSave));
 }
 
+TEST_P(MenuTrackingTest, AccessibilityTellsEachItemsAttributesAndWhichCanBeSet)
+{
+    const auto element = [&](MenuRef inMenu, UInt64 inItem) {
+        return Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(inMenu), inItem));
+    };
+    const auto value = [](AXUIElementRef inElement, const char* inName) {
+        Ref<KyTypeRef> result;
+        AXUIElementCopyAttributeValue(inElement, MakeString(inName), result.Out());
+        return result;
+    };
+    const auto text = [&](AXUIElementRef inElement, const char* inName) {
+        return ToStdString(KyCast<KyStringRef>(value(inElement, inName)));
+    };
+    const auto names = [](AXUIElementRef inElement) {
+        Ref<KyArrayRef> found;
+        EXPECT_EQ(AXUIElementCopyAttributeNames(inElement, found.Out()), noErr);
+        Texts texts;
+        for (const KyTypeRef name : ValuesOfArray(found))
+            texts.push_back(ToStdString(static_cast<KyStringRef>(name)));
+        return texts;
+    };
+    const auto has = [](const Texts& inTexts, const char* inText) { return std::ranges::count(inTexts, inText) == 1; };
+    const auto settable = [](AXUIElementRef inElement, const char* inName) {
+        Boolean result = true;
+        EXPECT_EQ(AXUIElementIsAttributeSettable(inElement, MakeString(inName), &result), noErr) << inName;
+        return result;
+    };
+    const auto bar = element(Own(AcquireRootMenu()), 0);
+
+    EXPECT_EQ(text(bar, "AXRole"), "AXMenuBar");
+    EXPECT_EQ(text(element(fFile, 0), "AXRole"), "AXMenu");
+    EXPECT_EQ(text(element(fFile, kOpen), "AXRole"), "AXMenuItem");
+    EXPECT_EQ(text(element(fFile, kSeparator), "AXTitle"), "");
+    EXPECT_EQ(text(element(fFile, kSave), "AXTitle"), "Save");
+    EXPECT_EQ(value(element(fFile, kDisabled), "AXEnabled"), kKyBooleanFalse);
+    EXPECT_EQ(value(element(fFile, kSave), "AXEnabled"), kKyBooleanTrue);
+
+    const Texts ofRecent = names(element(fFile, kRecent));
+    const Texts ofSave = names(element(fFile, kSave));
+    const Texts ofMenu = names(element(fFile, 0));
+    for (const char* name : { "AXEnabled", "AXTitle", "AXSelected", "AXMenuItemCmdChar", "AXMenuItemMarkChar" })
+        EXPECT_TRUE(has(ofSave, name)) << name;
+    EXPECT_TRUE(has(ofRecent, "AXServesAsTitleForUIElements"));
+    EXPECT_FALSE(has(ofSave, "AXServesAsTitleForUIElements"));
+    EXPECT_TRUE(has(ofMenu, "AXSelectedChildren"));
+    EXPECT_FALSE(has(ofMenu, "AXTitle"));
+    EXPECT_TRUE(settable(element(fFile, kSave), "AXSelected"));
+    EXPECT_FALSE(settable(element(fFile, kSave), "AXTitle"));
+    EXPECT_FALSE(settable(element(fFile, kRecent), "AXServesAsTitleForUIElements"));
+    EXPECT_TRUE(settable(element(fFile, 0), "AXSelectedChildren"));
+
+    // A hidden item is no child unless key matching still sees it.
+    const auto countChildren = [&] {
+        return ValuesOfArray(KyCast<KyArrayRef>(value(element(fFile, 0), "AXChildren"))).size();
+    };
+    EXPECT_EQ(countChildren(), size_t { kPrint });
+    ChangeMenuItemAttributes(fFile, kPrint, kMenuItemAttrHidden, 0);
+    EXPECT_EQ(countChildren(), size_t { kPrint - 1 });
+    ChangeMenuItemAttributes(fFile, kPrint, kMenuItemAttrIncludeInCmdKeyMatching, 0);
+    EXPECT_EQ(countChildren(), size_t { kPrint });
+
+    // A closed menu of the bar hangs from its title's left edge at the bar's foot.
+    Rect title {};
+    _GetMenuTitleBounds(nullptr, fFile, &title);
+    PxPoint position {};
+    const auto closed = value(element(fFile, 0), "AXPosition");
+    ASSERT_TRUE(AXValueGetValue(static_cast<AXValueRef>(closed.Get()), kAXValueDwPointType, &position));
+    EXPECT_EQ(position.x, title.left);
+    EXPECT_EQ(position.y, title.bottom);
+
+    // The size of a closed menu that has changed is measured with the menu filled as for an opening.
+    fLog.clear();
+    ChangeMenuItemAttributes(fFile, kPrint, 0, kMenuItemAttrHidden);
+    PxSize size {};
+    const auto measured = value(element(fFile, 0), "AXSize");
+    ASSERT_TRUE(AXValueGetValue(static_cast<AXValueRef>(measured.Get()), kAXValueDwSizeType, &size));
+    EXPECT_GT(size.width, 0);
+    EXPECT_GE(size.height, kPrint * kRowHeight / 2);
+    EXPECT_EQ(std::ranges::count(fLog, "opening 200"), 1);
+    EXPECT_EQ(std::ranges::count(fLog, "closed 200"), 1);
+}
+
 }
 
 namespace {
