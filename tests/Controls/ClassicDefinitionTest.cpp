@@ -5,6 +5,7 @@
 #include "Foundation/FailingAllocations.h"
 #include "Support/ByteStream.h"
 #include "Support/ReportLog.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/Resources.h>
 
@@ -26,6 +27,8 @@ std::vector<GrafPtr> gPorts;
 UInt32 gFeatures;
 std::map<ControlDefProcMessage, PxRefCon> gAnswers;
 ControlKeyDownRec gKey;
+PxRefCon gLastParam;
+Point gClickActivationPoint;
 
 /// A track whose thumb is its first ten pixels.
 PxRefCon Definition(SInt16 inVariant, ControlRef inControl, ControlDefProcMessage inMessage, PxRefCon inParam)
@@ -33,6 +36,7 @@ PxRefCon Definition(SInt16 inVariant, ControlRef inControl, ControlDefProcMessag
     gMessages.push_back(inMessage);
     gVariants.push_back(inVariant);
     gPorts.push_back(GetSkGlobalsThePort());
+    gLastParam = inParam;
     if (inMessage == kControlMsgKeyDown)
         gKey = *reinterpret_cast<const ControlKeyDownRec*>(inParam);
     if (const auto answer = gAnswers.find(inMessage); answer != gAnswers.end())
@@ -54,6 +58,12 @@ PxRefCon Definition(SInt16 inVariant, ControlRef inControl, ControlDefProcMessag
     case kControlMsgContextualMenuClick:
         reinterpret_cast<ControlContextualMenuClickRec*>(inParam)->menuDisplayed = true;
         return 0;
+    case kControlMsgGetClickActivation: {
+        auto& click = *reinterpret_cast<ControlClickActivationRec*>(inParam);
+        gClickActivationPoint = click.localPoint;
+        click.result = kActivateAndHandleClick;
+        return 0;
+    }
     case kControlMsgGetData: {
         auto& access = *reinterpret_cast<ControlDataAccessRec*>(inParam);
         access.size = sizeof(inVariant);
@@ -239,6 +249,39 @@ TEST_F(ClassicDefinitionTest, AnswersAreReadWholeAndADeclineLeavesTheEventUnansw
         gAnswers[kControlMsgGetScrollToHereStartPoint] = c.answer;
         EXPECT_EQ(askWhereToScroll(), c.status) << c.answer;
     }
+}
+
+// The definition hears of a subview's change and is asked how a click activates; the events are answered for it.
+TEST_F(ClassicDefinitionTest, ASubviewsChangeAndAClickActivationReachTheDefinition)
+{
+    const ControlRef control = New(kControlSupportsClickActivation);
+    const auto send = [&](OSType inClass, UInt32 inKind, auto&& inFill) {
+        Ref<EventRef> event;
+        CreateEvent(nullptr, inClass, inKind, 0, kEventAttributeNone, event.Out());
+        inFill(event.Get());
+        return std::pair { SendEventToEventTarget(event, GetControlEventTarget(control)), event };
+    };
+
+    const auto [changed, changeEvent] = send(kEventClassControl, kEventControlSubValueChanged,
+        [&](EventRef inEvent) { SetParam(inEvent, kEventParamControlSubControl, control); });
+    EXPECT_EQ(changed, noErr);
+    EXPECT_EQ(gMessages.back(), kControlMsgSubValueChanged);
+    EXPECT_EQ(gLastParam, reinterpret_cast<PxRefCon>(control));
+
+    constexpr Point kGlobal { 140, 260 };
+    Point local = kGlobal;
+    {
+        const SavedPort port(GetWindowPort(fWindow));
+        GlobalToLocal(&local);
+    }
+    const auto [asked, activation] = send(kEventClassWindow, kEventWindowGetClickActivation, [&](EventRef inEvent) {
+        SetParam(inEvent, kEventParamMouseLocation, kGlobal);
+        SetParam(inEvent, kEventParamKeyModifiers, UInt32 { 0 });
+    });
+    EXPECT_EQ(asked, noErr);
+    EXPECT_EQ(GetParamOrZero<ClickActivationResult>(activation, kEventParamClickActivation), kActivateAndHandleClick);
+    EXPECT_EQ(gClickActivationPoint.h, local.h);
+    EXPECT_EQ(gClickActivationPoint.v, local.v);
 }
 
 // Messages that the caller has set the port up for run in the current port, the others in the view's.

@@ -315,7 +315,7 @@ constexpr Translation kTranslations[] = {
     { kEventControlGetOptimalBounds, GetOptimalBounds, kControlSupportsCalcBestRect },
     { kEventControlAddedSubControl, TellOfSubControl<kControlMsgSubControlAdded, eventNotHandledErr> },
     { kEventControlRemovingSubControl, TellOfSubControl<kControlMsgSubControlRemoved, eventNotHandledErr> },
-    { kEventControlSubValueChanged, TellOfSubControl<kControlMsgSubValueChanged, eventNotHandledErr> },
+    { kEventControlSubValueChanged, TellOfSubControl<kControlMsgSubValueChanged, noErr> },
     { kEventControlHitTest, HitTest },
     { kEventControlDraw, Draw },
     { kEventControlApplyBackground, ApplyBackground, kControlHasSpecialBackground },
