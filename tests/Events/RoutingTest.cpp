@@ -835,6 +835,60 @@ TEST_F(RoutingTest, ModalLoopOutlastsItsStateAndItsWindowAndCanStillBeQuit)
     }
 }
 
+TEST_F(RoutingTest, ASheetTellsItsTargetWhenItBecomesOrStopsBeingWindowModal)
+{
+    const WindowRef parent = Open(kDocumentWindowClass, kLeft), other = Open(kDocumentWindowClass, kRight);
+    const WindowRef sheet = Open(kDocumentWindowClass, kLeft);
+    std::vector<std::pair<WindowRef, UInt32>> notices;
+    for (const WindowRef window : { parent, other })
+        for (const UInt32 kind : { kEventWindowBecameModalTarget, kEventWindowNoLongerModalTarget })
+            Watch(GetWindowEventTarget(window), { kEventClassWindow, kind },
+                [&notices, window, kind](EventRef) { notices.emplace_back(window, kind); });
+    using Modality = std::pair<WindowModality, WindowRef>;
+    const auto modalityOf = [](WindowRef inWindow) {
+        Modality modality { kWindowModalityNone, nullptr };
+        EXPECT_EQ(GetWindowModality(inWindow, &modality.first, &modality.second), noErr);
+        return modality;
+    };
+
+    ASSERT_EQ(SetWindowModality(sheet, kWindowModalitySystemModal, nullptr), noErr);
+    EXPECT_EQ(modalityOf(sheet), Modality(kWindowModalityAppModal, nullptr)) << "system-modal is kept as app";
+    ASSERT_EQ(SetWindowModality(sheet, kWindowModalityWindowModal, parent), noErr);
+    WindowRef modal = nullptr;
+    EXPECT_TRUE(PxWindowIsDocumentModalTarget(parent, &modal));
+    EXPECT_EQ(modal, sheet);
+    ASSERT_EQ(SetWindowModality(sheet, kWindowModalityWindowModal, other), noErr);
+    EXPECT_FALSE(PxWindowIsDocumentModalTarget(parent, &modal));
+    EXPECT_EQ(modal, nullptr);
+    ASSERT_EQ(SetWindowModality(sheet, kWindowModalityNone, nullptr), noErr);
+    EXPECT_EQ(modalityOf(sheet), Modality(kWindowModalityNone, nullptr));
+    // Changing the target of a sheet that stays window-modal tells neither window.
+    EXPECT_EQ(notices,
+        (std::vector<std::pair<WindowRef, UInt32>> {
+            { parent, kEventWindowBecameModalTarget }, { other, kEventWindowNoLongerModalTarget } }));
+
+    const ReportLog log;
+    EXPECT_EQ(SetWindowModality(nullptr, kWindowModalityNone, nullptr), errInvalidWindowRef);
+    EXPECT_EQ(SetWindowModality(sheet, kWindowModalityWindowModal, nullptr), paramErr);
+    EXPECT_EQ(SetWindowModality(sheet, kWindowModalityWindowModal + 1, parent), paramErr);
+    EXPECT_EQ(GetWindowModality(sheet, nullptr, nullptr), paramErr);
+    EXPECT_EQ(modalityOf(sheet).first, kWindowModalityNone);
+
+    // A state begun for a window of no modality makes it modal for as long as it lasts; a sheet stays a sheet.
+    ASSERT_EQ(BeginAppModalStateForWindow(other), noErr);
+    EXPECT_EQ(modalityOf(other).first, kWindowModalityAppModal);
+    EXPECT_EQ(EndAppModalStateForWindow(other), noErr);
+    EXPECT_EQ(modalityOf(other).first, kWindowModalityNone);
+    ASSERT_EQ(SetWindowModality(sheet, kWindowModalityWindowModal, parent), noErr);
+    ASSERT_EQ(BeginAppModalStateForWindow(sheet), noErr);
+    EXPECT_EQ(EndAppModalStateForWindow(sheet), noErr);
+    EXPECT_EQ(modalityOf(sheet), Modality(kWindowModalityWindowModal, parent));
+    SetWindowModality(sheet, kWindowModalityNone, nullptr);
+
+    HideWindow(other);
+    EXPECT_EQ(RunAppModalLoopForWindow(other), windowWrongStateErr) << "a hidden window runs no loop";
+}
+
 TEST_F(RoutingTest, TrackingRegionReportsOnlyCrossingsThatLast)
 {
     // The script counts from the mouse outside the region; an earlier test may have left it inside.

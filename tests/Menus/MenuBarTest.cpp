@@ -725,6 +725,44 @@ TEST_F(MenuBarTest, LastModalStateRestoresEveryMenu)
     SetMenuItemHierarchicalMenu(off, 2, nullptr);
 }
 
+// While a modal window is up, a command of the bar that no handler takes is disabled when its status is asked for;
+// the modal window's own handlers may still enable theirs.
+TEST_F(MenuBarTest, AModalStateDisablesTheBarsCommandsThatNoHandlerTakes)
+{
+    constexpr MenuCommand kOwn = 'own ', kOther = 'othr';
+    const MenuRef file = Install(1, "File");
+    SetMenuItemCommandID(file, 1, kOwn);
+    SetMenuItemCommandID(file, 2, kOther);
+    const auto enableOwn = [](EventHandlerCallRef, EventRef inEvent, void*) -> OSStatus {
+        PxCommand command {};
+        GetEventParameter(inEvent, kEventParamDirectObject, typePxCommand, nullptr, sizeof(command), nullptr, &command);
+        if (command.commandID != kOwn)
+            return eventNotHandledErr;
+        EnableMenuItem(command.menu.menuRef, command.menu.menuItemIndex);
+        return noErr;
+    };
+    const Rect bounds { 100, 100, 200, 200 };
+    Owned<WindowRef, DisposeWindow> window;
+    CreateNewWindow(kDocumentWindowClass, 0, &bounds, window.Out());
+    ShowWindow(window);
+    SetUserFocusWindow(window);
+    constexpr EventTypeSpec kStatus { kEventClassCommand, kEventCommandUpdateStatus };
+    ASSERT_EQ(InstallEventHandler(GetWindowEventTarget(window), enableOwn, 1, &kStatus, nullptr, nullptr), noErr);
+    const auto enabledAfterUpdate = [&](MenuItemIndex inItem) {
+        EnableMenuItem(file, inItem);
+        PxCommand command { kPxCommandFromMenu, inItem == 1 ? kOwn : kOther, {} };
+        command.menu = { file, inItem };
+        UpdatePxCommandStatus(&command, kMenuContextMenuBar);
+        return IsMenuItemEnabled(file, inItem);
+    };
+
+    ASSERT_EQ(BeginAppModalStateForWindow(window), noErr);
+    EXPECT_TRUE(enabledAfterUpdate(1)) << "the modal window's own handler answers first";
+    EXPECT_FALSE(enabledAfterUpdate(2));
+    EXPECT_EQ(EndAppModalStateForWindow(window), noErr);
+    EXPECT_TRUE(enabledAfterUpdate(2));
+}
+
 TEST_F(MenuBarTest, EnablingStaysInvalidUntilUpdatedWithTheButtonUp)
 {
     const MenuRef file = Install(1, "File");
