@@ -419,6 +419,30 @@ TEST_F(ViewCompositingTest, AnImageThatMemoryRunsShortForIsAnsweredAsNone)
         FailingAllocations::Failures::kOne);
 }
 
+// A view is drawn into a caller's context or made an image of only where the call can be kept: neither draws
+// anything otherwise, nor touches the caller's variable.
+TEST_F(ViewCompositingTest, RenderingAndImagesRefuseWhatTheyCannotDo)
+{
+    const PxViewRef view = Painted(fRoot, Box(50, 50, 20, 10), kRed);
+    const auto kUntouched = reinterpret_cast<DwImageRef>(0x1);
+    DwImageRef image = kUntouched;
+    EXPECT_EQ(PxViewCreateOffscreenImage(view, 1, nullptr, &image), paramErr);
+    EXPECT_EQ(PxViewCreateOffscreenImage(view, 0, nullptr, nullptr), paramErr);
+    EXPECT_EQ(image, kUntouched);
+
+    const Rect bounds { 100, 100, 200, 300 };
+    Owned<WindowRef, DisposeWindow> classic;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute, &bounds, classic.Out()), noErr);
+    const Rect buttonBounds { 10, 10, 30, 90 };
+    ControlRef button = nullptr;
+    ASSERT_EQ(CreatePushButtonControl(classic, &buttonBounds, KYSTR("OK"), &button), noErr);
+    ShowWindow(classic);
+    const Bitmap bitmap(100, 40);
+    EXPECT_EQ(PxViewRenderInContext(button, bitmap), kNeedsCompositingWindowErr);
+    EXPECT_TRUE(std::ranges::all_of(bitmap.Pixels(), [](UInt32 inPixel) { return inPixel == 0; }));
+    EXPECT_EQ(PxViewRenderInContext(nullptr, bitmap), kInvalidViewErr);
+}
+
 // The flash leaves the screen and what waits to be drawn as they were; a region that memory is too short for is
 // reported and answered with memFullErr.
 TEST_F(ViewCompositingTest, FlashingTheDirtyAreaLeavesItAsItWasAndAnswersARegionItCannotMake)
