@@ -244,6 +244,35 @@ TEST_P(ButtonTest, RadioGroupKeepsOneOnAndRenumbers)
 
 // A view's target is made when it is first asked for: it then has the groups of events that the view took on
 // before, and a handler installed on it still comes before the view's own handling.
+// Every subview has its number, the order of adding, whatever its kind; a group left with one mixed button chooses it.
+TEST_P(ButtonTest, RadioGroupNumbersEverySubviewAndFollowsItsMixedButtons)
+{
+    const auto buttons = MakeRadioGroup();
+    ControlRef label = nullptr;
+    const Rect bounds = Row(3);
+    ASSERT_EQ(CreateStaticTextControl(fWindow, &bounds, KYSTR("Note"), nullptr, &label), noErr);
+    EmbedControl(label, fControl);
+    EXPECT_EQ(GetControl32BitMaximum(fControl), 4);
+    SetControl32BitValue(fControl, 2);
+    EXPECT_EQ(GetControl32BitValue(buttons[0]), kViewValueOff);
+    EXPECT_EQ(GetControl32BitValue(buttons[1]), kViewValueOn);
+    SetControl32BitValue(fControl, 4);
+    for (const ControlRef button : buttons)
+        EXPECT_EQ(GetControl32BitValue(button), kViewValueOff) << "the fourth is the text";
+
+    SetControl32BitValue(fControl, 3);
+    DisposeControl(buttons[0]);
+    EXPECT_EQ(GetControl32BitValue(fControl), 2) << "the value still names the third button";
+    EXPECT_EQ(GetControl32BitValue(buttons[2]), kViewValueOn);
+
+    SetControl32BitValue(buttons[1], kViewValueMixed);
+    EXPECT_EQ(GetControl32BitValue(fControl), -1);
+    EXPECT_EQ(GetControl32BitValue(buttons[2]), kViewValueMixed);
+    SetControl32BitValue(buttons[2], kViewValueOff);
+    EXPECT_EQ(GetControl32BitValue(fControl), 1) << "the one mixed button left is chosen";
+    EXPECT_EQ(GetControl32BitValue(buttons[1]), kViewValueOn);
+}
+
 TEST_P(ButtonTest, RadioGroupsTargetAskedForLateTakesItsGroupsAfterNewerHandlers)
 {
     const Rect area { 0, 0, 200, 200 };
