@@ -290,6 +290,48 @@ TEST(TextBoxOptionsTest, OptionBitsBecomeTagsInTableOrderAndRepeatedControlsKeep
     RunaDisposeStyle(style);
 }
 
+// A vertical tag taken back leaves the text as it was; a fraction of a degree reaches the layout but turns no box.
+TEST_F(TextBoxFixture, AVerticalTagTakenBackAndAFractionOfADegreeLeaveTheBoxAsItWas)
+{
+    const std::u16string text = u"Upright";
+    const auto measure = [&](std::vector<RUVTextBoxOptionTag> inTags, std::vector<intptr_t> inWords,
+                             Fixed* outRotation) {
+        inTags.push_back(kRUVTextBoxDrawTag);
+        inWords.push_back(0);
+        const RUVTextBoxParams params { static_cast<ItemCount>(inTags.size()), inTags.data(), inWords.data() };
+        Rect box { 10, 10, 100, 210 };
+        RUVTextBoxObject object;
+        EXPECT_EQ(
+            object.ITextBoxObject(reinterpret_cast<const UniChar*>(text.data()), text.size(), &box, nullptr, &params),
+            noErr);
+        ByteCount size = 0;
+        EXPECT_EQ(
+            RunaGetLayoutControl(object.GetLayout(), kRunaLineRotationTag, sizeof(*outRotation), outRotation, &size),
+            noErr);
+        EXPECT_EQ(object.DrawText(text.size(), &box), noErr);
+        return box;
+    };
+    const auto same = [](const Rect& inLeft, const Rect& inRight) {
+        return inLeft.top == inRight.top && inLeft.left == inRight.left && inLeft.bottom == inRight.bottom
+            && inLeft.right == inRight.right;
+    };
+
+    Fixed rotation = -1;
+    const Rect plain = measure({ kRUVTextBoxRotationTag }, { 0 }, &rotation);
+    const Rect back = measure({ kRUVTextBoxVerticalTag, kRUVTextBoxVerticalTag }, { 1, 0 }, &rotation);
+    EXPECT_EQ(rotation, 0);
+    EXPECT_TRUE(same(back, plain));
+    EXPECT_FALSE(same(measure({ kRUVTextBoxVerticalTag }, { 1 }, &rotation), plain));
+    EXPECT_EQ(rotation, -90 << 16);
+
+    constexpr Fixed kHalfDegree = 1 << 15;
+    const Rect whole = measure({ kRUVTextBoxRotationTag }, { 45 << 16 }, &rotation);
+    const Rect fraction = measure({ kRUVTextBoxRotationTag }, { (45 << 16) + kHalfDegree }, &rotation);
+    EXPECT_EQ(rotation, (45 << 16) + kHalfDegree);
+    EXPECT_TRUE(same(fraction, whole));
+    EXPECT_FALSE(same(whole, plain));
+}
+
 TEST_F(TextBoxFixture, AStringBoxChecksItsArgumentsAndDrawsShortAndLongStringsAlike)
 {
     Rect box { 10, 10, 50, 200 };
