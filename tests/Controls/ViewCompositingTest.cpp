@@ -56,6 +56,20 @@ TEST_F(ViewCompositingTest, ManyChangesCostOnePassFromBackToFront)
     EXPECT_EQ(PixelAt(50, 50), kBlue);
 }
 
+TEST_F(ViewCompositingTest, DrawingOneViewOfACompositingWindowIsReportedAndDrawsWhatLiesBehindItToo)
+{
+    const PxViewRef parent = Painted(fRoot, Box(10, 10, 200, 200), kRed, "parent");
+    const PxViewRef view = Painted(parent, Box(10, 10, 50, 50), kGreen, "view");
+    Settle();
+    const ReportLog reports;
+    Draw1Control(view);
+    EXPECT_EQ(TakeLog(), (Log { "parent", "view" }));
+    EXPECT_EQ(fDrawn["parent"], Box(10, 10, 50, 50));
+    ASSERT_EQ(reports.Reports().size(), 1u);
+    EXPECT_EQ(reports.Reports().front().message,
+        "Draw1Control is being called in a composited window! You should call PxViewSetNeedsDisplay instead.");
+}
+
 // What lies behind a view is its later siblings and, through the ancestors that draw nothing, the first one that
 // draws; an opaque one hides the rest.
 TEST_F(ViewCompositingTest, InvalidatingBehindAViewStopsAtTheFirstOpaqueAncestorThatDraws)
