@@ -842,18 +842,21 @@ void Document::SaveAs(const std::function<void(bool)>& inDone)
         // The document's own file, under any spelling of its name, is saved over as Save does, asking first where
         // another program changed it.
         const std::string failure = "The document could not be saved as “" + inPath + "”.";
+        const auto refuse = [&failure, &inDone](const Outcome& inWhy) {
+            Complain(failure, inWhy);
+            if (inDone)
+                inDone(false);
+        };
         if (Shows(inPath))
             return SaveOverOwnFile(failure, inDone);
         // Another window's text would stand in for the file that it shows, and its next save would undo this one.
-        if (Showing(inPath) != nullptr) {
-            Complain(failure,
-                Outcome { "“" + std::filesystem::path(inPath).filename().string()
-                    + "” is open in another window. Close that window first, or save under another name." });
-            if (inDone)
-                inDone(false);
-            return;
-        }
+        if (Showing(inPath) != nullptr)
+            return refuse(Outcome { "“" + std::filesystem::path(inPath).filename().string()
+                + "” is open in another window. Close that window first, or save under another name." });
+        // Only a package is a folder: no file takes a folder's place, so there is nothing to ask.
         std::error_code error;
+        if (FormOfName(inPath).documentType != kRUVRTFDDocumentType && std::filesystem::is_directory(inPath, error))
+            return refuse(FailedCall(EISDIR, inPath));
         if (!std::filesystem::exists(inPath, error))
             return SaveAsAnswered(inPath, inDone);
         // The path's sheet has gone by now, so that this one can hang from the window.

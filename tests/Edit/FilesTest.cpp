@@ -235,6 +235,21 @@ TEST_F(FilesTest, SaveAsNamesTheWindowAfterTheNewFileAndAsksBeforeReplacingOne)
     EXPECT_EQ(Contents(path), "first words") << "the first file is left as it was";
 }
 
+TEST_F(FilesTest, SaveAsOntoAFolderSaysSoAtOnceRatherThanOfferingToReplaceIt)
+{
+    const std::string folder = PathOf("folder.txt");
+    std::filesystem::create_directories(folder);
+    Set(u"words");
+    Shortcut(kVirtualKeyS, true);
+    ASSERT_NE(SheetOf(fDocument->Window()), nullptr) << "no path was asked for";
+    const std::string alert = ReadAlertAfter(fDesk.Type(folder).Key(kVirtualKeyReturn));
+    EXPECT_NE(alert.find("“folder.txt” is a folder."), std::string::npos) << alert;
+    EXPECT_EQ(SheetOf(fDocument->Window()), nullptr) << "a question hangs from the window";
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(fDocument->Path().empty());
+    EXPECT_TRUE(fDocument->HasChanges());
+}
+
 TEST_F(FilesTest, SavingOverAFileThatAnotherProgramChangedAsksFirst)
 {
     const std::string path = PathOf("shared.txt");
