@@ -334,10 +334,7 @@ TEST(EventQueueThreadTest, AWaitThatMemoryCutsShortLeavesTabletEventsQueuedAndAn
     EXPECT_FALSE(refused) << "a wait that needs more than " << kMostAllowed << " allocations";
 }
 
-// Memory that runs out in a thread's first wait must not leave the thread a loop or a queue that nothing wakes: a
-// queue whose source is not in the run loop is reported, and once memory is back, the thread's next call attaches it,
-// so that a post from another thread ends a run of the thread's loop at once.
-TEST(EventQueueThreadTest, AThreadWhoseFirstWaitMemoryCutsShortIsWokenByPostsAfterwards)
+static void ExpectAThreadWokenByPostsAfterMemoryCutItsFirstWaitShort(FailingAllocations::Failures inFailures)
 {
     constexpr std::size_t kMostAllowed = 200;
     constexpr KyTimeInterval kLongWait = 5.0;
@@ -355,7 +352,7 @@ TEST(EventQueueThreadTest, AThreadWhoseFirstWaitMemoryCutsShortIsWokenByPostsAft
             EventQueueRef queue = nullptr;
             bool reported = false;
             {
-                FailingAllocations failing(allowed);
+                FailingAllocations failing(allowed, inFailures);
                 failing.Watch("Plexa: queue->source != NULL");
                 EventRef none = nullptr;
                 ReceiveNextEvent(1, &kTestType, kEventDurationNoWait, false, &none);
@@ -366,6 +363,13 @@ TEST(EventQueueThreadTest, AThreadWhoseFirstWaitMemoryCutsShortIsWokenByPostsAft
             if (queue != nullptr && !reported) {
                 EXPECT_TRUE(isWokenByAPostFromAnotherThread(queue)) << "unreported, after " << allowed;
             }
+            if (queue != nullptr && reported) {
+                // Not yet attached again: the queue still takes events and gives them back.
+                const TestEvent posted;
+                EXPECT_EQ(PostEventToQueue(queue, posted, kEventPriorityStandard), noErr) << "after " << allowed;
+                const TestEvent taken { AcquireEventFromQueue(queue, 1, &kTestType, true) };
+                EXPECT_EQ(taken.get(), posted.get()) << "after " << allowed;
+            }
             const KyRunLoopRef runLoop = GetKyRunLoopFromEventLoop(GetCurrentEventLoop());
             ASSERT_NE(runLoop, nullptr) << "after " << allowed;
             EXPECT_EQ(runLoop, KyRunLoopGetCurrent()) << "after " << allowed;
@@ -373,6 +377,18 @@ TEST(EventQueueThreadTest, AThreadWhoseFirstWaitMemoryCutsShortIsWokenByPostsAft
         }).join();
     }
     EXPECT_FALSE(refused) << "a wait that needs more than " << kMostAllowed << " allocations";
+}
+
+// Memory that runs out in a thread's first wait, or runs short there for a moment, must not leave the thread a loop or
+// a queue that nothing wakes: a queue whose source is not in the run loop is reported, and once memory is back, the
+// thread's next call attaches it, so that a post from another thread ends a run of the thread's loop at once.
+TEST(EventQueueThreadTest, AThreadWhoseFirstWaitMemoryCutsShortIsWokenByPostsAfterwards)
+{
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+        SCOPED_TRACE(
+            failures == FailingAllocations::Failures::kAll ? "memory that runs out" : "one allocation refused");
+        ExpectAThreadWokenByPostsAfterMemoryCutItsFirstWaitShort(failures);
+    }
 }
 
 TEST(EventQueueThreadTest, AThreadThatTakesTheMainRunLoopAlsoTakesTheMainQueue)

@@ -7,6 +7,8 @@
 #include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 
+#include <new>
+
 namespace {
 
 constinit std::atomic<EventQueue*> sMainQueue = nullptr;
@@ -35,6 +37,16 @@ Object& KeepForThread(Object*& ioSlot, Ref<Object> inObject)
     CleanUpWhenThreadEnds();
     Adopted(std::exchange(ioSlot, inObject.Leak()));
     return *ioSlot;
+}
+
+/// The calling thread's run loop, which memory may be too short to make: a loop kept without one would wake for nothing
+/// ever after, so the call that asked fails, and the next makes it.
+KyRunLoopRef MadeCurrentRunLoop()
+{
+    const KyRunLoopRef runLoop = KyRunLoopGetCurrent();
+    if (runLoop == nullptr)
+        throw std::bad_alloc();
+    return runLoop;
 }
 
 bool SharesMainLoop()
@@ -71,7 +83,7 @@ EventLoop& CurrentLoop()
     if (sThreadLoop != nullptr) [[likely]]
         return *sThreadLoop;
     return KeepForThread(
-        sThreadLoop, SharesMainLoop() ? Retained(&MainLoop()) : EventLoop::Create(KyRunLoopGetCurrent()));
+        sThreadLoop, SharesMainLoop() ? Retained(&MainLoop()) : EventLoop::Create(MadeCurrentRunLoop()));
 }
 
 EventQueue& CurrentQueue()
