@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -398,38 +399,61 @@ TEST_F(TextObjectFixture, AViewAwayFromItsContextsOriginIsRedrawnWholeToItsLastL
     }
 }
 
+// The clip bound that a client asks for lies where the view does; the caret blinks only within it.
 TEST(TextObjectWithoutAPort, TheCaretBlinksOnTheLastLineOfAViewAwayFromTheOriginOfTheContextItWasGiven)
 {
     const PxRect frame { { 20, 30 }, { kViewWidth, kViewHeight } };
-    RUVObject object = nullptr;
-    ASSERT_EQ(RUVCreateObject(&frame, kRUVAlwaysWrapAtViewEdgeMask, &object), noErr);
-    const std::unique_ptr<OpaqueRUVObject, decltype(&RUVDeleteObject)> owner(object, RUVDeleteObject);
-    const int lineHeight = FillTheView(object);
-    ASSERT_GT(lineHeight, 0);
-    Bitmap bitmap(kWidth, kHeight);
-    // The engine draws upwards from the bottom of its view.
-    TurnDown(bitmap, kHeight);
-    TurnDown(bitmap, kViewHeight);
-    const RUVControlTag tag = kRUVLayoutDrawingContextTag;
-    RUVControlData context {};
-    context.pointerValue = static_cast<DwContextRef>(bitmap);
-    ASSERT_EQ(RUVSetRUVObjectControls(object, false, 1, &tag, &context), noErr);
-    ASSERT_EQ(RUVSetSelection(object, kRUVEndOffset, kRUVEndOffset), noErr);
-    // Such an object cannot take the focus through the interface; its caret blinks on the object's own timer.
-    object->fDozazirudu->Focus(true, true);
-    object->InstallIdleProcedure();
-    const double blink = GetCaretTime() / 60.0;
-    // Wiped after every blink, the context shows only what the timer drew: the caret again, after it went off.
-    DwRect caret = DwRectNull;
-    for (int blinks = 0; blinks < 3 && DwRectIsNull(caret); ++blinks) {
-        DwContextClearRect(bitmap, DwRectMake(-kWidth, -kHeight, 3 * kWidth, 3 * kHeight));
-        RunCurrentEventLoop(blink + 0.05);
-        caret = bitmap.Inked();
+    constexpr SInt16 kTop = 30;
+    constexpr SInt16 kMiddle = kTop + kViewHeight / 2;
+    constexpr SInt16 kBottom = kTop + kViewHeight;
+    struct Case {
+        const char* bound;
+        std::optional<Rect> clip;
+        bool shown;
+    };
+    const Case cases[] = {
+        { "none", std::nullopt, true },
+        { "the lower half", Rect { kMiddle, 20, kBottom, 20 + kViewWidth }, true },
+        { "the upper half", Rect { kTop, 20, kMiddle, 20 + kViewWidth }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "a clip bound: " << c.bound);
+        RUVObject object = nullptr;
+        ASSERT_EQ(RUVCreateObject(&frame, kRUVAlwaysWrapAtViewEdgeMask, &object), noErr);
+        const std::unique_ptr<OpaqueRUVObject, decltype(&RUVDeleteObject)> owner(object, RUVDeleteObject);
+        const int lineHeight = FillTheView(object);
+        ASSERT_GT(lineHeight, 0);
+        Bitmap bitmap(kWidth, kHeight);
+        // The engine draws upwards from the bottom of its view.
+        TurnDown(bitmap, kHeight);
+        TurnDown(bitmap, kViewHeight);
+        Rect clip = c.clip.value_or(Rect {});
+        const RUVControlTag tags[] = { kRUVLayoutDrawingContextTag, kRUVClipBoundTag };
+        RUVControlData values[2] {};
+        values[0].pointerValue = static_cast<DwContextRef>(bitmap);
+        values[1].pointerValue = &clip;
+        ASSERT_EQ(RUVSetRUVObjectControls(object, false, c.clip ? 2 : 1, tags, values), noErr);
+        ASSERT_EQ(RUVSetSelection(object, kRUVEndOffset, kRUVEndOffset), noErr);
+        // Such an object cannot take the focus through the interface; its caret blinks on the object's own timer.
+        object->fDozazirudu->Focus(true, true);
+        object->InstallIdleProcedure();
+        const double blink = GetCaretTime() / 60.0;
+        // Wiped after every blink, the context shows only what the timer drew: the caret again, after it went off.
+        DwRect caret = DwRectNull;
+        for (int blinks = 0; blinks < 3 && DwRectIsNull(caret); ++blinks) {
+            DwContextClearRect(bitmap, DwRectMake(-kWidth, -kHeight, 3 * kWidth, 3 * kHeight));
+            RunCurrentEventLoop(blink + 0.05);
+            caret = bitmap.Inked();
+        }
+        if (!c.shown) {
+            EXPECT_TRUE(DwRectIsNull(caret)) << "a caret outside the bound";
+            continue;
+        }
+        ASSERT_FALSE(DwRectIsNull(caret)) << "the caret is drawn again";
+        const int lastLineTop = frame.origin.y + (kViewHeight / lineHeight - 1) * lineHeight;
+        EXPECT_GE(kHeight - (caret.origin.y + caret.size.height), lastLineTop);
+        EXPECT_LE(kHeight - caret.origin.y, lastLineTop + lineHeight + 1);
     }
-    ASSERT_FALSE(DwRectIsNull(caret)) << "the caret is drawn again";
-    const int lastLineTop = frame.origin.y + (kViewHeight / lineHeight - 1) * lineHeight;
-    EXPECT_GE(kHeight - (caret.origin.y + caret.size.height), lastLineTop);
-    EXPECT_LE(kHeight - caret.origin.y, lastLineTop + lineHeight + 1);
 }
 
 TEST(TextObjectInAPort, EditsRedrawInThePortAndMoveWhatFollows)

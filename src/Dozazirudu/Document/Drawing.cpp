@@ -125,8 +125,10 @@ void IdleTimer(EventLoopTimerRef /*inTimer*/, void* inDocument)
     }
     if (DwContextRef context = document->fDozazirudu->GetDwContextRef(); context != nullptr) {
         DwContextSaveGState(context);
-        const Rect view = IdleClip(document);
-        DwClipToRectWrapper(context, view, view, true);
+        // The text is drawn turned over within the whole view, whatever part of it the client's bound leaves.
+        Rect view {};
+        document->GetViewRect(&view);
+        DwClipToRectWrapper(context, IdleClip(document), view, true);
         IdleStep(document);
         DwContextRestoreGState(context);
     }
