@@ -54,7 +54,9 @@ TEST_F(EventLoopTest, AQuitInTheFirstPassTakesNoEventAndLeavesItQueued)
         RemoveEventLoopTimer(inTimer);
     };
     InstallEventLoopTimer(fLoop, 0, 0, postAndQuit, nullptr, nullptr);
-    EventRef event = nullptr;
+    // What the caller's variable held before is not left in it.
+    const TestEvent unwritten;
+    EventRef event = unwritten;
     EXPECT_EQ(ReceiveNextEvent(1, &kTestType, 5, true, &event), eventLoopQuitErr);
     EXPECT_EQ(event, nullptr);
     ASSERT_EQ(ReceiveNextEvent(1, &kTestType, kEventDurationNoWait, true, &event), noErr);
