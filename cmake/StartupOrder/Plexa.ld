@@ -1246,6 +1246,8 @@ SECTIONS
         *(.text.unlikely.CreatePxViewConstructEvent)
         *(.text.unlikely._ZN12TLexorEngine16LayoutSingleLineEv)
         *(.text.unlikely._ZN16PxViewWrapperDef9GetRegionEtP15OpaqueRgnHandlePK4Rect)
+        *(.text._ZN10EventQueue6AttachEv.part.0)
+        *(.text._ZN10EventQueue10DropSourceEv)
     }
 }
 INSERT BEFORE .text;
@@ -2686,6 +2688,8 @@ SECTIONS
         *(.text.unlikely._ZNSt8__detail9_Map_baseIjSt4pairIKjP15OpaqueWindowRefESaIS5_ENS_10_Select1stESt8equal_toIjESt4hashIjENS_18_Mod_range_hashingENS_20_Default_ranged_hashENS_20_Prime_rehash_policyENS_17_Hashtable_traitsILb0ELb0ELb1EEELb1EEixERS2_)
         *(.text.unlikely._ZZN11FunctionRefIFvR6PxViewEEC4IZNS0_33SendParentBoundsChangedToChildrenERK6DwRectS7_EUlS1_E_EEOT_ENUlPvS1_E_4_FUNESB_S1_)
         *(.text.unlikely._ZNK6PxView10GetSkFrameEv)
+        *(.text.unlikely._ZN10EventQueue6AttachEv.part.0)
+        *(.text.unlikely._ZN10EventQueue10DropSourceEv)
     }
 }
 INSERT BEFORE .text;
