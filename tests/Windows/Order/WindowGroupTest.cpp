@@ -5,6 +5,7 @@
 #include "Windows/Source/Groups/WindowGroupsInternal.h"
 #include "Windows/Source/WindowData.h"
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -23,6 +24,7 @@ protected:
     }
 };
 
+constexpr UInt32 kNoGroupOptions = 0; ///< Direct child groups.
 constexpr UInt32 kAllWindowsBelow = kWindowGroupContentsReturnWindows | kWindowGroupContentsRecurse;
 
 SInt32 LevelOf(WindowGroupRef inGroup)
@@ -530,14 +532,25 @@ TEST_F(WindowGroupTest, ContentsAndIndexesHeedTheOptions)
     WindowRef window = nullptr;
     EXPECT_EQ(GetIndexedWindow(Documents(), 0, 0, &window), paramErr);
 
-    // Only the index calls take no group for the whole list.
+    // No group stands for the whole list, in the index calls as in the counts and contents.
     EXPECT_EQ(GetWindowIndex(Window('C'), nullptr, kWindowGroupContentsRecurse, &index), noErr);
     EXPECT_EQ(GetIndexedWindow(nullptr, index - 1, kWindowGroupContentsRecurse, &window), noErr);
     EXPECT_EQ(window, Window('B'));
-    EXPECT_EQ(CountWindowGroupContents(nullptr, kAllWindowsBelow), 0u);
-    count = 1;
-    EXPECT_EQ(GetWindowGroupContents(nullptr, kAllWindowsBelow, 3, &count, items), windowGroupInvalidErr);
+    const WindowGroupRef root = GetWindowGroupOfClass(kAllWindowClasses);
+    for (const UInt32 options : { kNoGroupOptions, UInt32 { kWindowGroupContentsRecurse }, kAllWindowsBelow,
+             kAllWindowsBelow | kWindowGroupContentsVisible })
+        EXPECT_EQ(CountWindowGroupContents(nullptr, options), CountWindowGroupContents(root, options)) << options;
+    EXPECT_GE(CountWindowGroupContents(nullptr, kAllWindowsBelow), 3u);
+    void* fromRoot[3] = {};
+    EXPECT_EQ(GetWindowGroupContents(root, kAllWindowsBelow, 3, nullptr, fromRoot), noErr);
+    count = 0;
+    EXPECT_EQ(GetWindowGroupContents(nullptr, kAllWindowsBelow, 3, &count, items), noErr);
+    EXPECT_EQ(count, 3u);
+    EXPECT_TRUE(std::equal(items, items + 3, fromRoot));
+    EXPECT_EQ(GetWindowGroupContents(root, kNoGroupOptions, 1, nullptr, fromRoot), noErr);
+    EXPECT_EQ(GetWindowGroupContents(nullptr, kNoGroupOptions, 1, &count, items), noErr);
     EXPECT_EQ(count, 1u);
+    EXPECT_EQ(items[0], fromRoot[0]);
 }
 
 TEST_F(WindowGroupTest, RandomMovesKeepSectionsWholeAndTheScreenInStep)

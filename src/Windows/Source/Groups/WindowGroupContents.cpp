@@ -121,7 +121,8 @@ WindowData* LastWindowOfGroup(const WindowGroupData* inData)
 
 ItemCount CountWindowGroupContents(WindowGroupRef inGroup, WindowGroupContentOptions inOptions)
 try {
-    PX_REQUIRE_GROUP(data, inGroup, "exception_CountItemsInWindowGroup_InvalidGroup", 0);
+    WindowGroupData* const data = GroupOrRoot(inGroup);
+    PX_REQUIRE_AS(data != nullptr, "ValidGroup( inGroup )", "exception_CountItemsInWindowGroup_InvalidGroup", 0);
     if (!TestReturnWindows(inOptions))
         return static_cast<ItemCount>(GetSubGroups(data, TestRecurse(inOptions)).size());
     return TestVisible(inOptions) ? CountVisibleWindows(data, TestRecurse(inOptions))
@@ -132,7 +133,9 @@ PX_CATCH(ItemCount {})
 OSStatus GetWindowGroupContents(WindowGroupRef inGroup, WindowGroupContentOptions inOptions, ItemCount inAllowedItems,
     ItemCount* outNumItems, void** outItems)
 try {
-    PX_REQUIRE_GROUP(data, inGroup, "exception_GetWindowGroupContents_InvalidGroup", windowGroupInvalidErr);
+    WindowGroupData* const data = GroupOrRoot(inGroup);
+    PX_REQUIRE_AS(data != nullptr, "ValidGroup( inGroup )", "exception_GetWindowGroupContents_InvalidGroup",
+        windowGroupInvalidErr);
     ItemCount count = 0;
     OSStatus status = noErr;
     if (TestReturnWindows(inOptions)) {
