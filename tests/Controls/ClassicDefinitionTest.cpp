@@ -453,6 +453,30 @@ TEST_F(ClassicDefinitionTest, AStandardProcIDMakesItsKindAndKeepsOnlyTheNumbersT
         EXPECT_EQ(NewControl(fWindow, &kBounds, nullptr, true, 0, 0, 1, nothing, 0), nullptr) << nothing;
 }
 
+TEST_F(ClassicDefinitionTest, ARegisteredDefinitionTakesOnlyWhatItsConversionWritesAndIsShownWhateverIsAsked)
+{
+    const ControlRef converted = NewControl(fWindow, &kBounds, kTitle, false, 3, 1, 400, kDefinitionID * 16 + 2, 77);
+    ASSERT_NE(converted, nullptr);
+    EXPECT_TRUE(IsControlVisible(converted));
+    EXPECT_EQ(GetControlVariant(converted), 2);
+    EXPECT_EQ(GetControl32BitMaximum(converted), 400);
+    EXPECT_EQ(GetControl32BitValue(converted), 0) << "the conversion wrote no value";
+    EXPECT_EQ(GetControlReference(converted), 0);
+    EXPECT_EQ(TitleOf(converted), "");
+
+    constexpr SInt16 kUnconverted = kDefinitionID + 1;
+    const ControlDefSpec definition { kControlDefProcPtr, { Definition } };
+    ASSERT_EQ(RegisterControlDefinition(kUnconverted, &definition, nullptr), noErr);
+    const ControlRef plain = NewControl(fWindow, &kBounds, kTitle, false, 3, 1, 400, kUnconverted * 16 + 1, 77);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(IsControlVisible(plain));
+    EXPECT_EQ(GetControlVariant(plain), 1);
+    EXPECT_EQ(std::tuple(GetControl32BitValue(plain), GetControl32BitMaximum(plain)), std::tuple(0, 0));
+    EXPECT_EQ(GetControlReference(plain), 0);
+    RegisterControlDefinition(kUnconverted, nullptr, nullptr);
+    EXPECT_EQ(NewControl(fWindow, &kBounds, kTitle, false, 3, 1, 400, kUnconverted * 16 + 1, 77), nullptr);
+}
+
 TEST_F(ClassicDefinitionTest, ATemplateMakesItsControlAndARegisteredOneRecordsItsProcID)
 {
     constexpr SInt16 kTemplate = 900, kCheckBoxProcID = 1, kMissing = 901;

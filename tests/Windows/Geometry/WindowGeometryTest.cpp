@@ -208,6 +208,18 @@ TEST_F(WindowGeometryTest, NestedUpdatesKeepTheFirstVisibleRegion)
     EXPECT_EQ(Visible(window), (Edges { 0, 0, 300, 400 }));
 }
 
+TEST_F(WindowGeometryTest, AReshapeRepaintsOnlyWhatTheOldAndNewShapesDisagreeOn)
+{
+    const WindowRef window = OpenPortBased();
+    EXPECT_EQ(ReshapeCustomWindow(window), noErr);
+    const Edges unchanged = PendingUpdate(window);
+    EXPECT_TRUE(unchanged[0] == unchanged[2] || unchanged[1] == unchanged[3]) << "the content that stayed is kept";
+
+    SizeWindow(window, 500, 300, true);
+    EXPECT_EQ(PendingUpdate(window), (Edges { 0, 400, 300, 500 })) << "only the strip that the window gained";
+    EXPECT_EQ(ReshapeCustomWindow(nullptr), errInvalidWindowRef);
+}
+
 TEST_F(WindowGeometryTest, TheUpdateRegionChangesOnlyOnAShownWindowAndItsEventGoesWithIt)
 {
     const auto queuedUpdate = [](WindowRef inWindow) {
