@@ -1049,6 +1049,53 @@ TEST_P(ButtonTest, PictureViewArchiveKeepsItsSettingsButNotAPictureHandedToIt)
     KillPicture(picture);
 }
 
+TEST_P(ButtonTest, APictureFromAResourceComesBackFromTheArchiveAndOneThatIsNotClickedIsHitNowhere)
+{
+    Rect frame { 0, 0, 40, 40 };
+    PicHandle drawn = OpenPicture(&frame);
+    PaintRect(&frame);
+    ClosePicture();
+    constexpr SInt16 kPictureID = 1210;
+    static const std::vector<char> sBytes(*reinterpret_cast<Handle>(drawn),
+        *reinterpret_cast<Handle>(drawn) + GetHandleSize(reinterpret_cast<Handle>(drawn)));
+    static const bool sAdded = [] {
+        const RMResourceEntry entry { 'PICT', kPictureID, nullptr, sBytes.data(), Size(sBytes.size()) };
+        return RMAddSystemResource(&entry) == noErr;
+    }();
+    KillPicture(drawn);
+    ASSERT_TRUE(sAdded);
+
+    const ControlButtonContentInfo content { kControlContentPictRes, { .resID = kPictureID } };
+    ASSERT_EQ(CreatePictureControl(fWindow, &fBounds, &content, true, &fControl), noErr);
+    PicHandle shown = nullptr;
+    EXPECT_EQ(GetViewData(fControl, kControlPictureHandleTag, &shown), noErr);
+    EXPECT_NE(shown, nullptr);
+    const Ref<KyTypeRef> decoded = RoundTrip(fControl);
+    ASSERT_NE(decoded.Get(), nullptr);
+    PicHandle reloaded = nullptr;
+    EXPECT_EQ(GetViewData(AsControl(decoded), kControlPictureHandleTag, &reloaded), noErr);
+    EXPECT_NE(reloaded, nullptr) << "an archived picture is loaded again from its resource";
+
+    for (const bool dontTrack : { true, false }) {
+        ControlRef picture = nullptr;
+        ASSERT_EQ(CreatePictureControl(fWindow, &fBounds, &content, dontTrack, &picture), noErr);
+        PxRect bounds {};
+        PxViewGetBounds(picture, &bounds);
+        const PxPoint middle { DwRectGetMidX(bounds), DwRectGetMidY(bounds) };
+        PxViewPartCode part = -1;
+        PxViewGetPartHit(picture, &middle, &part);
+        EXPECT_EQ(part, dontTrack ? kControlNoPart : kViewPartPicture) << "don't track " << dontTrack;
+        UInt32 features = 0;
+        GetControlFeatures(picture, &features);
+        const UInt32 always = kControlSupportsEmbedding | kControlSupportsDataAccess;
+        EXPECT_EQ(features & always, always);
+        EXPECT_EQ((features & kControlInvertsUpDownMeaning) != 0, dontTrack);
+        EXPECT_EQ((features & kControlHandlesTracking) != 0, !dontTrack);
+        DisposeControl(picture);
+    }
+    DisposeControl(fControl);
+}
+
 TEST_P(ButtonTest, OnlyAPictureViewThatTracksClicksOffersItsFocusToAccessibility)
 {
     for (const bool dontTrack : { true, false }) {
