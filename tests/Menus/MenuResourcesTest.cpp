@@ -509,6 +509,37 @@ TEST_F(MenuResourcesTest, SavedBarRestoresOrderSubmenusAndReferences)
     EXPECT_EQ(GetMenuRetainCount(file), 1u);
 }
 
+TEST_F(MenuResourcesTest, ADuplicateBarHoldsItsOwnReferencesAndDisposingOneLeavesTheSystemMenusTheirs)
+{
+    const MenuRef file = Make("a", 1), system = Make("s", -20000), after = Make("b", 2);
+    // Three menus of the bar and no submenus: the headers and the records are slots of one size.
+    constexpr size_t kSlots = 1 + 3 + 1;
+    const Owned<Handle, DisposeHandle> list(NewHandleClear(Size(kSlots * sizeof(MenuRec))));
+    auto* const slots = reinterpret_cast<MenuRec*>(*list.Get());
+    reinterpret_cast<MenuListHeader*>(&slots[0])->lastMenu = UInt16(3 * sizeof(MenuRec));
+    slots[1].menuH = file;
+    slots[2].menuH = system;
+    slots[3].menuH = after;
+
+    const ItemCount references = GetMenuRetainCount(file);
+    MenuBarHandle copy = nullptr;
+    ASSERT_EQ(DuplicateMenuBar(list.Get(), &copy), noErr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, list.Get());
+    for (const MenuRef menu : { file, system, after })
+        EXPECT_EQ(GetMenuRetainCount(menu), references + 1);
+    EXPECT_EQ(DisposeMenuBar(copy), noErr);
+    EXPECT_EQ(GetMenuRetainCount(file), references);
+    for (const MenuRef menu : { system, after }) {
+        EXPECT_EQ(GetMenuRetainCount(menu), references + 1) << "from the first system menu on, the system's to keep";
+        ReleaseMenu(menu);
+    }
+
+    const ReportLog log;
+    EXPECT_EQ(DuplicateMenuBar(nullptr, &copy), paramErr);
+    EXPECT_EQ(DisposeMenuBar(nullptr), paramErr);
+}
+
 TEST_F(MenuResourcesTest, ABarWithAnEntryThatIsNoMenuIsRefusedWholeAndTheBarStaysAsItWas)
 {
     const MenuRef file = Make("a", 1), edit = Make("b", 2), view = Make("c", 3);
