@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <linux/limits.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,12 +48,25 @@ constexpr StatusReason kStatusReasons[] = {
 /// user's own is likely to hold, since the drafts of processes that are gone are removed by it.
 constexpr std::string_view kDraftMark = ".plexa-draft-";
 
+/// The start of a name of a file, cut where the whole name, with the ending that follows, would be longer than a
+/// folder takes: never inside a character of UTF-8.
+std::string CutToFit(const std::string& inStart, size_t inEnding)
+{
+    constexpr size_t kLongestName = NAME_MAX;
+    constexpr unsigned char kContinuationMask = 0xC0, kContinuation = 0x80;
+    size_t length = inEnding < kLongestName ? std::min(inStart.size(), kLongestName - inEnding) : 0;
+    while (length > 0 && length < inStart.size()
+        && (static_cast<unsigned char>(inStart[length]) & kContinuationMask) == kContinuation)
+        --length;
+    return inStart.substr(0, length);
+}
+
 /// The draft of a file or package with a name: hidden, beside it, of this process alone, and with the same
-/// extension, which the writer of packages asks for.
+/// extension, which the writer of packages asks for. The name of a long one is cut to make room for the rest.
 fs::path DraftOf(const fs::path& inTarget)
 {
-    const std::string name = "." + inTarget.stem().string() + std::string(kDraftMark) + std::to_string(getpid());
-    return inTarget.parent_path() / (name + inTarget.extension().string());
+    const std::string ending = std::string(kDraftMark) + std::to_string(getpid()) + inTarget.extension().string();
+    return inTarget.parent_path() / ("." + CutToFit(inTarget.stem().string(), 1 + ending.size()) + ending);
 }
 
 /// The process whose draft an entry of a folder is: none when its name is not a draft's.
@@ -244,8 +258,8 @@ public:
     KeptAside(const fs::path& inTarget, const std::string& inBytes)
     {
         std::error_code error;
-        fName = fs::temp_directory_path(error)
-            / (inTarget.filename().string() + ".before-saving-" + std::to_string(getpid()));
+        const std::string ending = ".before-saving-" + std::to_string(getpid());
+        fName = fs::temp_directory_path(error) / (CutToFit(inTarget.filename().string(), ending.size()) + ending);
         const OpenFile file(
             open(fName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
         fError = file.Get() < 0 ? errno : Overwrite(file.Get(), inBytes);

@@ -630,6 +630,28 @@ TEST_F(FilesTest, AWriteThatStopsHalfwayLeavesTheOldFileWholeAndAFinishedOneKeep
     EXPECT_TRUE(DraftsIn(TestFolder()).empty());
 }
 
+TEST_F(FilesTest, AFileWhoseNameIsAsLongAsAFolderTakesIsSavedAndLeavesNoDraft)
+{
+    std::string accented;
+    for (int letter = 0; letter < 123; ++letter)
+        accented += "\u00E9";
+    for (const std::string& name : { std::string(251, 'L') + ".txt", accented + "\u00E9.txt", std::string(255, 'N') }) {
+        SCOPED_TRACE(name.size());
+        const std::string path = PathOf(name);
+        std::ofstream(path, std::ios::binary) << "words";
+        // The first file takes the place of the blank window.
+        Document* opened = fDocument = Document::Open(path);
+        ASSERT_NE(opened, nullptr);
+        RUVSetSelection(opened->Object(), 0, 0);
+        TypeAndSave("more ");
+        EXPECT_EQ(Contents(path), "more words");
+        EXPECT_FALSE(opened->HasChanges());
+        EXPECT_TRUE(DraftsIn(TestFolder()).empty());
+        Close(opened);
+        std::filesystem::remove(path);
+    }
+}
+
 /// Where the process that runs a test as nobody finds the files that the superuser made for it.
 constexpr const char* kSharedFolderSetting = "EDIT_TEST_SHARED_FOLDER";
 
