@@ -1,6 +1,7 @@
 // Text objects whose edits and drawing run out of memory: each call answers a status, gives the port back as it was
 // and leaves text that can be read, with its styles and paragraphs.
 
+#include "Dozazirudu/Common/TempRegions.h"
 #include "Dozazirudu/IO/Scrap.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/FreshProcess.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <optional>
 
 #include <string>
@@ -70,6 +72,20 @@ TEST_F(WindowObjectFixture, TheFirstEditOfAProcessThatRunsOutOfMemoryGivesThePor
         ASSERT_EQ(Set(u""), noErr);
         ASSERT_TRUE(PortIsGivenBack()) << "after " << inRun.Allowed();
     });
+}
+
+// With every pooled region lent out, a drawing step that cannot have one more draws unclipped, in its own port, and
+// still gives back the port that it found.
+TEST_F(WindowObjectFixture, ADrawingStepWithoutARegionForItsClipGivesThePortBack)
+{
+    std::vector<std::unique_ptr<TempRegion>> lent;
+    for (size_t count = 0; count < kTempReferenceCount; ++count)
+        lent.push_back(std::make_unique<TempRegion>());
+    {
+        const FailingAllocations failing;
+        RUVForceUpdate(fObject);
+    }
+    EXPECT_TRUE(PortIsGivenBack());
 }
 
 namespace {

@@ -163,6 +163,7 @@ PrepareToDraw::PrepareToDraw(OpaqueRUVObject* inDocument)
         return;
     GetPort(&fSavedPort);
     SetPort(port);
+    fPortSwitched = true;
     fSavedClip = TempRegions().GetRegion();
     if (fSavedClip == nullptr)
         return;
@@ -174,9 +175,10 @@ PrepareToDraw::PrepareToDraw(OpaqueRUVObject* inDocument)
         fClipNarrowed = ClipFurther(&frame, fSavedClip);
 }
 
+// A step that memory left without a region for the clip drew unclipped, but in its own port all the same.
 PrepareToDraw::~PrepareToDraw()
 {
-    if (fSavedClip == nullptr || fDocument->GetDocumentPort() == nullptr)
+    if (!fPortSwitched || fDocument->GetDocumentPort() == nullptr)
         return;
     if (fClipNarrowed)
         SetClip(fSavedClip);

@@ -18,6 +18,7 @@ public:
 private:
     OpaqueRUVObject* fDocument;
     GrafPtr fSavedPort = nullptr;
+    bool fPortSwitched = false;
     Boolean fClipNarrowed = false;
     RgnHandle fSavedClip = nullptr;
 };
