@@ -1004,6 +1004,46 @@ TEST_F(WindowObjectTest, ArchiveKeepsClassTitleAndLimits)
     EXPECT_NE(copied, button);
 }
 
+TEST_F(WindowObjectTest, ArchiveKeepsTheBackgroundBrushAndTheWayTheWindowWasPlaced)
+{
+    const WindowRef window = Make();
+    ASSERT_EQ(SetThemeWindowBackground(window, kThemeBrushDialogBackgroundActive, false), noErr);
+    ASSERT_EQ(RepositionWindow(window, nullptr, kWindowAlertPositionOnMainScreen), noErr);
+    PxObjectSetArchivingIgnored(reinterpret_cast<PxObjectRef>(window), false);
+
+    const Ref<KyTypeRef> decoded = ArchiveRoundTrip(window, KYSTR("window"));
+    ASSERT_NE(decoded.Get(), nullptr);
+    const auto copy = static_cast<WindowRef>(const_cast<void*>(decoded.Get()));
+    ThemeBrush brush = 0;
+    ASSERT_EQ(_GetWindowThemeBrush(copy, &brush), noErr);
+    EXPECT_EQ(brush, kThemeBrushDialogBackgroundActive);
+    EXPECT_EQ(GetWindowData(copy)->GetPositionMethod(), kWindowAlertPositionOnMainScreen);
+    Rect placed {}, original {};
+    GetWindowBounds(copy, kWindowStructureRgn, &placed);
+    GetWindowBounds(window, kWindowStructureRgn, &original);
+    EXPECT_EQ(std::tie(placed.top, placed.left, placed.bottom, placed.right),
+        std::tie(original.top, original.left, original.bottom, original.right));
+}
+
+// The archive does not hold the parent that a window was placed on, so the copy keeps the place that was written.
+TEST_F(WindowObjectTest, ArchiveOfAWindowPlacedOnItsParentIsReadBackWhereItStood)
+{
+    const WindowRef parent = Make();
+    const WindowRef window = Make();
+    ASSERT_EQ(RepositionWindow(window, parent, kWindowCenterOnParentWindow), noErr);
+    PxObjectSetArchivingIgnored(reinterpret_cast<PxObjectRef>(window), false);
+
+    const Ref<KyTypeRef> decoded = ArchiveRoundTrip(window, KYSTR("window"));
+    ASSERT_NE(decoded.Get(), nullptr);
+    const auto copy = static_cast<WindowRef>(const_cast<void*>(decoded.Get()));
+    EXPECT_EQ(GetWindowData(copy)->GetPositionMethod(), kWindowCenterOnParentWindow) << "and writes it again";
+    Rect placed {}, original {};
+    GetWindowBounds(copy, kWindowContentRgn, &placed);
+    GetWindowBounds(window, kWindowContentRgn, &original);
+    EXPECT_EQ(std::tie(placed.top, placed.left, placed.bottom, placed.right),
+        std::tie(original.top, original.left, original.bottom, original.right));
+}
+
 // A titled window without a file to stand for takes a command-click on its title text, and refuses the path menu for
 // the missing proxy. A window without a title has no title text to click or to put the menu at. Neither refusal
 // touches the caller's menu result.

@@ -214,6 +214,12 @@ void AutoPositionWindowCore(WindowData* ioWindow, WindowData* inParent, const Po
 
 }
 
+bool WindowPositionMethodNeedsParent(WindowPositionMethod inMethod)
+{
+    return inMethod >= kWindowCenterOnMainScreen && inMethod <= kWindowCascadeStartAtParentWindowScreen
+        && kMethods[inMethod - kWindowCenterOnMainScreen].RequiresParent();
+}
+
 OSStatus RepositionWindow(WindowRef window, WindowRef parentWindow, WindowPositionMethod method)
 try {
     PX_REQUIRE((method >= kWindowCenterOnMainScreen) && (method <= kWindowCascadeStartAtParentWindowScreen),

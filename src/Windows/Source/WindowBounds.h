@@ -1,6 +1,7 @@
 // A window's bounds, and the conversions between the local, window and global spaces.
 #pragma once
 
+#include <Plexa/WindowGeometry.h>
 #include <Plexa/WindowTypes.h>
 
 class WindowData;
@@ -14,6 +15,8 @@ OSStatus OffsetWindowContent(WindowRef inWindow, SInt16 inHeight);
 /// Whether the window may be resized to a content of that size: false when the screen could not hold its pixels.
 bool CanWindowHaveContentSize(WindowRef inWindow, Point inSize);
 OSStatus AutoPositionWindow(WindowRef inWindow, UInt8 inWhere, UInt8 inHorizontalControl, UInt8 inVerticalControl);
+/// Whether RepositionWindow needs a parent window for the method. False for a method that it does not know.
+bool WindowPositionMethodNeedsParent(WindowPositionMethod inMethod);
 
 /// Gives a port a new size and an open clip and, unless it is buffered, a new location.
 void SetPortBounds(GrafPtr inPort, const Rect* inBounds);

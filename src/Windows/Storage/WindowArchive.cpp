@@ -4,6 +4,7 @@
 #include "TBObjects/ArchiveKeys.h"
 #include "ToolboxUtils/Data/StringUtilities.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
+#include "Windows/Source/WindowBounds.h"
 #include "Windows/Source/WindowClasses.h"
 #include "Windows/Source/WindowCreation.h"
 
@@ -134,7 +135,8 @@ OSStatus ApplySettings(const ArchivedWindow& inStored, WindowRef inWindow)
     OSStatus status = noErr;
     if (inStored.brush != 0)
         status = SetThemeWindowBackground(inWindow, inStored.brush, false);
-    if (inStored.positionMethod != 0)
+    // The archive holds no parent: a window that was placed on one keeps the place it was written at.
+    if (inStored.positionMethod != 0 && !WindowPositionMethodNeedsParent(inStored.positionMethod))
         status = RepositionWindow(inWindow, nullptr, inStored.positionMethod);
     return status;
 }
@@ -208,6 +210,7 @@ OSStatus WindowData::InitializeFromArchive(EventRef inEvent, PxArchiveRef inArch
     PX_VERIFY_AS(SetWindowGroup(GetWindowRef(), GetWindowGroupOfClass(fClass)),
         "SetWindowGroup( GetWindowRef(), GetWindowGroupOfClass( winClass ) ) == 0 ");
     SetDocumentDefProc(fClass == kDocumentWindowClass);
+    SetPositionMethod(stored.positionMethod);
 
     PX_PROPAGATE(DecodeHelp(inArchive, GetWindowRef()));
     PX_PROPAGATE(DecodeViews(inArchive, this));
