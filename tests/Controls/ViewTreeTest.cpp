@@ -1,6 +1,7 @@
 // The tree of views, its states and its coordinates, without a window.
 #include "Controls/Source/PxViewInternal.h"
 #include "Controls/ViewTest.h"
+#include "Support/KyValues.h"
 #include "Support/ReportLog.h"
 
 using ViewTreeTest = ViewTest;
@@ -412,4 +413,30 @@ TEST_F(ViewTreeTest, MoveIsToldToDescendantsAndResizeOnlyToSubviews)
     EXPECT_EQ(TakeLog(), (Log { "bounds", "ancestor", "parent" }));
     SizeControl(top, 5, 5);
     EXPECT_EQ(TakeLog(), (Log { "bounds", "parent" }));
+}
+
+TEST_F(ViewTreeTest, AWindowViewWithoutAWindowIsAContainerRootThatAccessibilityIgnores)
+{
+    ControlRef made = nullptr;
+    ASSERT_EQ(_PxWindowViewCreate(nullptr, &made), noErr);
+    const auto view = Adopted(made);
+    EXPECT_EQ(GetControlOwner(view), nullptr);
+    EXPECT_TRUE(PxView::FindPxView(view)->GetIsRoot());
+    EXPECT_TRUE(PxObjectIsAccessibilityIgnored(reinterpret_cast<PxObjectRef>(made)));
+
+    ControlKind kind {};
+    ASSERT_EQ(GetControlKind(view, &kind), noErr);
+    EXPECT_EQ(kind.signature, OSType { kControlKindSignatureOrvel });
+    EXPECT_EQ(kind.kind, OSType { 'cont' });
+    EXPECT_EQ(PxView::FindPxView(view)->GetBehaviors() & (kPxViewAllowsSubviews | kPxViewIsMadeForCompositing),
+        UInt32 { kPxViewAllowsSubviews | kPxViewIsMadeForCompositing });
+    EXPECT_EQ(ToStdString(Adopted(PxObjectCopyClassID(reinterpret_cast<PxObjectRef>(made)))), "orvel.pxcontainerview");
+
+    ControlRef plain = nullptr;
+    const Rect bounds { 0, 0, 10, 20 };
+    ASSERT_EQ(_PxContainerViewCreate(&bounds, &plain), noErr);
+    const auto container = Adopted(plain);
+    EXPECT_FALSE(PxView::FindPxView(container)->GetIsRoot());
+    EXPECT_FALSE(PxObjectIsAccessibilityIgnored(reinterpret_cast<PxObjectRef>(plain)));
+    EXPECT_EQ(_PxContainerViewCreate(&bounds, nullptr), paramErr);
 }

@@ -118,6 +118,52 @@ TEST_F(MenuViewTest, APopUpWithNoItemPlacedStaysAtItsPointNearAnEdge)
     }
 }
 
+// An item placed where the menu sticks out above the screen scrolls the content so that it stays at its point, unless
+// the menu is contextual and would show whole below it. Past the right edge only a contextual menu flips left.
+TEST_F(MenuViewTest, APopUpAboveTheTopIsClippedAndScrolledAndOnlyAContextualOneMovesOrFlips)
+{
+    const MenuRef menu = Make("a;b;c;d;e;f;g;h", 300);
+    const PxSize content = SizeOf(menu);
+    PxViewRef view = nullptr;
+    ASSERT_EQ(PxMenuGetContentView(menu, kThemeMenuTypePopUp, &view), noErr);
+    constexpr MenuItemIndex kLast = 8;
+    PxRect last {};
+    ASSERT_EQ(_PxViewGetPartBounds(view, kLast, &last), noErr);
+    const float lineHeight = last.size.height;
+    ASSERT_GT(lineHeight, 0);
+    const PxViewFrameMetrics metrics { 4, 2, 4, 3 };
+    const PxRect available { { 0, 0 }, { 800, 400 } };
+    const float width = content.width + metrics.left + metrics.right;
+    // Room above for three lines and a little: four lines of the menu show where it stands.
+    const PxPoint point { 790, metrics.top + 3 * lineHeight + 5 };
+    const struct {
+        OptionBits options;
+        float top;
+        float originY;
+        float left;
+    } cases[] = {
+        { 0, 0, last.origin.y - point.y + metrics.top, available.size.width - width },
+        { kMenuSelectContextual, point.y, 0, point.x - metrics.right - 1 - width },
+        { kMenuSelectContextual | kMenuSelectDontMoveToFit, 0, last.origin.y - point.y + metrics.top,
+            point.x - metrics.right - 1 - width },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        PxRect frame {};
+        PxPoint origin {};
+        ASSERT_EQ(GetPopupFrame(view, menu, content, metrics, available, c.options, point, kLast, {}, &frame, &origin),
+            noErr);
+        EXPECT_FLOAT_EQ(frame.origin.y, c.top);
+        EXPECT_FLOAT_EQ(origin.y, c.originY);
+        EXPECT_FLOAT_EQ(frame.origin.x, c.left);
+        EXPECT_FLOAT_EQ(frame.size.width, width);
+        if (c.top == 0) {
+            EXPECT_FLOAT_EQ(frame.origin.y + metrics.top + last.origin.y - origin.y, point.y)
+                << "the item stands at its point";
+        }
+    }
+}
+
 TEST_F(MenuViewTest, AnOpenMenuWindowThatShrinksOrGrowsIsDrawnAsWhenDrawnWhole)
 {
     // The keys stand at the right edge, and the frame's lower edge at the bottom: each moves with its edge. The

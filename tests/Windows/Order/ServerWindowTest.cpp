@@ -608,6 +608,32 @@ TEST_F(ServerWindowTest, AReorderedRunPlacesEveryWindowPastARiseInLevel)
     EXPECT_EQ(OnScreen(), "XCDAB");
 }
 
+// A run from a window to a later one, or to the end, is put back in step behind the window in front of it; a run given
+// back to front, or a window that is none, is refused.
+TEST_F(ServerWindowTest, AReorderedRunGoesBackBehindTheWindowInFrontOfItAndMustRunFrontToBack)
+{
+    Open("ABCD");
+    ASSERT_EQ(OnScreen(), "ABCD");
+    DwSOrderWindow(GetDwSConnectionID(), ServerWindow('C'), kDwSOrderAbove, ServerWindow('A'));
+    ASSERT_EQ(OnScreen(), "CABD");
+    EXPECT_EQ(_ReorderWindowsTogether(Window('B'), Window('C')), noErr);
+    EXPECT_EQ(OnScreen(), "ABCD");
+
+    DwSOrderWindow(GetDwSConnectionID(), ServerWindow('D'), kDwSOrderAbove, ServerWindow('B'));
+    ASSERT_EQ(OnScreen(), "ADBC");
+    EXPECT_EQ(_ReorderWindowsTogether(Window('B'), kLastWindowOfClass), noErr);
+    EXPECT_EQ(OnScreen(), "ABCD");
+
+    DwSOrderWindow(GetDwSConnectionID(), ServerWindow('D'), kDwSOrderAbove, ServerWindow('A'));
+    EXPECT_EQ(_ReorderWindowsTogether(Window('C'), Window('B')), paramErr);
+    EXPECT_EQ(OnScreen(), "DABC") << "a refused run changes nothing";
+    const auto none = reinterpret_cast<WindowRef>(&fDesk);
+    EXPECT_EQ(_ReorderWindowsTogether(none, kLastWindowOfClass), errInvalidWindowRef);
+    EXPECT_EQ(_ReorderWindowsTogether(kFirstWindowOfClass, none), errInvalidWindowRef);
+    EXPECT_EQ(_ReorderWindowsTogether(Window('D'), Window('D')), noErr);
+    EXPECT_EQ(OnScreen(), "ABCD") << "a run of one goes behind the window in front of it";
+}
+
 // Closing a window that is not active still puts the windows in front of the active one back in step with the list.
 TEST_F(ServerWindowTest, ClosingAnInactiveWindowReordersTheServerThroughTheActiveWindow)
 {
