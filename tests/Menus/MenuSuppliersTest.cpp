@@ -339,8 +339,10 @@ TEST_F(MenuSuppliersTest, AListOfServiceKeysThatMemoryRunsShortForFailsAsTheRegi
 {
     constexpr OSStatus kNoServicesErr = -4960;
     Desk desk;
+    // A key that no other menu of the tests uses: the provider's services stay in the registry after it ends, and
+    // Quit's key, taken by a service, would no longer quit.
     const pid_t provider = StartProvider(ServiceEntry("Short/Keyed", "BzStringPboardType",
-        "<key>BzKeyEquivalent</key><dict><key>default</key><string>q</string></dict>"));
+        "<key>BzKeyEquivalent</key><dict><key>default</key><string>t</string></dict>"));
     desk.Run();
     FailingAllocations::LoadTheUnwinder();
     SweepFailingAllocations(
@@ -355,7 +357,7 @@ TEST_F(MenuSuppliersTest, AListOfServiceKeysThatMemoryRunsShortForFailsAsTheRegi
                 return;
             ASSERT_EQ(KyArrayGetCount(list), 1) << "with allocation " << inRun.Allowed() << " refused";
             const auto entry = KyCast<KyDictionaryRef>(KyArrayGetValueAtIndex(list, 0));
-            EXPECT_EQ(ToStdString(DictionaryValue<KyStringRef>(entry, kPxServicesMenuCharCode)), "Q")
+            EXPECT_EQ(ToStdString(DictionaryValue<KyStringRef>(entry, kPxServicesMenuCharCode)), "T")
                 << "with allocation " << inRun.Allowed() << " refused";
             EXPECT_EQ(ToStdString(DictionaryValue<KyStringRef>(entry, kPxServicesMenuItemName)), "Keyed")
                 << "with allocation " << inRun.Allowed() << " refused";
