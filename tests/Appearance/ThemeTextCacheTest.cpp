@@ -133,8 +133,10 @@ TEST(ThemeFontCacheTest, AFaceThatThePortsFontLacksIsMadeUpByTheAttributesOfItsT
     const PortTest::World world;
     const _PxThemeTextInfo info { .version = kPxThemeTextInfoPrivateVersion, .fontID = kThemeCurrentPortFont };
     constexpr SInt16 kSize = 12;
+    // The system font has upright and sloping, regular and bold faces and no others, whatever else is installed: no
+    // face of it is underlined, narrower or wider.
+    TextFont(kSystemFontFamily);
     TextSize(kSize);
-    // Nothing makes underlined faces, and the faces at hand have neither narrower nor wider letters.
     const struct {
         Style face;
         KyIndex attributes;
