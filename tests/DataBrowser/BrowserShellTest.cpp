@@ -543,6 +543,12 @@ TEST_F(BrowserShellTest, MetricsAreOverriddenWithinTheirRangeOnly)
     EXPECT_EQ(DataBrowserGetMetric(fBrowser, kBrowserMetricContentInset, &usingDefault, &value), noErr);
     EXPECT_FALSE(usingDefault);
     EXPECT_EQ(value, 3.0f);
+    // Truncated toward zero, and kept in 16 bits whatever the caller gives.
+    for (const auto& [given, kept] : { std::pair { -3.9f, -3.0f }, { 70000.5f, 4464.0f }, { 1e10f, -1.0f } }) {
+        EXPECT_EQ(DataBrowserSetMetric(fBrowser, kBrowserMetricIconAndTextGap, false, given), noErr);
+        EXPECT_EQ(DataBrowserGetMetric(fBrowser, kBrowserMetricIconAndTextGap, &usingDefault, &value), noErr);
+        EXPECT_EQ(value, kept) << given;
+    }
     EXPECT_EQ(DataBrowserSetMetric(fBrowser, kBrowserMetricContentInset, true, 0), noErr);
     EXPECT_EQ(DataBrowserGetMetric(fBrowser, kBrowserMetricContentInset, &usingDefault, &value), noErr);
     EXPECT_TRUE(usingDefault);

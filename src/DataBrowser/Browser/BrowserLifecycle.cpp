@@ -26,7 +26,6 @@
 #include <Plexa/Windows.h>
 
 #include <array>
-#include <cmath>
 
 namespace {
 
@@ -196,7 +195,7 @@ OSStatus TBrowser::SetMetricValue(UInt32 inMetric, bool inUseDefaultValue, float
     const UInt32 index = inMetric - kFirstBrowserMetric;
     SetBits(fUseOverrideMetricFlags, 1u << index, !inUseDefaultValue);
     if (!inUseDefaultValue)
-        fOverrideMetrics[index] = static_cast<SInt16>(std::trunc(inValue));
+        fOverrideMetrics[index] = ToCoordinate(inValue);
     if (fBrowserView != nullptr)
         fBrowserView->MetricValueChanged(inMetric);
     return noErr;
