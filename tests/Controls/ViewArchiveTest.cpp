@@ -5,8 +5,14 @@
 #include "Support/KyValues.h"
 
 #include "Support/ReportLog.h"
+#include "Support/TestFolder.h"
+
+#include <Platform/Files.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -63,6 +69,41 @@ TEST_F(WindowedViewTest, TheDumpDescribesEachViewOnALine)
              "<orvl/base> ( \"\" ), ID 'abcd'/16777217, tlbr (20,10,70,110), Embedder, Vis, ", ", Dis, Comp",
              "Allows Subviews\n", ": 20 10 70 110\n" })
         EXPECT_NE(text.find(piece), std::string::npos) << piece << " in\n" << text;
+}
+
+TEST_F(WindowedViewTest, ADumpToAFileReplacesWhatTheFileHeld)
+{
+    const std::string folderPath = std::filesystem::canonical(TestFolder()).string();
+    const std::string path = folderPath + "/dump.txt";
+    std::ofstream(path) << std::string(4096, 'x');
+    FSRef folder {};
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(folderPath.c_str()), &folder, nullptr), noErr);
+    FSCatalogInfo info {};
+    ASSERT_EQ(FSGetCatalogInfo(&folder, kFSCatInfoNodeID | kFSCatInfoVolume, &info, nullptr, nullptr, nullptr), noErr);
+    const unsigned char name[] = "\x08"
+                                 "dump.txt";
+    FSSpec spec {};
+    ASSERT_EQ(FSMakeFSSpec(info.volume, static_cast<SInt32>(info.nodeID), name, &spec), noErr);
+
+    EXPECT_EQ(DumpControlHierarchy(fWindow, &spec), noErr);
+    std::ostringstream text;
+    text << std::ifstream(path).rdbuf();
+    EXPECT_EQ(text.str().rfind("Dumping info for window 0x", 0), 0u) << text.str();
+    EXPECT_NE(text.str().find("Window found. Dumping views...\n"), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("xx"), std::string::npos) << "the old content is gone";
+    EXPECT_EQ(DumpControlHierarchy(fWindow, nullptr), paramErr);
+}
+
+TEST_F(ViewTest, ADumpOfAWindowWithoutViewsSaysSoAndSucceeds)
+{
+    constexpr Rect kContent { 100, 100, 200, 200 };
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowNoAttributes, &kContent, &window), noErr);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(DebugPrintControlHierarchy(window), noErr);
+    const std::string text = testing::internal::GetCapturedStdout();
+    EXPECT_NE(text.find("No view information for given window found.\n"), std::string::npos) << text;
+    DisposeWindow(window);
 }
 
 TEST_F(WindowedViewTest, APopupGroupBoxKeepsItsLookItsMenuAndItsSubviewsThroughAnArchive)

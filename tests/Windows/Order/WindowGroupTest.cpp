@@ -5,6 +5,8 @@
 #include "Windows/Source/Groups/WindowGroupsInternal.h"
 #include "Windows/Source/WindowData.h"
 
+#include <Plexa/Private/WindowsPrivate.h>
+
 #include <algorithm>
 #include <random>
 #include <set>
@@ -122,6 +124,40 @@ TEST_F(WindowGroupTest, GroupIsPromotedToTheTierBehindIt)
     SendWindowGroupBehind(group, kFirstWindowGroup);
     EXPECT_EQ(LevelOf(group), -5);
     SetWindowGroupLevelOfType(floating, kWindowGroupLevelActive, floatingLevel);
+}
+
+TEST_F(WindowGroupTest, OnlyTheLibraryMarksAGroupCollapsedAndOnlyATopLevelGroupTakesALevelOfAKnownType)
+{
+    const WindowGroupRef group = MakeGroup(0, nullptr);
+    const WindowGroupRef nested = MakeGroup(0, group);
+    ASSERT_EQ(ChangeWindowGroupAttributes(group, kWindowGroupAttrCollapsed | kWindowGroupAttrHideOnCollapse, 0), noErr);
+    EXPECT_FALSE(TestWindowGroupAttributes(group, kWindowGroupAttrCollapsed));
+    ASSERT_EQ(ChangeWindowGroupSystemAttributes(group, kWindowGroupAttrCollapsed, 0), noErr);
+    ASSERT_EQ(ChangeWindowGroupAttributes(group, 0, kWindowGroupAttrCollapsed), noErr);
+    EXPECT_TRUE(TestWindowGroupAttributes(group, kWindowGroupAttrCollapsed | kWindowGroupAttrHideOnCollapse));
+    WindowGroupAttributes attributes = 0;
+    EXPECT_EQ(GetWindowGroupAttributes(group, &attributes), noErr);
+    EXPECT_EQ(attributes, kWindowGroupAttrHideOnCollapse);
+    ChangeWindowGroupSystemAttributes(group, 0, kWindowGroupAttrCollapsed);
+
+    const struct {
+        WindowGroupRef group;
+        UInt32 type;
+        const char* label;
+    } refusals[] = {
+        { nested, kWindowGroupLevelActive, "exception_SetWindowGroupLevelOfType_NestedGroupsCannotHaveLevels" },
+        { group, 0, "exception_SetWindowGroupLevelOfType_InvalidType" },
+        { group, kWindowGroupLevelPromoted + 1, "exception_SetWindowGroupLevelOfType_InvalidType" },
+    };
+    for (const auto& refusal : refusals) {
+        const ReportLog log;
+        EXPECT_EQ(SetWindowGroupLevelOfType(refusal.group, refusal.type, 3), paramErr) << refusal.label;
+        EXPECT_TRUE(log.HasLabel(refusal.label)) << refusal.label;
+    }
+    SInt32 level = 0;
+    const ReportLog log;
+    EXPECT_EQ(GetWindowGroupLevelOfType(group, kWindowGroupLevelPromoted + 1, &level), paramErr);
+    EXPECT_TRUE(log.HasLabel("exception_GetWindowGroupLevelOfType_InvalidType"));
 }
 
 TEST_F(WindowGroupTest, TiersDropToTheNormalLevelInTheBackground)
