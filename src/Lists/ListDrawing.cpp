@@ -216,7 +216,8 @@ PX_CATCH()
 void LAutoScroll(ListHandle inList)
 try {
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LAutoScroll_nilTheList");
-    Cell cell { 0, 0 };
+    // The data's corner, which need not be the origin.
+    Cell cell { (**inList).dataBounds.top, (**inList).dataBounds.left };
     if (!LGetSelect(true, &cell, inList) || CellIsVisible(cell, inList))
         return;
     const ListBounds& visible = (**inList).visible;

@@ -297,6 +297,16 @@ TEST_F(DrawingTest, AutoScrollBringsTheFirstSelectedCellToTheTop)
     LSetSelect(true, Cell { 29, 0 }, list);
     LAutoScroll(list);
     EXPECT_EQ((**list).visible.top, 24);
+
+    // Data that starts away from the origin is sought from its own corner.
+    const Rect view { 10, 10, 106, 110 };
+    const ListBounds bounds { 5, 2, 35, 3 };
+    const ListHandle away = LNew(&view, &bounds, Point { 16, 100 }, kTextLDEF, fWindow, true, false, false, true);
+    ASSERT_NE(away, nullptr);
+    fLists.push_back(away);
+    LSetSelect(true, Cell { 17, 2 }, away);
+    LAutoScroll(away);
+    EXPECT_EQ((**away).visible.top, 17);
 }
 
 } // namespace
