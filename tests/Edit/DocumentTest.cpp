@@ -204,6 +204,27 @@ TEST_F(DocumentTest, FindAgainWithThePanelOpenTakesTheTypedTextInPlaceOfWhatWasS
     }
 }
 
+TEST_F(DocumentTest, FindWithThePanelInFrontOrLeftInItsReplaceFieldTypesIntoItsFindField)
+{
+    Set(u"cat and dog");
+    Shortcut(kVirtualKeyF);
+    ASSERT_NE(FrontWindow(), fDocument->Window()) << "no Find panel";
+    fDesk.Type("cat").Run();
+    Shortcut(kVirtualKeyF);
+    fDesk.Type("and").Run();
+    DoFindCommand(kFindNextCommand, fDocument);
+    EXPECT_EQ(Selection(), std::make_pair(RUVOffset(4), RUVOffset(7))) << "the panel in front";
+    fDesk.Key(kVirtualKeyTab).Type("x").Run();
+    SelectWindow(fDocument->Window());
+    fDesk.Run();
+    RUVSetSelection(Object(), 0, 0);
+    Shortcut(kVirtualKeyF);
+    fDesk.Type("dog").Run();
+    DoFindCommand(kFindNextCommand, fDocument);
+    EXPECT_EQ(Selection(), std::make_pair(RUVOffset(8), RUVOffset(11))) << "left in the replace field";
+    EXPECT_EQ(TextOf(), u"cat and dog");
+}
+
 TEST_F(DocumentTest, FindTakesALetterWithAnAccentAndTheLetterFollowedByTheCombiningAccentAsTheSame)
 {
     // "café" with a composed é, with an e and a combining acute, and with a plain e, which is another word.

@@ -943,6 +943,46 @@ TEST_F(FilesTest, ADeviceOrAPipeIsRefusedInWordsWithoutReadingIt)
     }
 }
 
+TEST_F(FilesTest, ADeviceUnderAnyNameOrAPipeOfAnyFormIsRefusedWithoutBeingWaitedOn)
+{
+    const std::string pipe = PathOf("pipe.rtf"), link = PathOf("zero link.txt");
+    std::filesystem::remove(pipe);
+    std::filesystem::remove(link);
+    ASSERT_EQ(mkfifo(pipe.c_str(), S_IRUSR | S_IWUSR), 0);
+    std::filesystem::create_symlink("/dev/zero", link);
+    for (const std::string& path : { std::string("/dev/zero"), link, pipe }) {
+        SCOPED_TRACE(path);
+        Shortcut(kVirtualKeyO);
+        const std::string alert = ReadAlertAfter(fDesk.Type(path).Key(kVirtualKeyReturn));
+        EXPECT_NE(alert.find("It is a device, a pipe or a socket, not a file."), std::string::npos) << alert;
+        ASSERT_EQ(Document::All().size(), 1u) << "a window for the file";
+    }
+}
+
+TEST_F(FilesTest, AFileUnderAHardLinkComesForwardInItsWindowAndIsNotSavedOverFromAnother)
+{
+    const std::string path = PathOf("linked.txt"), hard = PathOf("hard linked.txt");
+    std::filesystem::remove(hard);
+    std::ofstream(path, std::ios::binary) << "linked";
+    std::filesystem::create_hard_link(path, hard);
+    Document* shown = OpenByMenu(path);
+    ASSERT_NE(shown, nullptr);
+    Document* other = Document::New();
+    fDesk.Type("other").Run();
+    const std::vector<Document*> windows = Document::All();
+    EXPECT_EQ(Document::OpenOrCreate(hard), shown);
+    EXPECT_EQ(Document::All(), windows);
+    EXPECT_EQ(Document::Front(), shown);
+
+    SelectWindow(other->Window());
+    fDesk.Run();
+    Shortcut(kVirtualKeyS, true);
+    ASSERT_NE(SheetOf(other->Window()), nullptr) << "no path was asked for";
+    const std::string alert = ReadAlertAfter(fDesk.Type(hard).Key(kVirtualKeyReturn));
+    EXPECT_NE(alert.find("is open in another window"), std::string::npos) << alert;
+    EXPECT_EQ(Contents(path), "linked");
+}
+
 TEST_F(FilesTest, AnEmptyFileOpensAsAnEmptyDocument)
 {
     for (const char* name : { "empty.txt", "empty.rtf" }) {

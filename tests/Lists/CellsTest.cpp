@@ -191,6 +191,51 @@ TEST_F(CellsTest, AListWhoseDataStartsAwayFromTheOriginKeepsEveryCellInItsPlace)
     EXPECT_EQ(std::string(*(**list).cells, GetHandleSize((**list).cells)), "bd");
 }
 
+// Columns added and deleted at the data's left edge, the last rows deleted from its top, and a walk of its cells, on
+// data bounds away from the origin.
+TEST_F(CellsTest, AListAwayFromTheOriginAddsAndDeletesAtItsEdgesAndWalksFromItsCorner)
+{
+    const Rect view { 10, 10, 110, 110 };
+    const ListBounds bounds { 3, 5, 5, 7 };
+    const ListHandle list = LNew(&view, &bounds, Point { 16, 50 }, kTextLDEF, fWindow, true, false, false, false);
+    ASSERT_NE(list, nullptr);
+    fLists.push_back(list);
+    Letters(list);
+    LSetSelect(true, Cell { 3, 5 }, list);
+    LSetSelect(true, Cell { 4, 6 }, list);
+    EXPECT_EQ(LAddColumn(1, 5, list), 5);
+    EXPECT_EQ(Cells(list), ",a*,b|,c,d*");
+    LDelColumn(1, 6, list);
+    EXPECT_EQ(Cells(list), ",b|,d*");
+    EXPECT_EQ(std::string(*(**list).cells, GetHandleSize((**list).cells)), "bd");
+    LDelColumn(1, 5, list);
+    EXPECT_EQ(Cells(list), "b|d*");
+
+    Rect corner {};
+    LRect(&corner, Cell { 3, 5 }, list);
+    EXPECT_EQ(corner.top, view.top);
+    EXPECT_EQ(corner.left, view.left);
+
+    Cell walked { 3, 5 };
+    std::string order = Get(list, walked);
+    while (LNextCell(true, true, &walked, list))
+        order += Get(list, walked);
+    EXPECT_EQ(order, "bd");
+    EXPECT_EQ(walked.v, 5);
+    EXPECT_EQ(walked.h, 5);
+
+    LDelRow(1, 3, list);
+    EXPECT_EQ(Cells(list), "d*");
+    LDelRow(1, 2, list);
+    LDelRow(1, 4, list);
+    EXPECT_EQ(Cells(list), "d*") << "a row outside the data was deleted";
+    LDelRow(1, 3, list);
+    EXPECT_EQ((**list).dataBounds.bottom, 3);
+    EXPECT_EQ(CellCount(list), 0);
+    EXPECT_EQ((**list).visible.top, 3);
+    EXPECT_EQ((**list).visible.left, 5);
+}
+
 TEST_F(CellsTest, ALockedListOrCellHandleStillGrowsAndStaysLocked)
 {
     // The handles must move to grow this much, which a locked block cannot; the list manager unlocks them for the
