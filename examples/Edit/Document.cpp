@@ -553,8 +553,9 @@ Document* Document::Open(const std::string& inPath)
 
 Document* Document::OpenOrCreate(const std::string& inPath)
 {
+    // A file yet to be made that a window is already named for comes forward there, as a file that is there does.
     std::error_code error;
-    if (std::filesystem::exists(inPath, error))
+    if (std::filesystem::exists(inPath, error) || Showing(inPath) != nullptr)
         return Open(inPath);
     Document* document = Make(std::filesystem::path(inPath).filename().string());
     if (document != nullptr)

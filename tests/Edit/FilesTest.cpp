@@ -981,6 +981,15 @@ TEST_F(FilesTest, AFileUnderAHardLinkComesForwardInItsWindowAndIsNotSavedOverFro
     const std::string alert = ReadAlertAfter(fDesk.Type(hard).Key(kVirtualKeyReturn));
     EXPECT_NE(alert.find("is open in another window"), std::string::npos) << alert;
     EXPECT_EQ(Contents(path), "linked");
+
+    // A file yet to be made, named twice, has one window, which would otherwise save over the other's.
+    const std::string later = PathOf("named twice.txt");
+    std::filesystem::remove(later);
+    Document* named = Document::OpenOrCreate(later);
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(Document::OpenOrCreate(later), named);
+    EXPECT_EQ(Document::All().size(), windows.size() + 1);
+    EXPECT_EQ(Document::Front(), named);
 }
 
 TEST_F(FilesTest, AnEmptyFileOpensAsAnEmptyDocument)
