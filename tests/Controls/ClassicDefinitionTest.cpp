@@ -19,6 +19,8 @@ namespace {
 constexpr SInt16 kDefinitionID = 200;
 constexpr OSType kDataTag = 'data';
 constexpr Rect kBounds { 20, 20, 40, 220 };
+constexpr SInt16 kScrollStartShift =
+    7; ///< How far the definition moves the point that scrolling to a click starts from.
 const auto kTitle = reinterpret_cast<ConstStr255Param>("\x04Keep");
 
 std::vector<ControlDefProcMessage> gMessages;
@@ -39,6 +41,8 @@ PxRefCon Definition(SInt16 inVariant, ControlRef inControl, ControlDefProcMessag
     gLastParam = inParam;
     if (inMessage == kControlMsgKeyDown)
         gKey = *reinterpret_cast<const ControlKeyDownRec*>(inParam);
+    if (inMessage == kControlMsgGetScrollToHereStartPoint)
+        reinterpret_cast<Point*>(inParam)->h += kScrollStartShift;
     if (const auto answer = gAnswers.find(inMessage); answer != gAnswers.end())
         return answer->second;
     const auto high = static_cast<SInt16>(inParam >> 16), low = static_cast<SInt16>(inParam);
@@ -212,7 +216,7 @@ TEST_F(ClassicDefinitionTest, AnyViewAnswersTheCommonMessages)
     EXPECT_EQ(SetControlData(view, 0, kControlDontInvalidateOnVisChangeTag, 2, &kind), kDataSizeMismatchErr);
 }
 
-TEST_F(ClassicDefinitionTest, AnswersAreReadWholeAndADeclineLeavesTheEventUnanswered)
+TEST_F(ClassicDefinitionTest, AnswersAreReadAtTheirTypesWidthAndADeclineLeavesTheEventUnanswered)
 {
     const ControlRef control = New(kControlSupportsDragAndDrop | kControlIdlesWithTimer);
     SetControlDragTrackingEnabled(control, true);
@@ -229,25 +233,36 @@ TEST_F(ClassicDefinitionTest, AnswersAreReadWholeAndADeclineLeavesTheEventUnansw
         EXPECT_EQ(status, noErr);
         return GetParamOrZero<Boolean>(event, kEventParamControlWouldAcceptDrop);
     };
+    constexpr Point kClick { 25, 100 };
     const auto askWhereToScroll = [&] {
-        return send(kEventControlGetScrollToHereStartPoint, [](EventRef inEvent) {
-            SetParam(inEvent, kEventParamMouseLocation, Point { 25, 100 });
+        const auto [status, event] = send(kEventControlGetScrollToHereStartPoint, [&](EventRef inEvent) {
+            SetParam(inEvent, kEventParamMouseLocation, kClick);
             SetParam(inEvent, kEventParamKeyModifiers, UInt32 { 0 });
-        }).first;
+        });
+        return std::pair { status, GetParamOrZero<Point>(event, kEventParamMouseLocation).h };
     };
 
-    gAnswers[kControlMsgDragWithin] = 0x100;
-    EXPECT_TRUE(askForDrag()) << "an answer whose low byte is 0 still wants the drag";
-    gAnswers[kControlMsgDragWithin] = 0;
-    EXPECT_FALSE(askForDrag());
+    // A definition's answer is a Boolean or a part code, whose register bits above it may be left over.
+    const struct {
+        PxRefCon answer;
+        bool likes;
+    } drags[] = { { 0, false }, { 1, true }, { 0x100, false }, { 0x1FF, true } };
+    for (const auto& d : drags) {
+        gAnswers[kControlMsgDragWithin] = d.answer;
+        EXPECT_EQ(askForDrag() != 0, d.likes) << d.answer;
+    }
 
+    // Only an answer that names a part gives the point that the definition moved; one that names none declines.
     const struct {
         PxRefCon answer;
         OSStatus status;
-    } cases[] = { { 0, eventNotHandledErr }, { 0x10000, noErr }, { kViewPartIndicator, noErr } };
-    for (const auto& c : cases) {
+        SInt16 startH;
+    } starts[] = { { 0, eventNotHandledErr, kClick.h }, { 0x10000, eventNotHandledErr, kClick.h },
+        { kViewPartIndicator, noErr, kClick.h + kScrollStartShift },
+        { 0x10000 | kViewPartIndicator, noErr, kClick.h + kScrollStartShift } };
+    for (const auto& c : starts) {
         gAnswers[kControlMsgGetScrollToHereStartPoint] = c.answer;
-        EXPECT_EQ(askWhereToScroll(), c.status) << c.answer;
+        EXPECT_EQ(askWhereToScroll(), std::pair(c.status, c.startH)) << c.answer;
     }
 }
 
