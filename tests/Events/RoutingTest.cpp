@@ -1,5 +1,6 @@
 // Input from the window server's records to the application, its windows and its tracking loops.
 
+#include "Events/EventDispatcher.h"
 #include "Events/EventParameters.h"
 #include "Events/EventRouting.h"
 #include "Events/Routing/RoutingInternal.h"
@@ -804,6 +805,46 @@ TEST_F(RoutingTest, APressThatActivatedAWindowBehindAModalOneBringsTheModalOneFo
     EXPECT_EQ(GetNextWindow(dialog), back);
     EXPECT_EQ(GetNextWindow(back), middle);
     EXPECT_EQ(GetSysBeepCount(), beeps);
+}
+
+TEST_F(RoutingTest, AModalWindowBlocksClicksBehindItButACommandDragAndASheetsParentFrameGoThrough)
+{
+    struct Answer {
+        PxModalClickResult result;
+        WindowRef modal;
+        WindowModality modality;
+        bool operator==(const Answer&) const = default;
+    };
+    const auto ask = [](WindowRef inWindow, WindowPartCode inPart, UInt32 inModifiers = 0) {
+        Answer answer { 0, nullptr, kWindowModalityNone };
+        answer.result = GetWindowClickModality(inWindow, inPart, inModifiers, nullptr, &answer.modal, &answer.modality);
+        return answer;
+    };
+    const PxModalClickResult kBlockedAndBeeps = kPxModalClickIsModal | kPxModalClickAnnounce;
+
+    const WindowRef back = Open(kDocumentWindowClass, kLeft);
+    const WindowRef dragged = Open(kDocumentWindowClass, kLeft, kWindowAsyncDragAttribute);
+    const WindowRef dialog = Open(kMovableModalWindowClass, kRight);
+    const Answer byDialog { kBlockedAndBeeps, dialog, kWindowModalityAppModal };
+    EXPECT_EQ(ask(back, inContent), byDialog);
+    EXPECT_EQ(ask(back, inDrag), byDialog);
+    EXPECT_EQ(ask(back, inDrag, cmdKey), (Answer { 0, nullptr, kWindowModalityNone }));
+    // The window server is moving a window that drags by itself already: the refusal is not announced.
+    ASSERT_TRUE(_TestWindowAttribute(dragged, kWindowAsyncDragAttribute));
+    EXPECT_EQ(ask(dragged, inDrag), (Answer { kPxModalClickIsModal, dialog, kWindowModalityAppModal }));
+    EXPECT_EQ(ask(dialog, inContent).result, 0u);
+
+    HideWindow(dialog);
+    const WindowRef parent = Open(kDocumentWindowClass, kRight);
+    const WindowRef sheet = Open(kDocumentWindowClass, kRight);
+    ASSERT_EQ(SetWindowModality(sheet, kWindowModalityWindowModal, parent), noErr);
+    const Answer bySheet { kBlockedAndBeeps, sheet, kWindowModalityWindowModal };
+    for (const WindowPartCode part : { inContent, inGoAway, inProxyIcon })
+        EXPECT_EQ(ask(parent, part), bySheet) << part;
+    for (const WindowPartCode part : { inDrag, inGrow, inZoomIn, inZoomOut, inCollapseBox, inStructure })
+        EXPECT_EQ(ask(parent, part).result, 0u) << part;
+    EXPECT_EQ(ask(back, inContent).result, 0u) << "a sheet blocks its own parent only";
+    SetWindowModality(sheet, kWindowModalityNone, nullptr);
 }
 
 TEST_F(RoutingTest, ModalLoopOutlastsItsStateAndItsWindowAndCanStillBeQuit)
