@@ -8,6 +8,8 @@
 #include "Support/FreshProcess.h"
 #include "Support/ReportLog.h"
 
+#include <Platform/DwSInjection.h>
+
 #include <atomic>
 #include <cerrno>
 #include <thread>
@@ -108,6 +110,19 @@ TEST_F(EventQueueTest, AFlushByListTakesTheFirstMatchOnlyWhenAskedAndNeedsATypeT
                   GetMainEventQueue(), 1, &first, kEventFlushFirstMatchOnly | kEventFlushSkipPreFlush),
         noErr);
     EXPECT_EQ(TakeAll(), (Kinds { 2, 3, 1 }));
+}
+
+TEST_F(EventQueueTest, AFlushOfTheMainQueueAlsoTakesMatchingInputStillAtTheWindowServerUnlessAskedNotTo)
+{
+    const EventTypeSpec press { kEventClassMouse, kEventMouseDown };
+    for (const OptionBits options : { OptionBits { 0 }, OptionBits { kEventFlushSkipPreFlush } }) {
+        DwSInjectMouseButton(0, true, 1);
+        EXPECT_EQ(FlushEventsMatchingListFromQueueWithOptions(GetMainEventQueue(), 1, &press, options), noErr);
+        const TestEvent waiting(AcquireFirstMatchingEventInQueue(GetMainEventQueue(), 1, &press, 0));
+        EXPECT_EQ(waiting != nullptr, options != 0) << options;
+        DwSInjectMouseButton(0, false, 0);
+        FlushEventQueue(GetMainEventQueue());
+    }
 }
 
 TEST_F(EventQueueTest, TheRoomLeftEndsAtTheLimitAndAQuietPostIsQueuedAllTheSame)
