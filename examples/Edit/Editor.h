@@ -29,6 +29,9 @@ enum : UInt32 {
     /// The encodings that a plain-text file is saved in.
     kUTF8Command = 'eut8',
     kWesternCommand = 'ewin',
+    /// Offered only for a document whose file is in UTF-16 of that byte order.
+    kUTF16BigEndianCommand = 'eubg',
+    kUTF16LittleEndianCommand = 'eult',
     /// The text object's own Edit commands that have no name in the library.
     kUndoCommand = 'undo',
     kRedoCommand = 'redo',
@@ -199,6 +202,8 @@ public:
     Outcome SaveTo(const std::string& inPath);
     /// The encoding that its plain-text file is read and saved in.
     KyStringEncoding Encoding() const { return fEncoding; }
+    /// The encoding of its plain-text file as last read or saved.
+    KyStringEncoding SavedEncoding() const { return fSavedEncoding; }
     /// Saves its plain text in the encoding from now on, which is a change to save.
     void SetEncoding(KyStringEncoding inEncoding);
     /// Asks for the paper that the document is printed on.

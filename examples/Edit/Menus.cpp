@@ -4,7 +4,9 @@
 
 #include "Editor.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 
 namespace {
 
@@ -27,6 +29,15 @@ constexpr UInt32 kOneSizeLarger = 1;
 constexpr UInt32 kOneSizeSmaller = 0x80000000;
 /// The sizes offered, the size of a new document's text among them.
 constexpr UInt8 kSizes[] = { 9, 10, 11, 12, 13, 14, 18, 24, 36, 48 };
+
+/// The Text Encoding menu's items and the encodings that they choose.
+struct EncodingItem {
+    UInt32 command;
+    KyStringEncoding encoding;
+};
+constexpr EncodingItem kEncodingItems[] = { { kUTF8Command, kKyStringEncodingUTF8 },
+    { kWesternCommand, kFallbackEncoding }, { kUTF16BigEndianCommand, kKyStringEncodingUTF16BE },
+    { kUTF16LittleEndianCommand, kKyStringEncodingUTF16LE } };
 
 struct Item {
     KyStringRef title = nullptr; ///< none: a separator
@@ -70,6 +81,42 @@ MenuRef MakeSizeMenu()
     SetMenuItemCommandKey(menu, index, false, '=');
     AppendMenuItemTextWithKyString(menu, KYSTR("Smaller"), 0, kSmallerCommand, &index);
     SetMenuItemCommandKey(menu, index, false, '-');
+    return menu;
+}
+
+/// The item of the encoding menu that has the command, if any.
+const EncodingItem* EncodingItemOf(UInt32 inCommand)
+{
+    const auto* item = std::ranges::find(kEncodingItems, inCommand, &EncodingItem::command);
+    return item != std::end(kEncodingItems) ? item : nullptr;
+}
+
+/// Whether the document may be given the item's encoding. UTF-16 is offered only in the byte order of the
+/// document's file, or of the encoding it has, so that a file read in it can go back to it: the menu turns no other
+/// file into UTF-16.
+bool Offers(const Document& inDocument, const EncodingItem& inItem)
+{
+    return !IsUTF16Encoding(inItem.encoding) || inDocument.Encoding() == inItem.encoding
+        || inDocument.SavedEncoding() == inItem.encoding;
+}
+
+/// Shows the encoding menu's item where the front document is offered its encoding, and hides it elsewhere: whether
+/// the item is checked, being the document's encoding.
+bool MarkEncoding(MenuRef inMenu, MenuItemIndex inItem, const EncodingItem& inChoice, const Document* inDocument)
+{
+    const bool shown = inDocument != nullptr ? Offers(*inDocument, inChoice) : !IsUTF16Encoding(inChoice.encoding);
+    const MenuItemAttributes hidden = kMenuItemAttrHidden;
+    ChangeMenuItemAttributes(inMenu, inItem, shown ? 0 : hidden, shown ? hidden : 0);
+    return inDocument != nullptr && inDocument->Encoding() == inChoice.encoding;
+}
+
+/// UTF-16 is hidden until a document's file is in it.
+MenuRef MakeEncodingMenu()
+{
+    MenuRef menu = MakeMenu(kEncodingMenuID, KYSTR("Text Encoding"), {});
+    for (const EncodingItem& item : kEncodingItems)
+        AppendMenuItemTextWithKyString(menu, Text(EncodingName(item.encoding)).Get(),
+            IsUTF16Encoding(item.encoding) ? MenuItemAttributes(kMenuItemAttrHidden) : 0, item.command, nullptr);
     return menu;
 }
 
@@ -156,9 +203,8 @@ OSStatus MarkMenu(EventHandlerCallRef, EventRef inEvent, void*)
             checked = shared.hasStyle && (shared.style & (command & kCommandValueMask)) != 0;
         else if (command == kPlainCommand)
             checked = shared.hasStyle && shared.style == 0;
-        else if (command == kUTF8Command || command == kWesternCommand)
-            checked = document != nullptr
-                && document->Encoding() == (command == kUTF8Command ? kKyStringEncodingUTF8 : kFallbackEncoding);
+        else if (const EncodingItem* choice = EncodingItemOf(command); choice != nullptr)
+            checked = MarkEncoding(menu, item, *choice, document);
         else if (command == kPxCommandShowToolbar || command == kPxCommandHideToolbar)
             NameToolbarItem(menu, item, document);
         CheckMenuItem(menu, item, checked);
@@ -185,6 +231,16 @@ OSStatus ForgetActions(EventHandlerCallRef, EventRef inEvent, void*)
             SetMenuItemTextWithKyString(menu, item, command == kUndoCommand ? KYSTR("Undo") : KYSTR("Redo"));
     }
     return eventNotHandledErr;
+}
+
+/// The Text Encoding menu's commands, of the encodings that it offers the document.
+bool DoEncodingCommand(UInt32 inCommand, Document* inDocument)
+{
+    const EncodingItem* choice = EncodingItemOf(inCommand);
+    if (choice == nullptr || inDocument == nullptr || !Offers(*inDocument, *choice))
+        return false;
+    inDocument->SetEncoding(choice->encoding);
+    return true;
 }
 
 /// The File menu's commands.
@@ -216,12 +272,7 @@ bool DoFileCommand(UInt32 inCommand, Document* inDocument)
         if (inDocument != nullptr)
             inDocument->Print();
         return inDocument != nullptr;
-    case kUTF8Command:
-    case kWesternCommand:
-        if (inDocument != nullptr)
-            inDocument->SetEncoding(inCommand == kUTF8Command ? kKyStringEncodingUTF8 : kFallbackEncoding);
-        return inDocument != nullptr;
-    default: return false;
+    default: return DoEncodingCommand(inCommand, inDocument);
     }
 }
 
@@ -353,9 +404,7 @@ void InstallMenus()
             { KYSTR("Page Setup…"), kPageSetupCommand, 'P', kMenuShiftModifier },
             { KYSTR("Print…"), kPxCommandPrint, 'P' } });
     // The encoding that a plain-text file is saved in.
-    MenuRef encodings = MakeMenu(kEncodingMenuID, KYSTR("Text Encoding"),
-        { { Text(EncodingName(kKyStringEncodingUTF8)).Get(), kUTF8Command },
-            { Text(EncodingName(kFallbackEncoding)).Get(), kWesternCommand } });
+    MenuRef encodings = MakeEncodingMenu();
     MenuItemIndex encodingItem = 0;
     GetIndMenuItemWithCommandID(file, kSaveAsCommand, 1, nullptr, &encodingItem);
     SetMenuItemHierarchicalMenu(file, encodingItem + 1, encodings);

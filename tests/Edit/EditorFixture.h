@@ -121,23 +121,61 @@ protected:
         ItemLook look;
         fDesk.Press(TitleSpot(inMenu))
             .Wait(kMenuTime)
-            .Then([&] {
-                look.enabled = IsMenuItemEnabled(inMenu, inItem);
-                CharParameter mark = 0;
-                GetItemMark(inMenu, inItem, &mark);
-                look.checked = mark == kCheckCharCode;
-                GetMenuItemBounds(inMenu, inItem, &look.bounds);
-                KyStringRef name = nullptr;
-                CopyMenuItemTextAsKyString(inMenu, inItem, &name);
-                look.name = name != nullptr ? ToStdString(name) : "<none>";
-                if (name != nullptr)
-                    KyRelease(name);
-            })
+            .Then([&] { look = LookAt(inMenu, inItem); })
             .MoveTo(kAwayFromMenus)
             .Release()
             .Wait(kMenuTime)
             .Run();
         return look;
+    }
+
+    /// Opens the submenu of a menu bar menu's item by a press on the menu's title and a move onto the item, and
+    /// looks at the submenu's items that are shown; then lets go away from the menus, which chooses nothing.
+    std::vector<ItemLook> LookInSubmenu(MenuRef inMenu, MenuItemIndex inItem)
+    {
+        MenuRef submenu = nullptr;
+        EXPECT_EQ(GetMenuItemHierarchicalMenu(inMenu, inItem, &submenu), noErr);
+        std::vector<ItemLook> looks;
+        OpenSubmenu(inMenu, inItem)
+            .Then([&] {
+                for (MenuItemIndex item = 1; item <= CountMenuItems(submenu); ++item) {
+                    MenuItemAttributes attributes = 0;
+                    GetMenuItemAttributes(submenu, item, &attributes);
+                    if ((attributes & kMenuItemAttrHidden) == 0)
+                        looks.push_back(LookAt(submenu, item));
+                }
+            })
+            .MoveTo(kAwayFromMenus)
+            .Release()
+            .Wait(kMenuTime)
+            .Run();
+        return looks;
+    }
+
+    /// Chooses the item of the command from the submenu of a menu bar menu's item with the mouse; false if the
+    /// submenu shows no such item enabled, which chooses nothing.
+    bool ChooseInSubmenu(MenuRef inMenu, MenuItemIndex inItem, UInt32 inCommand)
+    {
+        MenuRef submenu = nullptr;
+        EXPECT_EQ(GetMenuItemHierarchicalMenu(inMenu, inItem, &submenu), noErr);
+        MenuItemIndex chosen = 0;
+        if (GetIndMenuItemWithCommandID(submenu, inCommand, 1, nullptr, &chosen) != noErr)
+            return false;
+        ItemLook look;
+        MenuItemAttributes attributes = 0;
+        OpenSubmenu(inMenu, inItem)
+            .Then([&] {
+                look = LookAt(submenu, chosen);
+                GetMenuItemAttributes(submenu, chosen, &attributes);
+            })
+            .MoveTo(kAwayFromMenus)
+            .Release()
+            .Wait(kMenuTime)
+            .Run();
+        if ((attributes & kMenuItemAttrHidden) != 0 || !look.enabled)
+            return false;
+        OpenSubmenu(inMenu, inItem).MoveTo(Middle(look.bounds)).Wait(kMenuTime).Release().Wait(kMenuTime).Run();
+        return true;
     }
 
     ItemLook Look(UInt32 inCommand)
@@ -153,9 +191,13 @@ protected:
     bool Choose(MenuRef inMenu, MenuItemIndex inItem)
     {
         const ItemLook look = Look(inMenu, inItem);
-        const Point middle { SInt16((look.bounds.top + look.bounds.bottom) / 2),
-            SInt16((look.bounds.left + look.bounds.right) / 2) };
-        fDesk.Press(TitleSpot(inMenu)).Wait(kMenuTime).MoveTo(middle).Wait(kMenuTime).Release().Wait(kMenuTime).Run();
+        fDesk.Press(TitleSpot(inMenu))
+            .Wait(kMenuTime)
+            .MoveTo(Middle(look.bounds))
+            .Wait(kMenuTime)
+            .Release()
+            .Wait(kMenuTime)
+            .Run();
         return look.enabled;
     }
 
@@ -184,6 +226,36 @@ private:
         // A plain-text file has no resource fork to look for its styles in.
         "FSpOpenResFile_failed",
     };
+
+    static Point Middle(const Rect& inBounds)
+    {
+        return { SInt16((inBounds.top + inBounds.bottom) / 2), SInt16((inBounds.left + inBounds.right) / 2) };
+    }
+
+    /// What the user sees of an item of a menu that is open.
+    static ItemLook LookAt(MenuRef inMenu, MenuItemIndex inItem)
+    {
+        ItemLook look;
+        look.enabled = IsMenuItemEnabled(inMenu, inItem);
+        CharParameter mark = 0;
+        GetItemMark(inMenu, inItem, &mark);
+        look.checked = mark == kCheckCharCode;
+        GetMenuItemBounds(inMenu, inItem, &look.bounds);
+        KyStringRef name = nullptr;
+        CopyMenuItemTextAsKyString(inMenu, inItem, &name);
+        look.name = name != nullptr ? ToStdString(name) : "<none>";
+        if (name != nullptr)
+            KyRelease(name);
+        return look;
+    }
+
+    /// Presses on the menu's title and rests on its item, whose submenu opens: the script goes on from there, the
+    /// mouse still down.
+    Desk& OpenSubmenu(MenuRef inMenu, MenuItemIndex inItem)
+    {
+        const ItemLook parent = Look(inMenu, inItem);
+        return fDesk.Press(TitleSpot(inMenu)).Wait(kMenuTime).MoveTo(Middle(parent.bounds)).Wait(kMenuTime);
+    }
 
     static Point TitleSpot(MenuRef inMenu)
     {

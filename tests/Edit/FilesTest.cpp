@@ -201,6 +201,38 @@ protected:
         std::signal(SIGXFSZ, oldSignal);
         return alert;
     }
+
+    /// The items of File > Text Encoding that the user sees, by name, and whether each is checked.
+    using Encodings = std::vector<std::pair<std::string, bool>>;
+    Encodings EncodingMenu()
+    {
+        const auto [file, item] = TextEncodingItem();
+        Encodings shown;
+        for (const ItemLook& look : LookInSubmenu(file, item))
+            shown.emplace_back(look.name, look.checked);
+        return shown;
+    }
+
+    bool ChooseEncoding(UInt32 inCommand)
+    {
+        const auto [file, item] = TextEncodingItem();
+        return ChooseInSubmenu(file, item, inCommand);
+    }
+
+    /// The File menu's item whose submenu holds the encodings.
+    static std::pair<MenuRef, MenuItemIndex> TextEncodingItem()
+    {
+        MenuRef encodings = nullptr;
+        EXPECT_EQ(GetIndMenuItemWithCommandID(nullptr, kUTF8Command, 1, &encodings, nullptr), noErr);
+        MenuRef file = nullptr;
+        EXPECT_EQ(GetIndMenuItemWithCommandID(nullptr, kSaveCommand, 1, &file, nullptr), noErr);
+        for (MenuItemIndex item = 1; item <= CountMenuItems(file); ++item)
+            if (MenuRef submenu = nullptr;
+                GetMenuItemHierarchicalMenu(file, item, &submenu) == noErr && submenu == encodings)
+                return { file, item };
+        ADD_FAILURE() << "File has no Text Encoding item";
+        return { file, 0 };
+    }
 };
 
 TEST_F(FilesTest, SaveAsNamesTheWindowAfterTheNewFileAndAsksBeforeReplacingOne)
@@ -908,6 +940,53 @@ TEST_F(FilesTest, BytesThatAreNotUTF8OpenInWesternAndAreSavedBackInIt)
         "\x93"
         "caf\xE9\x94 \x80X");
     EXPECT_FALSE(opened->HasChanges());
+}
+
+TEST_F(FilesTest, TheTextEncodingMenuChecksAUTF16FilesByteOrderAndOffersItAgainUntilTheFileIsSavedInAnother)
+{
+    const Encodings utf8Only { { "UTF-8", true }, { "Western (Windows-1252)", false } };
+    EXPECT_EQ(EncodingMenu(), utf8Only) << "a new document";
+    const struct {
+        const char* name;
+        std::string bytes;
+        UInt32 command;
+        std::string saved;
+    } cases[] = {
+        { "UTF-16 (big-endian)", "\xFE\xFF\0h\0i"s, kUTF16BigEndianCommand, "\xFE\xFF\0h\0i\0X"s },
+        { "UTF-16 (little-endian)", "\xFF\xFEh\0i\0"s, kUTF16LittleEndianCommand, "\xFF\xFEh\0i\0X\0"s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = PathOf("order.txt");
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        Document* opened = OpenByMenu(path);
+        ASSERT_NE(opened, nullptr) << "the file did not open";
+        EXPECT_EQ(
+            EncodingMenu(), (Encodings { { "UTF-8", false }, { "Western (Windows-1252)", false }, { c.name, true } }));
+
+        // Chosen away and back again, the encoding is no change to save.
+        ASSERT_TRUE(ChooseEncoding(kUTF8Command));
+        EXPECT_EQ(opened->Encoding(), kKyStringEncodingUTF8);
+        EXPECT_TRUE(opened->HasChanges());
+        EXPECT_EQ(
+            EncodingMenu(), (Encodings { { "UTF-8", true }, { "Western (Windows-1252)", false }, { c.name, false } }));
+        ASSERT_TRUE(ChooseEncoding(c.command)) << "the file's own encoding is not offered";
+        EXPECT_FALSE(opened->HasChanges());
+        EXPECT_EQ(TitleOf(opened->Window()), "order.txt — "s + c.name);
+        RUVSetSelection(opened->Object(), kRUVEndOffset, kRUVEndOffset);
+        TypeAndSave("X");
+        EXPECT_EQ(Contents(path), c.saved);
+
+        // Once the file is in UTF-8, UTF-16 is no more its own, and its command changes nothing.
+        ASSERT_TRUE(ChooseEncoding(kUTF8Command));
+        Shortcut(kVirtualKeyS);
+        EXPECT_EQ(Contents(path), "hiX");
+        EXPECT_EQ(EncodingMenu(), utf8Only);
+        Command(c.command);
+        EXPECT_EQ(opened->Encoding(), kKyStringEncodingUTF8);
+        EXPECT_FALSE(opened->HasChanges());
+        Close(opened);
+    }
 }
 
 TEST_F(FilesTest, AFileOfBinaryDataIsRefusedInWords)
