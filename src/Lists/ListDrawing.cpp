@@ -24,6 +24,15 @@ constexpr SInt16 kScrollBarWidth = 16;
 
 SInt16 sPreviousThumbValue = 0;
 
+/// The part of a shift of one edge pair that the limits allow: as JustifyBounds would leave it, the far edge no further
+/// than the far limit and then the near edge no nearer than the near limit.
+SInt16 LimitedShift(SInt16 inShift, SInt16 inNear, SInt16 inFar, SInt16 inNearLimit, SInt16 inFarLimit)
+{
+    const SInt32 least = inNearLimit - inNear;
+    const SInt32 most = std::max<SInt32>(least, inFarLimit - inFar);
+    return static_cast<SInt16>(std::clamp<SInt32>(inShift, least, most));
+}
+
 Rect CellRectInView(ListHandle inList, Cell inCell)
 {
     Rect rect;
@@ -185,8 +194,9 @@ void MoveBounds(ListHandle inList, const ListBounds& inVisible, bool inUpdate)
     if (ListDrawingIsOn(inList)) {
         const Point size = (**inList).cellSize;
         const Rect view = (**inList).rView;
-        ScrollRect(&view, static_cast<SInt16>((old.left - inVisible.left) * size.h),
-            static_cast<SInt16>((old.top - inVisible.top) * size.v), uncovered);
+        // A distance past 16 bits is still one that uncovers the whole view.
+        ScrollRect(&view, ClampedLength((old.left - inVisible.left) * size.h),
+            ClampedLength((old.top - inVisible.top) * size.v), uncovered);
     }
     (**inList).visible = inVisible;
     if (inUpdate)
@@ -197,8 +207,11 @@ void LScrollCore(SInt16 inColumns, SInt16 inRows, ListHandle inList, bool inAdju
 {
     if (inColumns == 0 && inRows == 0)
         return;
+    // Cut to the limits first, so that a shift of any size leaves the range inside 16 bits.
+    const ListBounds limits = GetPartialFitDataBounds(inList);
     ListBounds moved = (**inList).visible;
-    OffsetRect(&moved, inColumns, inRows);
+    OffsetRect(&moved, LimitedShift(inColumns, moved.left, moved.right, limits.left, limits.right),
+        LimitedShift(inRows, moved.top, moved.bottom, limits.top, limits.bottom));
     if (JustifyBounds(inList, &moved))
         return;
     MoveBounds(inList, moved, true);

@@ -54,6 +54,40 @@ TEST_F(DrawingTest, ScrollingStopsAtThePartialFitLimitsAndSetsTheBar)
     EXPECT_EQ(frame.top, 9);
 }
 
+// However far a scroll is asked for, the range stops at the limits, and every row it brings in is drawn.
+TEST_F(DrawingTest, AScrollOfAnySizeStopsAtTheLimitsAndDrawsTheRowsItBringsIn)
+{
+    const ListHandle list = Make(10, 3, Rect { 10, 10, 110, 110 }, Point { 16, 50 }, true);
+    struct Case {
+        SInt16 startRow, columns, rows;
+        ListBounds visible;
+    };
+    // Seven rows show, the last in part, so the rows may run to 11; two whole columns, so the columns to 3.
+    for (const Case& c : { Case { 0, 0, 32767, { 4, 0, 11, 2 } }, Case { 2, 0, 32767, { 4, 0, 11, 2 } },
+             Case { 3, 0, -32768, { 0, 0, 7, 2 } }, Case { 0, 32767, 0, { 0, 1, 7, 3 } },
+             Case { 5, 32767, -32768, { 0, 1, 7, 3 } } }) {
+        LScroll(-100, -100, list);
+        LScroll(0, c.startRow, list);
+        LScroll(c.columns, c.rows, list);
+        const ListBounds& visible = (**list).visible;
+        EXPECT_EQ(std::tie(visible.top, visible.left, visible.bottom, visible.right),
+            std::tie(c.visible.top, c.visible.left, c.visible.bottom, c.visible.right))
+            << c.startRow << " by " << c.columns << ", " << c.rows;
+    }
+
+    // 4096 rows of 16 pixels are 65536 pixels, which a 16-bit distance would take for none at all.
+    const ListDefSpec spec { kListDefUserProcType, { RecordingDefinition } };
+    ASSERT_EQ(RegisterListDefinition(128, &spec), noErr);
+    const ListHandle tall = Make(5000, 1, Rect { 10, 10, 110, 110 }, Point { 16, 100 }, true, 128);
+    gMessages.clear();
+    LScroll(0, 4096, tall);
+    EXPECT_EQ((**tall).visible.top, 4096);
+    EXPECT_EQ(gMessages.size(), 7u) << "each row now in view is drawn";
+    LDispose(tall);
+    Forget(tall);
+    EXPECT_EQ(RegisterListDefinition(128, nullptr), noErr);
+}
+
 TEST_F(DrawingTest, PageDownScrollsOneRowLessThanThePage)
 {
     const ListHandle list = Make(40, 1, Rect { 10, 10, 122, 110 }, Point { 16, 100 }, true);
