@@ -2333,6 +2333,53 @@ TEST_P(ButtonTest, BevelButtonMenuOpensAboveOnlyWhenShortOfRoomBelow)
     }
 }
 
+// A menu on the right hangs from the button's top right corner. Short of room below that corner it is raised to end 4
+// pixels above the bottom of the space for menus, or, taller than that space less 10, starts 4 pixels below its top.
+TEST_P(ButtonTest, BevelButtonMenuOnTheRightIsRaisedOnlyWhenShortOfRoomBelowItsTop)
+{
+    Rect available {};
+    GetAvailableMenuPositioningBounds(Point { 300, 300 }, kThemeMenuTypePopUp, &available);
+    const std::string tall(RectHeight(available) / 10, 'T');
+    enum class Place {
+        kAtTheButton,
+        kAboveTheBottom,
+        kBelowTheTop
+    };
+    const struct {
+        SInt16 room;
+        std::string items;
+        Place place;
+    } cases[] = { { 200, "ABC", Place::kAtTheButton }, { 40, "ABC", Place::kAboveTheBottom },
+        { 40, tall, Place::kBelowTheTop } };
+    for (const auto& row : cases) {
+        // The button's top edge lies the room above the bottom of the space for menus.
+        const SInt16 top = SInt16(available.bottom - row.room);
+        MoveWindow(fWindow, kContent.left, SInt16(top - fBounds.top), false);
+        const MenuRef menu = MakeLetters(212, row.items);
+        ASSERT_EQ(CreateBevelButtonControl(fWindow, &fBounds, KYSTR("Pen"), 0, kControlBehaviorPushbutton, nullptr, 0,
+                      0, kControlBevelButtonMenuOnRight, &fControl),
+            noErr);
+        SetViewData(fControl, kControlBevelButtonOwnedMenuRefTag, menu);
+        Settle();
+        CalcMenuSize(menu);
+        const SInt16 height = GetMenuHeight(menu);
+        Rect first {};
+        fDesk.Press(Point { SInt16(top + 8), SInt16(kContent.left + fBounds.left + 8) })
+            .Wait(0.2)
+            .Then([&] { GetMenuItemBounds(menu, 1, &first); })
+            .Wait(0.4)
+            .Release()
+            .Wait(0.2)
+            .Run();
+        const SInt16 expected = row.place == Place::kAtTheButton ? top
+            : row.place == Place::kAboveTheBottom                ? SInt16(available.bottom - 4 - height)
+                                                                 : SInt16(available.top + 4);
+        EXPECT_EQ(first.top, expected) << row.room << " " << row.items.size();
+        EXPECT_GE(first.left, kContent.left + fBounds.right) << "beside the button";
+        DisposeControl(fControl);
+    }
+}
+
 TEST_P(ButtonTest, MultiValueBevelMenuTogglesTheMarksOfItsChoices)
 {
     const MenuRef menu = MakeLetters(208, "ABC");

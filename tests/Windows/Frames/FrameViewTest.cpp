@@ -351,6 +351,36 @@ TEST_F(FrameViewTest, AResizedFrameLooksAsItDoesWhenRedrawnWhole)
     }
 }
 
+// A frame redraws what its highlight changes: the title bar of a standard document, the buttons and the title of a
+// metal or utility window.
+TEST_F(FrameViewTest, AFrameHighlightedOnAndOffLooksAsItDoesWhenRedrawnWhole)
+{
+    const struct {
+        WindowClass windowClass;
+        WindowAttributes look;
+    } cases[] = { { kDocumentWindowClass, kWindowNoAttributes }, { kDocumentWindowClass, kWindowMetalAttribute },
+        { kDocumentWindowClass, kWindowPlasticAttribute }, { kFloatingWindowClass, kWindowNoAttributes },
+        { kFloatingWindowClass, kWindowMetalAttribute } };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(testing::Message() << row.windowClass << ", " << row.look);
+        const WindowRef window = Show(row.windowClass,
+            kModern | kWindowStandardDocumentAttributes | kWindowToolbarButtonAttribute | row.look, KYSTR("Untitled"));
+        fDesk.Run();
+        std::vector<std::vector<UInt32>> looks;
+        for (const bool highlighted : { false, true }) {
+            HiliteWindow(window, highlighted);
+            fDesk.Run();
+            const auto drawn = Desk::Pixels(Bounds(window, kWindowStructureRgn));
+            _PxViewSetSubtreeNeedsDisplay(PxViewGetRoot(window), true);
+            fDesk.Run();
+            EXPECT_TRUE(drawn == Desk::Pixels(Bounds(window, kWindowStructureRgn))) << highlighted;
+            looks.push_back(drawn);
+        }
+        EXPECT_FALSE(looks[0] == looks[1]) << "the highlight shows";
+        HideWindow(window);
+    }
+}
+
 TEST_F(FrameViewTest, OnlyAGrowBoxCanBeMadeTransparent)
 {
     const WindowRef window = ShowDocument();
