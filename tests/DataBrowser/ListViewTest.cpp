@@ -2,6 +2,7 @@
 // data tags, selection by clicks and keys, type selection and drawing.
 #include "DataBrowser/List/ListView.h"
 #include "AccessibleShortage.h"
+#include "Controls/Source/PxViewInternal.h"
 #include "DataBrowser/Browser/Browser.h"
 #include "DataBrowser/Core/Geometry32.h"
 #include "DataBrowser/Core/ItemData.h"
@@ -446,6 +447,58 @@ TEST_F(ListViewTest, ATextCellShowsItsWholeTextWhenTheColumnHoldsItAndTheContent
         const std::string what = "inset " + std::to_string(c.inset) + ", " + std::to_string(c.spare) + " px to spare";
         EXPECT_EQ(text->Truncated(), c.truncated) << what;
         EXPECT_EQ(RectWidth(text->const_Bounds()) < measured, c.truncated) << what;
+    }
+}
+
+/// Whether the middles of the rows wait to be drawn again, from the first row on.
+std::vector<bool> RowsToRedraw(ControlRef inBrowser, const TListView& inList, UInt32 inCount)
+{
+    const Shape invalid = PxView::FindPxView(inBrowser)->BuildAggregateInvalidRegion();
+    std::vector<bool> rows;
+    for (UInt32 row = 0; row < inCount; ++row) {
+        const Rect content = inList.ContentBounds();
+        Rect bounds = inList.RowBounds(row, content, inList.GetScrollPosition());
+        SectRect(&bounds, &content, &bounds);
+        rows.push_back(invalid.Contains(PxPoint { float(bounds.left + bounds.right) / 2, float(bounds.top + 1) })
+            && invalid.Contains(PxPoint { float(bounds.left + bounds.right) / 2, float(bounds.bottom - 1) }));
+    }
+    return rows;
+}
+
+TEST_F(ListViewTest, AnActivationChangeRedrawsTheRunsOfSelectedRowsAndARefreshItsBandOfRows)
+{
+    gNames.assign(40, "row");
+    AddNames(40);
+    URect32 visible;
+    List().VisibleCells(visible, List().ContentBounds(), List().GetScrollPosition(), false);
+    ASSERT_GE(visible.bottom, 6u);
+    const UInt32 shown = visible.bottom + 1;
+    const auto redrawn = [&](std::initializer_list<UInt32> inRows) {
+        std::vector<bool> rows(shown, false);
+        for (const UInt32 row : inRows)
+            rows[row] = true;
+        return rows;
+    };
+    const auto drawn = [&] {
+        fDesk.Run();
+        ASSERT_EQ(RowsToRedraw(fBrowser, List(), shown), redrawn({}));
+    };
+
+    const DataBrowserItemID selected[] = { 2, 3, 5, shown };
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 4, selected, kDataBrowserItemsAssign), noErr);
+    drawn();
+    List().ActiveStateChanged(false);
+    EXPECT_EQ(RowsToRedraw(fBrowser, List(), shown), redrawn({ 1, 2, 4, visible.bottom }));
+
+    const struct {
+        UInt32 first, last;
+        std::vector<bool> rows;
+    } refreshes[] = { { 3, 4, redrawn({ 3, 4 }) }, { 5, 2, redrawn({}) },
+        { visible.bottom + 1, 0xFFFFFFFF, redrawn({}) }, { 0, 0xFFFFFFFF, std::vector<bool>(shown, true) } };
+    for (const auto& refresh : refreshes) {
+        drawn();
+        List().RefreshRows(refresh.first, refresh.last);
+        EXPECT_EQ(RowsToRedraw(fBrowser, List(), shown), refresh.rows) << refresh.first << " to " << refresh.last;
     }
 }
 

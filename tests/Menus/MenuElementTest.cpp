@@ -3,10 +3,14 @@
 #include "Menus/Source/Element/MenuElementInterface.h"
 #include "Support/KyValues.h"
 
+#include <Platform/KyBase.h>
 #include <Platform/OvDescriptors.h>
 #include <Plexa/KeyCodes.h>
 #include <Plexa/TypeCodes.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -261,4 +265,163 @@ TEST(MenuElementTest, ADeletionAnswersTheFirstRemovalThatTheClientRefusesAndStil
     EXPECT_EQ(told.rows, (std::vector<KyIndex> { 1, 2, 3 }));
     EXPECT_EQ(_MenuElementGetCount(element), 2u);
     EXPECT_EQ(IdentifierOf(element, 1), "row 4");
+}
+
+namespace {
+
+/// A client that keeps row 0's identifier itself and leaves every other value to the standard entries.
+struct IdentifierKeeper {
+    MenuElementCallBacks standard {};
+    Ref<KyStringRef> identifier;
+    std::vector<std::string> keys;
+
+    static IdentifierKeeper& From(const void* inRefcon)
+    {
+        return *static_cast<IdentifierKeeper*>(const_cast<void*>(inRefcon));
+    }
+    bool Keeps(KyIndex inIndex, KyStringRef inKey)
+    {
+        keys.push_back(ToStdString(inKey));
+        return inIndex == 0 && ToStdString(inKey) == "orvel.pxelement.id";
+    }
+
+    static OSStatus Get(MenuElementRef inElement, KyIndex inIndex, KyStringRef inKey, OSType inType, OSType* outType,
+        ByteCount inSize, ByteCount* outSize, void* outBuffer, const void* inRefcon)
+    {
+        IdentifierKeeper& keeper = From(inRefcon);
+        if (!keeper.Keeps(inIndex, inKey))
+            return keeper.standard.get(
+                inElement, inIndex, inKey, inType, outType, inSize, outSize, outBuffer, inRefcon);
+        if (keeper.identifier == nullptr)
+            return elementKeyNotFoundErr;
+        const KyStringRef value = keeper.identifier;
+        if (outType != nullptr)
+            *outType = typeKyStringRef;
+        if (outSize != nullptr)
+            *outSize = sizeof(value);
+        if (outBuffer != nullptr && inSize >= sizeof(value))
+            std::memcpy(outBuffer, &value, sizeof(value));
+        return noErr;
+    }
+    static OSStatus Set(KyAllocatorRef inAllocator, MenuElementRef inElement, KyIndex inIndex, KyStringRef inKey,
+        OSType inType, ByteCount inSize, const void* inData, OptionBits inMode, const void* inRefcon)
+    {
+        IdentifierKeeper& keeper = From(inRefcon);
+        if (!keeper.Keeps(inIndex, inKey))
+            return keeper.standard.set(
+                inAllocator, inElement, inIndex, inKey, inType, inSize, inData, inMode, inRefcon);
+        keeper.identifier = Retained(*static_cast<const KyStringRef*>(inData));
+        return noErr;
+    }
+    static OSStatus Remove(
+        KyAllocatorRef inAllocator, MenuElementRef inElement, KyIndex inIndex, KyStringRef inKey, const void* inRefcon)
+    {
+        IdentifierKeeper& keeper = From(inRefcon);
+        if (!keeper.Keeps(inIndex, inKey))
+            return keeper.standard.remove(inAllocator, inElement, inIndex, inKey, inRefcon);
+        keeper.identifier.Reset();
+        return noErr;
+    }
+    static OSStatus RemoveRowData(KyAllocatorRef, MenuElementRef, KyIndex inIndex, const void* inRefcon)
+    {
+        if (inIndex == 0)
+            From(inRefcon).identifier.Reset();
+        return noErr;
+    }
+};
+
+std::optional<std::string> CopiedIdentifier(MenuElementRef inElement, KyIndex inRow, OSStatus inExpected = noErr)
+{
+    KyStringRef identifier = KYSTR("not written");
+    EXPECT_EQ(_MenuElementCopyIdentifier(inElement, inRow, &identifier), inExpected);
+    const Ref<KyStringRef> copy = Adopted(identifier);
+    return copy != nullptr ? std::optional(ToStdString(copy)) : std::nullopt;
+}
+
+}
+
+TEST(MenuElementTest, AClientTableTakesTheKeysItWantsByTheirNamesAndForwardsTheRestToTheStandardEntries)
+{
+    IdentifierKeeper keeper;
+    ASSERT_EQ(_MenuElementGetStdCallbacks(0, &keeper.standard), noErr);
+    MenuElementCallBacks table = keeper.standard;
+    table.refcon = &keeper;
+    table.get = IdentifierKeeper::Get;
+    table.set = IdentifierKeeper::Set;
+    table.remove = IdentifierKeeper::Remove;
+    table.removeRowData = IdentifierKeeper::RemoveRowData;
+
+    const Ref<KyStringRef> fruit = MakeString("Fruit");
+    Ref<MenuElementRef> element;
+    ASSERT_EQ(_MenuElementCreate(nullptr, fruit, &table, element.Out()), noErr);
+    EXPECT_EQ(keeper.identifier.Get(), fruit.Get());
+    EXPECT_EQ(keeper.keys, std::vector<std::string> { "orvel.pxelement.id" });
+
+    // The copy of an unchanging string is the string itself, with a reference for the caller.
+    KyStringRef copy = nullptr;
+    const KyIndex held = KyGetRetainCount(fruit);
+    ASSERT_EQ(_MenuElementCopyIdentifier(element, 0, &copy), noErr);
+    EXPECT_EQ(copy, fruit.Get());
+    EXPECT_EQ(KyGetRetainCount(fruit), held + 1);
+    KyRelease(copy);
+
+    // Other keys reach the element's own rows through the standard entries.
+    ASSERT_EQ(_MenuElementSetLabel(element, 0, KYSTR("Label")), noErr);
+    Ref<KyStringRef> label;
+    ASSERT_EQ(_MenuElementCopyLabel(element, 0, label.Out()), noErr);
+    EXPECT_EQ(ToStdString(label), "Label");
+    EXPECT_EQ(keeper.keys.back(), "orvel.pxelement.label");
+
+    // An empty identifier takes the client's away, and reading it then gives an empty string.
+    ASSERT_EQ(_MenuElementSetIdentifier(element, 0, KYSTR("")), noErr);
+    EXPECT_EQ(keeper.identifier.Get(), nullptr);
+    EXPECT_EQ(CopiedIdentifier(element, 0), "");
+
+    ASSERT_EQ(_MenuElementSetIdentifier(element, 0, KYSTR("Again")), noErr);
+    EXPECT_EQ(ToStdString(keeper.identifier), "Again");
+    element.Reset();
+    EXPECT_EQ(keeper.identifier.Get(), nullptr) << "the element's rows went without telling the client";
+}
+
+TEST(MenuElementTest, TheInterfaceAnswersForVersionsMissingValuesAndWhatItDoesNotDo)
+{
+    MenuElementCallBacks table {};
+    EXPECT_EQ(_MenuElementGetStdCallbacks(1, &table), paramErr);
+    ASSERT_EQ(_MenuElementGetStdCallbacks(0, &table), noErr);
+    EXPECT_EQ(table.version, 0);
+    EXPECT_EQ(table.identifier, nullptr);
+    EXPECT_NE(table.get, nullptr);
+
+    table.version = 1;
+    MenuElementRef refused = nullptr;
+    EXPECT_EQ(_MenuElementCreate(nullptr, nullptr, &table, &refused), paramErr);
+    EXPECT_EQ(refused, nullptr);
+
+    // The standard table and no table give the same answers.
+    table.version = 0;
+    Ref<MenuElementRef> standard;
+    ASSERT_EQ(_MenuElementCreate(nullptr, KYSTR("id"), &table, standard.Out()), noErr);
+    for (const MenuElementRef element : { NewElement(KYSTR("id")).Leak(), standard.Leak() }) {
+        const Ref<MenuElementRef> owned = Adopted(element);
+        ASSERT_EQ(_MenuElementAppend(element, 1), noErr);
+        EXPECT_EQ(CopiedIdentifier(element, 0), "id");
+        EXPECT_EQ(CopiedIdentifier(element, 1), "") << "a row without an identifier";
+        EXPECT_TRUE(_MenuElementIsEnabled(element, 1)) << "a flag that was never written";
+        ASSERT_EQ(_MenuElementSetEnabled(element, 1, false), noErr);
+        EXPECT_FALSE(_MenuElementIsEnabled(element, 1));
+
+        KyStringRef shortText = KYSTR("not written");
+        KyStringRef longText = KYSTR("not written");
+        EXPECT_EQ(_MenuElementCopyHelpText(element, 1, nullptr, nullptr), paramErr);
+        ASSERT_EQ(_MenuElementSetHelpText(element, 1, nullptr, KYSTR("Long")), noErr);
+        EXPECT_EQ(_MenuElementCopyHelpText(element, 1, &shortText, &longText), noErr);
+        EXPECT_EQ(shortText, nullptr);
+        EXPECT_EQ(ToStdString(Adopted(longText).Get()), "Long");
+
+        EXPECT_EQ(_MenuElementFlatten(element), unimpErr);
+        ASSERT_EQ(_MenuElementDelete(element, 0, 2), noErr);
+        EXPECT_EQ(CopiedIdentifier(element, 0, paramErr), std::nullopt) << "an element without rows";
+    }
+    EXPECT_EQ(_MenuElementFlatten(nullptr), paramErr);
+    EXPECT_FALSE(_MenuElementIsEnabled(nullptr, 0));
 }
