@@ -12,6 +12,7 @@
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -1311,6 +1312,21 @@ TEST_P(IndicatorTest, ProgressBarValueIsAFractionAndItsKindSurvivesAnArchive)
     Boolean animating = false;
     EXPECT_EQ(
         GetControlData(fControl, 0, kControlProgressBarAnimatingTag, 2, &animating, nullptr), kDataSizeMismatchErr);
+
+    // Whether the bar is indeterminate is the first byte of a buffer of any size; animating takes one byte exactly.
+    const std::array<UInt8, 4> determinate { 0, 1, 1, 1 };
+    EXPECT_EQ(
+        SetControlData(fControl, 0, kControlProgressBarIndeterminateTag, Size(determinate.size()), determinate.data()),
+        noErr);
+    std::array<UInt8, 4> read { 0xFF, 0xFF, 0xFF, 0xFF };
+    Size size = 0;
+    EXPECT_EQ(
+        GetControlData(fControl, 0, kControlProgressBarIndeterminateTag, Size(read.size()), read.data(), &size), noErr);
+    EXPECT_EQ(size, 1);
+    EXPECT_EQ(read, (std::array<UInt8, 4> { 0, 0xFF, 0xFF, 0xFF }));
+    EXPECT_EQ(
+        SetControlData(fControl, 0, kControlProgressBarAnimatingTag, 2, determinate.data()), kDataSizeMismatchErr);
+    EXPECT_EQ(Data<Boolean>(fControl, kControlProgressBarAnimatingTag), true);
 }
 
 TEST_P(IndicatorTest, ChasingArrowsSpinOnlyWhileTheyShow)
