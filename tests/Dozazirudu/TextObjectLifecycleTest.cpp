@@ -640,6 +640,28 @@ TEST_F(ControlsFixture, EchoModeNeedsAVisibleObjectAndTurnsDragsOff)
     EXPECT_EQ(RUVEchoMode(nullptr, u'*', 0, false), paramErr);
 }
 
+TEST_F(ControlsFixture, TheHighlightColourComesFromThePreferenceInTheDisplaysSpaceOrIsNone)
+{
+    const auto read = [&] {
+        const RUVControlTag tag = kRUVLayoutHighlightColorTag;
+        RUVControlData data {};
+        EXPECT_EQ(RUVGetRUVObjectControls(fMade.object, 1, &tag, &data), noErr);
+        return static_cast<DwColorRef>(data.pointerValue);
+    };
+    EXPECT_EQ(read(), nullptr);
+    const auto setPreference = [](KyPropertyListRef inValue) {
+        KyPreferencesSetAppValue(KYSTR("OrvelHighlightColor"), inValue, kKyPreferencesCurrentApplication);
+    };
+    setPreference(KYSTR("0.5 0.25 1"));
+    const DwColorRef colour = read();
+    setPreference(nullptr);
+    const float components[] = { 0.5F, 0.25F, 1, 1 };
+    const auto display = Adopted(DwColorSpaceCreateDisplayRGB());
+    const auto expected = Adopted(DwColorCreate(display, components));
+    ASSERT_NE(colour, nullptr);
+    EXPECT_TRUE(KyEqual(colour, expected));
+}
+
 namespace {
 
 /// The line-direction preference, set for one test and removed after it.

@@ -12,6 +12,7 @@
 #include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Dozazirudu/Unicode/ScriptFontMapping.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
 
 #include <Plexa/Application.h>
 
@@ -329,9 +330,7 @@ DwColorRef CUnicodeDozazirudu::GetHighlightColor()
                 const auto part = static_cast<KyStringRef>(KyArrayGetValueAtIndex(parts, index));
                 components[index] = static_cast<float>(std::clamp(KyStringGetDoubleValue(part), 0.0, 1.0));
             }
-            DwColorSpaceRef space = DwColorSpaceCreateDeviceRGB();
-            fHighlightColor = DwColorCreate(space, components);
-            DwColorSpaceRelease(space);
+            fHighlightColor = DwColorCreate(GetDisplayRGBColorspace(), components);
         }
         if (parts != nullptr)
             KyRelease(parts);
