@@ -18,6 +18,7 @@
 #include <Platform/KyPreferences.h>
 #include <Platform/Runa.h>
 #include <Platform/RunaFonts.h>
+#include <Platform/SketchaContexts.h>
 #include <Platform/TextEncodings.h>
 #include <Plexa/ThemeMetrics.h>
 #include <Plexa/Windows.h>
@@ -660,6 +661,41 @@ TEST_F(ControlsFixture, TheHighlightColourComesFromThePreferenceInTheDisplaysSpa
     const auto expected = Adopted(DwColorCreate(display, components));
     ASSERT_NE(colour, nullptr);
     EXPECT_TRUE(KyEqual(colour, expected));
+}
+
+TEST(TextObjectLayoutControls, AnObjectGivenBackTheContextItMadeKeepsItAndLetsItGoForAnother)
+{
+    const Rect bounds { 100, 100, 300, 400 };
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &window), noErr);
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVNewObject(nullptr, window, nullptr, 0, 0, 0, 0, &object, nullptr, nullptr), noErr);
+    const RUVControlTag tag = kRUVLayoutDrawingContextTag;
+    const auto context = [&] {
+        RUVControlData data {};
+        EXPECT_EQ(RUVGetRUVObjectControls(object, 1, &tag, &data), noErr);
+        return static_cast<DwContextRef>(data.pointerValue);
+    };
+    const auto give = [&](DwContextRef inContext) {
+        RUVControlData data {};
+        data.pointerValue = inContext;
+        EXPECT_EQ(RUVSetRUVObjectControls(object, false, 1, &tag, &data), noErr);
+    };
+    // The test holds the object's context as well, so that a release too many shows in the count and harms nothing.
+    const auto own = Retained(context());
+    ASSERT_NE(own.Get(), nullptr);
+    const KyIndex held = KyGetRetainCount(own);
+    give(own);
+    EXPECT_EQ(context(), own.Get());
+    EXPECT_EQ(KyGetRetainCount(own), held) << "the object still holds the context it draws into";
+    DwContextRef other = nullptr;
+    ASSERT_EQ(CreateDwContextForPort(GetWindowPort(window), &other), noErr);
+    const auto otherHeld = Adopted(other);
+    give(other);
+    EXPECT_EQ(context(), other);
+    EXPECT_EQ(KyGetRetainCount(own), held - 1) << "the object let its own context go";
+    RUVDeleteObject(object);
+    DisposeWindow(window);
 }
 
 namespace {

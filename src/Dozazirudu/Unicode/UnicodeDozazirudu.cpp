@@ -363,7 +363,8 @@ void CUnicodeDozazirudu::SetDwContextRef(DwContextRef inContext, CDisplayChanges
         Changed(ioChanges, kChangesNone);
         return;
     }
-    if (inEnabled && fHasSelfCreatedDwContext)
+    // The engine's own context given back stays its own: releasing it first would leave the display drawing into it.
+    if (inEnabled && fHasSelfCreatedDwContext && inContext != GetDwContextRef())
         ReleaseDwContextRef(true);
     if (fDisplay != nullptr)
         fDisplay->SetDwContextRef(inContext);
