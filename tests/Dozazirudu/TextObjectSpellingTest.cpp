@@ -1,6 +1,7 @@
 // Spell checking of a text object through the spelling plug-in: words marked as the user types, marks that follow
 // the text, the spelling commands, the contextual menu's guesses, and a checker that is gone.
 
+#include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Document/EditCommand.h"
 #include "Dozazirudu/Document/SpellChecker.h"
@@ -913,6 +914,54 @@ TEST(SpellCheckerTest, WordsAreCheckedWhereTheTextKeepsThem)
     object->fDozazirudu->UnlockChars();
     EXPECT_EQ(gChecked.characters, stored + 5);
     EXPECT_EQ(gChecked.length, 5);
+    RUVDeleteObject(object);
+}
+
+namespace {
+
+/// The rectangles that a plug-in was asked to underline.
+std::vector<DwRect> gUnderlined;
+
+void RecordUnderline(void*, DwContextRef, DwRect inRect)
+{
+    gUnderlined.push_back(inRect);
+}
+
+}
+
+TEST(SpellCheckerTest, AMarkOfAnObjectWithoutAContextIsLeftUnderItsWordForTheNextDraw)
+{
+    CSCSpellCheckerStruct table {};
+    table.CSCUniqueSpellDocumentTag = FirstTag;
+    table.CSCCheckSpellingOfStringInDocument = RecordCheckedText;
+    table.CSCMarkText = RecordUnderline;
+    CSCSpellCheckerStruct* plugIn = &table;
+    // A composited object has a drawing context only while its view draws it.
+    RUVObject object = nullptr;
+    const PxRect frame { { 0, 0 }, { 400, 100 } };
+    ASSERT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask, &object), noErr);
+    const std::u16string_view text = u"hello wrold";
+    ASSERT_EQ(RUVSetData(object, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    ASSERT_EQ(RUVSetSelection(object, 0, 0), noErr);
+    ASSERT_EQ(object->fDozazirudu->GetDwContextRef(), nullptr);
+    CSpellChecker checker(object->fDozazirudu, &plugIn);
+    const KyRange word { 6, 5 };
+    checker.MarkSpellingsRange(word, true);
+    CDozaziruduDisplay& display = *object->fDozazirudu->GetDisplayHandler();
+    display.ClearInvalidatedArea();
+    gUnderlined.clear();
+    checker.DrawMarks(KyRange { 0, static_cast<KyIndex>(text.size()) }, false);
+    EXPECT_TRUE(gUnderlined.empty());
+    Point start {}, end {};
+    ASSERT_EQ(RUVOffsetToPoint(object, static_cast<RUVOffset>(word.location), &start), noErr);
+    ASSERT_EQ(RUVOffsetToPoint(object, static_cast<RUVOffset>(word.location + word.length), &end), noErr);
+    Fixed width = 0, height = 0;
+    ASSERT_EQ(RUVGetLineMetrics(object, 0, &width, &height), noErr);
+    const Rect area = display.GetInvalidatedArea();
+    EXPECT_LE(area.left, start.h);
+    EXPECT_GE(area.right, end.h);
+    EXPECT_LT(area.top, height >> 16);
+    EXPECT_GE(area.bottom, height >> 16);
     RUVDeleteObject(object);
 }
 

@@ -657,13 +657,13 @@ void CSpellChecker::DrawMarksFrom(
     for (const KyRange& mark : std::span(inFirst, inLast)) {
         if (skipTyped && MarkHoldsSelectionEnd(mark))
             continue;
+        // The rectangle has a height once it is found; without a context to draw it in, it is left for the next
+        // draw.
         DwRect rect {};
         DwContextRef context = nullptr;
-        if (!inEngine.GetUnderlineRectUnderWord(mark, &rect, &context))
-            continue;
-        if (context != nullptr)
+        if (inEngine.GetUnderlineRectUnderWord(mark, &rect, &context))
             (*fSpellCheckingInterface)->CSCMarkText(fSpellCheckingInterface, context, rect);
-        else
+        else if (rect.size.height > 0)
             InvalidateMarkRect(rect);
     }
 }

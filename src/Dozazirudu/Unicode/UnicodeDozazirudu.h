@@ -152,6 +152,8 @@ public:
     OSStatus ProcessUnicodeKeyboardInput(const EventRecord& inEvent, OpaqueRUVObject* inDocument,
         const UniChar* inChars, ByteCount inByteCount, TSMGlyphInfoArray* inGlyphInfo);
     Boolean RunObjectsForGlyphInfo(const TKeyDownParams& inKeyParams, TReplaceParams* ioReplaceParams);
+    /// The spelling underline under a word and the context to draw it in; whether there is one. The rectangle is
+    /// written only once it is found.
     Boolean GetUnderlineRectUnderWord(KyRange inRange, DwRect* outRect, DwContextRef* outContext);
     void GetCurrentMinimalLineHeightInfo(Fixed* outAscent, Fixed* outDescent) const
     {
