@@ -8,11 +8,14 @@
 #include "Support/Ref.h"
 #include "TextObjectFixture.h"
 
+#include <Plexa/EventLoop.h>
+#include <Plexa/EventTimers.h>
 #include <Plexa/Windows.h>
 
 #include <Platform/KyData.h>
 #include <Platform/Pasteboard.h>
 #include <Platform/SketchaPorts.h>
+#include <Platform/SketchaRegions.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -86,6 +89,42 @@ TEST_F(WindowObjectFixture, ADrawingStepWithoutARegionForItsClipGivesThePortBack
         RUVForceUpdate(fObject);
     }
     EXPECT_TRUE(PortIsGivenBack());
+}
+
+// The caret's blink narrows the clip of the window's port to the view while it draws: without a region to keep the
+// clip in, it must leave the clip as it found it, and not empty, which would hide everything drawn there afterwards.
+TEST_F(WindowObjectFixture, ACaretBlinkWithoutARegionForTheClipLeavesTheWindowsClipAsItWas)
+{
+    constexpr std::size_t kMostAllowed = 400;
+    constexpr EventTimeout kBlinkWait = 0.05;
+    RUVFocus(fObject, true);
+    ASSERT_NE(fObject->fIdleTimerRef, nullptr);
+    const auto blink = [&] {
+        EXPECT_EQ(SetEventLoopTimerNextFireTime(fObject->fIdleTimerRef, 0), noErr);
+        return RunCurrentEventLoop(kBlinkWait);
+    };
+    // A first blink makes what the loop keeps from then on, so that each run below meets the same allocations.
+    blink();
+    const GrafPtr port = GetWindowPort(fWindow);
+    const RgnHandle before = NewRgn();
+    const RgnHandle after = NewRgn();
+    GetPortClipRegion(port, before);
+    ASSERT_FALSE(EmptyRgn(before));
+    std::vector<std::unique_ptr<TempRegion>> lent;
+    for (size_t count = 0; count < kTempReferenceCount; ++count)
+        lent.push_back(std::make_unique<TempRegion>());
+    SweepFailingAllocations(
+        "a blink", kMostAllowed,
+        [&](FailingRun& inRun) {
+            inRun.During(blink);
+            GetPortClipRegion(port, after);
+            EXPECT_TRUE(EqualRgn(before, after)) << "after " << inRun.Allowed();
+            EXPECT_TRUE(PortIsGivenBack()) << "after " << inRun.Allowed();
+            SetPortClipRegion(port, before);
+        },
+        FailingAllocations::Failures::kOne);
+    DisposeRgn(before);
+    DisposeRgn(after);
 }
 
 namespace {

@@ -98,31 +98,35 @@ Rect IdleClip(OpaqueRUVObject* inDocument)
     return view;
 }
 
+/// The idle step in the document's port, with its origin at (0, 0) and its clip narrowed to the view. Without a region
+/// to keep the clip in, the blink waits for the next tick: a clip that was not kept could not be put back.
+void IdleInPort(OpaqueRUVObject* inDocument, GrafPtr inPort)
+{
+    TempRegion clip;
+    if (clip == nullptr)
+        return;
+    const CPortSwitch switched(inPort);
+    Rect bounds {};
+    GetPortBounds(inPort, &bounds);
+    const bool moved = bounds.left != 0 || bounds.top != 0;
+    if (moved)
+        SetOrigin(0, 0);
+    GetClip(clip);
+    const Rect view = IdleClip(inDocument);
+    ClipRect(&view);
+    IdleStep(inDocument);
+    SetClip(clip);
+    if (moved)
+        SetOrigin(bounds.left, bounds.top);
+}
+
 void IdleTimer(EventLoopTimerRef /*inTimer*/, void* inDocument)
 {
     auto* document = static_cast<OpaqueRUVObject*>(inDocument);
     if (document == nullptr || document->fDozazirudu == nullptr || document->IsCompositing())
         return;
-    if (GrafPtr port = document->GetDocumentPort(); port != nullptr) {
-        GrafPtr saved = nullptr;
-        GetPort(&saved);
-        SetPort(port);
-        Rect bounds {};
-        GetPortBounds(port, &bounds);
-        const bool moved = bounds.left != 0 || bounds.top != 0;
-        if (moved)
-            SetOrigin(0, 0);
-        TempRegion clip;
-        GetClip(clip);
-        const Rect view = IdleClip(document);
-        ClipRect(&view);
-        IdleStep(document);
-        SetClip(clip);
-        if (moved)
-            SetOrigin(bounds.left, bounds.top);
-        SetPort(saved);
-        return;
-    }
+    if (GrafPtr port = document->GetDocumentPort(); port != nullptr)
+        return IdleInPort(document, port);
     if (DwContextRef context = document->fDozazirudu->GetDwContextRef(); context != nullptr) {
         DwContextSaveGState(context);
         // The text is drawn turned over within the whole view, whatever part of it the client's bound leaves.
