@@ -62,11 +62,17 @@ std::string CutToFit(const std::string& inStart, size_t inEnding)
 }
 
 /// The draft of a file or package with a name: hidden, beside it, of this process alone, and with the same
-/// extension, which the writer of packages asks for. The name of a long one is cut to make room for the rest.
+/// extension, which the writer of packages asks for. The name of a long one is cut to make room for the rest; an
+/// extension that leaves no room for the mark, as after a dot near the start of a long name, names no type of file,
+/// and is cut with the rest.
 fs::path DraftOf(const fs::path& inTarget)
 {
-    const std::string ending = std::string(kDraftMark) + std::to_string(getpid()) + inTarget.extension().string();
-    return inTarget.parent_path() / ("." + CutToFit(inTarget.stem().string(), 1 + ending.size()) + ending);
+    const std::string mark = std::string(kDraftMark) + std::to_string(getpid());
+    const std::string extension = inTarget.extension().string();
+    const bool keepsExtension = 1 + mark.size() + extension.size() <= NAME_MAX;
+    const std::string ending = keepsExtension ? mark + extension : mark;
+    const std::string start = keepsExtension ? inTarget.stem().string() : inTarget.filename().string();
+    return inTarget.parent_path() / ("." + CutToFit(start, 1 + ending.size()) + ending);
 }
 
 /// The process whose draft an entry of a folder is: none when its name is not a draft's.

@@ -667,8 +667,11 @@ TEST_F(FilesTest, AFileWhoseNameIsAsLongAsAFolderTakesIsSavedAndLeavesNoDraft)
     std::string accented;
     for (int letter = 0; letter < 123; ++letter)
         accented += "\u00E9";
-    for (const std::string& name : { std::string(251, 'L') + ".txt", accented + "\u00E9.txt", std::string(255, 'N') }) {
-        SCOPED_TRACE(name.size());
+    // A dot near its start leaves a name an extension nearly as long as itself, which no draft's name has room for.
+    const std::string names[] = { std::string(251, 'L') + ".txt", accented + "\u00E9.txt", std::string(255, 'N'),
+        "1." + std::string(253, 'E') };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(testing::Message() << name.substr(0, 2) << "… of " << name.size() << " bytes");
         const std::string path = PathOf(name);
         std::ofstream(path, std::ios::binary) << "words";
         // The first file takes the place of the blank window.
