@@ -732,6 +732,84 @@ TEST(TextObjectInAPortOfItsOwn, ADrawErasesWhatTheTextDoesNotCover)
 
 namespace {
 
+/// The pixels of a port, 32 bits each, blue in the lowest byte.
+class PortPixels {
+public:
+    explicit PortPixels(GrafPtr inPort)
+        : fPixels(GetPortPixMap(inPort))
+    {
+        GetPortBounds(inPort, &fBounds);
+    }
+
+    void Blacken() const
+    {
+        for (int y = 0; y < Height(); ++y)
+            std::memset(Row(y), 0, 4 * static_cast<size_t>(Width()));
+    }
+    bool IsBlack() const
+    {
+        return Count([](const UInt8* inPixel) { return inPixel[0] != 0 || inPixel[1] != 0 || inPixel[2] != 0; }) == 0;
+    }
+    /// How many pixels are of a colour, not black, white or a grey between them.
+    int Tinted() const
+    {
+        return Count([](const UInt8* inPixel) { return inPixel[0] != inPixel[1] || inPixel[1] != inPixel[2]; });
+    }
+
+private:
+    int Width() const { return fBounds.right - fBounds.left; }
+    int Height() const { return fBounds.bottom - fBounds.top; }
+    UInt8* Row(int inY) const
+    {
+        return reinterpret_cast<UInt8*>(GetPixBaseAddr(fPixels)) + inY * GetPixRowBytes(fPixels);
+    }
+    template<typename Test>
+    int Count(Test&& inTest) const
+    {
+        int count = 0;
+        for (int y = 0; y < Height(); ++y)
+            for (int x = 0; x < Width(); ++x)
+                count += inTest(Row(y) + 4 * x) ? 1 : 0;
+        return count;
+    }
+
+    PixMapHandle fPixels;
+    Rect fBounds {};
+};
+
+}
+
+// The items asked for are drawn and nothing else: the scroll bars alone leave the text undrawn, and the text is drawn
+// with its selection only when that is asked for; the selection is drawn again afterwards.
+TEST_F(WindowFixture, ChosenItemsAreDrawnAloneAndTheSelectionOnlyWhenAsked)
+{
+    ASSERT_EQ(RUVSetData(fObject, 'utxt', u"ink ink ink", 11 * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    RUVFocus(fObject, true);
+    ASSERT_EQ(RUVSetSelection(fObject, 0, kRUVEndOffset), noErr);
+    const GrafPtr port = GetWindowPort(fWindow);
+    const PortPixels pixels(port);
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(port);
+    const auto draw = [&](UInt32 inItems) {
+        pixels.Blacken();
+        EXPECT_EQ(RUVDrawObject(fObject, nullptr, inItems), noErr);
+    };
+    draw(kRUVDrawTextWithSelectionMask);
+    const int selected = pixels.Tinted();
+    EXPECT_GT(selected, 0) << "no selection drawn";
+    draw(kRUVDrawTextWithoutSelectionMask);
+    EXPECT_FALSE(pixels.IsBlack()) << "no text drawn";
+    EXPECT_EQ(pixels.Tinted(), 0) << "the selection drawn";
+    draw(kRUVDrawScrollBarsMask);
+    EXPECT_EQ(pixels.Tinted(), 0) << "the text drawn with the scroll bars";
+    draw(kRUVDrawTextWithSelectionMask);
+    EXPECT_EQ(pixels.Tinted(), selected) << "the selection is not drawn again";
+    SetPort(saved);
+}
+
+namespace {
+
 /// A shown window that a text object fills, and the desk that drives them.
 struct ShownWindowFixture : ::testing::Test {
     void SetUp() override
