@@ -1540,6 +1540,51 @@ TEST_F(WindowObjectTest, ArchiveWithAnUnknownClassOrBoundsThatAreNotTextIsRefuse
     }
 }
 
+// A frame that cannot be read back stops the window that holds it, and the report names the key and the statuses
+// that reading accepts.
+TEST_F(WindowObjectTest, AFrameThatCannotBeReadIsReportedUnderItsKey)
+{
+    struct Extra {
+        const char* key;
+        KyTypeRef value;
+        PxArchiveRef archive;
+    };
+    const auto addExtra = [](EventHandlerCallRef inCall, EventRef inEvent, void* inContext) -> OSStatus {
+        const Extra& extra = *static_cast<const Extra*>(inContext);
+        CallNextEventHandler(inCall, inEvent);
+        const auto name = Adopted(KyStringCreateWithCString(nullptr, extra.key, kKyStringEncodingUTF8));
+        return PxArchiveEncodeKyType(extra.archive, name, extra.value);
+    };
+    const EventTypeSpec encode { kEventClassPxObject, kEventPxObjectEncode };
+    const WindowRef inner = Make();
+    const WindowRef outer = Make();
+    for (const WindowRef window : { inner, outer })
+        PxObjectSetArchivingIgnored(reinterpret_cast<PxObjectRef>(window), false);
+    Ref<PxArchiveRef> archive;
+    ASSERT_EQ(PxArchiveCreateForEncoding(archive.Out()), noErr);
+    // The inner window's bounds are not text, which it refuses; the outer one holds it as its frame.
+    const Ref<KyNumberRef> five = MakeNumber(SInt32 { 5 });
+    const Extra spoilt { "PxBounds", five.Get(), archive.Get() };
+    const Extra frame { "PxCustomFrame", inner, archive.Get() };
+    EventHandlerRef handlers[2] = {};
+    InstallEventHandler(GetWindowEventTarget(inner), addExtra, 1, &encode, const_cast<Extra*>(&spoilt), &handlers[0]);
+    InstallEventHandler(GetWindowEventTarget(outer), addExtra, 1, &encode, const_cast<Extra*>(&frame), &handlers[1]);
+    ASSERT_EQ(PxArchiveEncodeKyType(archive, KYSTR("window"), outer), noErr);
+    for (const EventHandlerRef handler : handlers)
+        RemoveEventHandler(handler);
+    Ref<KyDataRef> data;
+    ASSERT_EQ(PxArchiveCopyEncodedData(archive, data.Out()), noErr);
+    ASSERT_EQ(PxArchiveCreateForDecoding(data, 0, archive.Out()), noErr);
+
+    const ReportLog log;
+    Ref<KyTypeRef> decoded;
+    EXPECT_EQ(PxArchiveCopyDecodedKyType(archive, KYSTR("window"), decoded.Out()), paramErr);
+    const auto& reports = log.Reports();
+    const auto report = std::ranges::find(reports, "WindowData_CantDecodeWindowFrame", &ReportLog::Report::label);
+    ASSERT_NE(report, reports.end());
+    EXPECT_EQ(report->text, "Plexa: err == noErr || err == pxArchiveKeyNotAvailableErr");
+}
+
 TEST_F(WindowObjectTest, InvalidationsShareOneUpdateEventUntilAllIsValid)
 {
     const WindowRef window = Shown();

@@ -40,6 +40,10 @@ constexpr ArchiveKey<KyTypeRef> kUntypedBoundsKey { kBoundsKey.name, nullptr, kB
 
 constexpr UInt8 kArchivedWindowTitle[] = "\017Archived Window";
 
+/// What a failing write and a failing read of the window's keys report.
+constexpr const char* kWriteReport = PX_REPORT_PREFIX "err == 0 ";
+constexpr const char* kReadReport = PX_REPORT_PREFIX "err == noErr || err == pxArchiveKeyNotAvailableErr";
+
 /// What is needed before, and just after, the window is built.
 struct ArchivedWindow {
     WindowClass windowClass = kDocumentWindowClass;
@@ -73,7 +77,7 @@ std::optional<PxSize> SizeOfText(KyStringRef inText)
 
 OSStatus ReadArchivedWindow(PxArchiveRef inArchive, ArchivedWindow& outWindow)
 {
-    ArchiveReader reader(inArchive);
+    ArchiveReader reader(inArchive, kReadReport);
     reader.Get(kClassKey, outWindow.windowClass).Get(kAttributesKey, outWindow.attributes);
     const auto bounds = reader.Find(kUntypedBoundsKey);
     PX_REQUIRE_AS(
@@ -103,7 +107,7 @@ OSStatus DecodeHelp(PxArchiveRef inArchive, WindowRef inWindow)
 OSStatus DecodeViews(PxArchiveRef inArchive, WindowData* ioWindow)
 {
     const WindowRef window = ioWindow->GetWindowRef();
-    ArchiveReader reader(inArchive);
+    ArchiveReader reader(inArchive, kReadReport);
     PxView* container = ioWindow->GetContentControl();
     if (reader.Find(kCompatibilityRootKey).value_or(false)) {
         ControlRef root = nullptr;
@@ -150,7 +154,9 @@ OSStatus EncodeHelpAndViews(PxArchiveRef inArchive, WindowData* inWindow)
 
     // The reader makes a new compatibility root, so it is what lies inside the old one that is written.
     PxView* const compatibilityRoot = PxView::GetNonCompositedRootForWindow(window);
-    PX_PROPAGATE(ArchiveWriter(inArchive).PutIf(compatibilityRoot != nullptr, kCompatibilityRootKey, true).Status());
+    PX_PROPAGATE(ArchiveWriter(inArchive, kWriteReport)
+                     .PutIf(compatibilityRoot != nullptr, kCompatibilityRootKey, true)
+                     .Status());
     if (PxView* const container = compatibilityRoot != nullptr ? compatibilityRoot : inWindow->GetContentControl())
         PX_TRY_AS(container->EncodeEmbeddedSubviews(inArchive), "err == 0 ", "WindowData_CantEncodeEmbeddedSubViews");
 
@@ -158,7 +164,10 @@ OSStatus EncodeHelpAndViews(PxArchiveRef inArchive, WindowData* inWindow)
     ControlRef cancelButton = nullptr;
     GetWindowDefaultButton(window, &defaultButton);
     GetWindowCancelButton(window, &cancelButton);
-    return ArchiveWriter(inArchive).Put(kDefaultButtonKey, defaultButton).Put(kCancelButtonKey, cancelButton).Status();
+    return ArchiveWriter(inArchive, kWriteReport)
+        .Put(kDefaultButtonKey, defaultButton)
+        .Put(kCancelButtonKey, cancelButton)
+        .Status();
 }
 
 }
@@ -173,7 +182,7 @@ OSStatus WindowData::Encode(PxArchiveRef inArchive)
     GetWindowIdealUserState(GetWindowRef(), &idealBounds);
     _GetWindowThemeBrush(GetWindowRef(), &brush);
 
-    PX_PROPAGATE(ArchiveWriter(inArchive)
+    PX_PROPAGATE(ArchiveWriter(inArchive, kWriteReport)
                      .PutUnless(kClassKey, fClass, kDocumentWindowClass)
                      .PutUnless(kAttributesKey, fAttributes, kWindowNoAttributes)
                      .PutIf(!EmptyRect(&bounds), kBoundsKey, bounds)
