@@ -1,6 +1,7 @@
 // Drawing widgets: their looks differ where they should, and agree with their geometry and between orientations.
 #include "Appearance/AppearanceCore/ThemeImageMap.h"
 #include "Appearance/AppearanceCore/ThemeImages.h"
+#include "Appearance/DataEngine/DataEngine.h"
 #include "Appearance/Layouts/LayoutEngine.h"
 #include "Appearance/Layouts/ThemeLayout.h"
 #include "Appearance/Settings/AppearanceRuntime.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <tuple>
 
@@ -1092,6 +1094,41 @@ TEST(ThemeWindowsTest, WidgetsAreHitWhereTheyAreDrawnUnlessTheWindowLacksThem)
     }
     const PxThemeWindowDrawInfo invalid { 0, kThemeStateActive, kThemeDocumentWindow, 0x2, 0, 0 };
     EXPECT_EQ(PxThemeDrawWindowFrame(&content, &invalid, Picture(), kDown, nullptr), paramErr);
+}
+
+// Every frame but a utility one shows all three boxes, disabled where the window lacks them; a utility frame shows
+// only those left of the rightmost box it has. A modified close box has its own state only in an active window.
+TEST(ThemeWindowsTest, AFrameShowsTheBoxesThatItsWindowLacksDisabledAndAModifiedCloseBoxOnlyWhileActive)
+{
+    constexpr ThemeWindowAttributes kClose = kThemeWindowAttrCloseBox;
+    constexpr ThemeWindowAttributes kCollapse = kThemeWindowAttrCollapseBox;
+    constexpr ThemeWindowAttributes kZoom = kThemeWindowAttrVerticalZoom;
+    constexpr ThemeWindowAttributes kBothZooms = kThemeWindowAttrHorizontalZoom | kZoom;
+    constexpr ThemeWindowAttributes kModified = kThemeWindowAttrModified;
+    const struct {
+        ThemeWindowType type;
+        bool active;
+        ThemeWindowAttributes given;
+        std::array<LayoutState, 4> frameCloseCollapseZoom;
+        ThemeWindowAttributes shown;
+    } cases[] = {
+        { kThemeDocumentWindow, true, 0, { 0, 3, 3, 3 }, kClose | kCollapse | kBothZooms },
+        { kThemeDocumentWindow, false, 0, { 1, 10, 10, 10 }, kClose | kCollapse | kBothZooms },
+        { kThemeDocumentWindow, true, kClose | kModified, { 0, 13, 3, 3 },
+            kClose | kModified | kCollapse | kBothZooms },
+        { kThemeDocumentWindow, false, kClose | kModified, { 1, 1, 10, 10 },
+            kClose | kModified | kCollapse | kBothZooms },
+        { kThemeUtilityWindow, true, kZoom, { 0, 3, 3, 0 }, kClose | kCollapse | kZoom },
+        { kThemeUtilitySideWindow, false, kCollapse, { 1, 10, 1, 0 }, kClose | kCollapse },
+        { kThemeUtilityWindow, true, kClose, { 0, 0, 0, 0 }, kClose },
+    };
+    for (const auto& c : cases) {
+        ThemeWindowAttributes attributes = c.given;
+        const LayoutStates states = BuildWindowLayoutStatesFromAttributes(c.type, c.active, &attributes);
+        EXPECT_EQ((std::array { states[0], states[1], states[2], states[3] }), c.frameCloseCollapseZoom)
+            << "type " << c.type << ", attributes " << c.given << (c.active ? ", active" : ", inactive");
+        EXPECT_EQ(attributes, c.shown) << "type " << c.type << ", attributes " << c.given;
+    }
 }
 
 // A modified close box is the close box's image in its place, in the modified states: active 3, inactive 5, pressed 4.

@@ -1725,6 +1725,28 @@ TEST_P(ButtonTest, PushButtonIsAtLeastSeventyWideAndOfTheMetricHeight)
     }
 }
 
+// An icon widens the button by its own width and the gap to the title; a colour icon that cannot be loaded is none.
+TEST_P(ButtonTest, APushButtonsIconWidensItByItsWidthAndTheGapUnlessItCannotBeLoaded)
+{
+    constexpr SInt16 kMissingIcon = 32000;
+    const auto bestWidth = [&](const ControlButtonContentInfo* inIcon) {
+        EXPECT_EQ(CreatePushButtonWithIconControl(fWindow, &fBounds, KYSTR("A title wider than seventy pixels"), inIcon,
+                      kControlPushButtonIconOnLeft, &fControl),
+            noErr);
+        Rect best {};
+        SInt16 baseline = 0;
+        EXPECT_EQ(GetBestControlRect(fControl, &best, &baseline), noErr);
+        DisposeControl(fControl);
+        return best.right - best.left;
+    };
+    const Ref<DwImageRef> image = MakeImage();
+    const ControlButtonContentInfo picture { kControlContentDwImageRef, { .imageRef = image.Get() } };
+    const ControlButtonContentInfo missing { kControlContentCIconRes, { .resID = kMissingIcon } };
+    const int plain = bestWidth(nullptr);
+    EXPECT_EQ(bestWidth(&picture), plain + int(DwImageGetWidth(image)) + 9);
+    EXPECT_EQ(bestWidth(&missing), plain);
+}
+
 TEST_P(ButtonTest, StructureOfAThemeButtonIsTheBackgroundThatTheThemeDraws)
 {
     ControlRef arrows = nullptr;
