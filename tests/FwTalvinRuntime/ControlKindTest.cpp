@@ -213,6 +213,59 @@ TEST_F(ControlKindTest, SearchFieldsAndTextViewsTakeTheirSettings)
     EXPECT_NE(PxTextViewGetRUVObject(view), nullptr);
 }
 
+// An edit field is a Unicode one only when the file says so, and only that one takes the single-line setting.
+TEST_F(ControlKindTest, OnlyAUnicodeEditFieldTakesTheSingleLineSetting)
+{
+    for (const bool unicode : { false, true }) {
+        const ControlRef field =
+            Single(std::string(R"(<object class="FwTalvinEditText"><string name="bounds">10 10 30 110</string>
+            <boolean name="isSingleLine">TRUE</boolean>)")
+                + (unicode ? R"(<boolean name="isUnicode">TRUE</boolean>)" : "") + "</object>");
+        ControlKind kind {};
+        GetControlKind(field, &kind);
+        EXPECT_EQ(kind.kind, OSType { unicode ? kControlKindEditUnicodeText : kControlKindEditText });
+        Boolean singleLine = false;
+        GetControlData(field, kControlNoPart, kControlEditTextSingleLineTag, sizeof(singleLine), &singleLine, nullptr);
+        EXPECT_EQ(singleLine != 0, unicode);
+    }
+}
+
+// An icon of an icon reference shows the system's icon of that type; icons and image wells take their content and
+// transforms, and icons and pictures do not track unless the file says they do.
+TEST_F(ControlKindTest, IconsPicturesAndImageWellsTakeTheirContentTransformsAndTracking)
+{
+    const ControlRef icon = Single(R"(<object class="FwTalvinIcon"><string name="bounds">10 10 42 42</string>
+        <int name="contentType">132</int><int name="contentResID">)"
+        + std::to_string(kGenericFolderIcon) + R"(</int><int name="transform">16384</int></object>)");
+    const auto content = DataOf<ControlButtonContentInfo>(icon, kControlContentTag);
+    EXPECT_EQ(content.contentType, kControlContentIconRef);
+    IconRef folder = nullptr;
+    ASSERT_EQ(GetIconRef(kOnSystemDisk, kSystemIconsCreator, kGenericFolderIcon, &folder), noErr);
+    EXPECT_EQ(content.u.iconRef, folder);
+    ReleaseIconRef(folder);
+    EXPECT_EQ(DataOf<IconTransformType>(icon, kControlIconTransformTag), kTransformSelected);
+
+    const ControlRef well = Single(R"(<object class="FwTalvinImageWell"><string name="bounds">10 10 60 60</string>
+        <int name="contentType">1</int><int name="contentResID">128</int><int name="contentTransform">1</int></object>)");
+    const auto wellContent = DataOf<ControlButtonContentInfo>(well, kControlContentTag);
+    EXPECT_EQ(wellContent.contentType, kControlContentIconSuiteRes);
+    EXPECT_EQ(wellContent.u.resID, 128);
+    EXPECT_EQ(DataOf<IconTransformType>(well, kControlImageWellTransformTag), kTransformDisabled);
+
+    const auto tracks = [this](const std::string& inObject) {
+        UInt32 features = 0;
+        GetControlFeatures(Single(inObject), &features);
+        return (features & kControlHandlesTracking) != 0;
+    };
+    // An icon view that does not track says that it handles tracking itself, and does nothing with it.
+    EXPECT_TRUE(tracks(R"(<object class="FwTalvinIcon"><string name="bounds">10 10 42 42</string></object>)"));
+    EXPECT_FALSE(tracks(R"(<object class="FwTalvinIcon"><string name="bounds">10 10 42 42</string>
+        <boolean name="dontTrack">FALSE</boolean></object>)"));
+    EXPECT_FALSE(tracks(R"(<object class="FwTalvinPicture"><string name="bounds">10 10 42 42</string></object>)"));
+    EXPECT_TRUE(tracks(R"(<object class="FwTalvinPicture"><string name="bounds">10 10 42 42</string>
+        <boolean name="dontTrack">FALSE</boolean></object>)"));
+}
+
 TEST_F(ControlKindTest, ImageAndScrollViewsTakeTheirFramesAndLooks)
 {
     const ControlRef image = Single(R"(<object class="FwTalvinImageView"><string name="viewFrame">5 6 70 80</string>
