@@ -138,6 +138,40 @@ TEST_F(ViewCompositingTest, ViewBehindAnOpaqueOneIsDrawnOnlyOnceUncovered)
     EXPECT_EQ(PixelAt(15, 15), PixelAt(300, 200));
 }
 
+// A view shows where no shown view in front of it, nor a view inside one, is opaque.
+TEST_F(ViewCompositingTest, AViewIsHiddenOnlyWhereAShownViewInFrontOrOneInsideItIsOpaque)
+{
+    const auto rect = [](PxRect inRect) { return Adopted(PxShapeCreateWithRect(&inRect)); };
+    const auto without = [](PxShapeRef inShape, PxShapeRef inCut) {
+        return Adopted(PxShapeCreateDifference(inShape, inCut));
+    };
+    const auto shows = [&](PxViewRef inView, PxShapeRef inExpected) {
+        const auto visible = Adopted(PxViewCopyVisibleShape(inView));
+        return PxShapeIsEmpty(without(visible, inExpected)) && PxShapeIsEmpty(without(inExpected, visible));
+    };
+    const PxViewRef back = Make(fRoot, Box(10, 10, 100, 100));
+    const PxViewRef front = Make(fRoot, Box(10, 10, 100, 100));
+    const PxViewRef inner = Make(front, Box(20, 20, 30, 30), kPxViewIsOpaque);
+    const auto whole = rect(Box(0, 0, 100, 100));
+    const auto aroundInner = without(whole, rect(Box(20, 20, 30, 30)));
+    const auto empty = Adopted(PxShapeCreateEmpty());
+
+    EXPECT_TRUE(shows(back, aroundInner));
+    EXPECT_TRUE(shows(front, aroundInner));
+    EXPECT_TRUE(shows(inner, rect(Box(0, 0, 30, 30))));
+    PxViewSetVisible(inner, false);
+    EXPECT_TRUE(shows(back, whole));
+    EXPECT_TRUE(shows(front, whole));
+    PxViewSetVisible(inner, true);
+    PxViewSetVisible(front, false);
+    EXPECT_TRUE(shows(back, whole)) << "a hidden view covers nothing";
+    EXPECT_TRUE(shows(front, empty));
+    EXPECT_TRUE(shows(inner, empty));
+    PxViewChangeFeatures(front, kPxViewIsOpaque, 0);
+    PxViewSetVisible(front, true);
+    EXPECT_TRUE(shows(back, empty));
+}
+
 TEST_F(ViewCompositingTest, WhatNeedsDisplayWhollyUnderAnOpaqueViewIsValidatedUndrawn)
 {
     const PxViewRef back = Make(fRoot, Box(20, 20, 40, 40));
