@@ -285,6 +285,43 @@ TEST_F(FaultsTest, GlyphRunsOfAKeyWhoseTextFindsNoRoomAreLetGo)
     EXPECT_EQ(Text(), u"abcdxyz");
 }
 
+TEST_F(FaultsTest, AGlyphRunCopyThatCannotBeMadeIsReportedForTheStretchItWasForAndChangesNothing)
+{
+    ASSERT_EQ(SetText(u"abcd"), noErr);
+    // A record for the second of three typed characters: a copy for the text before it, one for it and one after.
+    std::vector<UInt8> storage(sizeof(TSMGlyphInfoArray) + sizeof(TSMGlyphInfo));
+    auto* glyphs = reinterpret_cast<TSMGlyphInfoArray*>(storage.data());
+    glyphs->numGlyphInfo = 1;
+    glyphs->glyphInfo[0] = { { 1, 1 }, 0, 0, 7 };
+    TKeyDownParams key {};
+    key.countNewChars = 3;
+    key.glyphInfoArrayPtr = glyphs;
+    const UniChar units[] = { 'x', 'y', 'z' };
+    constexpr std::size_t kMostAllocations = 200;
+    for (const char* text : { "Plexa: newRunObject != NULL", "Plexa: glyphRunObject != NULL" }) {
+        SCOPED_TRACE(text);
+        bool told = false;
+        SweepFailingAllocations(
+            "glyph runs", kMostAllocations,
+            [&](FailingRun& inRun) {
+                TReplaceParams params(TTextDescriptor(units, 3), fEngine->UpdatePendingRun(), true);
+                CAttrObject* const replace = params.fReplaceObj;
+                inRun.Watch(text);
+                const Boolean made = inRun.During([&] { return fEngine->RunObjectsForGlyphInfo(key, &params); });
+                told = told || inRun.WatchedWasReported();
+                if (made) {
+                    params.fNewRuns->Free();
+                    delete params.fNewRuns;
+                    return;
+                }
+                EXPECT_EQ(params.fReplaceObj, replace) << "after " << inRun.Allowed();
+                EXPECT_EQ(params.fNewRuns, nullptr) << "after " << inRun.Allowed();
+            },
+            FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
+        EXPECT_TRUE(told);
+    }
+}
+
 TEST_F(FaultsTest, TheOverrideScanStopsAtEitherEndOfTheText)
 {
     ASSERT_EQ(SetText(u"a\u202E\u202E"), noErr);

@@ -599,7 +599,10 @@ Boolean CUnicodeDozazirudu::RunObjectsForGlyphInfo(const TKeyDownParams& inKeyPa
     auto* table = new (std::nothrow) CObjectsRanges;
     PX_REQUIRE(table != NULL, "EXIT", false);
     table->IObjectsRanges(nullptr, 2);
+    // Whether the last copy was for a record's glyph or for the text between records.
+    bool forGlyph = false;
     const auto append = [&](SInt32 inEnd, const TSMGlyphInfo* inGlyph) {
+        forGlyph = inGlyph != nullptr;
         auto* run = static_cast<CUnicodeTextRun*>(replaceObject->CreateNew());
         if (run == nullptr)
             return false;
@@ -640,7 +643,10 @@ Boolean CUnicodeDozazirudu::RunObjectsForGlyphInfo(const TKeyDownParams& inKeyPa
         made = append(covered, &glyph);
     }
     if (!made) {
-        PX_REPORT("glyphRunObject != NULL", "EXIT_AND_RELEASE", memFullErr);
+        if (forGlyph)
+            PX_REPORT("glyphRunObject != NULL", "EXIT_AND_RELEASE", memFullErr);
+        else
+            PX_REPORT("newRunObject != NULL", "EXIT_AND_RELEASE", memFullErr);
         table->Free();
         delete table;
         return false;
