@@ -137,6 +137,22 @@ TEST_F(InputFixture, ADeletionWithNothingToDeleteIsTakenAndOtherKeysThatDoNothin
     EXPECT_EQ(Text(), u"");
 }
 
+TEST_F(InputFixture, TabsAndReturnsAreTypedAndTextOfMoreThanTwentyFiveUnitsGoesInAsConfirmedInput)
+{
+    EXPECT_EQ(TypeForKey(u"\t", '\t'), noErr);
+    EXPECT_EQ(TypeForKey(u"\r", '\r'), noErr);
+    EXPECT_EQ(Text(), u"\t\r");
+    const std::u16string typed(25, u'a'), confirmed(26, u'b');
+    EXPECT_EQ(TypeForKey(typed, 'a'), noErr);
+    EXPECT_EQ(TypeForKey(confirmed, 'b'), noErr);
+    EXPECT_EQ(Text(), u"\t\r" + typed + confirmed);
+    // The confirmed input is a change of its own; the typed keys are one typing.
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"\t\r" + typed);
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"");
+}
+
 TEST(TextObjectInputInAPort, TheOffsetsPlaceIsFoundWithThePortsOriginAtItsCornerAndTheOriginStaysAsItWas)
 {
     const Rect bounds { 100, 100, 300, 400 };

@@ -6,6 +6,7 @@
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/Unicode/ScriptFontMapping.h"
+#include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/FreshProcess.h"
 #include "Support/Ref.h"
@@ -24,6 +25,7 @@
 #include <Plexa/Windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <new>
 #include <string>
@@ -696,6 +698,43 @@ TEST(TextObjectLayoutControls, AnObjectGivenBackTheContextItMadeKeepsItAndLetsIt
     EXPECT_EQ(KyGetRetainCount(own), held - 1) << "the object let its own context go";
     RUVDeleteObject(object);
     DisposeWindow(window);
+}
+
+TEST(TextObjectLineHeight, ASingleLineMonostyledObjectKeepsAtLeastTheSystemFontsHeightAtItsSize)
+{
+    constexpr Fixed kSize = 24 << 16;
+    RunaFontID system = 0;
+    ASSERT_EQ(RunaFindFontFromName("Orvel Sans", std::strlen("Orvel Sans"), kFontFullName, kFontNoPlatformCode,
+                  kFontNoScriptCode, kFontNoLanguageCode, &system),
+        noErr);
+    RunaStyle style = nullptr;
+    ASSERT_EQ(RunaCreateStyle(&style), noErr);
+    const RunaAttributeTag tags[] = { kRunaFontTag, kRunaSizeTag };
+    const ByteCount sizes[] = { sizeof(system), sizeof(kSize) };
+    const ConstRunaAttributeValuePtr values[] = { &system, &kSize };
+    ASSERT_EQ(RunaSetAttributes(style, 2, tags, sizes, values), noErr);
+    Fixed ascent = 0, descent = 0;
+    RunaGetAttribute(style, kRunaAscentTag, sizeof(ascent), &ascent, nullptr);
+    RunaGetAttribute(style, kRunaDescentTag, sizeof(descent), &descent, nullptr);
+    RunaDisposeStyle(style);
+    ASSERT_GT(ascent, 0);
+    for (const bool singleLine : { false, true }) {
+        SCOPED_TRACE(singleLine);
+        Made made;
+        ASSERT_EQ(Create(kRUVDoCompositingMask | kRUVMonostyledTextMask
+                          | (singleLine ? RUVFrameOptions { kRUVSingleLineOnlyMask } : 0),
+                      &made),
+            noErr);
+        RUVTypeAttributes size { kRUVSizeAttribute, sizeof(Fixed), {} };
+        size.data.dataValue = kSize;
+        ASSERT_EQ(RUVSetTypeAttributes(made.object, 1, &size, 0, kRUVEndOffset), noErr);
+        const auto* engine = dynamic_cast<const CUnicodeDozazirudu*>(made.object->fDozazirudu);
+        ASSERT_NE(engine, nullptr);
+        Fixed minimalAscent = -1, minimalDescent = -1;
+        engine->GetCurrentMinimalLineHeightInfo(&minimalAscent, &minimalDescent);
+        EXPECT_EQ(minimalAscent, singleLine ? ascent : 0);
+        EXPECT_EQ(minimalDescent, singleLine ? descent : 0);
+    }
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "Dozazirudu/Document/EditCommand.h"
 #include "Dozazirudu/Document/SpellChecker.h"
 #include "Dozazirudu/Engine/Dozazirudu.h"
+#include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Events/EventParameters.h"
 #include "Foundation/FailingAllocations.h"
 #include "Kybase/UnicodeLibrary.h"
@@ -172,6 +173,49 @@ TEST_F(SpellingFixture, TypedWordsAreMarkedAndTheMarksFollowTheText)
     Select(5, 5);
     Type(u"c");
     EXPECT_TRUE(Marks().empty());
+}
+
+TEST_F(SpellingFixture, TheUnderlineOfAWordLiesUnderItsGlyphsAtTheFootOfItsLine)
+{
+    const struct {
+        std::u16string_view text;
+        KyIndex word;
+        UInt32 justification;
+    } cases[] = {
+        { u"hello wrold more", 6, kRUVFlushDefault },
+        { u"hello there this is a longer text that will surely wrap onto a second line somewhere wrold here", 85,
+            kRUVFlushDefault },
+        { u"centred wrold", 8, kRUVCenter },
+    };
+    constexpr KyIndex kLength = 5;
+    auto* engine = dynamic_cast<CUnicodeDozazirudu*>(fObject->fDozazirudu);
+    ASSERT_NE(engine, nullptr);
+    Rect port {};
+    GetPortBounds(GetWindowPort(fWindow), &port);
+    Fixed lineWidth = 0, lineHeight = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        const RUVControlTag tag = kRUVJustificationTag;
+        RUVControlData data {};
+        data.uValue = c.justification;
+        ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
+        Set(c.text);
+        Point start {}, end {};
+        ASSERT_EQ(RUVOffsetToPoint(fObject, static_cast<RUVOffset>(c.word), &start), noErr);
+        ASSERT_EQ(RUVOffsetToPoint(fObject, static_cast<RUVOffset>(c.word + kLength), &end), noErr);
+        ASSERT_EQ(start.v, end.v) << "the word lies on one line";
+        ASSERT_EQ(RUVGetLineMetrics(fObject, 0, &lineWidth, &lineHeight), noErr);
+        DwRect rect {};
+        DwContextRef context = nullptr;
+        ASSERT_TRUE(engine->GetUnderlineRectUnderWord(KyRange { c.word, kLength }, &rect, &context));
+        EXPECT_NE(context, nullptr);
+        // Half a pixel in from the word's left, and a pixel and a half short of its right.
+        EXPECT_NEAR(rect.origin.x, start.h + 0.5, 1.0);
+        EXPECT_NEAR(rect.size.width, end.h - start.h - 1.5, 1.0);
+        // The drawing context runs upwards from the port's bottom: the line's foot is that far up.
+        EXPECT_EQ(rect.origin.y, (port.bottom - port.top) - (start.v + (lineHeight >> 16)));
+        EXPECT_EQ(rect.size.height, 3.0);
+    }
 }
 
 TEST_F(SpellingFixture, MarksMoveOverAReplaceOfManyPlacesByWhatThePlacesBeforeThemGrew)

@@ -1495,3 +1495,73 @@ TEST_F(EngineTest, MeasuringACaretTellsOfALayoutControlLargerThanAPointerAndChan
     EXPECT_TRUE(toldOfBig);
     EXPECT_EQ(big, plain);
 }
+
+TEST_F(EngineTest, WithoutWrappingEveryLayoutIsAsWideAsUnwrappedTextLessTheMargins)
+{
+    ASSERT_EQ(SetText(u"one\rtwo"), noErr);
+    Lines().SetWordWrap(false);
+    constexpr SInt16 kLeft = 5, kRight = 11;
+    fFrames->SetFramesMargins(Rect { 3, kLeft, 7, kRight }, nullptr);
+    SetWidth(500);
+    TLongPoint size {};
+    fEngine->GetTextBoundsSize(&size, false, 0);
+    EXPECT_EQ(size.h, kNoWrapTextWidth);
+    for (const SInt32 paragraph : { 0, 1 }) {
+        Fixed width = 0;
+        ASSERT_EQ(RunaGetLayoutControl(fEngine->GetIndexedTextLayout(paragraph, true, false), kRunaLineWidthTag,
+                      sizeof(width), &width, nullptr),
+            noErr);
+        EXPECT_EQ(width, (kNoWrapTextWidth - kLeft - kRight) << 16) << "paragraph " << paragraph;
+    }
+}
+
+TEST_F(EngineTest, FontSubstitutionReachesTheBuiltLayoutsAndTheLineDirectionIsReadFromThem)
+{
+    ASSERT_EQ(SetText(u"abc"), noErr);
+    RunaTextLayout layout = fEngine->GetIndexedTextLayout(0, true, false);
+    ASSERT_NE(layout, nullptr);
+    CDisplayChanges on;
+    fEngine->SetFontSubstitutionOptions(true, &on);
+    EXPECT_EQ(on.GetChangesKind(), 1);
+    Boolean transient = false;
+    ASSERT_EQ(RunaGetTransientFontMatching(layout, &transient), noErr);
+    EXPECT_TRUE(transient);
+    CDisplayChanges again;
+    fEngine->SetFontSubstitutionOptions(true, &again);
+    EXPECT_EQ(again.GetChangesKind(), 0);
+
+    EXPECT_FALSE(fEngine->GetLayoutLineDirection(0));
+    const UInt8 rightToLeft = kRunaRightToLeft;
+    const RunaAttributeTag tag = kRunaLineDirectionTag;
+    const ByteCount size = sizeof(rightToLeft);
+    const ConstRunaAttributeValuePtr value = &rightToLeft;
+    ASSERT_EQ(RunaSetLayoutControls(layout, 1, &tag, &size, &value), noErr);
+    EXPECT_TRUE(fEngine->GetLayoutLineDirection(0));
+}
+
+TEST_F(EngineTest, TheFontPanelIsToldTheOneFontThatStandsInForAWholeSelection)
+{
+    // The snowman needs a font other than the text's.
+    ASSERT_EQ(SetText(u"ab\u2603c\rx\u2603"), noErr);
+    for (const SInt32 paragraph : { 0, 1 })
+        ASSERT_NE(fEngine->GetIndexedTextLayout(paragraph, true, false), nullptr);
+    constexpr RunaFontID kCallersFont = 77;
+    const auto told = [&](SInt32 inStart, SInt32 inEnd, Boolean* outSubstituted) {
+        RunaFontID font = kCallersFont;
+        *outSubstituted = false;
+        fEngine->DoRunaFontMatchingForTFP(TCharOffsetRange(inStart, inEnd), &font, outSubstituted);
+        return font;
+    };
+    Boolean substituted = true;
+    EXPECT_EQ(told(0, 2, &substituted), kCallersFont);
+    EXPECT_FALSE(substituted);
+    const RunaFontID standIn = told(2, 3, &substituted);
+    EXPECT_TRUE(substituted);
+    EXPECT_NE(standIn, kCallersFont);
+    EXPECT_NE(standIn, kInvalidFont);
+    EXPECT_EQ(told(6, 7, &substituted), standIn) << "in the second paragraph";
+    // Where the stand-in covers only part of a paragraph's stretch, no one font stands for the selection.
+    EXPECT_EQ(told(0, 4, &substituted), kInvalidFont);
+    EXPECT_TRUE(substituted);
+    EXPECT_EQ(told(2, 7, &substituted), kInvalidFont);
+}
