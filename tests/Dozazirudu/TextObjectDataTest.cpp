@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -746,14 +747,17 @@ public:
         for (int y = 0; y < Height(); ++y)
             std::memset(Row(y), 0, 4 * static_cast<size_t>(Width()));
     }
-    bool IsBlack() const
+    /// How many pixels of the area, or of the whole port, are not black.
+    int Inked(std::optional<Rect> inArea = std::nullopt) const
     {
-        return Count([](const UInt8* inPixel) { return inPixel[0] != 0 || inPixel[1] != 0 || inPixel[2] != 0; }) == 0;
+        return Count(
+            inArea, [](const UInt8* inPixel) { return inPixel[0] != 0 || inPixel[1] != 0 || inPixel[2] != 0; });
     }
     /// How many pixels are of a colour, not black, white or a grey between them.
     int Tinted() const
     {
-        return Count([](const UInt8* inPixel) { return inPixel[0] != inPixel[1] || inPixel[1] != inPixel[2]; });
+        return Count(
+            std::nullopt, [](const UInt8* inPixel) { return inPixel[0] != inPixel[1] || inPixel[1] != inPixel[2]; });
     }
 
 private:
@@ -764,11 +768,14 @@ private:
         return reinterpret_cast<UInt8*>(GetPixBaseAddr(fPixels)) + inY * GetPixRowBytes(fPixels);
     }
     template<typename Test>
-    int Count(Test&& inTest) const
+    int Count(std::optional<Rect> inArea, Test&& inTest) const
     {
+        Rect area = inArea.value_or(Rect { 0, 0, static_cast<SInt16>(Height()), static_cast<SInt16>(Width()) });
+        const Rect whole { 0, 0, static_cast<SInt16>(Height()), static_cast<SInt16>(Width()) };
+        SectRect(&area, &whole, &area);
         int count = 0;
-        for (int y = 0; y < Height(); ++y)
-            for (int x = 0; x < Width(); ++x)
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
                 count += inTest(Row(y) + 4 * x) ? 1 : 0;
         return count;
     }
@@ -799,13 +806,56 @@ TEST_F(WindowFixture, ChosenItemsAreDrawnAloneAndTheSelectionOnlyWhenAsked)
     const int selected = pixels.Tinted();
     EXPECT_GT(selected, 0) << "no selection drawn";
     draw(kRUVDrawTextWithoutSelectionMask);
-    EXPECT_FALSE(pixels.IsBlack()) << "no text drawn";
+    // The text is drawn over the whole view, the scroll bars along two of its edges.
+    const int withText = pixels.Inked();
+    EXPECT_GT(withText, 0) << "no text drawn";
     EXPECT_EQ(pixels.Tinted(), 0) << "the selection drawn";
     draw(kRUVDrawScrollBarsMask);
-    EXPECT_EQ(pixels.Tinted(), 0) << "the text drawn with the scroll bars";
+    EXPECT_LT(pixels.Inked(), withText / 4) << "the text drawn with the scroll bars";
     draw(kRUVDrawTextWithSelectionMask);
     EXPECT_EQ(pixels.Tinted(), selected) << "the selection is not drawn again";
     SetPort(saved);
+}
+
+// A draw into a rectangle lays the text out there for that draw alone and draws nowhere else; the frame stays the
+// rectangle's.
+TEST(TextObjectInAPortOfItsOwn, ADrawInARectangleDrawsThereAndGivesBackTheTextsWidthAndOrigin)
+{
+    constexpr Rect kBounds { 0, 0, 100, 200 };
+    constexpr Rect kArea { 40, 60, 80, 160 };
+    GWorldPtr world = nullptr;
+    ASSERT_EQ(NewGWorld(&world, 32, &kBounds, nullptr, nullptr, 0), noErr);
+    RUVObject object = nullptr;
+    // The text wraps at the view's edge, so that laying it out in the rectangle narrows it.
+    ASSERT_EQ(RUVCreateObject(nullptr, kRUVAlwaysWrapAtViewEdgeMask, &object), noErr);
+    ASSERT_EQ(RUVAttachObjectToWindow(object, world, false), noErr);
+    ASSERT_EQ(RUVSetData(object, 'utxt', u"ink ink", 7 * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    CDozazirudu* engine = object->fDozazirudu;
+    TLongPoint size {};
+    engine->GetTextBoundsSize(&size, false, 0);
+    SInt32 originH = -1, originV = -1;
+    engine->GetFrames()->GetFramesOrigin(&originH, &originV);
+    const PortPixels pixels(world);
+    pixels.Blacken();
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(world);
+    RUVDrawInRectangle(object, &kArea);
+    SetPort(saved);
+
+    EXPECT_GT(pixels.Inked(kArea), 0) << "nothing drawn in the rectangle";
+    EXPECT_EQ(pixels.Inked(), pixels.Inked(kArea)) << "drawn outside the rectangle";
+    TLongPoint after {};
+    engine->GetTextBoundsSize(&after, false, 0);
+    EXPECT_EQ(std::tie(after.h, after.v), std::tie(size.h, size.v));
+    SInt32 h = -1, v = -1;
+    engine->GetFrames()->GetFramesOrigin(&h, &v);
+    EXPECT_EQ(std::tie(h, v), std::tie(originH, originV));
+    Rect frame {};
+    RUVGetViewRect(object, &frame);
+    EXPECT_TRUE(EqualRect(&frame, &kArea));
+    RUVDeleteObject(object);
+    DisposeGWorld(world);
 }
 
 namespace {
