@@ -65,7 +65,9 @@ struct FreePixels {
 class Surface {
 public:
     static constexpr int kMaximumSide = 32767;
-    static constexpr int kBandRows = 16;
+    /// A few rows, so that the plain rows between a window's drawings stay untouched; a band of one row would have
+    /// drawing and compositing walk a band for every row.
+    static constexpr int kBandRows = 4;
 
     /// Transparent pixels of its own; null when the size is negative or too large. A side may be 0.
     static std::shared_ptr<Surface> Create(int inWidth, int inHeight);

@@ -94,10 +94,10 @@ TEST_F(SurfaceTest, DrawingAcrossTheEdgeOfSolidBandsGivesThePixelsOfFlatDrawing)
     Draw([](DwContextRef inContext) {
         Fill(inContext, Rows(0, kHeight), kRed);
         // Of the band's own colour, which leaves it as it is; then of another, across two bands' edge.
-        Fill(inContext, Rows(4 * kBand + 2, 4 * kBand + 5, 3, 9), kRed);
+        Fill(inContext, Rows(4 * kBand + 1, 4 * kBand + 3, 3, 9), kRed);
         Fill(inContext, Rows(2 * kBand - 3, 2 * kBand + 3, 4, 30), kGreen);
         DwContextSetRGBFillColor(inContext, 0, 0, 1, 0.5f);
-        DwContextAddArc(inContext, kWidth / 2.0f, float(kHeight - 3 * kBand), kBand / 2.0f + 3, 0, 6.3f, 0);
+        DwContextAddArc(inContext, kWidth / 2.0f, float(kHeight - 3 * kBand), kBand / 2.0f + 1, 0, 6.3f, 0);
         DwContextFillPath(inContext);
     });
     EXPECT_EQ(fBanded->SolidColor(4 * kBand + 3), kRed) << "a band filled in part with its own colour";
