@@ -145,6 +145,27 @@ void Surface::MakeBandReal(size_t inBand, const PixelBox& inWritten) const
     fSolidBands.fetch_sub(1, std::memory_order_acq_rel);
 }
 
+void Surface::MakeBandsReal(int inFirst, int inLast) const
+{
+    for (int band = inFirst; band <= inLast;) {
+        const UInt64 word = fBands[band].load(std::memory_order_acquire);
+        if ((word & kRealBand) != 0) {
+            ++band;
+            continue;
+        }
+        int end = band + 1;
+        while (end <= inLast && fBands[end].load(std::memory_order_acquire) == word)
+            ++end;
+        const auto color = static_cast<UInt32>(word);
+        if (color != 0 || (word & kZeroBand) == 0)
+            FillStored({ 0, band * kBandRows, fWidth, std::min(end * kBandRows, fHeight) }, color);
+        for (; band < end; ++band) {
+            fBands[band].store(kRealBand, std::memory_order_release);
+            fSolidBands.fetch_sub(1, std::memory_order_acq_rel);
+        }
+    }
+}
+
 int Surface::EndOfRun(int inY) const
 {
     const std::optional<UInt32> color = SolidColor(inY);

@@ -95,10 +95,8 @@ public:
     void MakeReal(int inTop, int inBottom) const
     {
         const int top = std::max(inTop, 0), bottom = std::min(inBottom, fHeight);
-        if (!HasSolidBands() || top >= bottom)
-            return;
-        for (int band = top / kBandRows, last = (bottom - 1) / kBandRows; band <= last; ++band)
-            MakeRealIfSolid(band);
+        if (HasSolidBands() && top < bottom)
+            MakeBandsReal(top / kBandRows, (bottom - 1) / kBandRows);
     }
     /// A row whose band has been made real, for a caller that reads or writes that row alone.
     UInt32* RealRow(int inY) const
@@ -188,6 +186,8 @@ private:
     void ExposeAll() const;
     /// Leaves out the pixels of a box within the band, which the caller writes next.
     void MakeBandReal(size_t inBand, const PixelBox& inWritten = {}) const;
+    /// Makes real the bands from inFirst to inLast, filling each run of bands of one colour at once.
+    void MakeBandsReal(int inFirst, int inLast) const;
     void MakeRealIfSolid(int inBand) const
     {
         if (!fBands.empty() && (fBands[inBand].load(std::memory_order_acquire) & kRealBand) == 0)
