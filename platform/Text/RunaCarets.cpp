@@ -104,17 +104,91 @@ UInt32 PreviousPosition(OpaqueRunaTextLayout& ioLayout, UInt32 inOffset, RunaCur
     return start + offset;
 }
 
+/// A place between two groups of a line, and the offsets of the caret there: the left group's right edge and the right
+/// group's left edge, each with its group's embedding level.
+struct Stop {
+    UInt32 left;
+    UInt32 right;
+    UInt8 leftLevel;
+    UInt8 rightLevel;
+};
+
+/// Stop k stands at the left edge of group k, the one past the last at the right edge of the line.
+std::vector<Stop> StopsOf(const std::vector<Group>& inGroups, const Analysis& inAnalysis)
+{
+    std::vector<Stop> stops;
+    const auto levelOf = [&](const Group& inGroup) { return inAnalysis.LevelAt(inGroup.start); };
+    for (size_t index = 0; !inGroups.empty() && index <= inGroups.size(); ++index) {
+        const Group& before = inGroups[index > 0 ? index - 1 : 0];
+        const Group& after = inGroups[std::min(index, inGroups.size() - 1)];
+        const UInt32 right = index < inGroups.size() ? after.LeftOffset() : before.RightOffset();
+        const UInt32 left = index > 0 ? before.RightOffset() : right;
+        stops.push_back({ left, right, levelOf(before), levelOf(after) });
+    }
+    return stops;
+}
+
+/// The stop where the caret of an offset stands, -1 for none. Where runs of two directions meet, an offset lies at two
+/// stops, and it belongs to the one on the edge of the more deeply embedded run: so each stop is the home of one
+/// offset at most, and a caret that moves one way passes each of them once. Otherwise the first stop that holds it in
+/// the direction of the move.
+ptrdiff_t HomeOf(const std::vector<Stop>& inStops, UInt32 inOffset, bool inRightward)
+{
+    ptrdiff_t home = -1;
+    int homeLevel = -1;
+    for (size_t index = 0; index < inStops.size(); ++index) {
+        const Stop& stop = inStops[index];
+        const int level =
+            std::max(stop.left == inOffset ? stop.leftLevel : -1, stop.right == inOffset ? stop.rightLevel : -1);
+        if (level > homeLevel || (level == homeLevel && level >= 0 && !inRightward)) {
+            home = ptrdiff_t(index);
+            homeLevel = level;
+        }
+    }
+    return home;
+}
+
+/// The offset of the first stop from the left edge of a line, or from the right, where a caret that enters it stands:
+/// past the paragraph's terminator lies the next paragraph.
+UInt32 EdgeOf(const PlacedLine& inPlaced, const std::vector<Stop>& inStops, bool inFromLeft)
+{
+    const UInt32 length = inPlaced.analysis.Length();
+    const bool endsWithTerminator = length > 0 && IsLineEnd(inPlaced.analysis.Unit(length - 1));
+    for (size_t count = 0; count < inStops.size(); ++count) {
+        const size_t index = inFromLeft ? count : inStops.size() - 1 - count;
+        for (const UInt32 offset : { inStops[index].left, inStops[index].right }) {
+            if (!(endsWithTerminator && offset == length) && HomeOf(inStops, offset, inFromLeft) == ptrdiff_t(index))
+                return offset;
+        }
+    }
+    return inPlaced.line.start;
+}
+
+/// Whether the paragraph of a line goes on in a line after it, or before it: the empty line after its terminator
+/// does not count.
+bool HasLineBeside(OpaqueRunaTextLayout& ioLayout, UInt32 inLine, bool inAfter)
+{
+    const auto& lines = ioLayout.Lines();
+    if (inAfter ? inLine + 1 >= lines.size() : inLine == 0)
+        return false;
+    const UInt32 beside = inAfter ? inLine + 1 : inLine - 1;
+    return lines[beside].paragraph == lines[inLine].paragraph && !PlaceLine(ioLayout, beside).line.cells.empty();
+}
+
 /// One step to the right or left on the screen, within a line, or across to the line that comes next that way.
 UInt32 VisualPosition(OpaqueRunaTextLayout& ioLayout, UInt32 inOffset, RunaCursorMovementType inType, bool inRightward)
 {
     const bool entersFromFollowing = inOffset == kRunaFromFollowingLayout;
     if (entersFromFollowing || inOffset == kRunaFromPreviousLayout) {
-        const auto& lines = ioLayout.Lines();
-        const PlacedLine placed = PlaceLine(ioLayout, entersFromFollowing ? lines.size() - 1 : 0);
-        const auto groups = GroupsOf(placed.line, inType, true, placed.analysis);
-        if (groups.empty())
-            return placed.start + placed.line.start;
-        return placed.start + (inRightward ? groups.front().LeftOffset() : groups.back().RightOffset());
+        // The empty line after the paragraph's terminator holds no caret but its start: one that comes from the
+        // paragraph below stands on the line above it, at its right or left edge as any other line's.
+        size_t index = entersFromFollowing ? ioLayout.Lines().size() - 1 : 0;
+        while (entersFromFollowing && index > 0 && PlaceLine(ioLayout, index).line.cells.empty())
+            --index;
+        const PlacedLine placed = PlaceLine(ioLayout, index);
+        return placed.start
+            + EdgeOf(
+                placed, StopsOf(GroupsOf(placed.line, inType, true, placed.analysis), placed.analysis), inRightward);
     }
 
     const PlacedLine placed = PlaceLine(ioLayout, ioLayout.LineAt(inOffset));
@@ -123,29 +197,22 @@ UInt32 VisualPosition(OpaqueRunaTextLayout& ioLayout, UInt32 inOffset, RunaCurso
         const bool forward = inRightward != isRightToLeft;
         return forward ? NextPosition(ioLayout, inOffset, inType) : PreviousPosition(ioLayout, inOffset, inType);
     }
-    const auto groups = GroupsOf(placed.line, inType, true, placed.analysis);
+    const auto stops = StopsOf(GroupsOf(placed.line, inType, true, placed.analysis), placed.analysis);
     const UInt32 offset = inOffset - placed.start;
-    // Stop k stands at the left edge of group k; the one past the last at the right edge of the line.
-    std::vector<std::pair<UInt32, UInt32>> stops;
-    for (size_t index = 0; !groups.empty() && index <= groups.size(); ++index) {
-        const UInt32 left = index < groups.size() ? groups[index].LeftOffset() : groups.back().RightOffset();
-        stops.emplace_back(left, index > 0 ? groups[index - 1].RightOffset() : left);
-    }
-    const auto holds = [&](size_t inStop) { return stops[inStop].first == offset || stops[inStop].second == offset; };
-    ptrdiff_t stop = -1;
-    for (size_t index = 0; index < stops.size(); ++index) {
-        if (holds(index) && (stop < 0 || !inRightward))
-            stop = index;
-    }
-    if (stop >= 0) {
-        for (ptrdiff_t next = stop + (inRightward ? 1 : -1); next >= 0 && next < ptrdiff_t(stops.size());
-             next += inRightward ? 1 : -1) {
-            const UInt32 reached = inRightward ? stops[next].second : stops[next].first;
-            if (reached != offset)
+    const ptrdiff_t from = HomeOf(stops, offset, inRightward);
+    const ptrdiff_t step = inRightward ? 1 : -1;
+    for (ptrdiff_t next = from + step; from >= 0 && next >= 0 && next < ptrdiff_t(stops.size()); next += step) {
+        // A stop that only shows the other caret of an offset at home elsewhere is passed over.
+        for (const UInt32 reached : { stops[next].left, stops[next].right }) {
+            if (reached != offset && HomeOf(stops, reached, inRightward) == next)
                 return placed.start + reached;
         }
     }
     const bool forward = inRightward != isRightToLeft;
+    // At the edge of the paragraph's first or last line the caret stays, for the caller to take it into the paragraph
+    // on that side: a step in the text's order would take it back over a run of the other direction at that edge.
+    if (from >= 0 && !HasLineBeside(ioLayout, ioLayout.LineAt(inOffset), forward))
+        return inOffset;
     return forward ? NextPosition(ioLayout, inOffset, kRunaByCharacterCluster)
                    : PreviousPosition(ioLayout, inOffset, kRunaByCharacterCluster);
 }

@@ -109,6 +109,8 @@ public:
 
     UInt32 Length() const { return fLength; }
     bool IsRightToLeft() const { return fIsRightToLeft; }
+    /// A unit's embedding level; 0 for each unit of a paragraph without right-to-left text.
+    UInt8 LevelAt(UInt32 inOffset) const { return fLevels.empty() ? 0 : fLevels[inOffset]; }
     char16_t Unit(UInt32 inOffset) const { return fUnits[inOffset]; }
     /// The caller's units of the paragraph, in place.
     std::u16string_view Units() const { return { fUnits, fLength }; }
@@ -177,7 +179,6 @@ private:
     /// Word boundaries come from the text alone: a chunk that is not kept is not made for them.
     bool IsWordBoundary(UInt32 inOffset) const;
     void FindLevels(bool inIsDirectionSet, bool inSetsRightToLeft);
-    UInt8 LevelAt(UInt32 inOffset) const { return fLevels.empty() ? 0 : fLevels[inOffset]; }
     UInt8 BaseLevelAt(UInt32 inOffset) const;
     /// Where the white space at the end of a line begins, which takes the base level.
     UInt32 TrailingWhiteSpaceStart(UInt32 inStart, UInt32 inEnd) const;

@@ -420,6 +420,56 @@ TEST_F(EngineTest, ArrowsGoBackIntoTheParagraphBeforeWhicheverWayTheTextRuns)
     }
 }
 
+TEST_F(EngineTest, ArrowsCrossEveryPlaceOfTextOnceEachWayAndStopAtItsEdges)
+{
+    // Hebrew and Arabic letters with digits among them, and paragraphs of either direction: from the edge where the
+    // text begins on the screen, the arrow of the text's direction stops at every offset once and stays at the other
+    // edge, and the other arrow comes back over all of them.
+    const struct {
+        std::u16string_view text;
+        bool rightToLeft;
+    } cases[] = {
+        { u"ab\n\u05e9\u05dc\u05d5\u05dd 123 \u05e2\u05d5\u05dc\u05dd\ncd", false },
+        { u"ab \u05d0\u05d1", false },
+        { u"\u05d0\u05d1 12 \u05d2", false },
+        { u"\u0645\u0631 45 \u0628\u0627\nxy\n\u05d0 7", false },
+        { u"\u05d0\u05d1\nab 12\n\u05d2\u05d3", true },
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(SetText(std::u16string(c.text)), noErr);
+        if (c.rightToLeft)
+            fEngine->SetDirection(kDirectionRightToLeft, nullptr);
+        const auto places = c.text.size() + 1;
+        const auto step = [&](UInt32 inFrom, bool inRightward) {
+            UInt32 moved = inFrom;
+            EXPECT_EQ(inRightward ? Paragraphs().RightwardCursorPosition(inFrom, kRunaByCharacterCluster, &moved)
+                                  : Paragraphs().LeftwardCursorPosition(inFrom, kRunaByCharacterCluster, &moved),
+                noErr);
+            return moved;
+        };
+        // Walks until a step stays put, and answers the places passed, in order, or none after a cycle.
+        const auto walk = [&](UInt32 inFrom, bool inRightward) {
+            std::vector<UInt32> passed { inFrom };
+            for (UInt32 next = step(inFrom, inRightward); next != passed.back(); next = step(next, inRightward)) {
+                if (std::ranges::find(passed, next) != passed.end())
+                    return std::vector<UInt32> {};
+                passed.push_back(next);
+            }
+            return passed;
+        };
+        const bool forward = !c.rightToLeft;
+        const auto toStart = walk(0, !forward);
+        ASSERT_FALSE(toStart.empty()) << "cycle toward the start of " << places << " places";
+        const auto across = walk(toStart.back(), forward);
+        EXPECT_EQ(across.size(), places) << (forward ? "rightward" : "leftward") << " over " << places << " places";
+        ASSERT_FALSE(across.empty());
+        const auto back = walk(across.back(), !forward);
+        EXPECT_EQ(back.size(), places) << (forward ? "leftward" : "rightward") << " over " << places << " places";
+        ASSERT_FALSE(back.empty());
+        EXPECT_EQ(back.back(), toStart.back());
+    }
+}
+
 TEST_F(EngineTest, AWordMoveGoesOnOverARunOfWhiteSpaceOfAnyKind)
 {
     const CursorMove moves[] = {

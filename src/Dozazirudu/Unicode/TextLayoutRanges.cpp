@@ -787,6 +787,16 @@ bool CTextLayoutRanges::SplitsTerminator(SInt32 inOffset) const
         && *CharsAt(inOffset) == kLineFeedChar;
 }
 
+UInt32 CTextLayoutRanges::BeforeTerminator(SInt32 inParagraphStart, UInt32 inRelative) const
+{
+    // The edge of a paragraph's line that shows its terminator stands past it, in the next paragraph: the caret goes
+    // before it instead, and before both of a CR LF, which is one terminator of two units.
+    const SInt32 offset = inParagraphStart + static_cast<SInt32>(inRelative);
+    if (inRelative == 0 || !IsLineTerminatorChar(*CharsAt(offset - 1)))
+        return inRelative;
+    return SplitsTerminator(offset - 1) ? inRelative - 2 : inRelative - 1;
+}
+
 OSStatus CTextLayoutRanges::CursorStep(
     SInt32 inOffset, RunaCursorMovementType inType, Boolean inRightward, UInt32* outNewOffset)
 {
@@ -803,30 +813,34 @@ OSStatus CTextLayoutRanges::CursorStep(
     UniCharArrayOffset moved = relative;
     PX_PROPAGATE(step(layout, relative, &moved));
     SInt32 base = paragraphStart;
-    // The empty paragraph after a final terminator moves neither way; only the move backward in its direction goes
-    // on into the paragraph before, the other stays at the end of the text.
-    const bool backward = inOffset != CountChars() || inRightward == IsRightToLeft(layout);
-    if (moved == relative && relative == 0 && inOffset > 0 && backward) {
-        UInt32 previousRelative = 0;
-        RunaTextLayout previous = fDozazirudu->GetRunaTextLayout(inOffset, &previousRelative, nullptr, true, true);
-        if (previous != nullptr && previous != layout) {
-            PX_PROPAGATE(step(previous, kRunaFromFollowingLayout, &moved));
-            if (moved != 0)
-                --moved;
-            base = inOffset - static_cast<SInt32>(previousRelative);
-            // One unit back from the paragraph's end is before a terminator of one unit; a CR LF is one terminator
-            // of two, and the caret goes before both.
-            if (moved != 0 && SplitsTerminator(base + static_cast<SInt32>(moved)))
-                --moved;
-        }
-    } else if (static_cast<SInt32>(moved) + paragraphStart == paragraphEnd && paragraphEnd > paragraphStart) {
+    // A move that stays put, or goes past the paragraph's terminator, leaves the paragraph at one of its sides. Which
+    // paragraph lies that way follows the direction of the whole text, not the paragraph's own: a paragraph of the
+    // other direction would otherwise send the caret back to the one it came from, and the arrows could pass neither.
+    const SInt32 reached = paragraphStart + static_cast<SInt32>(moved);
+    const bool pastTerminator =
+        reached == paragraphEnd && paragraphEnd > paragraphStart && IsLineTerminatorChar(*CharsAt(paragraphEnd - 1));
+    if (moved != relative && !pastTerminator) {
+        *outNewOffset = static_cast<UInt32>(reached);
+        return noErr;
+    }
+    const bool toNext = inRightward != (fDozazirudu->GetDirection() == kDirectionRightToLeft);
+    moved = relative;
+    if (toNext && paragraphEnd > paragraphStart) {
         UInt32 nextRelative = 0;
         RunaTextLayout next = fDozazirudu->GetRunaTextLayout(paragraphEnd, &nextRelative, nullptr, true, false);
         if (next != nullptr && next != layout) {
             PX_PROPAGATE(step(next, kRunaFromPreviousLayout, &moved));
-            if (moved != 0 && paragraphEnd + static_cast<SInt32>(moved) != CountChars())
-                --moved;
             base = paragraphEnd;
+            moved = BeforeTerminator(base, moved);
+        }
+    } else if (!toNext && paragraphStart > 0) {
+        UInt32 previousRelative = 0;
+        RunaTextLayout previous =
+            fDozazirudu->GetRunaTextLayout(paragraphStart, &previousRelative, nullptr, true, true);
+        if (previous != nullptr && previous != layout) {
+            PX_PROPAGATE(step(previous, kRunaFromFollowingLayout, &moved));
+            base = paragraphStart - static_cast<SInt32>(previousRelative);
+            moved = BeforeTerminator(base, moved);
         }
     }
     *outNewOffset = static_cast<UInt32>(base + static_cast<SInt32>(moved));

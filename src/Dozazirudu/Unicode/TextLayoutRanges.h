@@ -223,6 +223,8 @@ private:
     bool IsRightToLeft(RunaTextLayout inLayout) const;
     /// Whether the offset lies between the CR and the LF of one terminator.
     bool SplitsTerminator(SInt32 inOffset) const;
+    /// An offset of a paragraph, moved back before the terminator that it follows.
+    UInt32 BeforeTerminator(SInt32 inParagraphStart, UInt32 inRelative) const;
     const UniChar* CharsAt(SInt32 inOffset) const
     {
         return static_cast<const UniChar*>(fChars->GetElementPtr(inOffset));
