@@ -167,6 +167,9 @@ TEST_F(DisplayFixture, AScrollMovesOnlyWhatIsLeftOfTheViewOutsideTheAreaStillToB
         reinterpret_cast<PxRefCon>(&moved));
     const Rect whole { 0, 0, kHeight, kWidth };
     constexpr SInt16 kShortHeight = 6;
+    constexpr SInt16 kInsetTop = 10;
+    constexpr SInt16 kBand = 20;
+    const Rect inset { kInsetTop, 0, kHeight, kWidth };
     const struct {
         const char* name;
         Rect invalid;
@@ -181,6 +184,10 @@ TEST_F(DisplayFixture, AScrollMovesOnlyWhatIsLeftOfTheViewOutsideTheAreaStillToB
         { "more than a shorter view", whole, { 0, 0, kShortHeight, kWidth }, {} },
         { "a band below a shorter view", { 40, 0, 60, kWidth }, { 0, 0, kShortHeight, kWidth },
             { { 0, 0, kShortHeight, kWidth } } },
+        // A view placed below the top of its client's area: the client's pixels above the view never move.
+        { "nothing to redraw in a view below the top", {}, inset, { inset } },
+        { "a band at the top of a view below the top", { kInsetTop, 0, kInsetTop + kBand, kWidth }, inset,
+            { { kInsetTop + kBand, 0, kHeight, kWidth } } },
     };
     for (const auto& item : cases) {
         fDisplay->SetViewRect(whole);

@@ -618,16 +618,19 @@ void CDozaziruduDisplay::CompositingScroll(TLongPoint* ioValues)
         BroadcastInvalidatedArea();
         return;
     }
-    // The area may have been added while the view was larger: only what lies in the view now counts.
+    // The area may have been added while the view was larger: only what lies in the view now counts. Nothing to
+    // redraw is an empty band at the view's top, wherever the client placed the view.
     Rect r {};
-    SectRect(&fInvalidatedArea, &view, &r);
-    if (r.top != 0)
+    if (!SectRect(&fInvalidatedArea, &view, &r))
+        r = { view.top, view.left, view.top, view.right };
+    const bool fromTop = r.top == view.top;
+    if (!fromTop)
         r.bottom = view.bottom;
     r.left = view.left;
     r.right = view.right;
     AddToInvalidatedArea(&r);
     BroadcastInvalidatedArea();
-    if (r.top == 0)
+    if (fromTop)
         view.top = r.bottom;
     else
         view.bottom = r.top;
