@@ -183,3 +183,38 @@ TEST_F(LineFixture, TheEchoBufferGrowsToTheRunOnlyWhenItNeedsTo)
     fLine.SetEchoText(nullptr, 0, 0, 0, true, false);
     EXPECT_EQ(fLine.GetEchoText(), nullptr);
 }
+
+TEST_F(LineFixture, ACaretAtADirectionBoundaryMovesToTheRunThatReadsTheAskedWay)
+{
+    constexpr SInt16 kOtherAscent = 12;
+    fText.Insert(0, u"abc", SampleRun::MakeWide(kCharWidth));
+    fText.Insert(3, u"def", SampleRun::Make(kOtherAscent, true, 0, kDirectionRightToLeft));
+    CBasicRuler* ruler = CBasicRuler::Make();
+    ruler->SetDefaults(0, nullptr);
+    fRulers.ReplaceRange(0, 0, 6, ruler, false);
+    Layout(0, 6);
+    ASSERT_EQ(fLine.CountRuns(), 2);
+    const struct {
+        TCharOffset offset;
+        char direction;
+        bool moved;
+        TCharOffset expected;
+    } cases[] = {
+        // The end of the left-to-right run borders the right-to-left run that follows it.
+        { TCharOffset(3, true), kDirectionRightToLeft, true, TCharOffset(3, true) },
+        // The start of the right-to-left run has nothing after it in visual order: the line's own direction takes
+        // the run's start.
+        { TCharOffset(3, false), kDirectionLeftToRight, true, TCharOffset(3, true) },
+        // The end of the right-to-left run lies towards the run before it.
+        { TCharOffset(6, true), kDirectionLeftToRight, true, TCharOffset(0, true) },
+        { TCharOffset(3, false), kDirectionRightToLeft, false, TCharOffset(3, false) },
+        { TCharOffset(1, false), kDirectionRightToLeft, false, TCharOffset(1, false) },
+        // Nothing lies before the first run, and the asked direction is not the line's.
+        { TCharOffset(0, false), kDirectionRightToLeft, false, TCharOffset(0, false) },
+    };
+    for (const auto& item : cases) {
+        TCharOffset offset = item.offset;
+        EXPECT_EQ(fLine.VisibleToBackOrder(&offset, item.direction), item.moved) << item.offset.offset;
+        EXPECT_EQ(offset, item.expected) << item.offset.offset;
+    }
+}

@@ -150,6 +150,44 @@ TEST_F(TextObjectFixture, PointsMapToClusterBoundariesAndBelowTheTextToItsEnd)
     EXPECT_EQ(RUVOffsetToPoint(fObject, static_cast<RUVOffset>(text.size() + 1), &point), paramErr);
 }
 
+TEST_F(TextObjectFixture, AClickPastTheEndOfALineLandsBeforeWhatEndsIt)
+{
+    const struct {
+        std::u16string text;
+        RUVOffset expected;
+    } cases[] = {
+        { u"abc\rdef", 3 },
+        { u"abc\ndef", 3 },
+        { u"abc\r\ndef", 3 },
+        { u"abc", 3 },
+    };
+    for (const auto& item : cases) {
+        ASSERT_EQ(Set(item.text), noErr);
+        Point first {};
+        ASSERT_EQ(RUVOffsetToPoint(fObject, 0, &first), noErr);
+        RUVOffset hit = 99;
+        RUVPointToOffset(fObject, Point { static_cast<SInt16>(first.v + 2), static_cast<SInt16>(kWidth - 5) }, &hit);
+        EXPECT_EQ(hit, item.expected) << item.text.size();
+    }
+}
+
+TEST_F(TextObjectFixture, TheCaretAfterATypedReturnStandsAtTheStartOfTheNewLine)
+{
+    ASSERT_EQ(Set(u"abc"), noErr);
+    RUVFocus(fObject, true);
+    ASSERT_EQ(RUVSetSelection(fObject, 3, 3), noErr);
+    const UniChar typed = u'\r';
+    ASSERT_EQ(RUVPsuedoUnicodeKeyDown(fObject, nullptr, &typed, sizeof typed), noErr);
+    ASSERT_EQ(Text(), u"abc\r");
+    Point point {};
+    ASSERT_EQ(RUVOffsetToPoint(fObject, 4, &point), noErr);
+    Fixed width = 0;
+    Fixed height = 0;
+    ASSERT_EQ(RUVGetLineMetrics(fObject, 0, &width, &height), noErr);
+    EXPECT_NEAR(point.v, height / 65536.0, 1.0);
+    EXPECT_EQ(point.h, 0);
+}
+
 TEST_F(TextObjectFixture, TheCaretAtTheEndOfALineCutByControlCharactersSitsAfterItsLastCharacter)
 {
     // Each cut line ends in three equal letters: the last step is as wide as the one before.
