@@ -121,6 +121,29 @@ TEST_F(TextObjectFixture, TheLastLineHasMetricsAndTheLineCountHasNone)
     EXPECT_NEAR(height / 65536.0, (ascent + descent) / 65536.0, 1.0);
 }
 
+TEST_F(TextObjectFixture, TextPutOverTheFinalReturnLeavesNoEmptyLineAfterIt)
+{
+    const struct {
+        std::u16string_view text;
+        RUVOffset start, end;
+        std::u16string_view replacement;
+        ItemCount lines;
+    } cases[] = {
+        { u"ab\r", 2, 3, u"x", 1 },
+        { u"ab\r", 2, 3, u"xy", 1 },
+        { u"ab\r", 1, 3, u"x\ny", 2 },
+        { u"ab\rcd\r", 5, 7, u"\nyz", 3 },
+        { u"ab\r", 2, 3, u"\n", 2 },
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Set(c.text), noErr);
+        ASSERT_EQ(Set(c.replacement, c.start, c.end), noErr);
+        EXPECT_EQ(Lines(), c.lines) << c.start << ".." << c.end;
+        Fixed unused = 0;
+        EXPECT_EQ(RUVGetLineMetrics(fObject, static_cast<UInt32>(c.lines), &unused, &unused), paramErr);
+    }
+}
+
 TEST_F(TextObjectFixture, PointsMapToClusterBoundariesAndBelowTheTextToItsEnd)
 {
     const std::u16string text = u"e\u0301e\u0301e\u0301 abc";

@@ -205,7 +205,18 @@ OSStatus CFormatter::FormatRange(SInt32 inStart, SInt32 inEnd, SInt32* outFirstL
     // terminator.
     if (*outLastLine == fLastLineIndex && AppendEmptyLine())
         ++*outLastLine;
+    RemoveEmptyLineAfterText();
     return status;
+}
+
+void CFormatter::RemoveEmptyLineAfterText()
+{
+    // Text put over a final terminator leaves the empty line that followed it, though the text no longer ends there.
+    const SInt32 length = fStyledText->CountCharsBytes();
+    if (fLastLineIndex <= 0 || length == 0 || GetLineStart(fLastLineIndex) != GetLineEnd(fLastLineIndex)
+        || GetLineEnd(fLastLineIndex) != length || IsLineTerminatorChar(*fStyledText->GetCharPtr(length - 1)))
+        return;
+    RemoveLines(fLastLineIndex, 1, nullptr);
 }
 
 OSStatus CFormatter::DoFormatting(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, SInt32* outLastLine)

@@ -128,6 +128,7 @@ public:
     void RemoveLines(SInt32 inFirstLine, SInt32 inCount, CFormatReflowLines* ioReflow);
     SInt32 RemoveFormattedLines(SInt32 inLine, CFormatReflowLines* ioReflow);
     bool AppendEmptyLine();
+    void RemoveEmptyLineAfterText();
     void CheckFramesReflow(CFormatReflowLines* ioReflow, TFormattingInfo* ioPass, SInt32* ioNextFormatOffset);
 
     SInt32 CountLines() const { return fLastLineIndex + 1; }
