@@ -9,6 +9,9 @@
 #include "UnicodeEngineFixture.h"
 
 #include <Platform/DwContext.h>
+#include <Platform/Scripts.h>
+#include <Platform/VirtualKeys.h>
+#include <Plexa/ClassicEvents.h>
 
 #include <Plexa/Private/TextInputEventsPrivate.h>
 
@@ -397,6 +400,63 @@ TEST_F(InlineInputFixture, ConfirmedTextIsAlreadyInPlaceOnlyWhenItIsTheAreasOwn)
     EXPECT_FALSE(fEngine->TakeOptimizationPath(text(u"xy"), 2, 2));
     ASSERT_EQ(Update(u"xyz", 3), noErr);
     EXPECT_FALSE(fEngine->TakeOptimizationPath(text(u"xyz"), 2, 3)) << "no area";
+}
+
+TEST_F(InlineInputFixture, HighlightRangesKeepTheLastOfTwoEqualOnesAndDropEmptyOnesButTheCaret)
+{
+    ASSERT_NO_FATAL_FAILURE(ComposeXyzAfterAb());
+    // A style the input method should not send is shown as selected converted text.
+    constexpr SInt16 kUnknownStyle = 9;
+    Ranges hilites { { 0, 1, kTSMHiliteRawText }, { 0, 1, kTSMHiliteConvertedText }, { 1, 1, kTSMHiliteRawText },
+        { 2, 2, kTSMHiliteCaretPosition }, { 1, 3, kUnknownStyle } };
+    CObjectsRanges table;
+    table.IObjectsRanges(nullptr, 4);
+    SInt32 caret = 0;
+    const ReportLog log;
+    EXPECT_EQ(fEngine->CalcInlineRunObjects(hilites.Get(), &table, &caret), noErr);
+    ASSERT_EQ(log.Reports().size(), 1u);
+    EXPECT_EQ(log.Reports()[0].text, "Plexa: hiliteStyle == kTSMHiliteSelectedConvertedText");
+    EXPECT_EQ(caret, 4);
+    const auto face = [&](SInt32 inIndex) {
+        return static_cast<CSkTextRun*>(table.RangeIndexToObject(inIndex))->GetFace() & kFaceInlineMask;
+    };
+    ASSERT_EQ(table.CountRanges(), 2);
+    EXPECT_EQ(table.GetRangeEnd(0), 1);
+    EXPECT_EQ(face(0), kFaceInlineConvertedText);
+    EXPECT_EQ(table.GetRangeEnd(1), 3);
+    EXPECT_EQ(face(1), kFaceInlineSelectedConvertedText);
+    table.FreeData(true);
+    table.Free();
+}
+
+TEST_F(InlineInputFixture, AKeyTypedIntoTheAreaIsNotAnalysedAndTwoByteScriptsBufferNoKeys)
+{
+    // An insert that the inline typing command takes without ending itself.
+    constexpr TKeyDownFlags kInlineTypingFlags = 0x0803;
+    const intptr_t keyScript = GetScriptManagerVariable(smKeyScript);
+    const auto typed = [&](ScriptCode inScript) {
+        SetScriptManagerVariable(smKeyScript, inScript);
+        FlushEvents(everyEvent, 0);
+        for (int index = 0; index < 5; ++index)
+            PostEvent(keyDown, static_cast<UInt32>(kVirtualKeyA) << 8 | 'a');
+        EventRecord key {};
+        key.what = keyDown;
+        key.message = 'a';
+        TKeyDownParams params {};
+        fEngine->CalcKeyDownParams(key, true, &params);
+        FlushEvents(everyEvent, 0);
+        return params;
+    };
+    ASSERT_EQ(SetText(u"abcd"), noErr);
+    for (const ScriptCode script : { smJapanese, smTradChinese, smKorean, smSimpChinese })
+        EXPECT_EQ(typed(script).countNewChars, 1) << script;
+    EXPECT_GT(typed(smRoman).countNewChars, 1);
+    fEngine->SetSelectionRange({ 2, 2 }, true, false);
+    ASSERT_EQ(Update(u"xyz", 0), noErr);
+    const TKeyDownParams inArea = typed(smRoman);
+    EXPECT_EQ(inArea.flags, kInlineTypingFlags);
+    EXPECT_EQ(inArea.countNewChars, 0);
+    SetScriptManagerVariable(smKeyScript, keyScript);
 }
 
 namespace {
