@@ -773,6 +773,45 @@ TEST(ContextualMenuTargetTest, ACompositedObjectTakesTheWordUnderTheClientsPoint
     RUVDeleteObject(object);
 }
 
+TEST(ContextualMenuTargetTest, AWordThatTheSelectionOnlyTouchesIsTakenAndOneThatItOverlapsKeepsIt)
+{
+    RUVObject object = nullptr;
+    const PxRect frame { { 0, 0 }, { 400, 100 } };
+    ASSERT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask, &object), noErr);
+    // The client's view stands at the screen's origin.
+    RUVRegisterMouseLocationProc(
+        object,
+        [](Boolean, Point inPoint, PxRefCon inObject) {
+            RUVSetMouseLocation(reinterpret_cast<RUVObject>(inObject), inPoint);
+        },
+        reinterpret_cast<PxRefCon>(object));
+    const std::u16string_view text = u"alpha beta gamma delta";
+    ASSERT_EQ(RUVSetData(object, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    Point local {};
+    ASSERT_EQ(RUVOffsetToPoint(object, 7, &local), noErr);
+    const Point onBeta { static_cast<SInt16>(local.v + 2), static_cast<SInt16>(local.h + 1) };
+    const struct {
+        SInt32 start, end, targetStart, targetEnd;
+    } cases[] = {
+        // A caret at either end of the word, or a selection that ends where it begins or begins where it ends,
+        // holds none of its characters.
+        { 10, 10, 6, 10 },
+        { 6, 6, 6, 10 },
+        { 0, 6, 6, 10 },
+        { 10, 16, 6, 10 },
+        { 8, 14, 8, 14 },
+        { 2, 8, 2, 8 },
+        { 6, 10, 6, 10 },
+    };
+    for (const auto& test : cases) {
+        const TCharOffsetRange target =
+            object->fDozazirudu->ContextualMenuTarget(onBeta, TCharOffsetRange(test.start, test.end, false, true));
+        EXPECT_EQ(std::make_pair(target.Start(), target.End()), std::make_pair(test.targetStart, test.targetEnd))
+            << test.start << "-" << test.end;
+    }
+    RUVDeleteObject(object);
+}
+
 TEST_F(SpellingFixture, ChangeAndLearnReplaceOrKeepTheWord)
 {
     Type(u"teh end ");

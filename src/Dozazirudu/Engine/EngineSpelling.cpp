@@ -242,10 +242,12 @@ TCharOffsetRange CDozazirudu::ContextualMenuTarget(Point inGlobalWhere, const TC
     TCharOffsetRange word {};
     unsigned char outsideFrame = false, outsideLine = false;
     PointToWord(local, &word, &outsideFrame, &outsideLine);
-    const auto inside = [&](SInt32 inOffset) {
-        return inOffset >= inSelection.Start() && inOffset <= inSelection.End();
-    };
-    if (!word.IsEmpty() && (inside(word.Start()) || inside(word.End())))
+    // The word's start lies inside the selection when the selection holds its first character, its end when the
+    // selection holds its last: a caret, or a selection that only touches the word, holds none of it, and the menu
+    // then works on the word clicked.
+    const bool startInside = word.Start() >= inSelection.Start() && word.Start() < inSelection.End();
+    const bool endInside = word.End() > inSelection.Start() && word.End() <= inSelection.End();
+    if (!word.IsEmpty() && (startInside || endInside))
         return inSelection;
     SetSelectionRange(word, true, true, false);
     return word;
