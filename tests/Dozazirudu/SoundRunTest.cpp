@@ -3,6 +3,7 @@
 
 #include "Dozazirudu/Media/SoundRun.h"
 #include "Dozazirudu/Media/TempFile.h"
+#include "Foundation/FailingAllocations.h"
 #include "SampleSound.h"
 #include "Support/SoundDevice.h"
 #include "Support/SoundResource.h"
@@ -595,4 +596,23 @@ TEST(SoundRun, AReferenceIsACopyWithAFileOfItsOwnAndARunWithoutDataIsShared)
     EXPECT_EQ(empty->Reference(), empty);
     empty->Free();
     empty->Free();
+}
+
+TEST(SoundRun, AReferenceThatCannotCopyTheSoundSharesTheRunInstead)
+{
+    CResourceSoundRun* source = RunWithSound(EightBitSound());
+    const Bytes file = FileOf(source);
+    // Memory short at any step of the copy: the reference handed out still holds the whole sound.
+    SweepFailingAllocations("a sound run's reference", 2000, [&](FailingRun& inRun) {
+        auto* reference = static_cast<CResourceSoundRun*>(inRun.During([&] { return source->Reference(); }));
+        ASSERT_NE(reference, nullptr);
+        EXPECT_TRUE(reference->IsAttributeON(kAttrResourceSound)) << "after " << inRun.Allowed();
+        EXPECT_TRUE(reference->HasFile()) << "after " << inRun.Allowed();
+        if (reference->HasFile()) {
+            EXPECT_EQ(FileOf(reference), file) << "after " << inRun.Allowed();
+        }
+        reference->Free();
+    });
+    EXPECT_EQ(FileOf(source), file);
+    source->Free();
 }

@@ -155,7 +155,11 @@ CAttrObject* CResourceSoundRun::Reference()
     copy->SetDefaults(0, nullptr);
     FSSpec spec {};
     AttributeToBuffer(kAttrResourceSound, &spec);
-    copy->GetSoundDataFromFile(&spec);
+    // A copy that could not take the sound would hand out a run without it: this run is shared instead.
+    if (copy->GetSoundDataFromFile(&spec) != noErr) {
+        copy->Free();
+        return CFileBasedGraphicsRun::Reference();
+    }
     return copy;
 }
 
