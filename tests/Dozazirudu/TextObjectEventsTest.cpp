@@ -478,6 +478,10 @@ TEST_F(SingleLineFixture, AClickPlacesTheCaretAndADragSelectsWhatItCovers)
     EXPECT_EQ(DragFrom(GlobalPointOf(2), GlobalPointOf(6)), std::make_pair(RUVOffset { 2 }, RUVOffset { 6 }));
     // Right of the anchor and up at the line's top, the drag reaches the end of the line.
     EXPECT_EQ(DragFrom(GlobalPointOf(2), GlobalPointOf(6, 0)), std::make_pair(RUVOffset { 2 }, RUVOffset { 16 }));
+    // Left of the anchor and below the line, it reaches the start.
+    constexpr SInt16 kBelowTheLine = 30;
+    EXPECT_EQ(
+        DragFrom(GlobalPointOf(6), GlobalPointOf(2, kBelowTheLine)), std::make_pair(RUVOffset { 0 }, RUVOffset { 6 }));
 }
 
 TEST_F(SingleLineFixture, PastedLinesStayOneLineWithASpaceForEachTerminator)
