@@ -408,6 +408,20 @@ TEST_F(ControlsFixture, NobodysRightsRefuseTheTagsThatNeedThemButNotTheRightsThe
     EXPECT_EQ(SetOne(kRUVDontCareTag, 0), noErr);
 }
 
+TEST_F(ControlsFixture, AClearAllAloneAsksForNoRightsWhileEachPairBesideItAsksForTheClients)
+{
+    ASSERT_EQ(SetOne(kRUVSingleLevelUndoTag, 1), noErr);
+    ASSERT_EQ(SetOne(kRUVIOPrivilegesTag, kRUVReadOnly), noErr);
+    const RUVControlTag refCon = kRUVRefConTag;
+    const RUVControlData none {};
+    EXPECT_EQ(RUVSetRUVObjectControls(fMade.object, true, 1, &refCon, &none), kRUVErrReadOnlyText);
+    EXPECT_EQ(GetOne(kRUVSingleLevelUndoTag), 1);
+    EXPECT_EQ(RUVSetRUVObjectControls(fMade.object, true, 0, nullptr, nullptr), noErr);
+    EXPECT_EQ(GetOne(kRUVSingleLevelUndoTag), 0);
+    // The rights are not among the options reset.
+    EXPECT_EQ(GetOne(kRUVIOPrivilegesTag), 1);
+}
+
 TEST_F(ControlsFixture, ANullObjectReadsDefaultsAndTheLayoutTagsPassThrough)
 {
     for (const RUVControlTag on : { kRUVSelectionStateTag, kRUVVisibilityTag, kRUVDrawSelectionWhenInactiveTag })

@@ -823,6 +823,24 @@ TEST_F(UndoFixture, WhileInlineInputIsOpenUndoIsOfferedUnderTheUndoLastKeyInBoth
     EXPECT_EQ(KyStringCompare(name, KYSTR("kRUVUndoLastActionKey"), 0), kKyCompareEqualTo);
 }
 
+TEST_F(UndoFixture, AnUnchangedObjectWhoseInputMethodComposesCountsOneChange)
+{
+    ASSERT_EQ(Set(u"abc"), noErr);
+    RUVSetSelection(fObject, 3, 3);
+    auto* engine = static_cast<CUnicodeDozazirudu*>(fObject->fDozazirudu);
+    const std::u16string composing = u"q";
+    ASSERT_EQ(
+        engine->UpdateActiveInputEvent(reinterpret_cast<const UniChar*>(composing.data()), 1, 0, nullptr, nullptr),
+        noErr);
+    ASSERT_TRUE(engine->IsInlineInputActive());
+    // As just after a save.
+    fObject->fChangeCount.ZeroCount();
+    EXPECT_EQ(RUVGetChangeCount(fObject), 1U);
+    engine->FixActiveInputArea();
+    fObject->fChangeCount.ZeroCount();
+    EXPECT_EQ(RUVGetChangeCount(fObject), 0U);
+}
+
 TEST_F(UndoFixture, UndoIsOfferedForOpenInlineInputOnlyWhereAnUndoWouldConfirmIt)
 {
     ASSERT_EQ(Set(u"ab"), noErr);
