@@ -137,6 +137,25 @@ TEST_F(InputFixture, ADeletionWithNothingToDeleteIsTakenAndOtherKeysThatDoNothin
     EXPECT_EQ(Text(), u"");
 }
 
+TEST_F(InputFixture, AReadOnlyObjectMovesItsCaretForAnArrowAndTypesNothingForOtherKeys)
+{
+    ASSERT_EQ(RUVSetData(fObject, 'utxt', u"abc", 3 * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    RUVSetSelection(fObject, 1, 1);
+    const RUVControlTag tag = kRUVIOPrivilegesTag;
+    RUVControlData readOnly {};
+    readOnly.uValue = kRUVReadOnly;
+    ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &readOnly), noErr);
+    TypeForKey(u"x", 'x');
+    TypeForKey(u"\b", 8);
+    EXPECT_EQ(Text(), u"abc");
+    TypeForKey(u"\x1D", 0x1D);
+    RUVOffset start = 0;
+    RUVOffset end = 0;
+    RUVGetSelection(fObject, &start, &end);
+    EXPECT_EQ(start, 2U);
+    EXPECT_EQ(end, 2U);
+}
+
 TEST_F(InputFixture, TabsAndReturnsAreTypedAndTextOfMoreThanTwentyFiveUnitsGoesInAsConfirmedInput)
 {
     EXPECT_EQ(TypeForKey(u"\t", '\t'), noErr);
