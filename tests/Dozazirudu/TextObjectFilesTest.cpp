@@ -400,6 +400,27 @@ TEST_F(FilesFixture, RangesAreAppendedToDataInTheFormTheOptionsSelect)
     KyRelease(data);
 }
 
+// A read from data or from a file takes the place of the range it is given, and only of it, as one change that undo
+// takes back.
+TEST_F(FilesFixture, AReadReplacesItsRangeAloneAsOneUndoableChange)
+{
+    const std::string bytes = "XY";
+    const KyDataRef data =
+        KyDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.data()), static_cast<KyIndex>(bytes.size()));
+    ASSERT_EQ(Set(u"abcdef"), noErr);
+    RUVSetSelection(fObject, 5, 6);
+    ASSERT_EQ(RUVReadFromKyData(fObject, 2, 4, nullptr, data, nullptr), noErr);
+    EXPECT_EQ(Text(), u"abXYef");
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"abcdef");
+    KyRelease(data);
+
+    ASSERT_EQ(RUVSetDataFromKyURLRef(fObject, File("middle.txt", "12345"), 1, 5), noErr);
+    EXPECT_EQ(Text(), u"a12345f");
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"abcdef");
+}
+
 // A write into data that memory runs short for appends the whole range and counts it, or appends nothing and fails;
 // either way the memory that the write took is given back.
 TEST_F(FilesFixture, AWriteIntoDataThatMemoryRunsShortForAppendsTheRangeWholeOrFails)

@@ -1,6 +1,7 @@
 // Finding in a text object: text with and without case and whole words, converted patterns, empty and refused
 // ranges, a client's search, and the entries that bind an object to the port they name.
 
+#include "SampleImage.h"
 #include "SampleSound.h"
 #include "TextObjectFixture.h"
 
@@ -108,6 +109,20 @@ TEST_F(FindFixture, ASoundInTheTextIsFoundAsASound)
     // A range after the sound holds none.
     EXPECT_EQ(RUVFind(fObject, nullptr, 'snd ', 0, 3, kRUVEndOffset, nullptr, 0, &fStart, &fEnd), noErr);
     EXPECT_EQ(fStart, 0xFFFFFFFFu);
+}
+
+// A picture is found as a picture; a range that holds only the picture holds no text, whatever text follows it.
+TEST_F(FindFixture, APictureIsFoundAsAPictureAndHidesNoText)
+{
+    ASSERT_EQ(Set(u"abcd"), noErr);
+    ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, 2, 2), noErr);
+    EXPECT_EQ(RUVFind(fObject, nullptr, 'PICT', 0, 0, kRUVEndOffset, nullptr, 0, &fStart, &fEnd), noErr);
+    EXPECT_EQ(Match(), std::make_pair(RUVOffset { 2 }, RUVOffset { 3 }));
+    const RUVMatchTextRecord match { u"cd", 4, kTextEncodingUnicodeDefault };
+    EXPECT_EQ(RUVFind(fObject, &match, 'utxt', 0, 2, 3, nullptr, 0, &fStart, &fEnd), noErr);
+    EXPECT_EQ(Match(), std::make_pair(RUVOffset { 0xFFFFFFFF }, RUVOffset { 0xFFFFFFFF }));
+    EXPECT_EQ(RUVFind(fObject, &match, 'utxt', 0, 2, kRUVEndOffset, nullptr, 0, &fStart, &fEnd), noErr);
+    EXPECT_EQ(Match(), std::make_pair(RUVOffset { 3 }, RUVOffset { 5 }));
 }
 
 TEST(LowLevelEntriesTest, EachEntryBindsTheObjectToThePortItNames)
