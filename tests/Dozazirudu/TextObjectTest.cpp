@@ -4,6 +4,7 @@
 #include "Dozazirudu/Display/Display.h"
 #include "SampleImage.h"
 #include "Support/Bitmap.h"
+#include "Support/PortFixture.h"
 #include "Support/ReportLog.h"
 #include "TextObjectFixture.h"
 
@@ -15,6 +16,7 @@
 #include <Plexa/Drag.h>
 #include <Plexa/EventLoop.h>
 #include <Plexa/InputState.h>
+#include <Plexa/Windows.h>
 
 #include <algorithm>
 #include <cstring>
@@ -636,6 +638,102 @@ TEST(TextObjectInAPort, PartOfTheTextDrawsQuietlyAfterAScrollWhileDrawingWasOff)
     RUVDeleteObject(object);
     SetPort(saved);
     DisposeGWorld(world);
+}
+
+namespace {
+
+/// The pixels of a port of the objects' size; the current port is put back.
+std::vector<UInt32> PixelsOf(GrafPtr inPort)
+{
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(inPort);
+    const std::vector<UInt32> pixels = PortTest::ColorsIn(Rect { 0, 0, kHeight, kWidth });
+    SetPort(saved);
+    return pixels;
+}
+
+bool AllWhite(const std::vector<UInt32>& inPixels)
+{
+    return std::all_of(inPixels.begin(), inPixels.end(), [](UInt32 inPixel) { return inPixel == PortTest::kWhite; });
+}
+
+/// A white port of the objects' size that an object is bound to: an offscreen world, or the port of a window.
+struct OwnPort {
+    explicit OwnPort(bool inWindow)
+    {
+        if (inWindow) {
+            const Rect bounds { 100, 100, 100 + kHeight, 100 + kWidth };
+            // Without a grow box, which the object would draw in its own window alone.
+            CreateNewWindow(kDocumentWindowClass, kWindowNoAttributes, &bounds, &window);
+        }
+        Clear();
+    }
+    ~OwnPort()
+    {
+        if (window != nullptr)
+            DisposeWindow(window);
+    }
+    OwnPort(const OwnPort&) = delete;
+    OwnPort& operator=(const OwnPort&) = delete;
+
+    GrafPtr Port() const { return window != nullptr ? GrafPtr(GetWindowPort(window)) : GrafPtr(world.port.Get()); }
+    void Clear() const
+    {
+        SetPort(Port());
+        const Rect all { 0, 0, kHeight, kWidth };
+        EraseRect(&all);
+    }
+    /// A new object bound to the port, drawing the text given; null when it could not be made.
+    RUVObject Bind(std::u16string_view inText) const
+    {
+        RUVObject object = nullptr;
+        const OSStatus made = window != nullptr
+            ? RUVNewObject(nullptr, window, nullptr, 0, 0, 0, 0, &object, nullptr, nullptr)
+            : RUVCreateObject(nullptr, 0, &object);
+        if (made != noErr)
+            return nullptr;
+        if ((window == nullptr && RUVAttachObjectToWindow(object, Port(), false) != noErr)
+            || RUVSetData(object, 'utxt', inText.data(), inText.size() * sizeof(char16_t), 0, kRUVEndOffset) != noErr) {
+            RUVDeleteObject(object);
+            return nullptr;
+        }
+        return object;
+    }
+
+    const PortTest::World world { kWidth, kHeight };
+    WindowRef window = nullptr;
+};
+
+}
+
+TEST(TextObjectDrawnInAnotherPort, TheTextDrawsThereAsInItsOwnPortWhichStaysAsItWas)
+{
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    for (const bool inWindow : { false, true }) {
+        SCOPED_TRACE(inWindow ? "bound to a window" : "bound to a world");
+        const OwnPort own(inWindow);
+        RUVObject object = own.Bind(u"first line\rsecond line");
+        ASSERT_NE(object, nullptr);
+        RUVDraw(object, nullptr);
+        const std::vector<UInt32> drawn = PixelsOf(own.Port());
+        ASSERT_FALSE(AllWhite(drawn));
+        own.Clear();
+        const PortTest::World elsewhere(kWidth, kHeight);
+        SetPort(own.Port());
+        RUVDraw(object, elsewhere.port);
+        GrafPtr current = nullptr;
+        GetPort(&current);
+        EXPECT_EQ(current, own.Port()) << "the current port is not put back";
+        EXPECT_TRUE(PixelsOf(elsewhere.port) == drawn) << "the text is not drawn in the port given";
+        EXPECT_TRUE(AllWhite(PixelsOf(own.Port()))) << "the object's own port is drawn in";
+        // The object goes on drawing in its own port.
+        RUVDraw(object, nullptr);
+        EXPECT_TRUE(PixelsOf(own.Port()) == drawn);
+        RUVDeleteObject(object);
+        SetPort(saved);
+    }
 }
 
 TEST_F(TextObjectFixture, TextDraggedWithinACompositingObjectShowsItsDropCaretWhenRedrawn)

@@ -27,8 +27,11 @@
 #include <Plexa/ClassicEvents.h>
 #include <Plexa/KeyCodes.h>
 
+#include <Platform/KyBase.h>
 #include <Platform/Scripts.h>
+#include <Platform/SketchaContexts.h>
 #include <Platform/SketchaCursors.h>
+#include <Platform/SketchaPorts.h>
 #include <Platform/TextEncodings.h>
 
 #include <algorithm>
@@ -42,6 +45,32 @@ constexpr EventMask kKeyEventsMask = keyDownMask | autoKeyMask;
 constexpr SInt16 kChangesRedrawAndScroll = kChangeInvalidateDisplay | kChangeCheckScroll;
 /// The first character code that is not the same in every script's encoding.
 constexpr UInt8 kFirstHighCode = 0x80;
+
+/// Draws the text into the current port as into its own: for the time of the drawing the port stands in for the text
+/// port and a context of the port for the engine's own, which both come back after; the engine keeps the context it
+/// made. Printing needs none of this: the port drawn in is the current one while imaging.
+void DrawInAnotherPort(CDozazirudu& ioEngine, const Rect& inUpdateRect)
+{
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    const GrafPtr ownPort = ioEngine.GetObjectGrafPort();
+    const DwContextRef ownContext = ioEngine.GetDwContextRef();
+    DwContextRef portContext = nullptr;
+    if (port == nullptr || CreateDwContextForPort(port, &portContext) != noErr)
+        portContext = nullptr;
+    else
+        SyncDwContextOriginWithPort(portContext, port);
+    CDisplayChanges ignored;
+    ioEngine.SetTextPort(port);
+    ioEngine.SetDwContextRef(portContext, &ignored, false);
+    const ScopeExit restored([&] {
+        ioEngine.SetDwContextRef(ownContext, &ignored, false);
+        ioEngine.SetTextPort(ownPort);
+        if (portContext != nullptr)
+            KyRelease(portContext);
+    });
+    ioEngine.GetDisplayHandler()->DrawInCurrentPort(inUpdateRect, 0);
+}
 
 UInt8 EventCharacter(const EventRecord& inEvent)
 {
@@ -410,10 +439,12 @@ void CDozazirudu::Draw(const Rect& inUpdateRect, UInt16 inDrawFlags)
 {
     if (fDisplay == nullptr)
         return;
-    if ((inDrawFlags & kDrawInCurrentPort) != 0)
+    if ((inDrawFlags & kDrawInCurrentPort) == 0)
+        fDisplay->Draw(inUpdateRect, inDrawFlags);
+    else if (gDozaziruduImaging)
         fDisplay->DrawInCurrentPort(inUpdateRect, 0);
     else
-        fDisplay->Draw(inUpdateRect, inDrawFlags);
+        DrawInAnotherPort(*this, inUpdateRect);
 }
 
 void CDozazirudu::Idle()
