@@ -736,6 +736,35 @@ TEST(TextObjectDrawnInAnotherPort, TheTextDrawsThereAsInItsOwnPortWhichStaysAsIt
     }
 }
 
+TEST(TextObjectDrawnInAnotherPort, AfterARedrawIntoAContextTheObjectErasesAndDrawsInItsOwnPortAsBefore)
+{
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    const std::u16string text = u"WWWW wide text\rand a second line";
+    for (const bool inWindow : { false, true }) {
+        SCOPED_TRACE(inWindow ? "bound to a window" : "bound to a world");
+        const OwnPort own(inWindow);
+        RUVObject object = own.Bind(text);
+        ASSERT_NE(object, nullptr);
+        RUVDraw(object, nullptr);
+        const std::vector<UInt32> drawn = PixelsOf(own.Port());
+        ASSERT_FALSE(AllWhite(drawn));
+        Bitmap bitmap(kWidth, kHeight);
+        const Rect all { 0, 0, kHeight, kWidth };
+        RUVRedraw(object, bitmap, &all);
+        EXPECT_FALSE(DwRectIsNull(bitmap.Inked())) << "the redraw draws nothing";
+        // Emptied, the text leaves its port white; given again, it draws as it did.
+        ASSERT_EQ(RUVSetData(object, 'utxt', nullptr, 0, 0, kRUVEndOffset), noErr);
+        RUVDraw(object, nullptr);
+        EXPECT_TRUE(AllWhite(PixelsOf(own.Port()))) << "the old text is not erased";
+        ASSERT_EQ(RUVSetData(object, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+        RUVDraw(object, nullptr);
+        EXPECT_TRUE(PixelsOf(own.Port()) == drawn) << "the text is not drawn as before";
+        RUVDeleteObject(object);
+        SetPort(saved);
+    }
+}
+
 TEST_F(TextObjectFixture, TextDraggedWithinACompositingObjectShowsItsDropCaretWhenRedrawn)
 {
     ASSERT_EQ(Set(u"one two"), noErr);

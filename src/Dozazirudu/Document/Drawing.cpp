@@ -528,7 +528,11 @@ try {
     CDozazirudu* engine = iRUVObject->fDozazirudu;
     CDozaziruduDisplay& display = *engine->GetDisplayHandler();
     CDisplayChanges changes;
-    engine->SetDwContextRef(iDwContextRef, &changes, true);
+    // A context the engine made for its port is set aside for the redraw, not given up: the object draws through it
+    // again after.
+    const DwContextRef own = engine->WeCreatedDwContext() ? engine->GetDwContextRef() : nullptr;
+    const bool giveUp = own == nullptr;
+    engine->SetDwContextRef(iDwContextRef, &changes, giveUp);
     display.SetRedrawMode(true);
     Rect view {};
     display.GetViewRect(&view);
@@ -543,7 +547,7 @@ try {
     DwContextRestoreGState(iDwContextRef);
     display.SetRedrawMode(false);
     display.ClearInvalidatedArea();
-    engine->SetDwContextRef(nullptr, &changes, true);
+    engine->SetDwContextRef(own, &changes, giveUp);
 }
 PX_CATCH()
 
