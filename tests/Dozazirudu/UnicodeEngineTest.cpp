@@ -153,6 +153,18 @@ TEST_F(EngineTest, ATextEndingWithAReturnHasAnEmptyLastLineOfTheSameHeight)
     EXPECT_EQ(Lines().GetLineEnd(0), 3);
 }
 
+TEST_F(EngineTest, DeletingTheEndOfTheLastParagraphWithItsReturnBreaksWhatIsLeftAgain)
+{
+    SetWidth(60);
+    ASSERT_EQ(SetText(u"\ny\nword wng\r"), noErr);
+    ASSERT_EQ(Lines().CountLines(), 5);
+    ASSERT_EQ(Lines().GetLineEnd(2), 8);
+    ASSERT_EQ(Replace(9, 12, u""), noErr);
+    EXPECT_EQ(Text(), u"\ny\nword w");
+    ASSERT_EQ(Lines().CountLines(), 3);
+    EXPECT_EQ(Lines().GetLineEnd(2), 9);
+}
+
 TEST_F(EngineTest, EveryKindOfTerminatorEndsAParagraphAndALine)
 {
     ASSERT_EQ(SetText(u"a\rb\nc\r\nd\u2028e\u2029f"), noErr);

@@ -194,9 +194,11 @@ OSStatus CFormatter::FormatRange(SInt32 inStart, SInt32 inEnd, SInt32* outFirstL
     const SInt32 line = OffsetToLine(TCharOffset(inStart, false));
     if (inStart >= length && GetLineStart(line) == GetLineEnd(line)) {
         *outFirstLine = *outLastLine = fLastLineIndex;
-        if (inStart > 0 && !CTextLayoutRanges::EndsParagraph(fStyledText->GetCharPtr(0), inStart - 1, length))
-            RemoveLines(line, 1, nullptr);
-        return noErr;
+        if (inStart == 0 || CTextLayoutRanges::EndsParagraph(fStyledText->GetCharPtr(0), inStart - 1, length))
+            return noErr;
+        // The final terminator went, perhaps with the end of its paragraph: that paragraph is broken again, since
+        // what is left of it may now fit on fewer lines.
+        RemoveLines(line, 1, nullptr);
     }
     const OSStatus status = DoFormatting(inStart, inEnd, outFirstLine, outLastLine);
     if (status != noErr)
