@@ -148,31 +148,37 @@ ptrdiff_t HomeOf(const std::vector<Stop>& inStops, UInt32 inOffset, bool inRight
     return home;
 }
 
-/// The offset of the first stop from the left edge of a line, or from the right, where a caret that enters it stands:
-/// past the paragraph's terminator lies the next paragraph.
-UInt32 EdgeOf(const PlacedLine& inPlaced, const std::vector<Stop>& inStops, bool inFromLeft)
+/// The offset of the first stop from the left edge of a line, or from the right, where a caret that enters the line
+/// stands: past the paragraph's terminator lies the next paragraph, and the offset of a soft break stands on the line
+/// after it.
+UInt32 EdgeOf(OpaqueRunaTextLayout& ioLayout, UInt32 inLine, RunaCursorMovementType inType, bool inFromLeft)
 {
-    const UInt32 length = inPlaced.analysis.Length();
-    const bool endsWithTerminator = length > 0 && IsLineEnd(inPlaced.analysis.Unit(length - 1));
-    for (size_t count = 0; count < inStops.size(); ++count) {
-        const size_t index = inFromLeft ? count : inStops.size() - 1 - count;
-        for (const UInt32 offset : { inStops[index].left, inStops[index].right }) {
-            if (!(endsWithTerminator && offset == length) && HomeOf(inStops, offset, inFromLeft) == ptrdiff_t(index))
-                return offset;
+    const PlacedLine placed = PlaceLine(ioLayout, inLine);
+    const auto stops = StopsOf(GroupsOf(placed.line, inType, true, placed.analysis), placed.analysis);
+    const UInt32 length = placed.analysis.Length();
+    const bool endsWithTerminator = length > 0 && IsLineEnd(placed.analysis.Unit(length - 1));
+    for (size_t count = 0; count < stops.size(); ++count) {
+        const size_t index = inFromLeft ? count : stops.size() - 1 - count;
+        for (const UInt32 offset : { stops[index].left, stops[index].right }) {
+            if (!(endsWithTerminator && offset == length) && HomeOf(stops, offset, inFromLeft) == ptrdiff_t(index)
+                && ioLayout.LineAt(placed.start + offset) == inLine)
+                return placed.start + offset;
         }
     }
-    return inPlaced.line.start;
+    return placed.start + placed.line.start;
 }
 
-/// Whether the paragraph of a line goes on in a line after it, or before it: the empty line after its terminator
-/// does not count.
-bool HasLineBeside(OpaqueRunaTextLayout& ioLayout, UInt32 inLine, bool inAfter)
+/// The layout's line after a line, or before it, if there is one: the empty line after the last terminator does not
+/// count. A line separator ends a paragraph of the layout, and the line after it is still the layout's.
+std::optional<UInt32> LineBeside(OpaqueRunaTextLayout& ioLayout, UInt32 inLine, bool inAfter)
 {
     const auto& lines = ioLayout.Lines();
     if (inAfter ? inLine + 1 >= lines.size() : inLine == 0)
-        return false;
+        return std::nullopt;
     const UInt32 beside = inAfter ? inLine + 1 : inLine - 1;
-    return lines[beside].paragraph == lines[inLine].paragraph && !PlaceLine(ioLayout, beside).line.cells.empty();
+    if (PlaceLine(ioLayout, beside).line.cells.empty())
+        return std::nullopt;
+    return beside;
 }
 
 /// One step to the right or left on the screen, within a line, or across to the line that comes next that way.
@@ -185,13 +191,11 @@ UInt32 VisualPosition(OpaqueRunaTextLayout& ioLayout, UInt32 inOffset, RunaCurso
         size_t index = entersFromFollowing ? ioLayout.Lines().size() - 1 : 0;
         while (entersFromFollowing && index > 0 && PlaceLine(ioLayout, index).line.cells.empty())
             --index;
-        const PlacedLine placed = PlaceLine(ioLayout, index);
-        return placed.start
-            + EdgeOf(
-                placed, StopsOf(GroupsOf(placed.line, inType, true, placed.analysis), placed.analysis), inRightward);
+        return EdgeOf(ioLayout, UInt32(index), inType, inRightward);
     }
 
-    const PlacedLine placed = PlaceLine(ioLayout, ioLayout.LineAt(inOffset));
+    const UInt32 line = ioLayout.LineAt(inOffset);
+    const PlacedLine placed = PlaceLine(ioLayout, line);
     const bool isRightToLeft = placed.analysis.IsRightToLeft();
     if (inType == kRunaByWord) {
         const bool forward = inRightward != isRightToLeft;
@@ -202,19 +206,26 @@ UInt32 VisualPosition(OpaqueRunaTextLayout& ioLayout, UInt32 inOffset, RunaCurso
     const ptrdiff_t from = HomeOf(stops, offset, inRightward);
     const ptrdiff_t step = inRightward ? 1 : -1;
     for (ptrdiff_t next = from + step; from >= 0 && next >= 0 && next < ptrdiff_t(stops.size()); next += step) {
-        // A stop that only shows the other caret of an offset at home elsewhere is passed over.
+        // A stop that only shows the other caret of an offset at home elsewhere is passed over, as is the edge of a
+        // soft break, whose offset stands on the next line; past the paragraph's end is the caller's to take.
         for (const UInt32 reached : { stops[next].left, stops[next].right }) {
-            if (reached != offset && HomeOf(stops, reached, inRightward) == next)
+            const bool onLine = ioLayout.LineAt(placed.start + reached) == line || reached == placed.analysis.Length();
+            if (reached != offset && HomeOf(stops, reached, inRightward) == next && onLine)
                 return placed.start + reached;
         }
     }
     const bool forward = inRightward != isRightToLeft;
-    // At the edge of the paragraph's first or last line the caret stays, for the caller to take it into the paragraph
-    // on that side: a step in the text's order would take it back over a run of the other direction at that edge.
-    if (from >= 0 && !HasLineBeside(ioLayout, ioLayout.LineAt(inOffset), forward))
+    if (from < 0) {
+        return forward ? NextPosition(ioLayout, inOffset, kRunaByCharacterCluster)
+                       : PreviousPosition(ioLayout, inOffset, kRunaByCharacterCluster);
+    }
+    // At a line's edge the caret goes on at the near edge of the paragraph's line that comes next that way, or stays
+    // at the edge of its first or last line, for the caller to take it into the paragraph on that side. A step in the
+    // text's order instead would go back over a run of the other direction that ends the line.
+    const std::optional<UInt32> beside = LineBeside(ioLayout, line, forward);
+    if (!beside)
         return inOffset;
-    return forward ? NextPosition(ioLayout, inOffset, kRunaByCharacterCluster)
-                   : PreviousPosition(ioLayout, inOffset, kRunaByCharacterCluster);
+    return EdgeOf(ioLayout, *beside, inType, inRightward);
 }
 
 template<typename Function>

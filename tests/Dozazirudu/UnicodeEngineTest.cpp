@@ -434,23 +434,34 @@ TEST_F(EngineTest, ArrowsGoBackIntoTheParagraphBeforeWhicheverWayTheTextRuns)
 
 TEST_F(EngineTest, ArrowsCrossEveryPlaceOfTextOnceEachWayAndStopAtItsEdges)
 {
-    // Hebrew and Arabic letters with digits among them, and paragraphs of either direction: from the edge where the
-    // text begins on the screen, the arrow of the text's direction stops at every offset once and stays at the other
-    // edge, and the other arrow comes back over all of them.
+    // Hebrew and Arabic letters with digits among them, paragraphs of either direction, line separators and lines
+    // that a narrow width breaks at a run of the other direction: from the edge where the text begins on the screen,
+    // the arrow of the text's direction stops at every offset once and stays at the other edge, and the other arrow
+    // comes back over all of them.
+    constexpr SInt32 kNarrow = 60;
     const struct {
         std::u16string_view text;
         bool rightToLeft;
+        SInt32 width;
     } cases[] = {
-        { u"ab\n\u05e9\u05dc\u05d5\u05dd 123 \u05e2\u05d5\u05dc\u05dd\ncd", false },
-        { u"ab \u05d0\u05d1", false },
-        { u"\u05d0\u05d1 12 \u05d2", false },
-        { u"\u0645\u0631 45 \u0628\u0627\nxy\n\u05d0 7", false },
-        { u"\u05d0\u05d1\nab 12\n\u05d2\u05d3", true },
+        { u"ab\n\u05e9\u05dc\u05d5\u05dd 123 \u05e2\u05d5\u05dc\u05dd\ncd", false, 0 },
+        { u"ab \u05d0\u05d1", false, 0 },
+        { u"\u05d0\u05d1 12 \u05d2", false, 0 },
+        { u"\u0645\u0631 45 \u0628\u0627\nxy\n\u05d0 7", false, 0 },
+        { u"\u05d0\u05d1\nab 12\n\u05d2\u05d3", true, 0 },
+        { u"ab\u2028cd\n\u05d0\u2028\u05d1 3", false, 0 },
+        { u"\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd stu vwx \u05d0\u05d1\u05d2 abc def \u05d3\u05d4", false,
+            kNarrow },
+        { u"abc def \u05d0\u05d1\u05d2 \u05d3\u05d4\u05d5 ghi jkl \u05d6\u05d7 mno", false, kNarrow },
     };
     for (const auto& c : cases) {
+        SetWidth(c.width > 0 ? c.width : kWideFrame);
         ASSERT_EQ(SetText(std::u16string(c.text)), noErr);
         if (c.rightToLeft)
             fEngine->SetDirection(kDirectionRightToLeft, nullptr);
+        if (c.width > 0) {
+            ASSERT_GT(Lines().CountLines(), 2) << "the narrow width breaks " << c.text.size() << " units into lines";
+        }
         const auto places = c.text.size() + 1;
         const auto step = [&](UInt32 inFrom, bool inRightward) {
             UInt32 moved = inFrom;
