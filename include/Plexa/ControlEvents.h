@@ -22,6 +22,8 @@ enum PX_TYPED(UInt32) {
     kEventControlActivate = 9,
     kEventControlDeactivate = 10,
     kEventControlSetCursor = 11,
+    /// The right button on the view, before the click: kEventParamMouseLocation in the view's coordinates and
+    /// kEventParamWindowMouseLocation in the window's. Answered noErr, the press is taken; otherwise a click follows.
     kEventControlContextualMenuClick = 12,
     kEventControlClick = 13,
     kEventControlGetNextFocusCandidate = 14,
