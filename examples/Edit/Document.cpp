@@ -625,7 +625,10 @@ OSStatus Document::Read(const std::string& inPath)
         fEncoding = EncodingOfBytes(bytes).value_or(kKyStringEncodingUTF8);
     // An empty file is an empty document, which none of the readers takes.
     const bool isEmpty = isFile && std::filesystem::file_size(inPath, error) == 0;
-    if (!isEmpty) {
+    if (isEmpty) {
+        // Any text there was goes, as when a revert reads an empty file.
+        RUVSetData(Object(), 'utxt', u"", 0, 0, kRUVEndOffset);
+    } else {
         KyURLRef url = NewURL(inPath, form.documentType == kRUVRTFDDocumentType);
         KyDictionaryRef options = OptionsFor(form, fEncoding);
         const OSStatus status = RUVReadFromKyURL(Object(), 0, kRUVEndOffset, options, url, nullptr);
@@ -828,6 +831,30 @@ void Document::ShowAsSaved()
     RUVEndActionGroup(Object());
     RUVSetSelection(Object(), start, end);
     MarkSaved();
+}
+
+bool Document::CanRevert() const
+{
+    std::error_code error;
+    return !fPath.empty() && HasChanges() && std::filesystem::exists(fPath, error);
+}
+
+void Document::Revert()
+{
+    if (!CanRevert())
+        return;
+    const std::string name = std::filesystem::path(fPath).filename().string();
+    AskToRevert(fWindow, name, [this, name](bool inRevert) {
+        if (!inRevert)
+            return;
+        // The encoding chosen since is a change that the revert takes back, unless the file cannot be read.
+        const KyStringEncoding chosen = fEncoding;
+        if (const OSStatus status = Read(fPath); status != noErr) {
+            fEncoding = chosen;
+            return Complain("The document “" + name + "” could not be reverted.", ReadFailure(fPath, status));
+        }
+        MarkSaved();
+    });
 }
 
 void Document::SaveAs(const std::function<void(bool)>& inDone)

@@ -16,6 +16,7 @@ enum : UInt32 {
     kOpenCommand = 'open',
     kSaveCommand = 'save',
     kSaveAsCommand = 'svas',
+    kRevertCommand = 'rvrt',
     kPageSetupCommand = 'page',
     kPlainCommand = 'plan',
     kBiggerCommand = 'bigr',
@@ -199,6 +200,10 @@ public:
     /// Saves into its file, or asks for one first; then calls the function with whether it was saved.
     void Save(const std::function<void(bool)>& inDone = nullptr);
     void SaveAs(const std::function<void(bool)>& inDone = nullptr);
+    /// Whether it has changes since its file was read or saved, which is there to be read again.
+    bool CanRevert() const;
+    /// Reads its file again in place of the changes, once the user agrees to lose them.
+    void Revert();
     Outcome SaveTo(const std::string& inPath);
     /// The encoding that its plain-text file is read and saved in.
     KyStringEncoding Encoding() const { return fEncoding; }
@@ -289,6 +294,9 @@ enum class SaveAnswer {
 void AskToSave(WindowRef inWindow, const std::string& inName, const std::function<void(SaveAnswer)>& inAnswer);
 /// Asks in a sheet whether a file that exists is to be replaced: the function hears whether it is.
 void AskToReplace(WindowRef inWindow, const std::string& inName, const std::function<void(bool)>& inAnswer);
+/// Asks in a sheet whether the document's changes are to be thrown away for what its file holds: the function hears
+/// whether they are.
+void AskToRevert(WindowRef inWindow, const std::string& inName, const std::function<void(bool)>& inAnswer);
 /// Asks in a sheet whether to save over a file that another program changed: the function hears whether to.
 void AskToSaveOverChanges(WindowRef inWindow, const std::string& inName, const std::function<void(bool)>& inAnswer);
 /// Asks in a sheet whether the document is to be saved as plain text, without its styles: the function hears whether

@@ -210,11 +210,12 @@ OSStatus MarkMenu(EventHandlerCallRef, EventRef inEvent, void*)
         CheckMenuItem(menu, item, checked);
         const bool needsDocument = (GetMenuID(menu) != kFileMenuID && command != kPxCommandShowHideFontPanel)
             || command == kSaveCommand || command == kSaveAsCommand || command == kPxCommandClose
-            || command == kPageSetupCommand || command == kPxCommandPrint;
-        if (document == nullptr && needsDocument)
-            DisableMenuItem(menu, item);
-        else
+            || command == kPageSetupCommand || command == kPxCommandPrint || command == kRevertCommand;
+        const bool enabled = document == nullptr ? !needsDocument : command != kRevertCommand || document->CanRevert();
+        if (enabled)
             EnableMenuItem(menu, item);
+        else
+            DisableMenuItem(menu, item);
     }
     return eventNotHandledErr;
 }
@@ -259,6 +260,10 @@ bool DoFileCommand(UInt32 inCommand, Document* inDocument)
     case kSaveAsCommand:
         if (inDocument != nullptr)
             inDocument->SaveAs();
+        return inDocument != nullptr;
+    case kRevertCommand:
+        if (inDocument != nullptr)
+            inDocument->Revert();
         return inDocument != nullptr;
     case kPxCommandClose:
         if (inDocument != nullptr)
@@ -400,13 +405,14 @@ void InstallMenus()
     MenuRef file = MakeMenu(kFileMenuID, KYSTR("File"),
         { { KYSTR("New"), kNewCommand, 'N' }, { KYSTR("Open…"), kOpenCommand, 'O' }, {},
             { KYSTR("Close"), kPxCommandClose, 'W' }, { KYSTR("Save"), kSaveCommand, 'S' },
-            { KYSTR("Save As…"), kSaveAsCommand, 'S', kMenuShiftModifier }, { KYSTR("Text Encoding") }, {},
+            { KYSTR("Save As…"), kSaveAsCommand, 'S', kMenuShiftModifier },
+            { KYSTR("Revert to Saved"), kRevertCommand }, { KYSTR("Text Encoding") }, {},
             { KYSTR("Page Setup…"), kPageSetupCommand, 'P', kMenuShiftModifier },
             { KYSTR("Print…"), kPxCommandPrint, 'P' } });
     // The encoding that a plain-text file is saved in.
     MenuRef encodings = MakeEncodingMenu();
     MenuItemIndex encodingItem = 0;
-    GetIndMenuItemWithCommandID(file, kSaveAsCommand, 1, nullptr, &encodingItem);
+    GetIndMenuItemWithCommandID(file, kRevertCommand, 1, nullptr, &encodingItem);
     SetMenuItemHierarchicalMenu(file, encodingItem + 1, encodings);
     static const EventTypeSpec kEncodingOpening[] = { { kEventClassMenu, kEventMenuOpening } };
     InstallEventHandler(GetMenuEventTarget(encodings), MarkMenu, 1, kEncodingOpening, nullptr, nullptr);

@@ -209,6 +209,13 @@ void AskToReplace(WindowRef inWindow, const std::string& inName, const std::func
         [inAnswer](SaveAnswer inChoice) { inAnswer(inChoice == SaveAnswer::kSave); });
 }
 
+void AskToRevert(WindowRef inWindow, const std::string& inName, const std::function<void(bool)>& inAnswer)
+{
+    AskInSheet(inWindow, kAlertCautionAlert, "Do you want to revert to the saved version of “" + inName + "”?",
+        "Your changes since it was last saved will be lost.", { KYSTR("Revert"), KYSTR("Cancel"), nullptr },
+        [inAnswer](SaveAnswer inChoice) { inAnswer(inChoice == SaveAnswer::kSave); });
+}
+
 void AskToSaveOverChanges(WindowRef inWindow, const std::string& inName, const std::function<void(bool)>& inAnswer)
 {
     AskInSheet(inWindow, kAlertCautionAlert,

@@ -267,6 +267,48 @@ TEST_F(FilesTest, SaveAsNamesTheWindowAfterTheNewFileAndAsksBeforeReplacingOne)
     EXPECT_EQ(Contents(path), "first words") << "the first file is left as it was";
 }
 
+TEST_F(FilesTest, RevertToSavedAsksAndReadsTheFileAgainSoThatASaveWritesItsBytesBack)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        /// With an x typed at the start.
+        std::string saved;
+    } cases[] = {
+        { "mixed.txt",
+            "\xEF\xBB\xBF"
+            "caf\xC3\xA9 \xD7\xA9\xD7\x9C 12\r\nline\nlast\r",
+            "\xEF\xBB\xBFxcaf\xC3\xA9 \xD7\xA9\xD7\x9C 12\r\nline\nlast\r" },
+        { "wide.txt", "\xFF\xFEh\0i\0\r\0\n\0"s, "\xFF\xFEx\0h\0i\0\r\0\n\0"s },
+        { "empty.txt", "", "x" },
+    };
+    for (const auto& c : cases) {
+        const std::string path = PathOf(c.name);
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        Document* opened = OpenByMenu(path);
+        ASSERT_NE(opened, nullptr) << c.name;
+        const std::u16string read = TextOf(opened->Object());
+        EXPECT_FALSE(Look(kRevertCommand).enabled) << c.name << ": nothing to revert";
+        RUVSetSelection(opened->Object(), 0, 0);
+        fDesk.Type("typed").Run();
+        ASSERT_TRUE(opened->HasChanges());
+        EXPECT_TRUE(Choose(kRevertCommand)) << c.name;
+        AnswerSheet(kPxCommandCancel);
+        EXPECT_TRUE(opened->HasChanges()) << c.name << ": Cancel keeps the changes";
+        EXPECT_TRUE(Choose(kRevertCommand)) << c.name;
+        AnswerSheet(kPxCommandOK);
+        EXPECT_EQ(TextOf(opened->Object()), read) << c.name;
+        EXPECT_FALSE(opened->HasChanges()) << c.name;
+        EXPECT_FALSE(IsWindowModified(opened->Window())) << c.name;
+        EXPECT_FALSE(Look(kRevertCommand).enabled) << c.name << ": reverted";
+        // What the file held comes back out byte for byte, its mark and line ends with it.
+        RUVSetSelection(opened->Object(), 0, 0);
+        TypeAndSave("x");
+        EXPECT_EQ(Contents(path), c.saved) << c.name;
+        Close(opened);
+    }
+}
+
 TEST_F(FilesTest, SaveAsOntoAFolderSaysSoAtOnceRatherThanOfferingToReplaceIt)
 {
     const std::string folder = PathOf("folder.txt");
