@@ -610,3 +610,28 @@ TEST(MenuStoreMemoryTest, ASubmenuAttachedAfterTheFirstMenuRanOutOfMemoryIsHeldB
     EXPECT_EQ(GetMenuRetainCount(submenu), 1u);
     DisposeMenu(submenu);
 }
+
+TEST(MenuStoreMemoryTest, AnElementThatCannotBeAllocatedIsReportedAsNotConstructed)
+{
+    constexpr std::size_t kMostAllowed = 40;
+    constexpr const char* kLabel = "exception_MenuElementCreate_CouldntConstruct";
+    // The class is registered by a first element, so that the sweep meets only the making of one.
+    Ref<MenuElementRef> first;
+    ASSERT_EQ(_MenuElementCreate(nullptr, nullptr, nullptr, first.Out()), noErr);
+    int reported = 0;
+    SweepFailingAllocations(
+        "making an element", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            ioRun.Watch(kLabel);
+            Ref<MenuElementRef> element;
+            const OSStatus status =
+                ioRun.During([&] { return _MenuElementCreate(nullptr, nullptr, nullptr, element.Out()); });
+            if (ioRun.WatchedWasReported()) {
+                ++reported;
+                EXPECT_EQ(status, memFullErr) << "after " << ioRun.Allowed();
+                EXPECT_EQ(element.Get(), nullptr);
+            }
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_EQ(reported, 1);
+}

@@ -30,11 +30,21 @@ OSStatus DescribeValue(
     return noErr;
 }
 
+PxObject* ConstructElement(PxObjectRef inRef)
+{
+    PxObject* element = ConstructObject<MenuElement>(inRef);
+    if (element == nullptr)
+        PX_REPORT("element != NULL", "exception_MenuElementCreate_CouldntConstruct", memFullErr);
+    return element;
+}
+
 }
 
 KyStringRef MenuElement::GetClassID()
 {
-    return RegisteredClassID<MenuElement>(KYSTR("orvel.pxobject.element"));
+    const KyStringRef classID = KYSTR("orvel.pxobject.element");
+    PxObject::RegisterSubclass(classID, ConstructElement, PxObject::GetClassID());
+    return classID;
 }
 
 OSStatus MenuElement::GetInitEvent(
