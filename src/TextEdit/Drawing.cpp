@@ -298,7 +298,7 @@ void DoDraw(TEHandle inTE, SInt16 inStart, SInt16 inEnd)
 
 void DoHilite(TEHandle inTE, SInt16 inStart, SInt16 inEnd)
 {
-    PX_CHECK(inStart != inEnd, "DoHilite_EmptyRange");
+    PX_CHECK_AS(inStart != inEnd, "startOffset != endOffset", "DoHilite_EmptyRange");
     const TERec& te = Rec(inTE);
     const SInt16 firstLine = Offset2LineIndex(inStart, true, inTE);
     const SInt16 lastLine = Offset2LineIndex(inEnd, true, inTE);
