@@ -137,3 +137,23 @@ TEST_F(DialogInputTest, ADialogWhoseFocusIsAUnicodeFieldTakesNoFilterAndNoBottom
     EXPECT_EQ(filter, nullptr);
     EXPECT_FALSE(GetUseInputWindowState(nullptr));
 }
+
+TEST_F(DialogInputTest, ClosingTwoDialogsInEitherOrderLeavesTheBottomLineStateThatTheFirstFound)
+{
+    DisposeDialog(std::exchange(fInline, nullptr));
+    DisposeDialog(std::exchange(fOther, nullptr));
+    for (const bool firstClosesFirst : { true, false }) {
+        SCOPED_TRACE(firstClosesFirst);
+        UseInputWindow(nullptr, false);
+        const DialogRef first = Make(0);
+        // The first dialog's modal loop takes the bottom-line window, which the second then finds in use.
+        ModalFilterUPP filter = nullptr;
+        EXPECT_EQ(PrepareModalDialogForTSMTE(first, &filter), noErr);
+        ASSERT_TRUE(GetUseInputWindowState(nullptr));
+        const DialogRef second = Make(0);
+        DisposeDialog(firstClosesFirst ? first : second);
+        EXPECT_EQ(GetUseInputWindowState(nullptr), !firstClosesFirst);
+        DisposeDialog(firstClosesFirst ? second : first);
+        EXPECT_FALSE(GetUseInputWindowState(nullptr));
+    }
+}
