@@ -62,7 +62,8 @@ TEInlineHoleRec* TEFindInlineHoleBeyondOffset(TEHandle inTE, SInt32 inOffset);
 TEInlineHoleRec* TEFindInlineHoleNotBeyondOffset(TEHandle inTE, SInt32 inOffset);
 /// Puts an input method's update into its hole: new text, the confirmed length, the highlight and the caret. paramErr,
 /// with nothing changed, for a fix length outside -1 to the text's size, arrays whose counts do not fit their bytes,
-/// new ranges outside the text, or a result past 32,767 bytes.
+/// new ranges outside the text, update ranges that leave the hole longer or shorter than the text, or a result past
+/// 32,767 bytes.
 OSErr DoUpdateActiveInputArea(TEHandle inTE, ComponentInstance inContext, std::span<const UInt8> inText,
     SInt32 inFixLen, InlineUpdateRanges& ioRanges, UInt32 inHoleID);
 

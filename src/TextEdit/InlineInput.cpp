@@ -306,8 +306,9 @@ void TEPinScrollInlineHole(TEHandle inTE, const TextRegionRange& inPin)
 }
 
 /// Whether an update asks for something the record can do: a fix length within the text, ranges that fit their
-/// arrays, new update ranges within the text, and a result within the record's limit. Answers the longest that the
-/// record's text grows to while the slices replace their ranges, or nothing for an update that is not sound.
+/// arrays, new update ranges within the text that make the hole as long as the text, and a result within the
+/// record's limit. Answers the longest that the record's text grows to while the slices replace their ranges, or
+/// nothing for an update that is not sound.
 std::optional<SInt32> LongestTextDuring(TEHandle inTE, std::span<const UInt8> inText, SInt32 inFixLen,
     const InlineUpdateRanges& inRanges, ComponentInstance inContext, UInt32 inHoleID)
 {
@@ -342,6 +343,10 @@ std::optional<SInt32> LongestTextDuring(TEHandle inTE, std::span<const UInt8> in
             length += (replacement.fEnd - replacement.fStart) - (oldEnd - oldStart);
             longest = std::max(longest, length);
         }
+        // The hole takes the new text's length: ranges that make it otherwise would leave the hole, and the
+        // caret within it, past the text that it holds.
+        if (length - kept != textSize)
+            return std::nullopt;
     }
     if (length > kTEMaxLength || length < 0)
         return std::nullopt;

@@ -221,6 +221,11 @@ TEST_F(InlineInputTest, UpdatesThatDoNotFitTheirDataOrTheRecordAreRefusedWithNot
         { "old ranges that overlap",
             Update("abcd", 0).WithBytes(
                 'udng', typeTextRangeArray, RangeArray({ { 0, 2, 0 }, { 0, 1, 0 }, { 1, 2, 0 }, { 1, 2, 0 } })) },
+        // The update ranges say what changes in the hole: the hole they make must be as long as the new text.
+        { "no update ranges for a longer text",
+            Update("zzzzzzzz", 0).WithBytes('udng', typeTextRangeArray, RangeArray({})) },
+        { "update ranges that make a hole shorter than the text",
+            Update("abc", 0).WithBytes('udng', typeTextRangeArray, RangeArray({ { 0, 1, 0 }, { 0, 1, 0 } })) },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Send(c.request), paramErr) << c.what;
