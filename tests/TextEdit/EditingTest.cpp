@@ -143,6 +143,21 @@ TEST_F(TextEditTest, BufferedTypingWaitsForTheIdle)
     EXPECT_EQ(Selection(record).first, 4);
 }
 
+TEST_F(TextEditTest, AKeyOfAnotherScriptPutsTheWaitingTypingInFirst)
+{
+    const OwnedTE record = Make("");
+    TEFeatureFlag(teFeatureTextBuffering, kTEFeatureSet, record);
+    TEActivate(record);
+    Type(record, "ab");
+    EXPECT_EQ((**record).teLength, 0);
+    SetScriptManagerVariable(smKeyScript, smJapanese);
+    TEKey('c', record);
+    SetScriptManagerVariable(smKeyScript, smRoman);
+    EXPECT_EQ(TextOf(record), "ab");
+    TEIdle(record);
+    EXPECT_EQ(TextOf(record), "abc");
+}
+
 namespace {
 
 std::vector<std::string> sDrawn;

@@ -451,3 +451,30 @@ TEST_F(TextEditTest, ALineOfManyRunsIsMeasuredWholeWithoutRoomToOrderItsRuns)
     }
     SetScriptManagerVariable(smBidirect, bidirectional);
 }
+
+TEST_F(RecalcTest, ARestyleRedrawsBelowOnlyWhenLineHeightsChange)
+{
+    TESetDoTextHook(RecordingDoText);
+    const std::string text = "aaa bbb\rccc ddd\reee fff\rggg";
+    const struct {
+        const char* what;
+        SInt16 mode;
+        SInt16 size;
+        SInt16 face;
+        SInt16 drawnTo;
+    } cases[] = {
+        { "a larger size", kTEStyleSize, 30, 0, static_cast<SInt16>(text.size()) },
+        { "a face of the same height", kTEStyleFace, 0, kFaceBold, 16 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const OwnedTE record = Make(text, true);
+        TextStyle style {};
+        style.tsSize = c.size;
+        style.tsFace = static_cast<Style>(c.face);
+        TESetSelect(9, 11, record);
+        gDrawn = {};
+        TESetStyle(c.mode, &style, true, record);
+        EXPECT_EQ(gDrawn.second, c.drawnTo);
+    }
+}

@@ -71,7 +71,8 @@ TEST_F(TextEditTest, AnOffsetUnderAPointKeepsItsLineThroughItsEdge)
 
 TEST_F(TextEditTest, AReplacedDrawHookIsHandedEachSegmentFromItsStart)
 {
-    const std::string text = "hello\rworld";
+    // The line between the two holds only a return, which is not drawn.
+    const std::string text = "hello\r\rworld";
     const OwnedTE record = Make(text);
     void* hook = reinterpret_cast<void*>(RecordingDrawHook);
     TECustomHook(teHookDraw, &hook, record);
@@ -81,9 +82,50 @@ TEST_F(TextEditTest, AReplacedDrawHookIsHandedEachSegmentFromItsStart)
     EXPECT_EQ(gSegments[0].offset, 0);
     EXPECT_EQ(gSegments[0].from, 0);
     EXPECT_EQ(gSegments[1].offset, 0);
-    EXPECT_EQ(gSegments[1].from, 6);
+    EXPECT_EQ(gSegments[1].from, 7);
     EXPECT_EQ(gSegments[1].length, 5);
     TECustomHook(teHookDraw, &hook, record);
+}
+
+TEST_F(TextEditTest, ASplitCaretAtAChangeOfDirectionTakesTheLowerHalfOfTheLine)
+{
+    constexpr SInt16 kHebrewFamily = 0x4800;
+    constexpr int kSplitCaretBit = 30;
+    const intptr_t bidirectional = GetScriptManagerVariable(smBidirect);
+    const intptr_t flags = GetScriptManagerVariable(smGenFlags);
+    SetScriptManagerVariable(smBidirect, 1);
+    const OwnedTE record = Make("abcdef", true);
+    TextStyle hebrew {};
+    hebrew.tsFont = kHebrewFamily;
+    TESetSelect(3, 6, record);
+    TESetStyle(kTEStyleFont, &hebrew, false, record);
+    for (const bool split : { false, true }) {
+        SCOPED_TRACE(split);
+        SetScriptManagerVariable(smGenFlags,
+            split ? flags | (intptr_t { 1 } << kSplitCaretBit) : flags & ~(intptr_t { 1 } << kSplitCaretBit));
+        TESetSelect(3, 3, record);
+        {
+            const TEEntry entry(record);
+            DoCaret(record, 3);
+        }
+        const Rect primary = (**record).selRect;
+        const Rect second = Dispatch(record).fSecondCaret;
+        const SInt16 line = TEGetHeight(1, 1, record);
+        if (!split) {
+            EXPECT_TRUE(EmptyRect(&second));
+            EXPECT_EQ(primary.bottom - primary.top, line);
+            continue;
+        }
+        ASSERT_FALSE(EmptyRect(&second));
+        EXPECT_EQ(second.right - second.left, 1);
+        EXPECT_EQ(second.bottom, kDest.top + line);
+        EXPECT_EQ(second.bottom - second.top, line / 2);
+        EXPECT_EQ(primary.top, kDest.top);
+        EXPECT_EQ(primary.bottom, second.top);
+        EXPECT_NE(primary.left, second.left);
+    }
+    SetScriptManagerVariable(smGenFlags, flags);
+    SetScriptManagerVariable(smBidirect, bidirectional);
 }
 
 TEST_F(TextEditTest, TheMiddleLinesOfAHighlightAreOneRectangleUnlessInlineInputIsActive)
@@ -228,4 +270,51 @@ TEST_F(TextEditTest, AWordStopsWhereTheScriptChangesButNotAtAChangeOfStyle)
     };
     EXPECT_EQ(doubleClick(1), std::make_pair(SInt16(0), SInt16(3)));
     EXPECT_EQ(doubleClick(11), std::make_pair(SInt16(7), SInt16(13)));
+}
+
+namespace {
+
+Boolean StopAtOnce(TEPtr)
+{
+    return false;
+}
+
+}
+
+TEST_F(TextEditTest, AClickEndsWithTheSelectionOfItsPressWhenTheClickLoopStopsOrAHoleIsOpen)
+{
+    const std::string text = "alpha beta gamma";
+    const OwnedTE record = Make(text);
+    TEActivate(record);
+    const auto at = [&](SInt16 inOffset) {
+        Point where = TEGetPoint(inOffset, record);
+        where.v = static_cast<SInt16>(where.v - 3);
+        return where;
+    };
+    TESetClickLoop(StopAtOnce, record);
+    (**record).clickTime = 0;
+    TEClick(at(8), false, record);
+    EXPECT_EQ(Selection(record), std::make_pair(SInt16(8), SInt16(8)));
+    TESetClickLoop(DefaultClickLoop, record);
+
+    // While input is composed in a hole, a click changes nothing.
+    TESetSelect(2, 4, record);
+    TEInlineHoleRec* hole = nullptr;
+    ASSERT_EQ(TEStartNewInlineHole(record, nullptr, 0, &hole), noErr);
+    (**record).clickTime = 0;
+    TEClick(at(12), false, record);
+    EXPECT_EQ(Selection(record), std::make_pair(SInt16(2), SInt16(4)));
+    TERemoveInlineHole(record, hole);
+}
+
+TEST_F(TextEditTest, ScrollingHidesTheCaret)
+{
+    const OwnedTE record = Make("one\rtwo\rthree");
+    TEActivate(record);
+    TESetSelect(1, 1, record);
+    ASSERT_NE((**record).caretState, 0);
+    TEScroll(0, 0, record);
+    EXPECT_NE((**record).caretState, 0);
+    TEScroll(0, -5, record);
+    EXPECT_EQ((**record).caretState, 0);
 }

@@ -302,3 +302,30 @@ TEST_F(WindowTest, AKeyOrAClickPushesTheNextBlinkHalfAPeriodAhead)
         EXPECT_NE((**fRecord).caretState, after);
     }
 }
+
+TEST_F(WindowTest, APressHeldBelowTheViewScrollsTheTextUpALineAtATime)
+{
+    std::string text;
+    for (int line = 0; line < 30; ++line)
+        text += "line " + std::to_string(line) + "\r";
+    TESetText(text.data(), static_cast<SInt32>(text.size()), fRecord);
+    TEAutoView(true, fRecord);
+    const SInt16 lineHeight = TEGetHeight(1, 1, fRecord);
+    const SInt16 top = (**fRecord).destRect.top;
+    const SInt16 left = (**fRecord).destRect.left;
+    Point inText = TEGetPoint(2, fRecord);
+    inText.v = static_cast<SInt16>(inText.v - 3);
+    const auto global = [](Point inLocal) {
+        return Point { static_cast<SInt16>(inLocal.v + kContent.top), static_cast<SInt16>(inLocal.h + kContent.left) };
+    };
+    const Point below { static_cast<SInt16>(kText.bottom + 5), static_cast<SInt16>(kText.left + 20) };
+    const SInt16 belowBefore = TEGetOffset(below, fRecord);
+    fDesk.Press(global(inText)).Run();
+    fDesk.MoveTo(global(below)).Wait(0.2).Release().Run([&] { TEClick(inText, false, fRecord); });
+    const SInt16 scrolled = static_cast<SInt16>(top - (**fRecord).destRect.top);
+    EXPECT_GT(scrolled, lineHeight);
+    EXPECT_EQ(scrolled % lineHeight, 0);
+    EXPECT_EQ((**fRecord).destRect.left, left);
+    // The selection followed the mouse down into the lines that came into view.
+    EXPECT_GT((**fRecord).selEnd, belowBefore);
+}
