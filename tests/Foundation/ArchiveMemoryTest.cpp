@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <string_view>
+#include <tuple>
 
 namespace {
 
@@ -158,5 +159,56 @@ TEST(ArchiveMemoryTest, ViewsOfEveryKindThatMemoryRunsShortForAreAShortageNeverA
                 },
                 failures);
         }
+    }
+}
+
+// A window's rectangles and limits are written as text: a text that cannot be made stops the writing with the object
+// library's failure, and a window written whole keeps them all.
+TEST(ArchiveMemoryTest, AWindowWrittenWhileMemoryRunsShortKeepsItsBoundsAndLimitsOrSaysItCouldNot)
+{
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "the texts are made by the C allocator, which fails only without a sanitiser";
+    FailingAllocations::LoadTheUnwinder();
+    const Rect bounds { 60, 70, 260, 370 };
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowResizableAttribute, &bounds, &window), noErr);
+    const ScopeExit disposed([window] { DisposeWindow(window); });
+    PxObjectSetArchivingIgnored(reinterpret_cast<PxObjectRef>(window), false);
+    const PxSize least { 200, 100 }, most { 500, 400 };
+    ASSERT_EQ(SetWindowResizeLimits(window, &least, &most), noErr);
+    for (const char* textLabel : { "WindowData_CantCreateBoundsString", "WindowData_CantCreateSizeString" }) {
+        bool textFailed = false;
+        SweepFailingAllocations(
+            textLabel, 4000,
+            [&](FailingRun& ioRun) {
+                Ref<PxArchiveRef> writer;
+                ASSERT_EQ(PxArchiveCreateForEncoding(writer.Out()), noErr);
+                ioRun.Watch(textLabel);
+                const OSStatus status =
+                    ioRun.During([&] { return PxArchiveEncodeKyType(writer, KYSTR("window"), window); });
+                if (ioRun.WatchedWasReported()) {
+                    textFailed = true;
+                    EXPECT_EQ(status, kybaseUnknownErr) << textLabel << " after " << ioRun.Allowed();
+                }
+                if (status != noErr)
+                    return;
+                Ref<KyDataRef> data;
+                Ref<PxArchiveRef> reader;
+                Ref<KyTypeRef> decoded;
+                ASSERT_EQ(PxArchiveCopyEncodedData(writer, data.Out()), noErr);
+                ASSERT_EQ(PxArchiveCreateForDecoding(data, 0, reader.Out()), noErr);
+                ASSERT_EQ(PxArchiveCopyDecodedKyType(reader, KYSTR("window"), decoded.Out()), noErr);
+                const auto copy = static_cast<WindowRef>(const_cast<void*>(decoded.Get()));
+                PxSize copiedLeast {}, copiedMost {};
+                GetWindowResizeLimits(copy, &copiedLeast, &copiedMost);
+                Rect copiedBounds {};
+                GetWindowBounds(copy, kWindowContentRgn, &copiedBounds);
+                EXPECT_EQ(std::tie(copiedLeast.width, copiedLeast.height, copiedMost.width, copiedMost.height),
+                    std::tie(least.width, least.height, most.width, most.height))
+                    << "written as a success after " << ioRun.Allowed();
+                EXPECT_TRUE(EqualRect(&copiedBounds, &bounds)) << "written as a success after " << ioRun.Allowed();
+            },
+            FailingAllocations::Failures::kOne);
+        EXPECT_TRUE(textFailed) << textLabel;
     }
 }

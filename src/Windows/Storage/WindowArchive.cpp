@@ -58,12 +58,45 @@ struct ArchivedWindow {
     Ref<ControlRef> customFrame;
 };
 
-/// Null, which is not written, for the default.
-Ref<KyStringRef> TextOfSize(const PxSize& inSize, const PxSize& inDefault)
+/// A key whose value is written as text, and what is reported when memory does not let the text be made.
+struct TextKey {
+    ArchiveKey<KyStringRef> key;
+    const char* condition;
+    const char* label;
+};
+
+constexpr TextKey kBoundsText { { kBoundsKey.name, kBoundsKey.encodeLabel }, PX_REPORT_PREFIX "boundsString != NULL",
+    "WindowData_CantCreateBoundsString" };
+constexpr TextKey kIdealBoundsText { { kIdealBoundsKey.name, kIdealBoundsKey.encodeLabel },
+    PX_REPORT_PREFIX "idealBoundsString != NULL", "WindowData_CantCreateIdealBoundsString" };
+constexpr TextKey kMinSizeText { kMinSizeKey, PX_REPORT_PREFIX "sizeString != NULL",
+    "WindowData_CantCreateSizeString" };
+constexpr TextKey kMaxSizeText { kMaxSizeKey, kMinSizeText.condition, kMinSizeText.label };
+
+/// Writes the text made for a key, or, when none could be made, stops the writing with the object library's failure.
+OSStatus PutText(PxArchiveRef inArchive, const TextKey& inKey, const Ref<KyStringRef>& inText)
+{
+    if (inText == nullptr) {
+        ReportFailure(inKey.condition, inKey.label, nullptr, __FILE__, __LINE__, kybaseUnknownErr);
+        return kybaseUnknownErr;
+    }
+    return ArchiveWriter(inArchive, kWriteReport).Put(inKey.key, inText.Get()).Status();
+}
+
+OSStatus PutRect(PxArchiveRef inArchive, const TextKey& inKey, const Rect& inRect)
+{
+    return PutText(inArchive, inKey,
+        FormatString(KYSTR("{ %d, %d, %d, %d }"), int { inRect.top }, int { inRect.left }, int { inRect.bottom },
+            int { inRect.right }));
+}
+
+/// Leaves the key out for the default.
+OSStatus PutSize(PxArchiveRef inArchive, const TextKey& inKey, const PxSize& inSize, const PxSize& inDefault)
 {
     if (PxSizeEqualToSize(&inSize, &inDefault))
-        return nullptr;
-    return FormatString(KYSTR("{ %d, %d }"), ToSInt32(inSize.width), ToSInt32(inSize.height));
+        return noErr;
+    return PutText(
+        inArchive, inKey, FormatString(KYSTR("{ %d, %d }"), ToSInt32(inSize.width), ToSInt32(inSize.height)));
 }
 
 std::optional<PxSize> SizeOfText(KyStringRef inText)
@@ -185,10 +218,14 @@ OSStatus WindowData::Encode(PxArchiveRef inArchive)
     PX_PROPAGATE(ArchiveWriter(inArchive, kWriteReport)
                      .PutUnless(kClassKey, fClass, kDocumentWindowClass)
                      .PutUnless(kAttributesKey, fAttributes, kWindowNoAttributes)
-                     .PutIf(!EmptyRect(&bounds), kBoundsKey, bounds)
-                     .PutIf(!EqualRect(&idealBounds, &bounds), kIdealBoundsKey, idealBounds)
-                     .Put(kMinSizeKey, TextOfSize(fMinResizeLimits, kPxSizeDefaultMinResizeLimit).Get())
-                     .Put(kMaxSizeKey, TextOfSize(fMaxResizeLimits, kPxSizeDefaultMaxResizeLimit).Get())
+                     .Status());
+    if (!EmptyRect(&bounds))
+        PX_PROPAGATE(PutRect(inArchive, kBoundsText, bounds));
+    if (!EqualRect(&idealBounds, &bounds))
+        PX_PROPAGATE(PutRect(inArchive, kIdealBoundsText, idealBounds));
+    PX_PROPAGATE(PutSize(inArchive, kMinSizeText, fMinResizeLimits, kPxSizeDefaultMinResizeLimit));
+    PX_PROPAGATE(PutSize(inArchive, kMaxSizeText, fMaxResizeLimits, kPxSizeDefaultMaxResizeLimit));
+    PX_PROPAGATE(ArchiveWriter(inArchive, kWriteReport)
                      .PutIf(!IsNullOrEmpty(fTitle), kTitleKey, fTitle.Get())
                      .PutUnless(kThemeBrushKey, brush, 0)
                      .PutUnless(kPositionMethodKey, fPositionMethod, 0)
