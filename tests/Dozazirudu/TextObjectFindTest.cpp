@@ -10,9 +10,11 @@
 #include <Platform/SketchaPixels.h>
 #include <Platform/SketchaPorts.h>
 #include <Platform/TextEncodings.h>
+#include <Plexa/Controls.h>
 #include <Plexa/Windows.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -184,5 +186,31 @@ TEST(LowLevelEntriesTest, EachEntryBindsTheObjectToThePortItNames)
 
     RUVDeleteObject(object);
     DisposeGWorld(world);
+    DisposeWindow(window);
+}
+
+TEST(LowLevelEntriesTest, ScrollingThroughAPortKeepsTheBarOnTheScrolledPosition)
+{
+    const Rect bounds { 100, 100, 300, 400 };
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &window), noErr);
+    RUVObject object = nullptr;
+    ASSERT_EQ(
+        RUVNewObject(nullptr, window, nullptr, kRUVWantVScrollBarMask, 0, 0, 0, &object, nullptr, nullptr), noErr);
+    std::u16string text;
+    for (int line = 0; line < 80; ++line)
+        text += u"a line of text\r";
+    ASSERT_EQ(RUVSetData(object, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    ASSERT_EQ(RUVSetSelection(object, 0, 0), noErr);
+    RUVShowSelection(object, false);
+
+    // A negative amount moves the text up, towards its end.
+    EXPECT_EQ(RUVLLScroll(object, GetWindowPort(window), -40, 0), noErr);
+    EXPECT_EQ(object->fDozazirudu->GetFrames()->GetVScrolledPix(), 40);
+    EXPECT_EQ(GetControl32BitValue(object->fVScroll), 40);
+    EXPECT_EQ(RUVLLScroll(object, GetWindowPort(window), 30, 0), noErr);
+    EXPECT_EQ(GetControl32BitValue(object->fVScroll), 10);
+
+    RUVDeleteObject(object);
     DisposeWindow(window);
 }

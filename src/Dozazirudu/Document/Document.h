@@ -412,6 +412,9 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     /// Brings the bars and the client's scroll information up to date with the text and its scrolled position.
     void AdjustControls(Boolean needsResize, Boolean checkMaxVal);
     void AdjustSingleScrollbar(Boolean isVert, Boolean checkMaxVal, Boolean ignoreScrollInfoUPP);
+    /// After a scroll by the client: each bar that has a control follows the scrolled position; the client's
+    /// scroll-info callback is not told of the scroll it asked for.
+    void AdjustScrollBarValues();
     void ActivateScrollBars(Boolean becomingActive);
     void SetScrollBarActiveState(Boolean inState);
     void InvalidateScrollBars(Boolean eraseNow);

@@ -98,6 +98,8 @@ try {
     if (!Bound(iRUVObject, iPort, kParamErrLabel, &status))
         return status;
     iRUVObject->ScrollEngine(TLongPoint(idv, idh));
+    // As after any other scroll, the bars follow the text before they are drawn.
+    iRUVObject->AdjustScrollBarValues();
     iRUVObject->DrawEachControl();
     return noErr;
 }

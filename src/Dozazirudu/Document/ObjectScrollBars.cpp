@@ -294,6 +294,13 @@ void OpaqueRUVObject::AdjustSingleScrollbar(Boolean isVert, Boolean checkMaxVal,
         fRUVScrollInfoUPP(value, GetMaxScrollValueFromDocument(isVert), isVert ? 1 : 0, fScrollInfoRefCon);
 }
 
+void OpaqueRUVObject::AdjustScrollBarValues()
+{
+    for (const Boolean isVert : { true, false })
+        if (ScrollBarOf(isVert)->HasControl())
+            AdjustSingleScrollbar(isVert, false, true);
+}
+
 void OpaqueRUVObject::ActivateScrollBars(Boolean becomingActive)
 {
     for (const Boolean isVert : { true, false }) {

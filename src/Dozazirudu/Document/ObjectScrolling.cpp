@@ -288,9 +288,7 @@ try {
         iRUVObject->ScrollEngine(amount);
         if (admin)
             engine->SetScrollFrameMode(false);
-        for (const Boolean isVert : { true, false })
-            if (iRUVObject->ScrollBarOf(isVert)->HasControl())
-                iRUVObject->AdjustSingleScrollbar(isVert, false, true);
+        iRUVObject->AdjustScrollBarValues();
     }
     const TLongPoint after = ScrolledPixels(engine);
     if (ioVerticalDelta != nullptr)
