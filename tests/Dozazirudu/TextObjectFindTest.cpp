@@ -214,3 +214,33 @@ TEST(LowLevelEntriesTest, ScrollingThroughAPortKeepsTheBarOnTheScrolledPosition)
     RUVDeleteObject(object);
     DisposeWindow(window);
 }
+
+TEST(LowLevelEntriesTest, AChangeThroughAPortLeavesTheObjectAsVisibleAsItWas)
+{
+    const Rect bounds { 100, 100, 300, 400 };
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &window), noErr);
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVNewObject(nullptr, window, nullptr, 0, 0, 0, 0, &object, nullptr, nullptr), noErr);
+    const RUVControlTag tag = kRUVVisibilityTag;
+    const auto visibility = [&] {
+        RUVControlData data {};
+        EXPECT_EQ(RUVGetRUVObjectControls(object, 1, &tag, &data), noErr);
+        return data.uValue;
+    };
+    RUVControlData hidden {};
+    ASSERT_EQ(RUVSetRUVObjectControls(object, false, 1, &tag, &hidden), noErr);
+
+    EXPECT_EQ(RUVLLSetData(object, GetWindowPort(window), 'utxt', u"hello", 10, 0, kRUVEndOffset), noErr);
+    EXPECT_EQ(visibility(), 0u);
+    RUVTypeAttributes size {};
+    size.tag = kRUVSizeAttribute;
+    size.size = sizeof(Fixed);
+    size.data.dataValue = 18 << 16;
+    EXPECT_EQ(RUVLLSetTypeAttributes(object, GetWindowPort(window), 1, &size, 0, 2), noErr);
+    EXPECT_EQ(visibility(), 0u);
+    EXPECT_EQ(RUVDataSize(object), 10u);
+
+    RUVDeleteObject(object);
+    DisposeWindow(window);
+}

@@ -74,17 +74,20 @@ OSStatus BoundCall(RUVObject inObject, GrafPtr inPort, Call inCall)
     return inCall();
 }
 
-/// Binds, hides the object for the call, and shows it again.
+/// Binds, hides the object for the call, and shows it again if it was shown: an object that its client hid stays
+/// hidden.
 template<typename Call>
 OSStatus HiddenCall(RUVObject inObject, GrafPtr inPort, Call inCall)
 {
     OSStatus status = noErr;
     if (!Bound(inObject, inPort, kParmErrLabel, &status))
         return status;
+    const Boolean wasVisible = inObject->fDozazirudu->GetVisibilityState();
     SetVisibilityState(inObject, false);
     status = inCall();
     PX_CHECK_AS(status == noErr, "status == 0 ");
-    SetVisibilityState(inObject, true);
+    if (wasVisible)
+        SetVisibilityState(inObject, true);
     return status;
 }
 
