@@ -1,7 +1,10 @@
 // The holes of inline input: what one update of the active input area leaves of the text, the caret and the hilite
-// ranges that go on to the application, and the holes of two input-method instances kept apart.
+// ranges that go on to the application, the holes of two input-method instances kept apart, and the holes that go
+// with their document.
 
 #include "TextServicesMgr/Fixtures.h"
+
+#include "Foundation/FailingAllocations.h"
 
 #include "TextServicesMgr/Sources/InlineHoles.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
@@ -111,4 +114,29 @@ TEST_F(InlineHolesTest, TwoInstancesKeepTheirOwnHolesAndLoseOnlyTheirOwn)
     EXPECT_EQ(TextOf(Side(fInstance)), "first");
     RemoveComponentInstanceElem(second);
     CloseComponent(second);
+}
+
+TEST_F(TextServicesTest, AHoleLeftOpenByAServiceGoesWithItsDocument)
+{
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "the sanitizer's allocator keeps its own count";
+    TestTextService service(kInkInputMethodClass, smRoman);
+    // A service that the application opened holds unconfirmed text when its document is deleted.
+    const auto documentWithHole = [&] {
+        TSMDocumentID document = nullptr;
+        OSType types[] = { kTextServiceDocumentInterfaceType };
+        ASSERT_EQ(NewTSMDocument(std::size(types), types, &document, 0), noErr);
+        ComponentInstance instance = nullptr;
+        ASSERT_EQ(OpenTextService(document, service.GetComponent(), &instance), noErr);
+        constexpr std::string_view kText = "unconfirmed";
+        ASSERT_EQ(DoTSMUpdateActiveInputArea({ reinterpret_cast<const UInt8*>(kText.data()), kText.size() }, true,
+                      kInputMethodSide, 0, {}, 0, instance, kNoTextEncoding, kNoTextEncoding, true),
+            noErr);
+        ASSERT_NE(FindInlineHoleByOwner(instance, 0), nullptr);
+        EXPECT_EQ(DeleteTSMDocument(document), noErr);
+    };
+    documentWithHole();
+    const std::ptrdiff_t before = footprint_detail::BytesInUse();
+    documentWithHole();
+    EXPECT_EQ(footprint_detail::BytesInUse(), before);
 }

@@ -1,6 +1,7 @@
 // Text services documents: the process's table of them, the active, default and previous documents, and their
 // creation, activation, deactivation, fixing and deletion.
 
+#include "TextServicesMgr/Sources/InlineHoles.h"
 #include "TextServicesMgr/Sources/InlineSessions.h"
 #include "TextServicesMgr/Sources/InputMethodMenus.h"
 #include "TextServicesMgr/Sources/InputSourceSelection.h"
@@ -109,6 +110,7 @@ OSErr utRemoveDocumentID(TSMDocumentID inDocument, SInt16* outRemaining)
 void FreeDocument(TSMDocumentID inDocument)
 {
     TSMDocumentRecord& record = RecordOf(inDocument);
+    RemoveAllDocumentInlineHoles(inDocument);
     DisposeTSMDocumentCollection(inDocument);
     if (record.iDocLastUsedInputSource != nullptr)
         KyRelease(record.iDocLastUsedInputSource);

@@ -5,6 +5,8 @@
 
 #include "Support/Report.h"
 
+#include <utility>
+
 namespace {
 
 constexpr SInt32 MaxL(SInt32 inA, SInt32 inB)
@@ -260,6 +262,13 @@ void RemoveAllCompInlineHoles(ComponentInstance inOwner)
             RemoveInlineHole(hole);
         hole = next;
     }
+}
+
+void RemoveAllDocumentInlineHoles(TSMDocumentID inDocument)
+{
+    for (InlineHoleRec* hole = GetTSMDocInlineHoleList(inDocument); hole != nullptr;)
+        DisposeInlineHole(std::exchange(hole, hole->fNext));
+    SetTSMDocInlineHoleList(inDocument, nullptr);
 }
 
 void DisposeInlineHole(InlineHoleRec* inHole)

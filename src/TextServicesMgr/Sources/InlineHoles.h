@@ -74,6 +74,8 @@ InlineHoleRec* FindInlineHoleByOwner(ComponentInstance inOwner, UInt32 inHoleID)
 InlineHoleRec* FindTSMInlineInputHole(ComponentInstance inOwner);
 void RemoveInlineHole(InlineHoleRec* inHole);
 void RemoveAllCompInlineHoles(ComponentInstance inOwner);
+/// Disposes of every hole that the document still holds, whoever owns it: the holes go with their document.
+void RemoveAllDocumentInlineHoles(TSMDocumentID inDocument);
 /// Frees a hole that is in no list: its texts, offset tables, cache and converters.
 void DisposeInlineHole(InlineHoleRec* inHole);
 /// The first hole of a document, through which its list is walked, and its replacement.
