@@ -117,6 +117,8 @@ OSStatus MySetTextServiceLanguage(const ScriptLanguageRecord& inRecord)
         return noErr;
     const TSMDocumentID document = gActiveDocID;
     const bool neutral = HasNeutralScript(document);
+    if (!utSupportedSL(inRecord))
+        return tsmUnsupScriptLanguageErr;
     if (!ShareInputModeMethod(old.fScript, inRecord.fScript))
         utFixDocumentAndCloseSWMWindow(old.fScript);
     ReleaseDocsUCHRCache();
