@@ -8,6 +8,7 @@
 #include "Support/PortFixture.h"
 #include "Support/ReportLog.h"
 #include "TextServicesMgr/Sources/BottomLine.h"
+#include "TextServicesMgr/Sources/EditRecordDocuments.h"
 #include "ToolboxUtils/Data/DescriptorHelpers.h"
 #include "ToolboxUtils/Data/ToolboxPreferences.h"
 
@@ -1490,4 +1491,25 @@ TEST_F(BottomLineTextObjectTest, TextConfirmedInASharedSessionIsSentInTheSession
     EXPECT_EQ(legacyLengths, (std::vector<size_t> { 4 }));
     EXPECT_FALSE(log.HasLabel("TSMPostText_CantConvert"));
     EXPECT_EQ(Context().mixedInputModeSessionScript, kNoScript);
+}
+
+// The text that a dialog's click confirms: only a window that holds text has its document's input confirmed.
+TEST_F(BottomLineWindowTest, AFlushConfirmsTheInputOnlyWhileTheWindowHoldsText)
+{
+    if (RanInFreshProcess())
+        return;
+    TestTextService method(kKeyboardInputMethodClass, smRoman);
+    SetDefIMInfoComponent(smRoman, kKeyboardInputMethodClass, method.GetComponent());
+    ASSERT_EQ(
+        utOpenIM4Document(fDocument, method.GetComponent(), smRoman, kKeyboardInputMethodClass, true, false), noErr);
+    const auto fixes = [&method] { return std::ranges::count(method.fRequests, SInt16 { kCMFixTextService }); };
+    EXPECT_FALSE(TSMBottomLineWindowHasText());
+    EXPECT_EQ(FlushTSMBottomLineWindow(), noErr);
+    EXPECT_EQ(fixes(), 0);
+
+    ASSERT_EQ(Update("nih", 0), noErr);
+    EXPECT_TRUE(TSMBottomLineWindowHasText());
+    EXPECT_EQ(FlushTSMBottomLineWindow(), noErr);
+    EXPECT_EQ(fixes(), 1);
+    utCloseAllIMForDoc(fDocument);
 }

@@ -7,6 +7,7 @@
 
 #include "InputServices/InputServices.h"
 #include "InputServices/InputServicesPasteboard.h"
+#include "InputServices/TextServicesLinks.h"
 #include "Support/FreshProcess.h"
 
 #include <memory>
@@ -155,4 +156,37 @@ TEST(DefaultInputMethodOfClassTest, ADefaultSetForAScriptIsTheOneThatIsReadBackF
         EXPECT_EQ(GetDefaultInputMethodOfClass(&found, &record, kKeyboardInputMethodClass), noErr);
         EXPECT_EQ(found, component);
     }
+}
+
+// The classic call selects the input method's source, or with no input method the script's keyboard layout; a
+// default set for a script other than the current one makes that script the text-service language.
+TEST(DefaultInputMethodOfClassTest, TheClassicCallSelectsTheMethodOrTheLayoutAndItsScriptBecomesTheLanguage)
+{
+    if (RanInFreshProcess())
+        return;
+    const Component kana = RegisterFakeInputMethod(
+        "Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana", {}, kTextServiceFlag | langJapanese);
+    ASSERT_EQ(EnableTextService(kana), noErr);
+    ScriptLanguageRecord roman { smRoman, static_cast<LangCode>(GetScriptVariable(smRoman, smScriptLang)) };
+    ASSERT_EQ(SetTextServiceLanguage(&roman), noErr);
+    const auto language = [] {
+        ScriptLanguageRecord current {};
+        EXPECT_EQ(GetTextServiceLanguage(&current), noErr);
+        return current.fScript;
+    };
+    const auto current = [] { return Adopted(TSMCurrentKeyboardInputSourceRefCreate()); };
+
+    ScriptLanguageRecord japanese = kJapanese;
+    ASSERT_EQ(SetDefaultInputMethod(kana, &japanese), noErr);
+    EXPECT_EQ(language(), smJapanese);
+    const auto method = Adopted(
+        _CreateInputSourceRefForParams(static_cast<SInt32>(GetComponentID(kana)), kKeyboardInputMethodClass, nullptr));
+    EXPECT_TRUE(KyEqual(current(), method));
+
+    ASSERT_EQ(SetDefaultInputMethod(nullptr, &roman), noErr);
+    EXPECT_EQ(language(), smRoman);
+    const auto layout = Adopted(_CreateInputSourceRefForParams(
+        static_cast<SInt16>(GetScriptVariable(smRoman, smScriptKeys)), kKeyboardLayoutClass, nullptr));
+    ASSERT_NE(layout, nullptr);
+    EXPECT_TRUE(KyEqual(current(), layout));
 }
