@@ -153,6 +153,46 @@ TEST_F(EngineTest, ATextEndingWithAReturnHasAnEmptyLastLineOfTheSameHeight)
     EXPECT_EQ(Lines().GetLineEnd(0), 3);
 }
 
+TEST_F(EngineTest, TheEmptyLastLineStaysAsTallAsTheLineBeforeItThroughEveryEdit)
+{
+    constexpr SInt16 kLarge = 36;
+    const auto large = [&](SInt32 inStart, SInt32 inEnd) {
+        return fEngine->UpdateRangeRuns(
+            TCharOffsetRange(inStart, inEnd), AttrObjModifier(kAttrSize, &kLarge, sizeof kLarge, 0), false);
+    };
+    const struct {
+        const char* name;
+        std::u16string text;
+        std::function<OSStatus()> edit;
+    } cases[] = {
+        { "the last paragraph grows", u"ab\rcd\r", [&] { return large(3, 6); } },
+        { "the last paragraph goes", u"ab\rcd\r",
+            [&] {
+                const OSStatus status = large(3, 6);
+                return status != noErr ? status : Replace(3, 6, u"");
+            } },
+        { "a large paragraph comes last", u"ab\rcd\r",
+            [&] {
+                const OSStatus status = large(0, 3);
+                return status != noErr ? status : Replace(3, 6, u"");
+            } },
+    };
+    for (const Boolean wrap : { true, false }) {
+        CDisplayChanges changes;
+        fEngine->SetWordWrap(wrap, &changes);
+        fEngine->DisplayChanged(changes);
+        for (const auto& c : cases) {
+            ASSERT_EQ(SetText(c.text), noErr);
+            ASSERT_EQ(c.edit(), noErr) << c.name;
+            const SInt32 last = Lines().CountLines() - 1;
+            ASSERT_GT(last, 0) << c.name;
+            ASSERT_EQ(Lines().GetLineStart(last), Lines().GetLineEnd(last)) << c.name;
+            EXPECT_EQ(Height(last).lineHeight, Height(last - 1).lineHeight) << c.name << ", wrapping " << int(wrap);
+            EXPECT_EQ(Height(last).lineAscent, Height(last - 1).lineAscent) << c.name << ", wrapping " << int(wrap);
+        }
+    }
+}
+
 TEST_F(EngineTest, DeletingTheEndOfTheLastParagraphWithItsReturnBreaksWhatIsLeftAgain)
 {
     SetWidth(60);

@@ -194,8 +194,10 @@ OSStatus CFormatter::FormatRange(SInt32 inStart, SInt32 inEnd, SInt32* outFirstL
     const SInt32 line = OffsetToLine(TCharOffset(inStart, false));
     if (inStart >= length && GetLineStart(line) == GetLineEnd(line)) {
         *outFirstLine = *outLastLine = fLastLineIndex;
-        if (inStart == 0 || CTextLayoutRanges::EndsParagraph(fStyledText->GetCharPtr(0), inStart - 1, length))
+        if (inStart == 0 || CTextLayoutRanges::EndsParagraph(fStyledText->GetCharPtr(0), inStart - 1, length)) {
+            FollowLineBeforeInEmptyLastLine(outLastLine);
             return noErr;
+        }
         // The final terminator went, perhaps with the end of its paragraph: that paragraph is broken again, since
         // what is left of it may now fit on fewer lines.
         RemoveLines(line, 1, nullptr);
@@ -208,7 +210,26 @@ OSStatus CFormatter::FormatRange(SInt32 inStart, SInt32 inEnd, SInt32* outFirstL
     if (*outLastLine == fLastLineIndex && AppendEmptyLine())
         ++*outLastLine;
     RemoveEmptyLineAfterText();
+    FollowLineBeforeInEmptyLastLine(outLastLine);
     return status;
+}
+
+void CFormatter::FollowLineBeforeInEmptyLastLine(SInt32* ioLastLine)
+{
+    // The empty line after a final terminator is as tall as the line before it, which a pass may have broken again
+    // at another height, or which a removal may have made another line: it takes that height as a whole pass gives it.
+    if (fFrameFormatter == nullptr || fLastLineIndex <= 0 || GetLineStart(fLastLineIndex) != GetLineEnd(fLastLineIndex))
+        return;
+    const SInt32 last = fLastLineIndex;
+    TLineInfo empty { GetLineEnd(last), { 0, 0, 0 } };
+    TLineHeightInfo own {};
+    fFrameFormatter->GetLineHeightInfo(last - 1, &empty.lineHeightInfo, true);
+    fFrameFormatter->GetLineHeightInfo(last, &own, false);
+    if (own.lineHeight == empty.lineHeightInfo.lineHeight && own.lineAscent == empty.lineHeightInfo.lineAscent)
+        return;
+    TFormattingInfo pass { last, empty.lineEnd, empty.lineEnd };
+    if (SetLineInfo(empty, &pass, true) == noErr)
+        *ioLastLine = std::max(*ioLastLine, last);
 }
 
 void CFormatter::RemoveEmptyLineAfterText()

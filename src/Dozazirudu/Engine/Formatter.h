@@ -129,6 +129,9 @@ public:
     SInt32 RemoveFormattedLines(SInt32 inLine, CFormatReflowLines* ioReflow);
     bool AppendEmptyLine();
     void RemoveEmptyLineAfterText();
+    /// Gives the empty line after a final terminator the height of the line before it; the last line changed grows
+    /// to it when that height was another.
+    void FollowLineBeforeInEmptyLastLine(SInt32* ioLastLine);
     void CheckFramesReflow(CFormatReflowLines* ioReflow, TFormattingInfo* ioPass, SInt32* ioNextFormatOffset);
 
     SInt32 CountLines() const { return fLastLineIndex + 1; }
