@@ -258,6 +258,39 @@ TEST_F(EngineTest, ACharacterTypedBetweenACRAndItsLFPartsTheParagraphAndItsLine)
     }
 }
 
+TEST_F(EngineTest, AReplaceThatTakesTheLFOfACRLFBreaksTheParagraphThatTheCRNowEnds)
+{
+    // The LF is set large: the line that held it was as tall as it, and the CR left alone is as tall as its own
+    // size.
+    constexpr SInt16 kLarge = 36;
+    const struct {
+        const char* name;
+        SInt32 start, end;
+        std::u16string text;
+    } cases[] = {
+        { "the LF deleted", 2, 3, u"" },
+        { "the LF and the text after it deleted", 2, 6, u"" },
+        { "the LF replaced", 2, 3, u"word " },
+    };
+    for (const Boolean wrap : { true, false }) {
+        CDisplayChanges changes;
+        fEngine->SetWordWrap(wrap, &changes);
+        fEngine->DisplayChanged(changes);
+        for (const auto& c : cases) {
+            ASSERT_EQ(SetText(u"a\r\nbc\r"), noErr);
+            ASSERT_EQ(fEngine->UpdateRangeRuns(
+                          TCharOffsetRange(2, 3), AttrObjModifier(kAttrSize, &kLarge, sizeof kLarge, 0), false),
+                noErr);
+            ASSERT_GT(Height(0).lineHeight, Height(1).lineHeight) << c.name;
+            const TLineHeightInfo small = Height(1);
+            ASSERT_EQ(Replace(c.start, c.end, c.text), noErr) << c.name;
+            ASSERT_EQ(Lines().GetLineEnd(0), 2) << c.name;
+            EXPECT_EQ(Height(0).lineHeight, small.lineHeight) << c.name << ", wrapping " << int(wrap);
+            EXPECT_EQ(Height(0).lineAscent, small.lineAscent) << c.name << ", wrapping " << int(wrap);
+        }
+    }
+}
+
 TEST_F(EngineTest, WordsWrapAtTheFrameWidthAndEveryLineIsNotEmpty)
 {
     SetWidth(80);

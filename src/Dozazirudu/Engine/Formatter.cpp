@@ -260,7 +260,6 @@ OSStatus CFormatter::ReplaceRange(
     TakeKeptLines();
     const ScopeExit forget([this] { ForgetKeptLines(); });
     const SInt32 diff = inNewLen - inOldLen;
-    const SInt32 newStart = inOffset;
     SInt32 formatEnd = inOffset + inNewLen;
     FollowSuspendedSpan(inOffset, inOldLen, inNewLen);
     const SInt32 line = OffsetToLine(TCharOffset(inOffset, false));
@@ -277,6 +276,12 @@ OSStatus CFormatter::ReplaceRange(
     }
     TSectRanges sect {};
     const bool intersects = fLineEnds->SectRanges(inOffset, inOldLen, &sect) >= 0;
+    // A replace that takes the LF of a CR LF leaves the CR ending its paragraph alone: the line that ran on over the
+    // LF is the last of that paragraph now, and is broken again with it.
+    SInt32 formatStart = inOffset;
+    if (intersects && sect.leadCount != 0 && inOffset > 0 && GetLineStart(sect.leadIndex) < inOffset
+        && CTextLayoutRanges::EndsParagraph(fStyledText->GetCharPtr(0), inOffset - 1, fStyledText->CountCharsBytes()))
+        formatStart = GetLineStart(sect.leadIndex);
     // A line that holds the whole span keeps what follows it too, so only the shift below moves its end.
     if (intersects && sect.leadCount != 0 && sect.trailIndex != sect.leadIndex)
         fLineEnds->SetRangeEnd(sect.leadIndex, inOffset);
@@ -290,12 +295,12 @@ OSStatus CFormatter::ReplaceRange(
     if (reflow.GetReflowType() != 0) {
         SInt32 reflowed = -1;
         if (reflow.GetFirst(&reflowed))
-            inOffset = std::min(inOffset, GetLineStart(reflowed));
+            formatStart = std::min(formatStart, GetLineStart(reflowed));
         if (reflow.GetLast(&reflowed))
             formatEnd = std::max(formatEnd, GetLineEnd(std::min(reflowed, fLastLineIndex)));
     }
-    ReserveLinesForParagraphs(newStart, inNewLen);
-    const OSStatus status = Format(inOffset, formatEnd, outFirstLine, outLastLine);
+    ReserveLinesForParagraphs(inOffset, inNewLen);
+    const OSStatus status = Format(formatStart, formatEnd, outFirstLine, outLastLine);
     if (diff > 0)
         KeepOneLineWhenShifted(line, lineStart, diff, outFirstLine, outLastLine);
     else
