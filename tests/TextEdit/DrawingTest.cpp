@@ -22,3 +22,25 @@ TEST_F(TextEditTest, DrawingOnWhiteLeavesThePortsBackgroundPattern)
     }
     DisposePixPat(background);
 }
+
+TEST_F(TextEditTest, OnlyADrawingThatReachesTheLastLineErasesTheViewBelowTheText)
+{
+    const OwnedTE record = Make("one\rtwo\rthree");
+    TEActivate(record);
+    const SInt16 line = (**record).lineHeight;
+    const int belowText = kView.top + 3 * line + 5;
+    const auto paintBelow = [&] {
+        const Rect below { static_cast<SInt16>(kView.top + 3 * line), kView.left, kView.bottom, kView.right };
+        PaintRect(&below);
+        ASSERT_EQ(PortTest::ColorAt(kView.left + 50, belowText), PortTest::kBlack);
+    };
+    // A key in the first line redraws that line and the next, not what lies below the text.
+    paintBelow();
+    TESetSelect(1, 1, record);
+    TEKey('x', record);
+    EXPECT_EQ(PortTest::ColorAt(kView.left + 50, belowText), PortTest::kBlack);
+    // A key in the last line takes the drawing down to the view's bottom.
+    TESetSelect(15, 15, record);
+    TEKey('x', record);
+    EXPECT_EQ(PortTest::ColorAt(kView.left + 50, belowText), PortTest::kWhite);
+}
