@@ -205,6 +205,48 @@ TEST_F(EngineTest, DeletingTheEndOfTheLastParagraphWithItsReturnBreaksWhatIsLeft
     EXPECT_EQ(Lines().GetLineEnd(2), 9);
 }
 
+TEST_F(EngineTest, AParagraphWhoseLastLinesAreDeletedKeepsNoSoftBreakPastItsLines)
+{
+    // The soft breaks of a paragraph's layout, and the ends of the formatter's lines inside the paragraph.
+    const auto breaksAndLines = [&](SInt32 inParagraph) {
+        const SInt32 start = Paragraphs().GetRangeStart(inParagraph), end = Paragraphs().GetRangeEnd(inParagraph);
+        std::vector<SInt32> breaks, lines;
+        RunaTextLayout layout = fEngine->GetTextLayout(TCharOffset(start, false), true, true);
+        UniCharArrayOffset found[16] {};
+        ItemCount count = 0;
+        EXPECT_EQ(RunaGetSoftLineBreaks(layout, kRunaFromTextBeginning, kRunaToTextEnd, 16, found, &count), noErr);
+        for (ItemCount index = 0; index < count; ++index)
+            breaks.push_back(start + static_cast<SInt32>(found[index]));
+        for (SInt32 line = 0; line < Lines().CountLines(); ++line) {
+            if (Lines().GetLineEnd(line) > start && Lines().GetLineEnd(line) < end)
+                lines.push_back(Lines().GetLineEnd(line));
+        }
+        return std::pair(breaks, lines);
+    };
+    const struct {
+        const char16_t* text;
+        SInt32 width;
+        SInt32 from, to;
+    } cases[] = {
+        // The last line of the last paragraph goes with the final return: the line before it now ends the text.
+        { u"x\rlong long long text e\r", 35, 22, 24 },
+        { u"long long long text e", 35, 20, 21 },
+        // A paragraph left too short to be broken again, one letter a line until then.
+        { u"abcdefgh\rz", 1, 1, 8 },
+    };
+    for (const auto& c : cases) {
+        Dispose();
+        Make(c.width);
+        ASSERT_EQ(SetText(c.text), noErr);
+        const SInt32 paragraph = Paragraphs().OffsetToRangeIndex(TCharOffset(c.from, false));
+        const auto [before, linesBefore] = breaksAndLines(paragraph);
+        ASSERT_EQ(std::ranges::count(before, c.from), 1) << "a line ends where the deletion starts";
+        ASSERT_EQ(Replace(c.from, c.to, u""), noErr);
+        const auto [after, linesAfter] = breaksAndLines(paragraph);
+        EXPECT_EQ(after, linesAfter) << "deleting from " << c.from;
+    }
+}
+
 TEST_F(EngineTest, EveryKindOfTerminatorEndsAParagraphAndALine)
 {
     ASSERT_EQ(SetText(u"a\rb\nc\r\nd\u2028e\u2029f"), noErr);

@@ -752,6 +752,9 @@ OSStatus CTextLayoutRanges::BatchBreakLines(
     // A paragraph's object or layout that cannot be made had no memory for it.
     if (layout == nullptr)
         return inLayoutIndex >= 0 && inLayoutIndex < CountRanges() ? OSStatus { memFullErr } : OSStatus { -1 };
+    // The paragraph is broken whole, so none of the breaks that it had may stay: the library's breaking keeps one at
+    // the paragraph's end, where deleting the paragraph's last line leaves it, and a short paragraph is not broken.
+    RunaClearSoftLineBreaksWrapper(layout, kRunaFromTextBeginning, kRunaToTextEnd);
     const bool isLast = inLayoutIndex == CountRanges() - 1;
     if (length < (isLast ? 2 : 3)) {
         if (inCallback == nullptr)
