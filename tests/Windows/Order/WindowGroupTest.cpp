@@ -2,12 +2,14 @@
 #include "OrderFixture.h"
 
 #include "Support/ReportLog.h"
+#include "Support/ScopeGuard.h"
 #include "Windows/Source/Groups/WindowGroupsInternal.h"
 #include "Windows/Source/WindowData.h"
 
 #include <Plexa/Private/WindowsPrivate.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <set>
 
@@ -544,6 +546,26 @@ TEST_F(WindowGroupTest, AsynchronousDraggingStaysAllowedWhileOneWindowOfAMovemen
     EXPECT_FALSE(prohibited(Window(followers[0])));
     SetWindowGroup(Window(followers[1]), Documents());
     EXPECT_EQ(ListedWhere(prohibited), "");
+}
+
+TEST_F(WindowGroupTest, AWindowListedAsItsOwnNextIsReportedAndEndsTheWalk)
+{
+    Open("ABC");
+    WindowData* const middle = GetWindowData(Window('B'));
+    WindowData* const behind = middle->GetNextWindow();
+    middle->SetNextWindow(middle);
+    const ScopeExit mended([&] { middle->SetNextWindow(behind); });
+    constexpr const char* kLoopReport = "Plexa: window != GetNextWindow(window)";
+    const ReportLog log;
+
+    UInt32 index = 0;
+    EXPECT_EQ(GetWindowIndex(Window('C'), Documents(), 0, &index), errWindowNotFound);
+    WindowRef window = nullptr;
+    EXPECT_EQ(GetIndexedWindow(Documents(), 3, kWindowGroupContentsRecurse, &window), errWindowNotFound);
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(CountWindowGroupContents(Documents(), kAllWindowsBelow | kWindowGroupContentsVisible), 2u);
+    EXPECT_EQ(std::ranges::count(log.Reports(), std::string(kLoopReport), &ReportLog::Report::text), 3);
+    log.ExpectOnly(std::array { kLoopReport });
 }
 
 TEST_F(WindowGroupTest, ContentsAndIndexesHeedTheOptions)

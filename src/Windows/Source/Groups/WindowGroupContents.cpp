@@ -27,6 +27,14 @@ WindowGroupData* GroupOrRoot(WindowGroupRef inGroup)
     return inGroup != nullptr ? GetGroupData(inGroup) : GetRootGroupData();
 }
 
+/// The window behind this one, or null at the end of the list. A window that names itself as the next one would hold
+/// the walk on it for ever: the list is corrupt, and the walk ends there.
+WindowData* NextInWalk(const WindowData* inWindow)
+{
+    WindowData* const next = inWindow->GetNextWindow();
+    return PX_CHECK_AS(next != inWindow, "window != GetNextWindow(window)") ? next : nullptr;
+}
+
 UInt32 StoredWindowCount(const WindowGroupData* inData, WindowGroupContentOptions inOptions)
 {
     return TestRecurse(inOptions) ? inData->fSubWindowCount : inData->fWindowCount;
@@ -37,8 +45,7 @@ template<typename Test>
 WindowData* FindInGroup(const WindowGroupData* inData, WindowGroupContentOptions inOptions, Test inTest)
 {
     UInt32 remaining = inData->fSubWindowCount;
-    for (WindowData* window = inData->fSectionHead; window != nullptr && remaining > 0;
-         window = window->GetNextWindow()) {
+    for (WindowData* window = inData->fSectionHead; window != nullptr && remaining > 0; window = NextInWalk(window)) {
         if (!GroupContainsWindow(inData, window))
             continue;
         --remaining;
@@ -60,7 +67,7 @@ ItemCount CountVisibleWindows(const WindowGroupData* inData, bool inRecurse)
     ItemCount count = 0;
     for (const WindowData* window = WindowAtIndex(inData, 1, kWindowGroupContentsRecurse | kWindowGroupContentsVisible);
          window != nullptr && (inRecurse ? GroupContainsWindow(inData, window) : GroupOfWindow(window) == inData);
-         window = window->GetNextWindow())
+         window = NextInWalk(window))
         count += window->IsVisible();
     return count;
 }
