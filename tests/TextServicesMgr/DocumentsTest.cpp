@@ -644,3 +644,22 @@ TEST(InstanceTableTest, AnInstanceOpenedTwiceNeedsTwoRemovalsAndAFreedSlotIsUsed
     for (const uintptr_t value : { 0x1003U, 0x1004U })
         RemoveComponentInstanceElem(instance(value));
 }
+
+TEST_F(TextServicesTest, AFreedSlotOfTheTableIsTakenByTheNextDocumentAndTheTableNeverShrinks)
+{
+    std::vector<TSMDocumentID> made;
+    for (int count = 0; count < 5; ++count)
+        made.push_back(NewDocument({ kTextServiceDocumentInterfaceType }));
+    const DocumentTable& table = *GetTSMDocumentTable();
+    const size_t slots = table.docIDStart.size();
+    for (const TSMDocumentID document : made)
+        EXPECT_EQ(DeleteTSMDocument(document), noErr);
+    std::erase_if(fDocuments, [&](TSMDocumentID inDocument) { return std::ranges::count(made, inDocument) > 0; });
+    EXPECT_EQ(table.docIDStart.size(), slots);
+    const auto firstFree = std::ranges::find(table.docIDStart, nullptr);
+    ASSERT_NE(firstFree, table.docIDStart.end());
+    const auto index = firstFree - table.docIDStart.begin();
+    const TSMDocumentID again = NewDocument({ kTextServiceDocumentInterfaceType });
+    EXPECT_EQ(std::ranges::find(table.docIDStart, again) - table.docIDStart.begin(), index);
+    EXPECT_EQ(table.docIDStart.size(), slots);
+}

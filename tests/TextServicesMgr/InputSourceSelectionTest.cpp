@@ -522,6 +522,13 @@ TEST_F(InputSourceSelectionTest, TheKeyFocusComingBackSelectsTheCurrentSourceFor
     EXPECT_TRUE(KyEqual(last, fSecond));
     EXPECT_EQ(selections(), 0);
     EXPECT_FALSE(GetTSMIgnoreNextFocusChangedNotification());
+
+    // A document that has recorded no source yet is given the current one.
+    KyRelease(std::exchange(last, nullptr));
+    TSMHandleDwNotification(&returned);
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(KyEqual(last, current));
+    EXPECT_GT(selections(), 0);
     DeactivateTSMDocument(document);
 }
 
