@@ -245,6 +245,16 @@ TEST_F(TextEditTest, BringingTheSelectionIntoViewCentresItAcrossAndShowsItsLineA
     selectAndView(static_cast<SInt16>(last - 2), last);
     EXPECT_EQ((**record).destRect.top, shown.top);
     EXPECT_EQ((**record).destRect.left, shown.left);
+
+    // A single line in a view lower than itself keeps its top in sight.
+    const Rect low { kView.top, kView.left, static_cast<SInt16>(kView.top + 5), kView.right };
+    const OwnedTE field = Make("one line", false, kDest, low);
+    ASSERT_GT((**field).lineHeight, 5);
+    TEAutoView(true, field);
+    TESetSelect(1, 1, field);
+    EXPECT_EQ((**field).destRect.top, kDest.top);
+    TEKey('x', field);
+    EXPECT_EQ((**field).destRect.top, kDest.top);
 }
 
 TEST_F(TextEditTest, AWordStopsWhereTheScriptChangesButNotAtAChangeOfStyle)
