@@ -333,6 +333,50 @@ TEST_F(EngineTest, AReplaceThatTakesTheLFOfACRLFBreaksTheParagraphThatTheCRNowEn
     }
 }
 
+TEST_F(EngineTest, TextThatTakesTheStyleOfAReplacedReturnIsLaidOutInThatStyle)
+{
+    constexpr SInt16 kLarge = 24;
+    const auto large = [&](SInt32 inStart, SInt32 inEnd) {
+        return fEngine->UpdateRangeRuns(
+            TCharOffsetRange(inStart, inEnd), AttrObjModifier(kAttrSize, &kLarge, sizeof kLarge, 0), false);
+    };
+    // The paragraph of the return and the one after it become one, which lays the new character out in its own
+    // style: as tall as the same text styled so from the start.
+    const struct {
+        std::u16string text;
+        SInt32 start, end;
+        std::u16string by, result;
+    } cases[] = {
+        { u"a\n\rb", 2, 3, u" ", u"a\n b" },
+        { u"a\n\rb", 2, 3, u"x", u"a\nxb" },
+        { u"\rb", 0, 1, u" ", u" b" },
+    };
+    // Each text is set in a new engine, in its default style.
+    const auto fresh = [&](Boolean inWrap, const std::u16string& inText) {
+        Dispose();
+        Make(kWideFrame);
+        CDisplayChanges changes;
+        fEngine->SetWordWrap(inWrap, &changes);
+        fEngine->DisplayChanged(changes);
+        return SetText(inText);
+    };
+    for (const Boolean wrap : { true, false }) {
+        for (const auto& c : cases) {
+            ASSERT_EQ(fresh(wrap, c.result), noErr);
+            ASSERT_EQ(large(c.start, c.start + static_cast<SInt32>(c.by.size())), noErr);
+            const SInt32 line = Lines().CountLines() - 1;
+            const TLineHeightInfo styled = Height(line);
+            ASSERT_EQ(fresh(wrap, c.text), noErr);
+            ASSERT_EQ(large(c.start, c.end), noErr);
+            ASSERT_EQ(Replace(c.start, c.end, c.by), noErr);
+            ASSERT_EQ(Text(), c.result);
+            ASSERT_EQ(Lines().CountLines() - 1, line);
+            EXPECT_EQ(Height(line).lineHeight, styled.lineHeight) << "wrapping " << int(wrap) << " " << c.start;
+            EXPECT_EQ(Height(line).lineAscent, styled.lineAscent) << "wrapping " << int(wrap) << " " << c.start;
+        }
+    }
+}
+
 TEST_F(EngineTest, WordsWrapAtTheFrameWidthAndEveryLineIsNotEmpty)
 {
     SetWidth(80);

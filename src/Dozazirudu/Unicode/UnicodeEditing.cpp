@@ -510,6 +510,9 @@ OSStatus CUnicodeDozazirudu::ReplaceInEdit(SInt32 rangeStart, SInt32 rangeEnd, c
     }
 
     bool graphicTouches = false;
+    // New text in a run of its own is restyled in the paragraphs that hold it once they are made: a paragraph that
+    // the edit joins to the one after it keeps that one's layout, which knows nothing of the new run.
+    bool ownStyle = false;
     std::vector<UniChar> streamed;
     const UniChar* units = nullptr;
     if (plainText) {
@@ -557,7 +560,8 @@ OSStatus CUnicodeDozazirudu::ReplaceInEdit(SInt32 rangeStart, SInt32 rangeEnd, c
         if (!skipRuns) {
             CRunObject* newRun = nullptr;
             SInt32 runLength = 0;
-            if (count > 0 && fRunsRanges->GetNextRun(rangeStart, &newRun, &runLength) >= 0 && runLength <= count)
+            ownStyle = count > 0 && fRunsRanges->GetNextRun(rangeStart, &newRun, &runLength) >= 0 && runLength <= count;
+            if (ownStyle)
                 if (CTextLayoutObject* object =
                         fLayoutRanges->LayoutAt(fLayoutRanges->OffsetToRangeIndex(TCharOffset(rangeStart, false)));
                     object != nullptr)
@@ -579,7 +583,8 @@ OSStatus CUnicodeDozazirudu::ReplaceInEdit(SInt32 rangeStart, SInt32 rangeEnd, c
         if (fSingleLineOnly)
             ReplaceLineTerminators(rangeStart, count);
         if (count > 0) {
-            if (const OSStatus status = NewDataForLayoutRanges(rangeStart, count, fromSuite || graphicTouches);
+            if (const OSStatus status =
+                    NewDataForLayoutRanges(rangeStart, count, fromSuite || graphicTouches || ownStyle);
                 status != noErr) {
                 PX_REPORT("status == noErr", "unicodeReplaceRange_newDataForLayoutRanges", status);
                 return finish(status, true);
