@@ -361,6 +361,23 @@ TEST_F(TextObjectFixture, ALongDocumentShowsItsEnd)
     EXPECT_LT(end.v, kHeight);
 }
 
+TEST_F(TextObjectFixture, ARedrawWithoutAContextOrIntoAnEmptyRectangleIsReportedAndDrawsNothing)
+{
+    ASSERT_EQ(Set(u"some text"), noErr);
+    Bitmap bitmap(kWidth, kHeight);
+    const Rect all { 0, 0, kHeight, kWidth };
+    const Rect empty { 10, 10, 10, 10 };
+    const ReportLog reports;
+    RUVRedraw(fObject, nullptr, &all);
+    RUVRedraw(fObject, bitmap, &empty);
+    ASSERT_EQ(reports.Reports().size(), 2U);
+    EXPECT_EQ(reports.Reports()[0].text, "Plexa: iDwContextRef != NULL");
+    EXPECT_EQ(reports.Reports()[1].text, "Plexa: !EmptyRect( iRedrawRect )");
+    for (const auto& report : reports.Reports())
+        EXPECT_EQ(report.label, "EXIT");
+    EXPECT_TRUE(DwRectIsNull(bitmap.Inked()));
+}
+
 TEST_F(TextObjectFixture, ARedrawInksOnlyTheLinesOfItsRectangleTheRightWayUp)
 {
     ASSERT_EQ(Set(u"first line\rsecond line\rthird line"), noErr);

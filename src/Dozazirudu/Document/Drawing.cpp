@@ -523,7 +523,7 @@ PX_CATCH(memFullErr)
 void RUVRedraw(RUVObject iRUVObject, DwContextRef iDwContextRef, const Rect* iRedrawRect)
 try {
     PX_REQUIRE_AS(IsVisible(iRUVObject), "iRUVObject != NULL", "EXIT");
-    PX_REQUIRE(iDwContextRef != nullptr, "EXIT");
+    PX_REQUIRE_AS(iDwContextRef != nullptr, "iDwContextRef != NULL", "EXIT");
     PX_REQUIRE_AS(iRedrawRect != nullptr && !EmptyRect(iRedrawRect), "!EmptyRect( iRedrawRect )", "EXIT");
     CDozazirudu* engine = iRUVObject->fDozazirudu;
     CDozaziruduDisplay& display = *engine->GetDisplayHandler();
