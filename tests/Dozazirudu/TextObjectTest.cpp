@@ -753,6 +753,39 @@ TEST(TextObjectDrawnInAnotherPort, TheTextDrawsThereAsInItsOwnPortWhichStaysAsIt
     }
 }
 
+// Only a system client's selection is drawn into a port not the object's own, and the own port's clip does not cut
+// what is drawn there.
+TEST(TextObjectDrawnInAnotherPort, ItsSelectionStaysOutAndItsOwnPortsClipDoesNotCutTheText)
+{
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    for (const bool inWindow : { false, true }) {
+        SCOPED_TRACE(inWindow ? "bound to a window" : "bound to a world");
+        const OwnPort own(inWindow);
+        RUVObject object = own.Bind(u"first line\rsecond line");
+        ASSERT_NE(object, nullptr);
+        RUVDraw(object, nullptr);
+        const std::vector<UInt32> plain = PixelsOf(own.Port());
+        RUVSetSelection(object, 0, 5);
+        RUVFocus(object, true);
+        own.Clear();
+        RUVDraw(object, nullptr);
+        EXPECT_FALSE(PixelsOf(own.Port()) == plain) << "the selection is not drawn in the object's own port";
+        const PortTest::World elsewhere(kWidth, kHeight);
+        SetPort(own.Port());
+        const Rect none { 0, 0, 0, 0 };
+        ClipRect(&none);
+        RUVDraw(object, elsewhere.port);
+        EXPECT_TRUE(PixelsOf(elsewhere.port) == plain);
+        SetPort(own.Port());
+        const Rect all { -32767, -32767, 32767, 32767 };
+        ClipRect(&all);
+        RUVFocus(object, false);
+        RUVDeleteObject(object);
+        SetPort(saved);
+    }
+}
+
 TEST(TextObjectDrawnInAnotherPort, AfterARedrawIntoAContextTheObjectErasesAndDrawsInItsOwnPortAsBefore)
 {
     GrafPtr saved = nullptr;
