@@ -431,6 +431,13 @@ UInt32 Analysis::TrailingWhiteSpaceStart(UInt32 inStart, UInt32 inEnd) const
     return start;
 }
 
+UInt8 Analysis::LineLevelAt(UInt32 inStart, UInt32 inEnd, UInt32 inOffset) const
+{
+    if (fLevels.empty())
+        return 0;
+    return inOffset >= TrailingWhiteSpaceStart(inStart, inEnd) ? BaseLevelAt(inEnd - 1) : fLevels[inOffset];
+}
+
 bool Analysis::ItemsDivideAt(UInt32 inOffset, UTF32Char inCharacter) const
 {
     if (LevelAt(inOffset - 1) != LevelAt(inOffset) || StyleIndexAt(inOffset - 1) != StyleIndexAt(inOffset))

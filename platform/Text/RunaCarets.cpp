@@ -113,11 +113,14 @@ struct Stop {
     UInt8 rightLevel;
 };
 
-/// Stop k stands at the left edge of group k, the one past the last at the right edge of the line.
-std::vector<Stop> StopsOf(const std::vector<Group>& inGroups, const Analysis& inAnalysis)
+/// Stop k stands at the left edge of group k, the one past the last at the right edge of the line. The levels are
+/// those the line is shown in, the white space at its end at the base level.
+std::vector<Stop> StopsOf(const std::vector<Group>& inGroups, const Analysis& inAnalysis, const LaidLine& inLine)
 {
     std::vector<Stop> stops;
-    const auto levelOf = [&](const Group& inGroup) { return inAnalysis.LevelAt(inGroup.start); };
+    const auto levelOf = [&](const Group& inGroup) {
+        return inAnalysis.LineLevelAt(inLine.start, inLine.end, inGroup.start);
+    };
     for (size_t index = 0; !inGroups.empty() && index <= inGroups.size(); ++index) {
         const Group& before = inGroups[index > 0 ? index - 1 : 0];
         const Group& after = inGroups[std::min(index, inGroups.size() - 1)];
@@ -154,7 +157,7 @@ ptrdiff_t HomeOf(const std::vector<Stop>& inStops, UInt32 inOffset, bool inRight
 UInt32 EdgeOf(OpaqueRunaTextLayout& ioLayout, UInt32 inLine, RunaCursorMovementType inType, bool inFromLeft)
 {
     const PlacedLine placed = PlaceLine(ioLayout, inLine);
-    const auto stops = StopsOf(GroupsOf(placed.line, inType, true, placed.analysis), placed.analysis);
+    const auto stops = StopsOf(GroupsOf(placed.line, inType, true, placed.analysis), placed.analysis, placed.line);
     const UInt32 length = placed.analysis.Length();
     const bool endsWithTerminator = length > 0 && IsLineEnd(placed.analysis.Unit(length - 1));
     for (size_t count = 0; count < stops.size(); ++count) {
@@ -181,6 +184,23 @@ std::optional<UInt32> LineBeside(OpaqueRunaTextLayout& ioLayout, UInt32 inLine, 
     return beside;
 }
 
+/// The last line of the layout, short of the empty one after its last terminator.
+size_t LastLineWithCells(OpaqueRunaTextLayout& ioLayout)
+{
+    size_t index = ioLayout.Lines().size() - 1;
+    while (index > 0 && PlaceLine(ioLayout, index).line.cells.empty())
+        --index;
+    return index;
+}
+
+/// Whether the paragraph of a line runs in the other direction than the caller's text, as far as the caller says
+/// which way its text runs.
+bool RunsAgainstFlow(OpaqueRunaTextLayout& ioLayout, UInt32 inLine)
+{
+    const auto flow = ioLayout.ControlAs<UInt8>(kRunaLineFlowDirectionTag);
+    return flow && (*flow == kRunaRightToLeft) != PlaceLine(ioLayout, inLine).analysis.IsRightToLeft();
+}
+
 /// One step to the right or left on the screen, within a line, or across to the line that comes next that way.
 UInt32 VisualPosition(OpaqueRunaTextLayout& ioLayout, UInt32 inOffset, RunaCursorMovementType inType, bool inRightward)
 {
@@ -188,10 +208,13 @@ UInt32 VisualPosition(OpaqueRunaTextLayout& ioLayout, UInt32 inOffset, RunaCurso
     if (entersFromFollowing || inOffset == kRunaFromPreviousLayout) {
         // The empty line after the paragraph's terminator holds no caret but its start: one that comes from the
         // paragraph below stands on the line above it, at its right or left edge as any other line's.
-        size_t index = entersFromFollowing ? ioLayout.Lines().size() - 1 : 0;
-        while (entersFromFollowing && index > 0 && PlaceLine(ioLayout, index).line.cells.empty())
-            --index;
-        return EdgeOf(ioLayout, UInt32(index), inType, inRightward);
+        const size_t last = LastLineWithCells(ioLayout);
+        const size_t near = entersFromFollowing ? last : 0;
+        // A paragraph that runs against the caller's text is passed in its own order of lines, which leads the other
+        // way: the caret comes in at its far line, so as to cross every line before it leaves on the side that the
+        // caller's text goes on to.
+        const bool fromLast = entersFromFollowing != RunsAgainstFlow(ioLayout, UInt32(near));
+        return EdgeOf(ioLayout, UInt32(fromLast ? last : 0), inType, inRightward);
     }
 
     const UInt32 line = ioLayout.LineAt(inOffset);
@@ -201,7 +224,7 @@ UInt32 VisualPosition(OpaqueRunaTextLayout& ioLayout, UInt32 inOffset, RunaCurso
         const bool forward = inRightward != isRightToLeft;
         return forward ? NextPosition(ioLayout, inOffset, inType) : PreviousPosition(ioLayout, inOffset, inType);
     }
-    const auto stops = StopsOf(GroupsOf(placed.line, inType, true, placed.analysis), placed.analysis);
+    const auto stops = StopsOf(GroupsOf(placed.line, inType, true, placed.analysis), placed.analysis, placed.line);
     const UInt32 offset = inOffset - placed.start;
     const ptrdiff_t from = HomeOf(stops, offset, inRightward);
     const ptrdiff_t step = inRightward ? 1 : -1;

@@ -70,6 +70,7 @@ constexpr ControlKind kControlKinds[] = {
     { kRunaLineFontFallbacksTag, sizeof(RunaFontFallbacks), Redo::kAnalysis },
     { kRunaLineHighlightColorTag, sizeof(DwColorRef), Redo::kNothing },
     { kRunaDwContextTag, sizeof(DwContextRef), Redo::kNothing },
+    { kRunaLineFlowDirectionTag, sizeof(UInt8), Redo::kNothing },
 };
 
 const ControlKind* ControlKindOf(RunaAttributeTag inTag)

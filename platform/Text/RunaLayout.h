@@ -111,6 +111,8 @@ public:
     bool IsRightToLeft() const { return fIsRightToLeft; }
     /// A unit's embedding level; 0 for each unit of a paragraph without right-to-left text.
     UInt8 LevelAt(UInt32 inOffset) const { return fLevels.empty() ? 0 : fLevels[inOffset]; }
+    /// A unit's level on the line from inStart to inEnd, where the white space at the end takes the base level.
+    UInt8 LineLevelAt(UInt32 inStart, UInt32 inEnd, UInt32 inOffset) const;
     char16_t Unit(UInt32 inOffset) const { return fUnits[inOffset]; }
     /// The caller's units of the paragraph, in place.
     std::u16string_view Units() const { return { fUnits, fLength }; }

@@ -15,6 +15,13 @@
 #include <Plexa/ClassicEvents.h>
 #include <Plexa/InputState.h>
 
+#include <set>
+#include <string>
+
+#include <set>
+#include <string>
+#include <vector>
+
 namespace {
 
 /// The engine's selection, with its click ranges in reach.
@@ -174,6 +181,39 @@ TEST_F(SelectionEngineFixture, ArrowsMoveVisuallyThroughRightToLeftText)
     Select(1, 1);
     fSelection->ArrowKey(kLRArrowCharacterCode, 0);
     EXPECT_EQ(Selected().Start(), 2);
+}
+
+// In a text that runs left to right, the arrows pass wrapped lines of either direction one after the other, each
+// from one edge to the other: a paragraph of the other direction is passed down line by line as its neighbours are,
+// and the edge of a line that a run of the other direction ends is a place of its own.
+TEST_F(SelectionEngineFixture, TheArrowsPassEveryPlaceOfEveryWrappedLineOfEitherDirection)
+{
+    const std::u16string runsInside = u"abc \u05D0\u05D1\u05D2\u05D3 \u05D4\u05D5\u05D6\u05D7 \u05D8\u05D9 def ghi jkl";
+    const std::u16string paragraphOfTheOther = u"one \u05D0\u05D1 two\r\u05D2\u05D3 three \u05D4\u05D5\rfour";
+    const struct {
+        const std::u16string& text;
+        SInt32 width;
+    } cases[] = { { runsInside, 60 }, { runsInside, 90 }, { paragraphOfTheOther, 60 }, { paragraphOfTheOther, 90 } };
+    for (const auto& c : cases) {
+        SetWidth(c.width);
+        ASSERT_EQ(SetText(c.text), noErr);
+        ASSERT_GE(Lines().CountLines(), 3) << "the text wraps";
+        const auto length = static_cast<SInt32>(c.text.size());
+        for (const bool right : { true, false }) {
+            const SInt32 from = right ? 0 : length;
+            const SInt32 to = right ? length : 0;
+            Select(from, from);
+            std::set<SInt32> passed { from };
+            std::string path = std::to_string(from);
+            for (SInt32 step = 0; step <= 2 * length && Selected().Start() != to; ++step) {
+                fSelection->ArrowKey(right ? kLRArrowCharacterCode : kRLArrowCharacterCode, 0);
+                passed.insert(Selected().Start());
+                path += " " + std::to_string(Selected().Start());
+            }
+            EXPECT_EQ(Selected().Start(), to) << c.width << " wide: " << path;
+            EXPECT_EQ(passed.size(), static_cast<size_t>(length + 1)) << c.width << " wide: " << path;
+        }
+    }
 }
 
 TEST_F(SelectionEngineFixture, TypedAheadKeysMakeOneReplaceOfAtMostFiftyAndStopAtAnEditingKey)

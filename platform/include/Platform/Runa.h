@@ -92,7 +92,10 @@ enum PX_TYPED(RunaAttributeTag) {
     kRunaLineDescentTag = 9,             ///< Fixed, positive, the same.
     kRunaLineFontFallbacksTag = 13,      ///< RunaFontFallbacks, which the caller keeps.
     kRunaLineHighlightColorTag = 17,     ///< DwColorRef, which the layout retains.
-    kRunaDwContextTag = 32767,           ///< DwContextRef, which the caller keeps.
+    /// One byte, kRunaLeftToRight or kRunaRightToLeft: the way the caller's text runs from layout to layout. A cursor
+    /// that enters a paragraph of the other direction comes in at its far line; unset: always at the near one.
+    kRunaLineFlowDirectionTag = 18,
+    kRunaDwContextTag = 32767, ///< DwContextRef, which the caller keeps.
 };
 
 enum PX_TYPED(UInt8) {

@@ -809,7 +809,12 @@ OSStatus CTextLayoutRanges::CursorStep(
         return paramErr;
     const SInt32 paragraphStart = inOffset - static_cast<SInt32>(relative);
     const SInt32 paragraphEnd = paragraphStart + (CountChars() == 0 ? 0 : GetRangeLen(OffsetToRangeIndex(inOffset)));
+    // The caret goes from paragraph to paragraph the way the whole text runs (below); the layout is told, so that it
+    // lets the caret into a paragraph of the other direction where its lines lead on that way.
+    const bool textRunsRightToLeft = fDozazirudu->GetDirection() == kDirectionRightToLeft;
+    const UInt8 flow = textRunsRightToLeft ? UInt8 { kRunaRightToLeft } : UInt8 { kRunaLeftToRight };
     const auto step = [&](RunaTextLayout inLayout, UInt32 inFrom, UniCharArrayOffset* outTo) {
+        PX_PROPAGATE(SetOneControl(inLayout, kRunaLineFlowDirectionTag, sizeof(flow), &flow));
         return inRightward ? RunaRightwardCursorPositionWrapper(inLayout, inFrom, inType, outTo)
                            : RunaLeftwardCursorPositionWrapper(inLayout, inFrom, inType, outTo);
     };
@@ -826,7 +831,7 @@ OSStatus CTextLayoutRanges::CursorStep(
         *outNewOffset = static_cast<UInt32>(reached);
         return noErr;
     }
-    const bool toNext = inRightward != (fDozazirudu->GetDirection() == kDirectionRightToLeft);
+    const bool toNext = inRightward != textRunsRightToLeft;
     moved = relative;
     if (toNext && paragraphEnd > paragraphStart) {
         UInt32 nextRelative = 0;
