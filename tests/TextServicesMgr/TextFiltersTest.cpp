@@ -464,3 +464,37 @@ TEST_F(TextFiltersTest, ARequestWithoutASenderIsFilteredForAUnicodeReader)
     ReleaseEvent(request);
     DeactivateTSMDocument(fDocument);
 }
+
+// Three two-byte characters become three one-byte ones: a pin that reaches past the text is clamped into it before
+// it is mapped, a highlight end that does so is left as it is, a start of 0 stays 0 and an open fix length stays open.
+TEST_F(TextFiltersTest, OffsetsPastTheTextAreClampedForThePinAndLeftAloneForAHighlight)
+{
+    InlineHoleRec* hole = HoleWithText(u"\u00E9\u00E9\u00E9");
+    ASSERT_NE(hole, nullptr);
+    const std::u16string text = u"\u00E9t\u00E9";
+    const std::span<const UInt8> bytes { reinterpret_cast<const UInt8*>(text.data()), text.size() * sizeof(UniChar) };
+    std::vector<UInt8> hilite(offsetof(TextRangeArray, fRange) + 3 * sizeof(TextRange));
+    auto* ranges = reinterpret_cast<TextRangeArray*>(hilite.data());
+    ranges->fNumOfRanges = 3;
+    ranges->fRange[0] = { 2, 6, kTSMHiliteRawText };
+    ranges->fRange[1] = { 0, 6, kTSMHiliteConvertedText };
+    ranges->fRange[2] = { 4, 8, kTSMHiliteSelectedRawText };
+    TextRange pin { 2, 9, 0 };
+    SInt32 fixLength = -1;
+    ScriptLanguageRecord script {};
+    std::vector<UInt8> converted;
+    ASSERT_EQ(CvtUpdateFromIMToAppEncodings(
+                  bytes, true, converted, fixLength, script, { nullptr, &hilite, nullptr, &pin }, *hole),
+        noErr);
+    EXPECT_EQ(std::string(converted.begin(), converted.end()), "\x8Et\x8E");
+    EXPECT_EQ(fixLength, -1);
+    ranges = reinterpret_cast<TextRangeArray*>(hilite.data());
+    const std::vector<std::pair<SInt32, SInt32>> expected { { 1, 3 }, { 0, 3 }, { 2, 8 } };
+    for (size_t index = 0; index < expected.size(); ++index)
+        EXPECT_EQ(std::make_pair(ranges->fRange[index].fStart, ranges->fRange[index].fEnd), expected[index]) << index;
+    EXPECT_EQ(std::make_pair(pin.fStart, pin.fEnd), std::make_pair(1, 3));
+
+    SInt32 offset = 0;
+    EXPECT_EQ(CvtGetO2PFromIMToAppEncodings(offset, *hole), noErr);
+    EXPECT_EQ(offset, 0);
+}
