@@ -158,6 +158,8 @@ PLEXA_EXPORT OSErr DeleteTSMDocument(TSMDocumentID inDocument);
 
 /// The application's active document; null when there is none or only the process's default document is active.
 PLEXA_EXPORT TSMDocumentID TSMGetActiveDocument(void);
+/// The same as TSMGetActiveDocument.
+PLEXA_EXPORT TSMDocumentID GetAppActiveTSMDocument(void);
 /// Whether the active document takes Unicode text; false when there is none.
 PLEXA_EXPORT Boolean IsCurrentTSMDocumentUnicode(void);
 
@@ -356,6 +358,9 @@ PLEXA_EXPORT OSStatus TSMResetDeadKeyStateFromEvent(EventRef inEvent);
 
 /// Reads again the text-input preferences that another process changed.
 PLEXA_EXPORT void SynchronizeAppTSMContextWithPrefs(void);
+/// The same, with options: 4 keeps the keyboard menu as it is, 1 tells other processes nothing and 2 posts no
+/// notification that the input modes changed. SynchronizeAppTSMContextWithPrefs passes 0.
+PLEXA_EXPORT void SynchronizeAppTSMContextWithPrefsWithOptions(UInt32 inOptions);
 
 /// Whether the active document's keyboard input method holds unconfirmed input. When asked for (outContext not
 /// NULL), a context naming the input method's instance is handed out, to be freed with free().

@@ -9,6 +9,7 @@
 #include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -281,4 +282,18 @@ TEST_F(PublicCallsTest, ReReadingThePreferencesSeesWhatAnotherProcessStored)
     SynchronizeAppTSMContextWithPrefs();
     EXPECT_TRUE(storedHere());
     EXPECT_TRUE(store(nullptr));
+}
+
+// The document queries and the synchronisation with options are calls of the library's C interface, found by their
+// names as an application or a sibling library finds them.
+TEST_F(PublicCallsTest, TheDocumentQueriesAndTheSynchronisationWithOptionsAreCallsOfTheInterface)
+{
+    for (const char* name : { "GetAppActiveTSMDocument", "_IsCurrentTSMDocumentUnicodePriv",
+             "_IsTSMDocumentUsingAsciiInput", "SynchronizeAppTSMContextWithPrefsWithOptions" })
+        EXPECT_NE(dlsym(RTLD_DEFAULT, name), nullptr) << name;
+    const TSMDocumentID document = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    ASSERT_EQ(ActivateTSMDocument(document), noErr);
+    EXPECT_EQ(GetAppActiveTSMDocument(), document);
+    ASSERT_EQ(DeactivateTSMDocument(document), noErr);
+    EXPECT_EQ(GetAppActiveTSMDocument(), nullptr);
 }

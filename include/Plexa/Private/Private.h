@@ -32,6 +32,7 @@
 #include <Plexa/Private/StandardEventsPrivate.h>
 #include <Plexa/Private/TextEditPrivate.h>
 #include <Plexa/Private/TextInputEventsPrivate.h>
+#include <Plexa/Private/TextServicesPrivate.h>
 #include <Plexa/Private/ThemePrivate.h>
 #include <Plexa/Private/ThemeTextPrivate.h>
 #include <Plexa/Private/ToolbarPrivate.h>

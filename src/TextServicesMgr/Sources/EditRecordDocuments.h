@@ -10,5 +10,3 @@ bool IsLiveTSMTERecord(TSMTERecHandle inRecord);
 Boolean TSMBottomLineWindowHasText();
 /// Confirms the active document's input when the bottom-line window holds text.
 OSStatus FlushTSMBottomLineWindow();
-/// The active document, or null when there is none or it is the default one.
-TSMDocumentID GetAppActiveTSMDocument();

@@ -186,8 +186,8 @@ try {
 }
 PX_CATCH()
 
-OSStatus SynchronizeAppTSMContextWithPrefsWithOptions(UInt32 inOptions)
-{
+void SynchronizeAppTSMContextWithPrefsWithOptions(UInt32 inOptions)
+try {
     _BumpCompatibilityPrefsReadLevel();
     ResetAllEnabledInputSources();
     // The mirrors of the current sources are reset too, so that every process rebuilds them from the preferences.
@@ -202,5 +202,5 @@ OSStatus SynchronizeAppTSMContextWithPrefsWithOptions(UInt32 inOptions)
         BroadcastFromThisProcess(kToolboxMessageKeyboardMenuPreferencesChanged);
     if ((inOptions & kNoConfigNotification) == 0)
         TSMSendInputModesConfigChangedNotificaton();
-    return noErr;
 }
+PX_CATCH()

@@ -3,8 +3,6 @@
 
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
-/// Options: 4 keeps the keyboard menu as it is, 1 leaves other processes untold, 2 leaves the server untold.
-OSStatus SynchronizeAppTSMContextWithPrefsWithOptions(UInt32 inOptions);
 void UpdatePrefsFromZephra();
 /// Whether exactly one keyboard source is selectable, as on a new system.
 Boolean UpdatePrefsNeedToUpdatePrefs();

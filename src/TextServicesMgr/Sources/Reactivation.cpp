@@ -25,6 +25,7 @@
 #include <Plexa/EventParameterNames.h>
 #include <Plexa/EventTimers.h>
 #include <Plexa/Private/EventLoopPrivate.h>
+#include <Plexa/Private/TextServicesPrivate.h>
 #include <Plexa/WindowEvents.h>
 #include <Plexa/WindowGeometry.h>
 #include <Plexa/WindowTypes.h>
