@@ -425,3 +425,67 @@ TEST(MenuElementTest, TheInterfaceAnswersForVersionsMissingValuesAndWhatItDoesNo
     EXPECT_EQ(_MenuElementFlatten(nullptr), paramErr);
     EXPECT_FALSE(_MenuElementIsEnabled(nullptr, 0));
 }
+
+namespace {
+
+/// The keys that a walk of a row shows, in order; the walk is refused at the given key.
+struct KeyWalk {
+    std::vector<std::string> keys;
+    std::size_t refuseAt = SIZE_MAX;
+
+    static OSStatus Apply(KyIndex, OptionBits, KyStringRef inKey, OSType, ByteCount, const void*, void* inWalk)
+    {
+        auto& walk = *static_cast<KeyWalk*>(inWalk);
+        if (walk.keys.size() == walk.refuseAt)
+            return userCanceledErr;
+        walk.keys.push_back(ToStdString(inKey));
+        return noErr;
+    }
+};
+
+}
+
+TEST(MenuElementTest, AWalkOfARowShowsItsFieldsThenItsSlotsThenItsOtherKeysAndStopsAtTheFirstRefusal)
+{
+    const auto element = NewElement();
+    ASSERT_EQ(_MenuElementInsert(element, 1, 1), noErr);
+    const UInt32 bits = shiftKey;
+    const PxRect bounds { { 1, 2 }, { 3, 4 } };
+    ASSERT_EQ(_MenuElementSetDataAtIndex(element, 1, KYSTR("test.key"), typeUInt32, sizeof(bits), &bits), noErr);
+    ASSERT_EQ(
+        _MenuElementSetDataAtIndex(element, 1, kMenuElementMenuModifiers, typeUInt32, sizeof(bits), &bits), noErr);
+    ASSERT_EQ(_MenuElementSetEnabled(element, 1, false), noErr);
+    ASSERT_EQ(_MenuElementSetCommandID(element, 1, 'cmnd'), noErr);
+    ASSERT_EQ(_MenuElementChangeAttributes(element, 1, bits, 0), noErr);
+    ASSERT_EQ(_MenuElementSetBounds(element, 1, &bounds), noErr);
+    ASSERT_EQ(_MenuElementSetLabel(element, 1, KYSTR("Label")), noErr);
+    Name(element, 1, KYSTR("Row"));
+
+    KeyWalk walk;
+    ASSERT_EQ(_MenuElementApplyFunction(element, 1, 1, 0, KeyWalk::Apply, &walk), noErr);
+    EXPECT_EQ(walk.keys,
+        (std::vector<std::string> { "orvel.pxelement.id", "orvel.pxelement.label", "orvel.pxelement.attributes",
+            "orvel.pxelement.commandid", "orvel.pxelement.bounds", "orvel.pxelement.enabled",
+            "orvel.pxelement.menu.modifiers", "test.key" }));
+    KeyWalk refused { {}, 2 };
+    EXPECT_EQ(_MenuElementApplyFunction(element, 1, 1, 0, KeyWalk::Apply, &refused), userCanceledErr);
+    EXPECT_EQ(refused.keys.size(), 2u);
+
+    // An enabled row, and one that was never given a value, show nothing for it.
+    ASSERT_EQ(_MenuElementRemoveDataAtIndex(element, 1, KYSTR("orvel.pxelement.enabled")), noErr);
+    EXPECT_TRUE(_MenuElementIsEnabled(element, 1));
+    KeyWalk rowZero;
+    ASSERT_EQ(_MenuElementApplyFunction(element, 0, 1, 0, KeyWalk::Apply, &rowZero), noErr);
+    EXPECT_TRUE(rowZero.keys.empty());
+
+    // The keys of the callback table are not there without one, and never written.
+    KyStringRef identifier = nullptr;
+    const KyStringRef callbackID = KYSTR("orvel.pxelement.callback.id");
+    EXPECT_EQ(_MenuElementGetDataAtIndex(
+                  element, 0, callbackID, typeKyStringRef, nullptr, sizeof(identifier), nullptr, &identifier),
+        elementKeyNotFoundErr);
+    EXPECT_EQ(
+        _MenuElementSetDataAtIndex(element, 0, callbackID, typeKyStringRef, sizeof(identifier), &identifier), paramErr);
+    EXPECT_EQ(_MenuElementChangeBitfieldDataAtIndex(element, 1, KYSTR("orvel.pxelement.commandid"), 1, 0),
+        elementKeyNotFoundErr);
+}

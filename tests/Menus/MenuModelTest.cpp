@@ -1533,3 +1533,129 @@ TEST_F(MenuModelTest, TheSystemMenusTitleReadsAsItsOneClassicCharacterWhicheverI
     EXPECT_EQ(font.fontType, kMenuFontTheme);
     EXPECT_EQ(font.u.themeFont, kThemeMenuItemFont);
 }
+
+namespace {
+
+/// A definition that measures every menu as 100 by 40 pixels, or leaves it unmeasured while told to.
+struct MeasuringDefinition {
+    static inline bool sRefuses = false;
+
+    static void Proc(SInt16 inMessage, MenuRef inMenu, Rect*, Point, SInt16*)
+    {
+        if (inMessage != kMenuSizeMsg || sRefuses)
+            return;
+        SetMenuWidth(inMenu, 100);
+        SetMenuHeight(inMenu, 40);
+    }
+};
+
+}
+
+TEST_F(MenuModelTest, AMenuOfItsOwnProcedureIsMeasuredByItForTheTypeScreenAndBoundsAskedFor)
+{
+    MenuRef menu = reinterpret_cast<MenuRef>(1);
+    MenuDefSpec definition { 2, { MeasuringDefinition::Proc } };
+    EXPECT_EQ(CreateCustomMenu(&definition, 1, 0, &menu), paramErr);
+    EXPECT_EQ(menu, nullptr);
+    definition = { kMenuDefProcPtr, { nullptr } };
+    EXPECT_EQ(CreateCustomMenu(&definition, 1, 0, &menu), paramErr);
+    definition.u.defProc = MeasuringDefinition::Proc;
+    ASSERT_EQ(CreateCustomMenu(&definition, 1, 0, &menu), noErr);
+    Own(menu);
+    MenuDefSpec stored {};
+    ASSERT_EQ(GetMenuDefinition(menu, &stored), noErr);
+    EXPECT_EQ(stored.defType, UInt32 { kMenuDefProcPtr });
+    EXPECT_EQ(stored.u.defProc, MeasuringDefinition::Proc);
+
+    EXPECT_TRUE(IsMenuSizeInvalid(menu));
+    ASSERT_EQ(_CalcMenuSizeOnDevice(menu, kThemeMenuTypePullDown, nullptr, nullptr), noErr);
+    EXPECT_EQ(std::pair(GetMenuWidth(menu), GetMenuHeight(menu)), std::pair(SInt16 { 100 }, SInt16 { 40 }));
+    const Rect bounds { 0, 0, 300, 300 };
+    EXPECT_FALSE(_IsMenuSizeInvalidOnDevice(menu, kThemeMenuTypePullDown, nullptr, nullptr));
+    EXPECT_FALSE(_IsMenuSizeInvalidOnDevice(menu, kThemeMenuTypePullDown, GetMainDevice(), nullptr));
+    EXPECT_TRUE(_IsMenuSizeInvalidOnDevice(menu, kThemeMenuTypePopUp, nullptr, nullptr));
+    EXPECT_TRUE(_IsMenuSizeInvalidOnDevice(menu, kThemeMenuTypePullDown, nullptr, &bounds));
+    ASSERT_EQ(_CalcMenuSizeOnDevice(menu, kThemeMenuTypePopUp, nullptr, &bounds), noErr);
+    EXPECT_FALSE(_IsMenuSizeInvalidOnDevice(menu, kThemeMenuTypePopUp, nullptr, &bounds));
+    EXPECT_TRUE(_IsMenuSizeInvalidOnDevice(menu, kThemeMenuTypePullDown, nullptr, nullptr));
+
+    // A width set while the size is stale wins over the measure, and the minimum over both.
+    InvalidateMenuSize(menu);
+    SetMenuWidth(menu, 200);
+    ASSERT_EQ(_CalcMenuSizeOnDevice(menu, kThemeMenuTypePullDown, nullptr, nullptr), noErr);
+    EXPECT_EQ(std::pair(GetMenuWidth(menu), GetMenuHeight(menu)), std::pair(SInt16 { 200 }, SInt16 { 40 }));
+    _SetMenuMinimumWidth(menu, 250);
+    InvalidateMenuSize(menu);
+    ASSERT_EQ(_CalcMenuSizeOnDevice(menu, kThemeMenuTypePullDown, nullptr, nullptr), noErr);
+    EXPECT_EQ(GetMenuWidth(menu), 250);
+
+    InvalidateMenuSize(menu);
+    MeasuringDefinition::sRefuses = true;
+    EXPECT_EQ(_CalcMenuSizeOnDevice(menu, kThemeMenuTypePullDown, nullptr, nullptr), userCanceledErr);
+    MeasuringDefinition::sRefuses = false;
+    EXPECT_EQ(std::pair(GetMenuWidth(menu), GetMenuHeight(menu)), std::pair(SInt16 { -1 }, SInt16 { -1 }));
+    EXPECT_TRUE(IsMenuSizeInvalid(menu));
+}
+
+TEST_F(MenuModelTest, ALinkedMenuIsStaleWhileAnyMenuAfterItIsAndOneMeasureMakesThemAllValid)
+{
+    const MenuRef first = Make("a;-;b"), second = Make("-;c;-", 129);
+    ASSERT_EQ(ChangeMenuAttributes(first, kMenuAttrCondenseSeparators, 0), noErr);
+    ASSERT_EQ(SetNextMenu(first, second), noErr);
+    CalcMenuSize(first);
+    EXPECT_FALSE(IsMenuSizeInvalid(first));
+    EXPECT_FALSE(IsMenuSizeInvalid(second));
+    // The separators at the seam are one run: the first of it stays, and the one at the end goes.
+    EXPECT_EQ(Shown(first), (Texts { "a", "-", "b", "-", "c" }));
+    InvalidateMenuSize(second);
+    EXPECT_TRUE(IsMenuSizeInvalid(first));
+    EXPECT_TRUE(IsMenuSizeInvalid(second));
+}
+
+TEST_F(MenuModelTest, TheMarkColumnAndTheCalloutAreKeptAsSet)
+{
+    const MenuRef menu = Make("a");
+    EXPECT_FALSE(GetMenuExcludesMarkColumn(menu));
+    CalcMenuSize(menu);
+    ASSERT_EQ(SetMenuExcludesMarkColumn(menu, true), noErr);
+    EXPECT_TRUE(GetMenuExcludesMarkColumn(menu));
+    EXPECT_TRUE(IsMenuSizeInvalid(menu)) << "the items move left";
+    ASSERT_EQ(SetMenuExcludesMarkColumn(menu, false), noErr);
+    EXPECT_FALSE(GetMenuExcludesMarkColumn(menu));
+
+    UInt32 location = 9, offset = 9;
+    ASSERT_EQ(_GetMenuCallout(menu, &location, &offset), noErr);
+    EXPECT_EQ(std::pair(location, offset), std::pair(0u, 0u));
+    ASSERT_EQ(_SetMenuCallout(menu, 3, 12), noErr);
+    ASSERT_EQ(_GetMenuCallout(menu, &location, nullptr), noErr);
+    ASSERT_EQ(_GetMenuCallout(menu, nullptr, &offset), noErr);
+    EXPECT_EQ(std::pair(location, offset), std::pair(3u, 12u));
+    EXPECT_EQ(_SetMenuCallout(nullptr, 3, 12), menuInvalidErr);
+}
+
+TEST_F(MenuModelTest, ANewTitleIsToldToEveryHandlerOfTheMenuAlone)
+{
+    const MenuRef menu = Make("a");
+    struct Told {
+        int count = 0;
+        MenuRef menu = nullptr;
+    } told[2];
+    const EventTypeSpec titleChanged = { kEventClassMenu, kEventMenuTitleChanged };
+    const auto note = [](EventHandlerCallRef, EventRef inEvent, void* inTold) -> OSStatus {
+        auto& heard = *static_cast<Told*>(inTold);
+        ++heard.count;
+        GetEventParameter(
+            inEvent, kEventParamDirectObject, typeMenuRef, nullptr, sizeof(heard.menu), nullptr, &heard.menu);
+        return noErr;
+    };
+    for (Told& heard : told)
+        InstallEventHandler(GetMenuEventTarget(menu), note, 1, &titleChanged, &heard, nullptr);
+
+    SetMenuTitle(menu, Counted("New"));
+    for (const Told& heard : told) {
+        EXPECT_EQ(heard.count, 1) << "a handler that takes the notice does not keep it from the others";
+        EXPECT_EQ(heard.menu, menu);
+    }
+    SetMenuTitleWithKyString(menu, KYSTR("Other"));
+    EXPECT_EQ(told[0].count + told[1].count, 4);
+}
