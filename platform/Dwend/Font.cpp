@@ -2,6 +2,7 @@
 
 #include "Dwend/Font.h"
 
+#include "Support/ByteStream.h"
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
 #include "Support/UnitBlocks.h"
@@ -522,6 +523,37 @@ cairo_font_face_t* DwFont::MissingMarkFace()
             cairo_font_face_destroy(face);
     });
     return fMissingMarkFace;
+}
+
+std::span<const UInt8> DwFont::Table(UInt32 inTag) const
+{
+    constexpr UInt32 kCollection = 0x74746366; // 'ttcf'
+    constexpr size_t kCollectionFaces = 12;
+    constexpr size_t kDirectoryHeader = 12;
+    constexpr size_t kRecordSize = 16;
+    if (!FT_IS_SFNT(fFace) || fFace->stream == nullptr || fFace->stream->base == nullptr)
+        return {};
+    const std::span<const UInt8> file(fFace->stream->base, fFace->stream->size);
+    BigEndianReader reader(file);
+    size_t directory = 0;
+    if (reader.Read<UInt32>() == kCollection) {
+        reader.Seek(kCollectionFaces + sizeof(UInt32) * size_t(LowHalf(fIndex)));
+        directory = reader.Read<UInt32>();
+    }
+    reader.Seek(directory + sizeof(UInt32));
+    const UInt16 count = reader.Read<UInt16>();
+    reader.Seek(directory + kDirectoryHeader);
+    for (UInt16 index = 0; index < count && reader.Ok(); ++index) {
+        reader.Seek(directory + kDirectoryHeader + kRecordSize * index);
+        const UInt32 tag = reader.Read<UInt32>();
+        reader.Skip(sizeof(UInt32));
+        const UInt32 offset = reader.Read<UInt32>();
+        const UInt32 length = reader.Read<UInt32>();
+        if (reader.Ok() && tag == inTag)
+            return offset <= file.size() && length <= file.size() - offset ? file.subspan(offset, length)
+                                                                           : std::span<const UInt8>();
+    }
+    return {};
 }
 
 DwGlyph DwFont::GlyphFor(UTF32Char inCharacter) const

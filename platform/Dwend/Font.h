@@ -9,6 +9,7 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -50,6 +51,8 @@ struct DwFont : KyRuntimeBase {
     void AddOutline(DwGlyph inGlyph, const Dwend::Matrix& inMatrix, Dwend::Path& ioPath);
     /// In ems, y upward: the box around a glyph's ink; nothing when it has none.
     std::optional<DwRect> InkBox(DwGlyph inGlyph) const;
+    /// The bytes of one of the face's tables, by its tag, as they stand in the file; empty when it has none.
+    std::span<const UInt8> Table(UInt32 inTag) const;
 
     /// The glyph that the shaper gives a character the face lacks. Whatever the face draws for it, its pixels and its
     /// outline are an empty box inside the face's ascent and descent, so that a character that no font has shows

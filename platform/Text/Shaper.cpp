@@ -7,6 +7,7 @@
 #include "Support/ScopeGuard.h"
 #include "Text/FontCatalog.h"
 #include "Text/Lookups.h"
+#include "Text/PlainShaping.h"
 
 #include <hb-ot.h>
 #include <hb.h>
@@ -117,11 +118,28 @@ bool IsPlain(const ShapeItem& inItem)
     return inItem.script == HB_SCRIPT_LATIN || inItem.script == HB_SCRIPT_COMMON;
 }
 
+void AppendPlain(
+    const std::vector<PlainGlyph>& inPlain, DwFontRef inFont, ShapedText& ioGlyphs, std::vector<bool>* ioUncuttable)
+{
+    const float em = inFont->unitsPerEm;
+    for (const PlainGlyph& glyph : inPlain) {
+        ioGlyphs.push_back({ inFont, glyph.glyph, glyph.cluster, float(glyph.advance) / em,
+            { float(glyph.xOffset) / em, float(glyph.yOffset) / em } });
+        if (ioUncuttable != nullptr)
+            ioUncuttable->push_back(glyph.uncuttable);
+    }
+}
+
 /// Appends the glyphs of an item shaped in one piece; with a list for them, also whether each glyph's cluster is one
 /// where the text may not be cut and its sides shaped apart (HarfBuzz's unsafe-to-break).
 void ShapeWhole(std::u16string_view inText, const ShapeItem& inItem, bool inIsRightToLeft,
     std::span<const ShapeFeature> inFeatures, ShapedText& ioGlyphs, std::vector<bool>* ioUncuttable = nullptr)
 {
+    if (const std::optional<std::vector<PlainGlyph>> plain = ShapePlain(inText, inItem, inIsRightToLeft, inFeatures)) {
+        sUnitsShaped += inItem.end - inItem.start;
+        AppendPlain(*plain, inItem.font, ioGlyphs, ioUncuttable);
+        return;
+    }
     const bool isPlain = IsPlain(inItem);
     std::vector<hb_feature_t> features;
     if (isPlain)

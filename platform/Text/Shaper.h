@@ -25,7 +25,7 @@ struct ShapedGlyph {
 /// From left to right.
 using ShapedText = std::vector<ShapedGlyph>;
 
-/// The units of text that this process has shaped with HarfBuzz: what the caches spare shows in how little it grows.
+/// The units of text that this process has shaped: what the caches spare shows in how little it grows.
 UInt64 UnitsShapedSoFar();
 
 /// Tabs, line ends and the object replacement character are set as spaces; other control characters take no room.

@@ -9,13 +9,12 @@
 #include "Support/Timing.h"
 #include "Text/FontCatalog.h"
 #include "Text/Shaper.h"
+#include "Text/TextFonts.h"
 
 #include <Platform/Platform.h>
 
 #include <cairo.h>
-#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
-#include <hb.h>
 
 #include <gtest/gtest.h>
 
@@ -27,22 +26,6 @@
 #include <span>
 #include <thread>
 #include <vector>
-
-namespace {
-
-/// The units of text that the layout service has given the shaper.
-std::atomic<size_t> gShapedUnits = 0;
-
-}
-
-// The shaper's entry point, taken before the shaping library's own so that the tests count what is shaped.
-extern "C" void hb_shape(hb_font_t* font, hb_buffer_t* buffer, const hb_feature_t* features, unsigned int count)
-{
-    using Shape = void (*)(hb_font_t*, hb_buffer_t*, const hb_feature_t*, unsigned int);
-    static const auto sShape = reinterpret_cast<Shape>(dlsym(RTLD_NEXT, "hb_shape"));
-    gShapedUnits += hb_buffer_get_length(buffer);
-    sShape(font, buffer, features, count);
-}
 
 namespace {
 
@@ -832,8 +815,8 @@ TEST(RunaLayoutTest, TextOfNarrowLettersIsKnownToStandOnOneLineByItsMeasureAndNe
     }
 }
 
-/// Fonts that plain text is set in: the system face, plain and bold, and faces of other families with and without
-/// kerning, ligatures and tables of their own.
+}
+
 std::vector<std::pair<std::string, RunaFontID>> PlainTextFonts()
 {
     std::vector<std::pair<std::string, RunaFontID>> fonts;
@@ -851,6 +834,8 @@ std::vector<std::pair<std::string, RunaFontID>> PlainTextFonts()
     }
     return fonts;
 }
+
+namespace {
 
 /// A line of words of printable Basic Latin, the pairs that fonts kern most among them.
 std::u16string RandomPlainLine(
@@ -1447,14 +1432,14 @@ TEST(RunaLayoutTest, ALineLongerThanTheAnalysisKeepsIsShapedOnceToBreakItAndOnce
     constexpr size_t kLength = 200'000;
     const Paragraph paragraph(std::u16string(kLength, u'\u200F'));
     constexpr Fixed kWidth = 300 * kOne;
-    gShapedUnits = 0;
+    const UInt64 before = Text::UnitsShapedSoFar();
     ItemCount count = 0;
     ASSERT_EQ(RunaBatchBreakLines(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, kWidth, &count), noErr);
     EXPECT_EQ(count, 0U);
     EXPECT_EQ(paragraph.Width(0, kLength), 0.0f);
     EXPECT_EQ(paragraph.Width(0, kLength), 0.0f);
     EXPECT_EQ(paragraph.Caret(kLength / 2).fX, paragraph.Caret(0).fX);
-    EXPECT_LE(gShapedUnits.load(), 2 * kLength);
+    EXPECT_LE(Text::UnitsShapedSoFar() - before, 2 * kLength);
 }
 
 // Spell checking steps through a whole text word by word: the words come from the text alone, and nothing is
@@ -1489,10 +1474,10 @@ TEST(RunaLayoutTest, StepsByWordShapeNothingAndStopWhereTheyStopInAShapedText)
         found.resize(std::min(inRoom, count));
         return std::pair(found, count);
     };
-    gShapedUnits = 0;
+    const UInt64 before = Text::UnitsShapedSoFar();
     const auto forward = steps(true), backward = steps(false);
     const auto [all, count] = boundaries(text.size() + 1);
-    EXPECT_EQ(gShapedUnits.load(), 0U) << "a step by word shaped the text";
+    EXPECT_EQ(Text::UnitsShapedSoFar() - before, 0U) << "a step by word shaped the text";
     ASSERT_GT(forward.size(), text.size() / 10);
     std::vector<UniCharArrayOffset> fromStart { 0 };
     fromStart.insert(fromStart.end(), forward.begin(), forward.end());

@@ -1,0 +1,380 @@
+// Plain text shaped by the font's own tables gives what the shaping library gives, glyph for glyph, and runs that it
+// cannot shape so are left to the library.
+
+#include "Text/PlainShaping.h"
+#include "Dwend/Font.h"
+#include "Kybase/Strings.h"
+#include "Text/FontCatalog.h"
+#include "Text/Shaper.h"
+#include "Text/TextFonts.h"
+
+#include <fontconfig/fontconfig.h>
+#include <hb.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+using namespace Text;
+
+namespace {
+
+constexpr UInt32 kLatin = HB_SCRIPT_LATIN;
+constexpr UInt32 kCommon = HB_SCRIPT_COMMON;
+
+/// How many of the dictionary's lines are shaped: a sanitized build runs several times slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr size_t kDictionaryLines = 60;
+#else
+constexpr size_t kDictionaryLines = 500;
+#endif
+constexpr size_t kWordsALine = 8;
+constexpr char kDictionary[] = "/usr/share/hunspell/en_US.dic";
+
+/// The fonts of plain text and those of the theme, by name; those not installed are left out.
+std::vector<std::pair<std::string, DwFontRef>> Fonts()
+{
+    std::vector<std::pair<std::string, DwFontRef>> fonts;
+    for (const auto& [name, id] : PlainTextFonts())
+        fonts.emplace_back(name, FaceWithID(id)->Font());
+    for (const Style style : { Style(kFaceItalic), Style(kFaceBold | kFaceItalic) })
+        fonts.emplace_back(style == kFaceItalic ? "system italic" : "system bold italic", SystemFace(style).Font());
+    for (const std::string_view name : { "URW Bookman", "C059" }) {
+        RunaFontID font = kInvalidFont;
+        if (RunaFindFontFromName(name.data(), name.size(), kFontFamilyName, kFontNoPlatformCode, kFontNoScriptCode,
+                kFontNoLanguageCode, &font)
+            == noErr)
+            fonts.emplace_back(name, FaceWithID(font)->Font());
+    }
+    return fonts;
+}
+
+/// The glyphs that the library gives a plain item, as the shaper asks it: Latin, without contextual alternates.
+std::vector<PlainGlyph> ShapedByLibrary(DwFontRef inFont, std::u16string_view inText, size_t inStart, size_t inEnd)
+{
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(inText.data()), int(inText.size()), unsigned(inStart),
+        int(inEnd - inStart));
+    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, HB_SCRIPT_LATIN);
+    const hb_feature_t noAlternates { HB_TAG('c', 'a', 'l', 't'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END };
+    hb_shape(inFont->shaper, buffer, &noAlternates, 1);
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    std::vector<PlainGlyph> glyphs;
+    for (unsigned index = 0; index < count; ++index) {
+        glyphs.push_back({ DwGlyph(infos[index].codepoint), infos[index].cluster, positions[index].x_advance,
+            positions[index].x_offset, positions[index].y_offset,
+            (hb_glyph_info_get_glyph_flags(&infos[index]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0 });
+    }
+    hb_buffer_destroy(buffer);
+    return glyphs;
+}
+
+std::optional<std::vector<PlainGlyph>> ShapedOnOwn(DwFontRef inFont, std::u16string_view inText, UInt32 inScript)
+{
+    return ShapePlain(inText, { 0, inText.size(), inFont, inScript }, false, {});
+}
+
+std::string Described(const PlainGlyph& inGlyph)
+{
+    std::ostringstream described;
+    described << "glyph " << inGlyph.glyph << " cluster " << inGlyph.cluster << " advance " << inGlyph.advance
+              << " offset " << inGlyph.xOffset << "," << inGlyph.yOffset << (inGlyph.uncuttable ? " uncuttable" : "");
+    return described.str();
+}
+
+/// The first glyph where the two differ, described; empty when they are the same.
+std::string FirstDifference(const std::vector<PlainGlyph>& inOwn, const std::vector<PlainGlyph>& inLibrary)
+{
+    for (size_t index = 0; index < std::max(inOwn.size(), inLibrary.size()); ++index) {
+        if (index >= inOwn.size() || index >= inLibrary.size())
+            return "glyph " + std::to_string(index) + ": one shaping has no more glyphs";
+        const PlainGlyph& own = inOwn[index];
+        const PlainGlyph& library = inLibrary[index];
+        if (own.glyph != library.glyph || own.cluster != library.cluster || own.advance != library.advance
+            || own.xOffset != library.xOffset || own.yOffset != library.yOffset || own.uncuttable != library.uncuttable)
+            return "glyph " + std::to_string(index) + ": own " + Described(own) + ", library " + Described(library);
+    }
+    return {};
+}
+
+std::string Utf8(std::u16string_view inText)
+{
+    std::string bytes;
+    for (size_t index = 0; index < inText.size();) {
+        const char32_t character = Kybase::NextCharacter(inText, index);
+        if (character < 0x80) {
+            bytes += char(character);
+        } else if (character < 0x800) {
+            bytes += char(0xC0 | character >> 6);
+            bytes += char(0x80 | (character & 0x3F));
+        } else {
+            bytes += char(0xE0 | character >> 12);
+            bytes += char(0x80 | (character >> 6 & 0x3F));
+            bytes += char(0x80 | (character & 0x3F));
+        }
+    }
+    return bytes;
+}
+
+std::u16string Utf16(std::string_view inBytes)
+{
+    std::u16string text;
+    for (size_t index = 0; index < inBytes.size();) {
+        const auto byte = UInt8(inBytes[index]);
+        const size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+        char32_t character = length == 1 ? byte : byte & (0x7F >> length);
+        for (size_t each = 1; each < length && index + each < inBytes.size(); ++each)
+            character = character << 6 | (UInt8(inBytes[index + each]) & 0x3F);
+        index += length;
+        if (character < 0x10000) {
+            text += char16_t(character);
+        } else {
+            text += char16_t(0xD7C0 + (character >> 10));
+            text += char16_t(0xDC00 | (character & 0x3FF));
+        }
+    }
+    return text;
+}
+
+/// Every ordered pair of printable Basic Latin characters: a line for each first one, which stands between all the
+/// others.
+std::vector<std::u16string> AsciiPairs()
+{
+    std::vector<std::u16string> lines;
+    for (char16_t first = u' '; first <= u'~'; ++first) {
+        std::u16string line;
+        for (char16_t second = u' '; second <= u'~'; ++second)
+            line += { first, second };
+        lines.push_back(line + first);
+    }
+    return lines;
+}
+
+/// Lines of random triples of the letters and signs that fonts kern and join most, and words of accented letters.
+std::vector<std::u16string> SampledLines()
+{
+    constexpr std::u16string_view kKerned = u"AVWTYLPFavwtyoe.,-'\"/()[]{}fijlrk17!?:;@&%#*+=<>_~^`|$ ";
+    constexpr std::u16string_view kAccented =
+        u"àáâãäåæçèéêëìíîïñòóôõöøùúûüýÿĀāĂăĆćČčĎďĐđĒēĘęĚěĞğĪīıŁłŃńŇňŌōŐőŒœŘřŚśŞşŠšŢţŤťŪūŮůŰűŸŹźŻżŽžß";
+    std::mt19937 random(51);
+    std::vector<std::u16string> lines;
+    for (const std::u16string_view letters : { kKerned, kAccented }) {
+        for (int line = 0; line < 200; ++line) {
+            std::u16string text;
+            for (int letter = 0; letter < 60; ++letter)
+                text += letters[std::uniform_int_distribution<size_t>(0, letters.size() - 1)(random)];
+            lines.push_back(text);
+        }
+    }
+    return lines;
+}
+
+/// Lines of the dictionary's words, as it writes them and capitalised; none when it is not installed.
+std::vector<std::u16string> DictionaryLines()
+{
+    std::ifstream file(kDictionary);
+    std::vector<std::string> words;
+    for (std::string line; std::getline(file, line);) {
+        if (const std::string word = line.substr(0, line.find('/')); !word.empty() && !std::isdigit(UInt8(word[0])))
+            words.push_back(word);
+    }
+    std::vector<std::u16string> lines;
+    const size_t step = std::max<size_t>(1, words.size() / (kWordsALine * kDictionaryLines));
+    for (size_t start = 0; start + step * kWordsALine <= words.size(); start += step * kWordsALine) {
+        std::string line;
+        for (size_t word = 0; word < kWordsALine; ++word)
+            line += (word > 0 ? " " : "") + words[start + word * step];
+        lines.push_back(Utf16(line));
+        for (char& letter : line)
+            letter = char(std::toupper(UInt8(letter)));
+        lines.push_back(Utf16(line));
+    }
+    return lines;
+}
+
+/// The texts of the toolbox's own string tables.
+std::vector<std::u16string> ToolboxStrings()
+{
+    std::vector<std::u16string> strings;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(PLEXA_SOURCE_DIR "/resources")) {
+        if (entry.path().extension() != ".strings")
+            continue;
+        std::ifstream file(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (size_t start = text.find("<string>"); start != text.npos; start = text.find("<string>", start)) {
+            start += std::strlen("<string>");
+            strings.push_back(Utf16(text.substr(start, text.find("</string>", start) - start)));
+        }
+    }
+    return strings;
+}
+
+struct Tally {
+    size_t shaped = 0;
+    size_t declined = 0;
+};
+
+/// Shapes each line both ways; a line that the own shaper takes must come out as the library's.
+Tally Compare(const std::string& inFontName, DwFontRef inFont, const std::vector<std::u16string>& inLines)
+{
+    Tally tally;
+    for (const std::u16string& line : inLines) {
+        const std::optional<std::vector<PlainGlyph>> own = ShapedOnOwn(inFont, line, kLatin);
+        if (!own) {
+            ++tally.declined;
+            continue;
+        }
+        ++tally.shaped;
+        const std::string difference = FirstDifference(*own, ShapedByLibrary(inFont, line, 0, line.size()));
+        EXPECT_EQ(difference, "") << inFontName << ", line \"" << Utf8(line) << "\"";
+    }
+    return tally;
+}
+
+TEST(PlainShapingTest, PlainTextIsShapedAsTheLibraryShapesIt)
+{
+    const std::vector<std::u16string> dictionary = DictionaryLines();
+    const std::vector<std::u16string> pairs = AsciiPairs();
+    const std::vector<std::u16string> sampled = SampledLines();
+    const std::vector<std::u16string> strings = ToolboxStrings();
+    ASSERT_GT(strings.size(), 40U);
+    for (const auto& [name, font] : Fonts()) {
+        ASSERT_NE(font, nullptr) << name;
+        // Plain Basic Latin is the text that the own shaper is for: each font's is shaped by it.
+        const Tally ascii = Compare(name, font, pairs);
+        EXPECT_EQ(ascii.declined, 0U) << name;
+        const Tally words = Compare(name, font, dictionary);
+        EXPECT_EQ(words.declined, 0U) << name;
+        Compare(name, font, sampled);
+        const Tally own = Compare(name, font, strings);
+        EXPECT_GT(own.shaped, own.declined) << name;
+    }
+}
+
+// Whatever faces the machine has, and whichever the font configuration chooses, shape plain text alike either way.
+TEST(PlainShapingTest, EveryFamilysPlainFaceShapesAsTheLibraryShapesIt)
+{
+    constexpr size_t kLinesAFamily = 8;
+    std::vector<std::u16string> lines = AsciiPairs();
+    const std::vector<std::u16string> dictionary = DictionaryLines();
+    lines.insert(
+        lines.end(), dictionary.begin(), dictionary.begin() + ptrdiff_t(std::min(kLinesAFamily, dictionary.size())));
+    FMFontFamilyIterator iterator;
+    ASSERT_EQ(FMCreateFontFamilyIterator(&iterator), noErr);
+    size_t families = 0;
+    for (FMFontFamily family = 0; FMGetNextFontFamily(&iterator, &family) == noErr; ++families) {
+        const Face* face = NearestFace(family, kFacePlain);
+        if (face == nullptr || face->Font() == nullptr)
+            continue;
+        Str255 name;
+        GetFontName(family, name);
+        Compare(std::string(reinterpret_cast<const char*>(name + 1), name[0]), face->Font(), lines);
+    }
+    EXPECT_GT(families, 1U);
+}
+
+TEST(PlainShapingTest, AnItemShapedInPartsIsShapedAsTheLibraryShapesTheSameParts)
+{
+    const std::u16string text = u"Office affine AVAW Ta. Yo, fjord (\"x\") efficient";
+    for (const auto& [name, font] : Fonts()) {
+        for (size_t start = 0; start < text.size(); start += 7) {
+            const size_t end = std::min(text.size(), start + 11);
+            const auto own = ShapePlain(text, { start, end, font, kLatin }, false, {});
+            ASSERT_TRUE(own.has_value()) << name << " " << start;
+            EXPECT_EQ(FirstDifference(*own, ShapedByLibrary(font, text, start, end)), "") << name << " " << start;
+        }
+    }
+}
+
+/// The first Latin letter in the font's range of letters that it lacks.
+std::optional<char16_t> MissingLetter(DwFontRef inFont)
+{
+    for (char16_t letter = 0x100; letter < 0x250; ++letter) {
+        if (inFont->GlyphFor(letter) == 0)
+            return letter;
+    }
+    for (char16_t letter = 0x1E00; letter < 0x1F00; ++letter) {
+        if (inFont->GlyphFor(letter) == 0)
+            return letter;
+    }
+    return std::nullopt;
+}
+
+TEST(PlainShapingTest, RunsThatOnlyTheLibraryShapesExactlyAreLeftToIt)
+{
+    struct Case {
+        const char* what;
+        std::u16string text;
+        UInt32 script = kLatin;
+    };
+    const std::vector<Case> cases = {
+        { "a combining mark", u"cafe\u0301" },
+        { "a soft hyphen", u"hyphen\u00ADation" },
+        { "a zero-width space", u"zero\u200Bwidth" },
+        { "a joiner", u"fi\u200Dre" },
+        { "a word joiner", u"word\u2060joiner" },
+        { "a variation selector", u"a\uFE0Fb" },
+        { "an en space", u"en\u2002space" },
+        { "a thin space", u"thin\u2009space" },
+        { "a narrow no-break space", u"10\u202Fkm" },
+        { "an ideographic space", u"wide\u3000space" },
+        { "a fraction slash", u"1\u20442" },
+        { "a division slash", u"1\u22152" },
+        { "a left-to-right mark", u"mark\u200E" },
+        { "a Greek letter", u"alpha \u03B1" },
+        { "a Cyrillic letter", u"\u0434a" },
+        { "a Hebrew letter", u"\u05D0" },
+        { "a control character", u"tab\tstop" },
+        { "a lone surrogate", u"lone\xD800" },
+        { "an emoji", u"smile \U0001F600" },
+        { "a Greek item", u"abc", HB_SCRIPT_GREEK },
+        { "an Arabic item", u"abc", HB_SCRIPT_ARABIC },
+    };
+    for (const auto& [name, font] : Fonts()) {
+        ASSERT_TRUE(ShapedOnOwn(font, u"plain text", kLatin).has_value()) << name;
+        ASSERT_TRUE(ShapedOnOwn(font, u"plain text", kCommon).has_value()) << name;
+        for (const Case& each : cases)
+            EXPECT_FALSE(ShapedOnOwn(font, each.text, each.script).has_value()) << name << ": " << each.what;
+        if (const std::optional<char16_t> missing = MissingLetter(font)) {
+            EXPECT_FALSE(ShapedOnOwn(font, std::u16string(u"lacks ") + *missing, kLatin).has_value()) << name;
+        }
+        // Right to left, and with features asked.
+        const std::u16string text = u"plain text";
+        EXPECT_FALSE(ShapePlain(text, { 0, text.size(), font, kLatin }, true, {}).has_value()) << name;
+        const ShapeFeature noLigatures[] = { { HB_TAG('l', 'i', 'g', 'a'), 0 } };
+        EXPECT_FALSE(ShapePlain(text, { 0, text.size(), font, kLatin }, false, noLigatures).has_value()) << name;
+    }
+}
+
+TEST(PlainShapingTest, AFaceWithoutTablesIsLeftToTheLibrary)
+{
+    for (const char* pattern : { "Nimbus Roman:fontformat=Type 1", "URW Bookman:fontformat=Type 1" }) {
+        FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+        FcConfigSubstitute(nullptr, query, FcMatchPattern);
+        FcDefaultSubstitute(query);
+        FcResult result = FcResultNoMatch;
+        FcPattern* found = FcFontMatch(nullptr, query, &result);
+        FcChar8* file = nullptr;
+        FcChar8* format = nullptr;
+        if (found != nullptr && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch
+            && FcPatternGetString(found, FC_FONTFORMAT, 0, &format) == FcResultMatch
+            && std::string_view(reinterpret_cast<const char*>(format)) == "Type 1") {
+            const DwFontRef font = DwFont::Open(reinterpret_cast<const char*>(file), 0);
+            ASSERT_NE(font, nullptr) << file;
+            EXPECT_TRUE(font->Table(HB_TAG('c', 'm', 'a', 'p')).empty());
+            EXPECT_FALSE(ShapedOnOwn(font, u"plain", kLatin).has_value()) << file;
+        }
+        FcPatternDestroy(query);
+        if (found != nullptr)
+            FcPatternDestroy(found);
+    }
+}
+
+}
