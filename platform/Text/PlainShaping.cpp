@@ -15,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -398,6 +399,8 @@ struct Plan {
     bool hasGlyphClasses = false;
     std::vector<Lookup> substitutionLookups;
     std::vector<Lookup> positioningLookups;
+    /// Whether the lookups that shaping plans are known.
+    bool isChosen = false;
     Chosen chosenSubstitutions;
     Chosen chosenPositionings;
 };
@@ -405,12 +408,23 @@ struct Plan {
 Plan MakePlan(DwFontRef inFont)
 {
     Plan plan;
-    if (std::ranges::any_of(kUnhandledTables, [&](UInt32 inTag) { return !inFont->Table(inTag).empty(); }))
-        return plan;
     plan.substitutions = inFont->Table(Tag("GSUB"));
     plan.positionings = inFont->Table(Tag("GPOS"));
     plan.definitions = inFont->Table(Tag("GDEF"));
     plan.horizontalMetrics = inFont->Table(Tag("hmtx"));
+    Fields substitutions(plan.substitutions);
+    Fields positionings(plan.positionings);
+    Fields definitions(plan.definitions);
+    std::optional<Chosen> substituted = ChooseLookups(substitutions, true);
+    std::optional<Chosen> positioned = ChooseLookups(positionings, false);
+    if (!substituted || !positioned)
+        return plan;
+    plan.chosenSubstitutions = std::move(*substituted);
+    plan.chosenPositionings = std::move(*positioned);
+    plan.isChosen = true;
+
+    if (std::ranges::any_of(kUnhandledTables, [&](UInt32 inTag) { return !inFont->Table(inTag).empty(); }))
+        return plan;
     Fields header(inFont->Table(Tag("hhea")));
     Fields profile(inFont->Table(Tag("maxp")));
     constexpr size_t kLongMetricsPlace = 34;
@@ -423,28 +437,19 @@ Plan MakePlan(DwFontRef inFont)
         return plan;
     plan.measuredGlyphs = std::min<size_t>(glyphCount,
         plan.longMetrics + (plan.horizontalMetrics.size() - kLongMetricSize * plan.longMetrics) / kBearingSize);
-
-    Fields substitutions(plan.substitutions);
-    Fields positionings(plan.positionings);
-    Fields definitions(plan.definitions);
-    std::optional<Chosen> substituted = ChooseLookups(substitutions, true);
-    std::optional<Chosen> positioned = ChooseLookups(positionings, false);
     // Without kerning among the positioning lookups, HarfBuzz kerns by the older table.
-    if (!substituted || !positioned
-        || (!inFont->Table(kKerning).empty() && !(positionings.HasData() && positioned->hasKerning)))
+    if (!inFont->Table(kKerning).empty() && !(positionings.HasData() && plan.chosenPositionings.hasKerning))
         return plan;
-    for (const std::vector<UInt16>& stage : substituted->applied) {
+    for (const std::vector<UInt16>& stage : plan.chosenSubstitutions.applied) {
         std::ranges::move(
             ReadLookups(substitutions, stage, kSubstitutionExtension), std::back_inserter(plan.substitutionLookups));
     }
-    plan.positioningLookups = ReadLookups(positionings, positioned->applied.front(), kPositioningExtension);
+    plan.positioningLookups = ReadLookups(positionings, plan.chosenPositionings.applied.front(), kPositioningExtension);
     if (definitions.HasData()) {
         if (definitions.U16(0) != 1)
             return plan;
         plan.hasGlyphClasses = definitions.U16(4) != 0;
     }
-    plan.chosenSubstitutions = std::move(*substituted);
-    plan.chosenPositionings = std::move(*positioned);
     plan.usable = !substitutions.Spoilt() && !positionings.Spoilt() && !definitions.Spoilt();
     return plan;
 }
@@ -899,6 +904,318 @@ private:
     bool fDeclined = false;
 };
 
+/// The glyphs that a class definition lists in a class, as the library collects a class: those it leaves out are not
+/// in class 0.
+bool IsListedInClass(Fields& ioTable, size_t inBase, size_t inOffsetPlace, UInt16 inClass, DwGlyph inGlyph)
+{
+    const UInt16 offset = ioTable.U16(inOffsetPlace);
+    if (offset == 0)
+        return false;
+    const size_t definition = inBase + offset;
+    const UInt16 format = ioTable.U16(definition);
+    if (format == 1) {
+        const UInt16 first = ioTable.U16(definition + 2);
+        return inGlyph >= first && inGlyph - first < ioTable.U16(definition + 4)
+            && ioTable.U16(definition + 6 + 2 * (inGlyph - first)) == inClass;
+    }
+    for (UInt16 range = 0, count = ioTable.U16(definition + 2); range < count && !ioTable.Spoilt(); ++range) {
+        const size_t record = definition + 4 + kTagRecordSize * range;
+        if (inGlyph >= ioTable.U16(record) && inGlyph <= ioTable.U16(record + 2))
+            return ioTable.U16(record + 4) == inClass;
+    }
+    return false;
+}
+
+/// The glyphs that the library collects as a class definition's coverage: those of a class other than 0, and, of a
+/// definition by a list, also the glyph after each stretch of them.
+bool IsInClassCoverage(Fields& ioTable, size_t inBase, size_t inOffsetPlace, DwGlyph inGlyph)
+{
+    const UInt16 offset = ioTable.U16(inOffsetPlace);
+    if (offset == 0)
+        return false;
+    const size_t definition = inBase + offset;
+    if (ioTable.U16(definition) != 1) {
+        const UInt16 found = ClassOf(ioTable, inBase, inOffsetPlace, inGlyph);
+        return found != 0;
+    }
+    const UInt16 first = ioTable.U16(definition + 2);
+    const UInt16 count = ioTable.U16(definition + 4);
+    if (inGlyph < first || inGlyph - first > count)
+        return false;
+    const size_t index = inGlyph - first;
+    const auto classAt = [&](size_t inIndex) { return ioTable.U16(definition + 6 + 2 * inIndex); };
+    return (index < count && classAt(index) != 0) || (index > 0 && classAt(index - 1) != 0);
+}
+
+/// Whether a lookup of a table reads or writes a glyph, as the library collects a lookup's glyphs: what its
+/// subtables cover, the glyphs of their rules before, in and after the input, what they set, and what the lookups
+/// that their rules apply set, once each.
+class LookupReach {
+public:
+    LookupReach(std::span<const UInt8> inTable, bool inIsSubstitution, DwGlyph inGlyph)
+        : fTable(inTable)
+        , fIsSubstitution(inIsSubstitution)
+        , fGlyph(inGlyph)
+    {
+    }
+
+    std::optional<bool> Reaches(UInt16 inLookup)
+    {
+        const bool reaches = Lookup(inLookup, false);
+        return fTable.Spoilt() ? std::nullopt : std::optional(reaches);
+    }
+
+private:
+    /// Only what it sets, when it is reached from another's rule.
+    bool Lookup(UInt16 inLookup, bool inOnlySet)
+    {
+        const size_t list = fTable.U16(8);
+        if (inLookup >= fTable.U16(list))
+            return false;
+        const size_t lookup = list + fTable.U16(list + 2 + 2 * inLookup);
+        const UInt16 kind = fTable.U16(lookup);
+        const UInt16 extension = fIsSubstitution ? kSubstitutionExtension : kPositioningExtension;
+        for (UInt16 subtable = 0, count = fTable.U16(lookup + 4); subtable < count && !fTable.Spoilt(); ++subtable) {
+            size_t place = lookup + fTable.U16(lookup + 6 + 2 * subtable);
+            UInt16 subkind = kind;
+            if (kind == extension) {
+                subkind = fTable.U16(place + 2);
+                place += fTable.U32(place + 4);
+            }
+            if (fIsSubstitution ? Substitution(subkind, place, inOnlySet) : (!inOnlySet && Positioning(subkind, place)))
+                return true;
+        }
+        return false;
+    }
+
+    bool Covers(size_t inBase, size_t inOffsetPlace)
+    {
+        return CoverageIndex(fTable, inBase, inOffsetPlace, fGlyph).has_value();
+    }
+
+    /// Whether a list of glyphs at a place holds the glyph.
+    bool Holds(size_t inPlace, size_t inCount)
+    {
+        for (size_t index = 0; index < inCount && !fTable.Spoilt(); ++index) {
+            if (fTable.U16(inPlace + 2 * index) == fGlyph)
+                return true;
+        }
+        return false;
+    }
+
+    /// How many glyphs a coverage table covers.
+    size_t CoveredCount(size_t inBase, size_t inOffsetPlace)
+    {
+        const size_t coverage = inBase + fTable.U16(inOffsetPlace);
+        const UInt16 count = fTable.U16(coverage + 2);
+        if (fTable.U16(coverage) == 1)
+            return count;
+        size_t covered = 0;
+        for (UInt16 range = 0; range < count && !fTable.Spoilt(); ++range) {
+            const size_t record = coverage + 4 + kTagRecordSize * range;
+            const UInt16 first = fTable.U16(record);
+            const UInt16 last = fTable.U16(record + 2);
+            covered += last >= first ? size_t(last - first) + 1 : 0;
+        }
+        return covered;
+    }
+
+    /// Whether any of the offsets to lists of glyphs, each with its count first, holds the glyph, for as many as the
+    /// coverage covers.
+    bool ListsHold(size_t inPlace, size_t inCountPlace)
+    {
+        const size_t count = std::min<size_t>(fTable.U16(inCountPlace), CoveredCount(inPlace, inPlace + 2));
+        for (size_t index = 0; index < count && !fTable.Spoilt(); ++index) {
+            const size_t list = inPlace + fTable.U16(inCountPlace + 2 + 2 * index);
+            if (Holds(list + 2, fTable.U16(list)))
+                return true;
+        }
+        return false;
+    }
+
+    bool Substitution(UInt16 inKind, size_t inPlace, bool inOnlySet)
+    {
+        // Contextual subtables of the third format have no coverage there.
+        const bool covers = !inOnlySet && inKind != kContextSubstitution && inKind != kChainedSubstitution
+            && Covers(inPlace, inPlace + 2);
+        switch (inKind) {
+        case kSingleSubstitution:
+            if (fTable.U16(inPlace) == 1) {
+                const auto source = DwGlyph(UInt16(fGlyph - fTable.S16(inPlace + 4)));
+                return covers || CoverageIndex(fTable, inPlace, inPlace + 2, source).has_value();
+            }
+            return covers
+                || Holds(inPlace + 6, std::min<size_t>(fTable.U16(inPlace + 4), CoveredCount(inPlace, inPlace + 2)));
+        case 2:
+        case 3: return covers || ListsHold(inPlace, inPlace + 4);
+        case kLigatureSubstitution: return covers || Ligatures(inPlace, inOnlySet);
+        case kContextSubstitution:
+        case kChainedSubstitution: return Context(inKind == kChainedSubstitution, inPlace, inOnlySet);
+        case 8: {
+            const UInt16 backtracks = fTable.U16(inPlace + 4);
+            const size_t aheadPlace = inPlace + 6 + 2 * size_t(backtracks);
+            const UInt16 aheads = fTable.U16(aheadPlace);
+            const size_t setPlace = aheadPlace + 2 + 2 * size_t(aheads);
+            return (!inOnlySet
+                       && (covers || CoversAny(inPlace, inPlace + 6, backtracks)
+                           || CoversAny(inPlace, aheadPlace + 2, aheads)))
+                || Holds(setPlace + 2, fTable.U16(setPlace));
+        }
+        default: return false;
+        }
+    }
+
+    bool Ligatures(size_t inPlace, bool inOnlySet)
+    {
+        const size_t sets = std::min<size_t>(fTable.U16(inPlace + 4), CoveredCount(inPlace, inPlace + 2));
+        for (size_t each = 0; each < sets && !fTable.Spoilt(); ++each) {
+            const size_t set = inPlace + fTable.U16(inPlace + 6 + 2 * each);
+            for (UInt16 index = 0, count = fTable.U16(set); index < count && !fTable.Spoilt(); ++index) {
+                const size_t ligature = set + fTable.U16(set + 2 + 2 * index);
+                const UInt16 components = fTable.U16(ligature + 2);
+                if (fTable.U16(ligature) == fGlyph
+                    || (!inOnlySet && Holds(ligature + 4, components > 0 ? components - 1 : 0)))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    bool CoversAny(size_t inBase, size_t inOffsets, size_t inCount)
+    {
+        for (size_t index = 0; index < inCount && !fTable.Spoilt(); ++index) {
+            if (Covers(inBase, inOffsets + 2 * index))
+                return true;
+        }
+        return false;
+    }
+
+    bool Positioning(UInt16 inKind, size_t inPlace)
+    {
+        switch (inKind) {
+        case kSinglePositioning:
+        case 3: return Covers(inPlace, inPlace + 2);
+        case kPairPositioning:
+            if (Covers(inPlace, inPlace + 2))
+                return true;
+            if (fTable.U16(inPlace) == 2)
+                return IsInClassCoverage(fTable, inPlace, inPlace + 10, fGlyph);
+            return PairSecondGlyphs(inPlace);
+        case 4:
+        case 5:
+        case 6: return Covers(inPlace, inPlace + 2) || Covers(inPlace, inPlace + 4);
+        case kContextPositioning:
+        case kChainedPositioning: return Context(inKind == kChainedPositioning, inPlace, false);
+        default: return false;
+        }
+    }
+
+    bool PairSecondGlyphs(size_t inPlace)
+    {
+        const size_t recordSize = sizeof(UInt16)
+            * (1 + size_t(std::popcount(unsigned(fTable.U16(inPlace + 4) & kValueFields)))
+                + size_t(std::popcount(unsigned(fTable.U16(inPlace + 6) & kValueFields))));
+        for (UInt16 each = 0, sets = fTable.U16(inPlace + 8); each < sets && !fTable.Spoilt(); ++each) {
+            const size_t set = inPlace + fTable.U16(inPlace + 10 + 2 * each);
+            for (UInt16 index = 0, count = fTable.U16(set); index < count && !fTable.Spoilt(); ++index) {
+                if (fTable.U16(set + 2 + recordSize * index) == fGlyph)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    /// The lookups that a rule applies, by their records of a place in the input and a lookup.
+    bool Applied(size_t inRecords, size_t inCount)
+    {
+        if (!fIsSubstitution)
+            return false;
+        for (size_t index = 0; index < inCount && !fTable.Spoilt(); ++index) {
+            const UInt16 lookup = fTable.U16(inRecords + 4 * index + 2);
+            if (fRecursed.insert(lookup).second && Lookup(lookup, true))
+                return true;
+        }
+        return false;
+    }
+
+    bool Context(bool inIsChained, size_t inPlace, bool inOnlySet)
+    {
+        const UInt16 format = fTable.U16(inPlace);
+        if (format == 3)
+            return inIsChained ? ChainedCoverages(inPlace, inOnlySet) : Coverages(inPlace, inOnlySet);
+        if (format != 1 && format != 2)
+            return false;
+        if (!inOnlySet && Covers(inPlace, inPlace + 2))
+            return true;
+        const size_t setsPlace = format == 1 ? inPlace + 4 : inPlace + (inIsChained ? 10 : 6);
+        // A value of a rule: a glyph, or a class of the definition for its part of the rule.
+        const auto holds = [&](size_t inValues, size_t inCount, size_t inDefinition) {
+            for (size_t index = 0; index < inCount && !fTable.Spoilt(); ++index) {
+                const UInt16 value = fTable.U16(inValues + 2 * index);
+                if (format == 1 ? value == fGlyph : IsListedInClass(fTable, inPlace, inDefinition, value, fGlyph))
+                    return true;
+            }
+            return false;
+        };
+        for (UInt16 set = 0, sets = fTable.U16(setsPlace); set < sets && !fTable.Spoilt(); ++set) {
+            if (fTable.U16(setsPlace + 2 + 2 * set) == 0)
+                continue;
+            const size_t rules = inPlace + fTable.U16(setsPlace + 2 + 2 * set);
+            for (UInt16 rule = 0, count = fTable.U16(rules); rule < count && !fTable.Spoilt(); ++rule) {
+                const size_t at = rules + fTable.U16(rules + 2 + 2 * rule);
+                if (!inIsChained) {
+                    const UInt16 inputs = fTable.U16(at);
+                    const size_t records = at + 4 + 2 * size_t(inputs > 0 ? inputs - 1 : 0);
+                    if ((!inOnlySet && holds(at + 4, inputs > 0 ? inputs - 1 : 0, inPlace + 4))
+                        || Applied(records, fTable.U16(at + 2)))
+                        return true;
+                    continue;
+                }
+                const UInt16 backtracks = fTable.U16(at);
+                const size_t inputPlace = at + 2 + 2 * size_t(backtracks);
+                const UInt16 inputs = fTable.U16(inputPlace);
+                const size_t aheadPlace = inputPlace + 2 + 2 * size_t(inputs > 0 ? inputs - 1 : 0);
+                const UInt16 aheads = fTable.U16(aheadPlace);
+                const size_t recordsPlace = aheadPlace + 2 + 2 * size_t(aheads);
+                if ((!inOnlySet
+                        && (holds(at + 2, backtracks, inPlace + 4)
+                            || holds(inputPlace + 2, inputs > 0 ? inputs - 1 : 0, inPlace + 6)
+                            || holds(aheadPlace + 2, aheads, inPlace + 8)))
+                    || Applied(recordsPlace + 2, fTable.U16(recordsPlace)))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    bool Coverages(size_t inPlace, bool inOnlySet)
+    {
+        const UInt16 inputs = fTable.U16(inPlace + 2);
+        constexpr size_t kCoverages = 6;
+        return (!inOnlySet && CoversAny(inPlace, inPlace + kCoverages, inputs))
+            || Applied(inPlace + kCoverages + 2 * size_t(inputs), fTable.U16(inPlace + 4));
+    }
+
+    bool ChainedCoverages(size_t inPlace, bool inOnlySet)
+    {
+        const UInt16 backtracks = fTable.U16(inPlace + 2);
+        const size_t inputPlace = inPlace + 4 + 2 * size_t(backtracks);
+        const UInt16 inputs = fTable.U16(inputPlace);
+        const size_t aheadPlace = inputPlace + 2 + 2 * size_t(inputs);
+        const UInt16 aheads = fTable.U16(aheadPlace);
+        const size_t recordsPlace = aheadPlace + 2 + 2 * size_t(aheads);
+        return (!inOnlySet
+                   && (CoversAny(inPlace, inPlace + 4, backtracks) || CoversAny(inPlace, inputPlace + 2, inputs)
+                       || CoversAny(inPlace, aheadPlace + 2, aheads)))
+            || Applied(recordsPlace + 2, fTable.U16(recordsPlace));
+    }
+
+    Fields fTable;
+    const bool fIsSubstitution;
+    const DwGlyph fGlyph;
+    std::set<UInt16> fRecursed;
+};
+
 }
 
 std::optional<std::vector<PlainGlyph>> ShapePlain(
@@ -922,6 +1239,54 @@ std::optional<std::vector<PlainGlyph>> ShapePlain(
     if (!run.Shape())
         return std::nullopt;
     return run.Glyphs();
+}
+
+}
+
+namespace Text {
+
+std::optional<std::vector<UInt16>> PlainPlannedLookups(DwFontRef inFont, bool inIsSubstitution, bool inCountsFractions)
+{
+    const Plan& plan = PlanOf(inFont);
+    if (!plan.isChosen)
+        return std::nullopt;
+    const Chosen& chosen = inIsSubstitution ? plan.chosenSubstitutions : plan.chosenPositionings;
+    std::vector<UInt16> lookups;
+    if (inCountsFractions)
+        std::ranges::set_union(chosen.planned, chosen.fractions, std::back_inserter(lookups));
+    else
+        std::ranges::set_difference(chosen.planned, chosen.fractions, std::back_inserter(lookups));
+    return lookups;
+}
+
+std::optional<bool> PlainLookupReaches(DwFontRef inFont, bool inIsSubstitution, UInt16 inLookup, DwGlyph inGlyph)
+{
+    return LookupReach(inFont->Table(Tag(inIsSubstitution ? "GSUB" : "GPOS")), inIsSubstitution, inGlyph)
+        .Reaches(inLookup);
+}
+
+std::optional<bool> PlainLooksAtSpaces(DwFontRef inFont, bool inCountsFractions)
+{
+    const DwGlyph space = inFont->GlyphFor(u' ');
+    if (space == 0)
+        return true;
+    // The older tables have no lookups to look through: a font with them is shaped whole.
+    for (const UInt32 table : { kKerning, Tag("morx"), Tag("mort"), Tag("kerx") }) {
+        if (!inFont->Table(table).empty())
+            return true;
+    }
+    for (const bool isSubstitution : { true, false }) {
+        const std::optional<std::vector<UInt16>> lookups =
+            PlainPlannedLookups(inFont, isSubstitution, inCountsFractions);
+        if (!lookups)
+            return std::nullopt;
+        for (const UInt16 lookup : *lookups) {
+            const std::optional<bool> reaches = PlainLookupReaches(inFont, isSubstitution, lookup, space);
+            if (!reaches || *reaches)
+                return reaches;
+        }
+    }
+    return false;
 }
 
 }

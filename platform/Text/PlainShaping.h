@@ -30,4 +30,16 @@ struct PlainGlyph {
 std::optional<std::vector<PlainGlyph>> ShapePlain(std::u16string_view inText, const ShapeItem& inItem,
     bool inIsRightToLeft, std::span<const ShapeFeature> inFeatures);
 
+/// For plain left-to-right text: the lookups of the substitution or the positioning table that shaping plans, by
+/// index, the fraction features' only when asked; none when the library's choice cannot be told here.
+std::optional<std::vector<UInt16>> PlainPlannedLookups(DwFontRef inFont, bool inIsSubstitution, bool inCountsFractions);
+
+/// Whether a lookup of the substitution or the positioning table reads or sets a glyph, as the library collects the
+/// glyphs of a lookup; none when the table cannot be read.
+std::optional<bool> PlainLookupReaches(DwFontRef inFont, bool inIsSubstitution, UInt16 inLookup, DwGlyph inGlyph);
+
+/// Whether shaping plain left-to-right text in the font may look at a space: it lacks one, has older tables of layout,
+/// or one of those lookups reaches the space's glyph; none when that cannot be told here.
+std::optional<bool> PlainLooksAtSpaces(DwFontRef inFont, bool inCountsFractions);
+
 }

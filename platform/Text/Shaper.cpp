@@ -113,9 +113,9 @@ std::atomic<UInt64> sUnitsShaped = 0;
 // Contextual alternates would turn "->" in a label into an arrow.
 constexpr hb_feature_t kNoAlternates { HB_TAG('c', 'a', 'l', 't'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END };
 
-bool IsPlain(const ShapeItem& inItem)
+bool IsPlain(UInt32 inScript)
 {
-    return inItem.script == HB_SCRIPT_LATIN || inItem.script == HB_SCRIPT_COMMON;
+    return inScript == HB_SCRIPT_LATIN || inScript == HB_SCRIPT_COMMON;
 }
 
 void AppendPlain(
@@ -140,7 +140,7 @@ void ShapeWhole(std::u16string_view inText, const ShapeItem& inItem, bool inIsRi
         AppendPlain(*plain, inItem.font, ioGlyphs, ioUncuttable);
         return;
     }
-    const bool isPlain = IsPlain(inItem);
+    const bool isPlain = IsPlain(inItem.script);
     std::vector<hb_feature_t> features;
     if (isPlain)
         features.push_back(kNoAlternates);
@@ -373,6 +373,10 @@ constexpr hb_tag_t kFractionFeatures[] = { HB_TAG('f', 'r', 'a', 'c'), HB_TAG('n
 /// only when asked: only a font without one shapes the words of a run apart with the result of the whole run.
 bool LooksAtSpaces(DwFontRef inFont, UInt32 inScript, bool inIsRightToLeft, bool inCountsFractions)
 {
+    if (IsPlain(inScript) && !inIsRightToLeft) {
+        if (const std::optional<bool> looks = PlainLooksAtSpaces(inFont, inCountsFractions))
+            return *looks;
+    }
     hb_face_t* face = hb_font_get_face(inFont->shaper);
     hb_codepoint_t space = 0;
     if (!hb_font_get_nominal_glyph(inFont->shaper, u' ', &space))
@@ -526,7 +530,7 @@ void ShapeInto(std::u16string_view inText, const ShapeItem& inItem, bool inIsRig
     std::span<const ShapeFeature> inFeatures, ShapedText& ioGlyphs)
 {
     const std::u16string_view item = inText.substr(inItem.start, inItem.end - inItem.start);
-    if (!inIsRightToLeft && inFeatures.empty() && IsPlain(inItem) && item.find(kFractionSlash) == item.npos
+    if (!inIsRightToLeft && inFeatures.empty() && IsPlain(inItem.script) && item.find(kFractionSlash) == item.npos
         && ShapesWordByWord(inItem.font, false))
         ShapeWords(inText, inItem, ioGlyphs);
     else

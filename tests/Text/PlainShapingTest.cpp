@@ -5,10 +5,12 @@
 #include "Dwend/Font.h"
 #include "Kybase/Strings.h"
 #include "Text/FontCatalog.h"
+#include "Text/Lookups.h"
 #include "Text/Shaper.h"
 #include "Text/TextFonts.h"
 
 #include <fontconfig/fontconfig.h>
+#include <hb-ot.h>
 #include <hb.h>
 
 #include <gtest/gtest.h>
@@ -290,6 +292,73 @@ TEST(PlainShapingTest, AnItemShapedInPartsIsShapedAsTheLibraryShapesTheSameParts
             ASSERT_TRUE(own.has_value()) << name << " " << start;
             EXPECT_EQ(FirstDifference(*own, ShapedByLibrary(font, text, start, end)), "") << name << " " << start;
         }
+    }
+}
+
+std::vector<UInt16> Listed(const hb_set_t* inSet)
+{
+    std::vector<UInt16> listed;
+    for (hb_codepoint_t each = HB_SET_VALUE_INVALID; hb_set_next(inSet, &each);)
+        listed.push_back(UInt16(each));
+    return listed;
+}
+
+/// Whether the library, shaping plain text in the font, may look at a space, as the shaper asks it.
+bool LibraryLooksAtSpaces(DwFontRef inFont, bool inCountsFractions)
+{
+    hb_face_t* face = hb_font_get_face(inFont->shaper);
+    hb_codepoint_t space = 0;
+    if (!hb_font_get_nominal_glyph(inFont->shaper, u' ', &space))
+        return true;
+    for (const hb_tag_t table : { HB_TAG('k', 'e', 'r', 'n'), HB_TAG('m', 'o', 'r', 'x'), HB_TAG('m', 'o', 'r', 't'),
+             HB_TAG('k', 'e', 'r', 'x') }) {
+        hb_blob_t* blob = hb_face_reference_table(face, table);
+        const bool has = hb_blob_get_length(blob) > 0;
+        hb_blob_destroy(blob);
+        if (has)
+            return true;
+    }
+    for (const hb_tag_t table : { HB_OT_TAG_GSUB, HB_OT_TAG_GPOS }) {
+        const auto planned = PlannedLookups(inFont, table, kLatin, false, inCountsFractions);
+        for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(planned, &lookup);) {
+            const Owned<hb_set_t*, hb_set_destroy> glyphs(hb_set_create());
+            hb_ot_layout_lookup_collect_glyphs(face, table, lookup, glyphs, glyphs, glyphs, glyphs);
+            if (hb_set_has(glyphs, space))
+                return true;
+        }
+    }
+    return false;
+}
+
+// What the shaper asks of the font's lookups before it shapes plain text word by word.
+TEST(PlainShapingTest, TheLookupsOfPlainTextAndTheGlyphsTheyReachAreTheLibrarys)
+{
+    for (const auto& [name, font] : Fonts()) {
+        hb_face_t* face = hb_font_get_face(font->shaper);
+        for (const bool countsFractions : { false, true }) {
+            for (const hb_tag_t table : { HB_OT_TAG_GSUB, HB_OT_TAG_GPOS }) {
+                const bool isSubstitution = table == HB_OT_TAG_GSUB;
+                const auto planned = PlannedLookups(font, table, kLatin, false, countsFractions);
+                const auto own = PlainPlannedLookups(font, isSubstitution, countsFractions);
+                ASSERT_TRUE(own.has_value()) << name;
+                EXPECT_EQ(*own, Listed(planned)) << name << " " << isSubstitution << " " << countsFractions;
+                if (!countsFractions)
+                    continue;
+                // Every glyph that each lookup reaches, and only those.
+                for (const UInt16 lookup : *own) {
+                    const Owned<hb_set_t*, hb_set_destroy> glyphs(hb_set_create());
+                    hb_ot_layout_lookup_collect_glyphs(face, table, lookup, glyphs, glyphs, glyphs, glyphs);
+                    const auto count = DwGlyph(std::min(hb_face_get_glyph_count(face) + 1, 0xFFFFu));
+                    for (DwGlyph glyph = 0; glyph < count; ++glyph) {
+                        ASSERT_EQ(PlainLookupReaches(font, isSubstitution, lookup, glyph), hb_set_has(glyphs, glyph))
+                            << name << " lookup " << lookup << " of " << isSubstitution << ", glyph " << glyph;
+                    }
+                }
+            }
+            EXPECT_EQ(PlainLooksAtSpaces(font, countsFractions), LibraryLooksAtSpaces(font, countsFractions))
+                << name << " " << countsFractions;
+        }
+        EXPECT_EQ(ShapesWordByWord(font, false), !LibraryLooksAtSpaces(font, false)) << name;
     }
 }
 
