@@ -12,6 +12,7 @@
 #include <bit>
 #include <cctype>
 #include <clocale>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -81,7 +82,11 @@ enum : UInt16 {
     kValueFields = 0x00FF,
 };
 
+/// A record of a tag and an offset, and one of a range of glyphs and a value: of three fields each.
 constexpr size_t kTagRecordSize = 6;
+constexpr size_t kRangeRecordSize = 6;
+/// A glyph's advance and side bearing in the horizontal metrics.
+constexpr size_t kLongMetricSize = 4;
 
 /// Reads the big-endian fields of a table at offsets; a field past its end reads as 0 and spoils the reading.
 class Fields {
@@ -130,7 +135,7 @@ std::optional<UInt16> CoverageIndex(Fields& ioTable, size_t inBase, size_t inOff
                 return UInt16(middle);
             (glyph < inGlyph ? low = middle + 1 : high = middle);
         } else if (format == 2) {
-            const size_t range = coverage + 4 + kTagRecordSize * middle;
+            const size_t range = coverage + 4 + kRangeRecordSize * middle;
             const UInt16 first = ioTable.U16(range);
             if (inGlyph < first)
                 high = middle;
@@ -167,7 +172,7 @@ UInt16 ClassOf(Fields& ioTable, size_t inBase, size_t inOffsetPlace, DwGlyph inG
     size_t high = ioTable.U16(definition + 2);
     while (low < high && !ioTable.Spoilt()) {
         const size_t middle = (low + high) / 2;
-        const size_t range = definition + 4 + kTagRecordSize * middle;
+        const size_t range = definition + 4 + kRangeRecordSize * middle;
         if (inGlyph < ioTable.U16(range))
             high = middle;
         else if (inGlyph > ioTable.U16(range + 2))
@@ -428,7 +433,6 @@ Plan MakePlan(DwFontRef inFont)
     Fields header(inFont->Table(Tag("hhea")));
     Fields profile(inFont->Table(Tag("maxp")));
     constexpr size_t kLongMetricsPlace = 34;
-    constexpr size_t kLongMetricSize = 4;
     constexpr size_t kBearingSize = 2;
     plan.longMetrics = header.U16(kLongMetricsPlace);
     const UInt16 glyphCount = profile.U16(4);
@@ -452,6 +456,12 @@ Plan MakePlan(DwFontRef inFont)
     }
     plan.usable = !substitutions.Spoilt() && !positionings.Spoilt() && !definitions.Spoilt();
     return plan;
+}
+
+/// A glyph's advance in the horizontal metrics: its own, or past the last of them, the last one's.
+SInt32 AdvanceIn(Fields& ioMetrics, const Plan& inPlan, DwGlyph inGlyph)
+{
+    return ioMetrics.U16(kLongMetricSize * std::min<size_t>(inGlyph, inPlan.longMetrics - 1));
 }
 
 const Plan& PlanOf(DwFontRef inFont)
@@ -544,11 +554,7 @@ private:
         return glyphClass < std::size(kClassProperties) ? kClassProperties[glyphClass] : 0;
     }
 
-    SInt32 AdvanceOf(DwGlyph inGlyph)
-    {
-        constexpr size_t kLongMetricSize = 4;
-        return fMetrics.U16(kLongMetricSize * std::min<size_t>(inGlyph, fPlan.longMetrics - 1));
-    }
+    SInt32 AdvanceOf(DwGlyph inGlyph) { return AdvanceIn(fMetrics, fPlan, inGlyph); }
 
     bool IsSkipped(const Lookup& inLookup, size_t inIndex) const
     {
@@ -919,7 +925,7 @@ bool IsListedInClass(Fields& ioTable, size_t inBase, size_t inOffsetPlace, UInt1
             && ioTable.U16(definition + 6 + 2 * (inGlyph - first)) == inClass;
     }
     for (UInt16 range = 0, count = ioTable.U16(definition + 2); range < count && !ioTable.Spoilt(); ++range) {
-        const size_t record = definition + 4 + kTagRecordSize * range;
+        const size_t record = definition + 4 + kRangeRecordSize * range;
         if (inGlyph >= ioTable.U16(record) && inGlyph <= ioTable.U16(record + 2))
             return ioTable.U16(record + 4) == inClass;
     }
@@ -959,9 +965,10 @@ public:
     {
     }
 
-    std::optional<bool> Reaches(UInt16 inLookup)
+    /// With only what the lookup sets, it and the lookups that its rules apply.
+    std::optional<bool> Reaches(UInt16 inLookup, bool inOnlySet)
     {
-        const bool reaches = Lookup(inLookup, false);
+        const bool reaches = Lookup(inLookup, inOnlySet);
         return fTable.Spoilt() ? std::nullopt : std::optional(reaches);
     }
 
@@ -1012,7 +1019,7 @@ private:
             return count;
         size_t covered = 0;
         for (UInt16 range = 0; range < count && !fTable.Spoilt(); ++range) {
-            const size_t record = coverage + 4 + kTagRecordSize * range;
+            const size_t record = coverage + 4 + kRangeRecordSize * range;
             const UInt16 first = fTable.U16(record);
             const UInt16 last = fTable.U16(record + 2);
             covered += last >= first ? size_t(last - first) + 1 : 0;
@@ -1216,6 +1223,265 @@ private:
     std::set<UInt16> fRecursed;
 };
 
+/// Whether a substitution lookup, applied to text of a set of glyphs alone, would set a glyph, as the library follows
+/// substitutions from a set: for those of the set at the lookup's place, the rules that the set matches, and the
+/// lookups that those rules apply. Rules that hang on the class of glyphs that a definition leaves out are not
+/// followed here.
+class SubstitutionClosure {
+public:
+    SubstitutionClosure(std::span<const UInt8> inTable, std::vector<DwGlyph> inGlyphs, size_t inGlyphCount)
+        : fTable(inTable)
+        , fGlyphs(std::move(inGlyphs))
+        , fGlyphCount(inGlyphCount)
+    {
+        std::ranges::sort(fGlyphs);
+    }
+
+    std::optional<bool> Sets(UInt16 inLookup)
+    {
+        const bool sets = Lookup(inLookup, fGlyphs, 0);
+        return fTable.Spoilt() || fUnknown ? std::nullopt : std::optional(sets);
+    }
+
+private:
+    using Glyphs = std::vector<DwGlyph>;
+    /// Lookups applied by rules of lookups applied by rules, and so on, beyond this many are not followed.
+    static constexpr int kDeepest = 8;
+
+    bool Has(DwGlyph inGlyph) const { return std::ranges::binary_search(fGlyphs, inGlyph); }
+    bool IsGlyph(size_t inGlyph) const { return inGlyph < fGlyphCount; }
+
+    /// Those of a set that a coverage covers, or whose class is one.
+    Glyphs Covered(const Glyphs& inGlyphs, size_t inBase, size_t inOffsetPlace)
+    {
+        Glyphs covered;
+        for (const DwGlyph glyph : inGlyphs) {
+            if (CoverageIndex(fTable, inBase, inOffsetPlace, glyph))
+                covered.push_back(glyph);
+        }
+        return covered;
+    }
+    Glyphs OfClass(const Glyphs& inGlyphs, size_t inBase, size_t inOffsetPlace, UInt16 inClass)
+    {
+        if (inClass == 0)
+            fUnknown = true;
+        Glyphs found;
+        for (const DwGlyph glyph : inGlyphs) {
+            if (ClassOf(fTable, inBase, inOffsetPlace, glyph) == inClass)
+                found.push_back(glyph);
+        }
+        return found;
+    }
+
+    bool Lookup(UInt16 inLookup, const Glyphs& inActive, int inDepth)
+    {
+        const size_t list = fTable.U16(8);
+        if (inDepth > kDeepest) {
+            fUnknown = true;
+            return false;
+        }
+        if (inLookup >= fTable.U16(list) || inActive.empty())
+            return false;
+        const size_t lookup = list + fTable.U16(list + 2 + 2 * inLookup);
+        const UInt16 kind = fTable.U16(lookup);
+        for (UInt16 subtable = 0, count = fTable.U16(lookup + 4); subtable < count && !fTable.Spoilt(); ++subtable) {
+            size_t place = lookup + fTable.U16(lookup + 6 + 2 * subtable);
+            UInt16 subkind = kind;
+            if (kind == kSubstitutionExtension) {
+                subkind = fTable.U16(place + 2);
+                place += fTable.U32(place + 4);
+            }
+            if (Subtable(subkind, place, inActive, inDepth))
+                return true;
+        }
+        return false;
+    }
+
+    /// Whether a list of glyphs, its count first, holds a glyph of the face.
+    bool ListSets(size_t inList)
+    {
+        for (UInt16 index = 0, count = fTable.U16(inList); index < count && !fTable.Spoilt(); ++index) {
+            if (IsGlyph(fTable.U16(inList + 2 + 2 * index)))
+                return true;
+        }
+        return false;
+    }
+
+    bool Subtable(UInt16 inKind, size_t inPlace, const Glyphs& inActive, int inDepth)
+    {
+        const UInt16 format = fTable.U16(inPlace);
+        if (inKind == kContextSubstitution || inKind == kChainedSubstitution)
+            return Context(inKind == kChainedSubstitution, inPlace, inActive, inDepth);
+        for (const DwGlyph glyph : inActive) {
+            const std::optional<UInt16> covered = CoverageIndex(fTable, inPlace, inPlace + 2, glyph);
+            if (!covered)
+                continue;
+            switch (inKind) {
+            case kSingleSubstitution:
+                if (format == 1 ? IsGlyph(UInt16(glyph + fTable.S16(inPlace + 4)))
+                                : *covered < fTable.U16(inPlace + 4) && IsGlyph(fTable.U16(inPlace + 6 + 2 * *covered)))
+                    return true;
+                break;
+            case 2:
+            case 3:
+                if (*covered < fTable.U16(inPlace + 4) && ListSets(inPlace + fTable.U16(inPlace + 6 + 2 * *covered)))
+                    return true;
+                break;
+            case kLigatureSubstitution:
+                if (*covered < fTable.U16(inPlace + 4) && Ligates(inPlace + fTable.U16(inPlace + 6 + 2 * *covered)))
+                    return true;
+                break;
+            default:
+                // Reverse chaining, which is not followed here, and kinds that set nothing.
+                fUnknown = fUnknown || inKind == 8;
+                break;
+            }
+        }
+        return false;
+    }
+
+    bool Ligates(size_t inSet)
+    {
+        for (UInt16 each = 0, count = fTable.U16(inSet); each < count && !fTable.Spoilt(); ++each) {
+            const size_t ligature = inSet + fTable.U16(inSet + 2 + 2 * each);
+            const UInt16 components = fTable.U16(ligature + 2);
+            bool allHeld = true;
+            for (UInt16 component = 1; component < components && allHeld; ++component)
+                allHeld = Has(fTable.U16(ligature + 2 + 2 * component));
+            if (allHeld && IsGlyph(fTable.U16(ligature)))
+                return true;
+        }
+        return false;
+    }
+
+    /// Whether each value of a rule's part has a glyph of the set: a glyph, or a class of a definition.
+    bool PartMatches(size_t inValues, size_t inCount, bool inByClass, size_t inBase, size_t inDefinition)
+    {
+        for (size_t index = 0; index < inCount && !fTable.Spoilt(); ++index) {
+            const UInt16 value = fTable.U16(inValues + 2 * index);
+            if (inByClass ? OfClass(fGlyphs, inBase, inDefinition, value).empty() : !Has(value))
+                return false;
+        }
+        return true;
+    }
+
+    /// Follows the lookups that a matched rule applies, each to the glyphs of the set at its place in the input.
+    bool Follow(
+        size_t inRecords, size_t inCount, const std::function<Glyphs(size_t)>& inAt, size_t inInputs, int inDepth)
+    {
+        for (size_t index = 0; index < inCount && !fTable.Spoilt(); ++index) {
+            const UInt16 place = fTable.U16(inRecords + 4 * index);
+            if (place < inInputs && Lookup(fTable.U16(inRecords + 4 * index + 2), inAt(place), inDepth + 1))
+                return true;
+        }
+        return false;
+    }
+
+    bool Context(bool inIsChained, size_t inPlace, const Glyphs& inActive, int inDepth)
+    {
+        const UInt16 format = fTable.U16(inPlace);
+        if (format == 3)
+            return Coverages(inIsChained, inPlace, inActive, inDepth);
+        if (format != 1 && format != 2)
+            return false;
+        const bool byClass = format == 2;
+        if (byClass && Covered(fGlyphs, inPlace, inPlace + 2).empty())
+            return false;
+        const size_t setsPlace = !byClass ? inPlace + 4 : inPlace + (inIsChained ? 10 : 6);
+        const size_t inputDefinition = inPlace + (inIsChained ? 6 : 4);
+        const Glyphs active = Covered(inActive, inPlace, inPlace + 2);
+        for (const DwGlyph glyph : active) {
+            const UInt16 set = byClass ? ClassOf(fTable, inPlace, inputDefinition, glyph)
+                                       : *CoverageIndex(fTable, inPlace, inPlace + 2, glyph);
+            if (set >= fTable.U16(setsPlace) || fTable.U16(setsPlace + 2 + 2 * set) == 0)
+                continue;
+            const Glyphs first = byClass ? OfClass(active, inPlace, inputDefinition, set) : Glyphs { glyph };
+            const size_t rules = inPlace + fTable.U16(setsPlace + 2 + 2 * set);
+            for (UInt16 rule = 0, count = fTable.U16(rules); rule < count && !fTable.Spoilt(); ++rule) {
+                if (Rule(inIsChained, byClass, inPlace, rules + fTable.U16(rules + 2 + 2 * rule), first, inDepth))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    bool Rule(bool inIsChained, bool inByClass, size_t inPlace, size_t inRule, const Glyphs& inFirst, int inDepth)
+    {
+        size_t at = inRule;
+        const size_t definitions = inPlace + 4;
+        if (inIsChained) {
+            const UInt16 backtracks = fTable.U16(at);
+            if (!PartMatches(at + 2, backtracks, inByClass, inPlace, definitions))
+                return false;
+            at += 2 + 2 * size_t(backtracks);
+        }
+        const size_t inputDefinition = inIsChained ? definitions + 2 : definitions;
+        const UInt16 inputs = fTable.U16(at);
+        const size_t inputPlace = at + (inIsChained ? 2 : 4);
+        const size_t rest = inputs > 0 ? inputs - 1 : 0;
+        if (!PartMatches(inputPlace, rest, inByClass, inPlace, inputDefinition))
+            return false;
+        size_t records = inputPlace + 2 * rest;
+        UInt16 recordCount = fTable.U16(at + 2);
+        if (inIsChained) {
+            const UInt16 aheads = fTable.U16(records);
+            if (!PartMatches(records + 2, aheads, inByClass, inPlace, definitions + 4))
+                return false;
+            recordCount = fTable.U16(records + 2 + 2 * size_t(aheads));
+            records += 4 + 2 * size_t(aheads);
+        }
+        const auto at_ = [&](size_t inPlaceInInput) -> Glyphs {
+            if (inPlaceInInput == 0)
+                return inFirst;
+            const UInt16 value = fTable.U16(inputPlace + 2 * (inPlaceInInput - 1));
+            return inByClass ? OfClass(fGlyphs, inPlace, inputDefinition, value)
+                             : (Has(value) ? Glyphs { value } : Glyphs {});
+        };
+        return Follow(records, recordCount, at_, inputs, inDepth);
+    }
+
+    bool Coverages(bool inIsChained, size_t inPlace, const Glyphs& inActive, int inDepth)
+    {
+        const auto allMatch = [&](size_t inOffsets, size_t inCount) {
+            for (size_t index = 0; index < inCount && !fTable.Spoilt(); ++index) {
+                if (Covered(fGlyphs, inPlace, inOffsets + 2 * index).empty())
+                    return false;
+            }
+            return true;
+        };
+        size_t inputPlace = inPlace + 2;
+        if (inIsChained) {
+            const UInt16 backtracks = fTable.U16(inPlace + 2);
+            if (!allMatch(inPlace + 4, backtracks))
+                return false;
+            inputPlace = inPlace + 4 + 2 * size_t(backtracks);
+        }
+        const UInt16 inputs = fTable.U16(inputPlace);
+        const size_t coverages = inputPlace + (inIsChained ? 2 : 4);
+        if (inputs == 0 || !allMatch(coverages, inputs))
+            return false;
+        size_t records = coverages + 2 * size_t(inputs);
+        UInt16 recordCount = fTable.U16(inPlace + 4);
+        if (inIsChained) {
+            const UInt16 aheads = fTable.U16(records);
+            if (!allMatch(records + 2, aheads))
+                return false;
+            recordCount = fTable.U16(records + 2 + 2 * size_t(aheads));
+            records += 4 + 2 * size_t(aheads);
+        }
+        const Glyphs first = Covered(inActive, inPlace, coverages);
+        const auto at = [&](size_t inPlaceInInput) {
+            return inPlaceInInput == 0 ? first : Covered(fGlyphs, inPlace, coverages + 2 * inPlaceInInput);
+        };
+        return Follow(records, recordCount, at, inputs, inDepth);
+    }
+
+    Fields fTable;
+    Glyphs fGlyphs;
+    const size_t fGlyphCount;
+    bool fUnknown = false;
+};
+
 }
 
 std::optional<std::vector<PlainGlyph>> ShapePlain(
@@ -1241,10 +1507,6 @@ std::optional<std::vector<PlainGlyph>> ShapePlain(
     return run.Glyphs();
 }
 
-}
-
-namespace Text {
-
 std::optional<std::vector<UInt16>> PlainPlannedLookups(DwFontRef inFont, bool inIsSubstitution, bool inCountsFractions)
 {
     const Plan& plan = PlanOf(inFont);
@@ -1262,7 +1524,7 @@ std::optional<std::vector<UInt16>> PlainPlannedLookups(DwFontRef inFont, bool in
 std::optional<bool> PlainLookupReaches(DwFontRef inFont, bool inIsSubstitution, UInt16 inLookup, DwGlyph inGlyph)
 {
     return LookupReach(inFont->Table(Tag(inIsSubstitution ? "GSUB" : "GPOS")), inIsSubstitution, inGlyph)
-        .Reaches(inLookup);
+        .Reaches(inLookup, false);
 }
 
 std::optional<bool> PlainLooksAtSpaces(DwFontRef inFont, bool inCountsFractions)
@@ -1287,6 +1549,38 @@ std::optional<bool> PlainLooksAtSpaces(DwFontRef inFont, bool inCountsFractions)
         }
     }
     return false;
+}
+
+std::optional<bool> PlainSubstitutesNone(DwFontRef inFont, std::span<const DwGlyph> inGlyphs)
+{
+    const Plan& plan = PlanOf(inFont);
+    const std::optional<std::vector<UInt16>> lookups = PlainPlannedLookups(inFont, true, false);
+    Fields profile(inFont->Table(Tag("maxp")));
+    const UInt16 glyphCount = profile.U16(4);
+    if (!lookups || profile.Spoilt())
+        return std::nullopt;
+    for (const UInt16 lookup : *lookups) {
+        for (const DwGlyph glyph : inGlyphs) {
+            const std::optional<bool> sets = LookupReach(plan.substitutions, true, glyph).Reaches(lookup, true);
+            if (!sets || *sets)
+                return sets.has_value() ? std::optional(false) : std::nullopt;
+        }
+        const std::optional<bool> sets =
+            SubstitutionClosure(plan.substitutions, { inGlyphs.begin(), inGlyphs.end() }, glyphCount).Sets(lookup);
+        if (!sets || *sets)
+            return sets.has_value() ? std::optional(false) : std::nullopt;
+    }
+    return true;
+}
+
+std::optional<SInt32> PlainAdvance(DwFontRef inFont, DwGlyph inGlyph)
+{
+    const Plan& plan = PlanOf(inFont);
+    if (!plan.usable || inGlyph >= plan.measuredGlyphs)
+        return std::nullopt;
+    Fields metrics(plan.horizontalMetrics);
+    const SInt32 advance = AdvanceIn(metrics, plan, inGlyph);
+    return metrics.Spoilt() ? std::nullopt : std::optional(advance);
 }
 
 }

@@ -42,4 +42,11 @@ std::optional<bool> PlainLookupReaches(DwFontRef inFont, bool inIsSubstitution, 
 /// or one of those lookups reaches the space's glyph; none when that cannot be told here.
 std::optional<bool> PlainLooksAtSpaces(DwFontRef inFont, bool inCountsFractions);
 
+/// Whether no substitution lookup of plain text applies to text of those glyphs alone: none sets a glyph of them,
+/// and none would set another from them; none when that cannot be told here.
+std::optional<bool> PlainSubstitutesNone(DwFontRef inFont, std::span<const DwGlyph> inGlyphs);
+
+/// A glyph's own advance, in the face's units, as the library reads it; none when it cannot be read here.
+std::optional<SInt32> PlainAdvance(DwFontRef inFont, DwGlyph inGlyph);
+
 }

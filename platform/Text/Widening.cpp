@@ -6,6 +6,7 @@
 #include "Dwend/Font.h"
 #include "Support/ByteStream.h"
 #include "Support/ScopeGuard.h"
+#include "Text/PlainShaping.h"
 
 #include <hb-ot.h>
 #include <hb.h>
@@ -43,7 +44,14 @@ struct Gain {
     SInt32 second = 0;
 };
 /// By glyph: those that gain nothing are left out.
-using Gains = std::unordered_map<hb_codepoint_t, Gain>;
+using Gains = std::unordered_map<DwGlyph, Gain>;
+/// In order.
+using GlyphSet = std::vector<DwGlyph>;
+
+bool Has(const GlyphSet& inGlyphs, DwGlyph inGlyph)
+{
+    return std::ranges::binary_search(inGlyphs, inGlyph);
+}
 
 /// The advance that a value record of a format adds, read at the reader's place, which it passes.
 std::optional<SInt32> ReadAdvance(BigEndianReader& ioTable, UInt16 inFormat)
@@ -70,8 +78,8 @@ size_t RecordSize(UInt16 inFormat)
 
 /// Keeps the larger advances of a pair of value records read one after the other from a place, the first for one
 /// glyph and the second for another.
-bool KeepLarger(BigEndianReader& ioTable, size_t inPlace, UInt16 inFirstFormat, UInt16 inSecondFormat,
-    hb_codepoint_t inFirst, hb_codepoint_t inSecond, Gains& ioGains)
+bool KeepLarger(BigEndianReader& ioTable, size_t inPlace, UInt16 inFirstFormat, UInt16 inSecondFormat, DwGlyph inFirst,
+    DwGlyph inSecond, Gains& ioGains)
 {
     ioTable.Seek(inPlace);
     const std::optional<SInt32> first = ReadAdvance(ioTable, inFirstFormat);
@@ -86,16 +94,16 @@ bool KeepLarger(BigEndianReader& ioTable, size_t inPlace, UInt16 inFirstFormat, 
 }
 
 /// Each of the glyphs that a coverage table holds, with its coverage index.
-std::optional<std::vector<std::pair<hb_codepoint_t, size_t>>> Covered(
-    BigEndianReader& ioTable, size_t inPlace, const hb_set_t* inGlyphs)
+std::optional<std::vector<std::pair<DwGlyph, size_t>>> Covered(
+    BigEndianReader& ioTable, size_t inPlace, const GlyphSet& inGlyphs)
 {
     ioTable.Seek(inPlace);
     const UInt16 format = ioTable.Read<UInt16>();
     const UInt16 count = ioTable.Read<UInt16>();
-    std::vector<std::pair<hb_codepoint_t, size_t>> covered;
+    std::vector<std::pair<DwGlyph, size_t>> covered;
     if (format == 1 && ioTable.Holds(count, sizeof(UInt16))) {
         for (size_t index = 0; index < count; ++index) {
-            if (const UInt16 glyph = ioTable.Read<UInt16>(); hb_set_has(inGlyphs, glyph))
+            if (const UInt16 glyph = ioTable.Read<UInt16>(); Has(inGlyphs, glyph))
                 covered.emplace_back(glyph, index);
         }
     } else if (format == 2 && ioTable.Holds(count, 3 * sizeof(UInt16))) {
@@ -103,7 +111,7 @@ std::optional<std::vector<std::pair<hb_codepoint_t, size_t>>> Covered(
             const UInt16 first = ioTable.Read<UInt16>();
             const UInt16 last = ioTable.Read<UInt16>();
             const UInt16 firstIndex = ioTable.Read<UInt16>();
-            for (hb_codepoint_t glyph = HB_SET_VALUE_INVALID; hb_set_next(inGlyphs, &glyph);) {
+            for (const DwGlyph glyph : inGlyphs) {
                 if (glyph >= first && glyph <= last)
                     covered.emplace_back(glyph, firstIndex + (glyph - first));
             }
@@ -115,7 +123,7 @@ std::optional<std::vector<std::pair<hb_codepoint_t, size_t>>> Covered(
 }
 
 /// The class that a class definition gives a glyph: 0 when it names it not.
-std::optional<UInt16> ClassOf(BigEndianReader& ioTable, size_t inPlace, hb_codepoint_t inGlyph)
+std::optional<UInt16> ClassOf(BigEndianReader& ioTable, size_t inPlace, DwGlyph inGlyph)
 {
     ioTable.Seek(inPlace);
     const UInt16 format = ioTable.Read<UInt16>();
@@ -143,11 +151,11 @@ std::optional<UInt16> ClassOf(BigEndianReader& ioTable, size_t inPlace, hb_codep
 }
 
 /// Each of the glyphs with the class that a class definition gives it.
-std::optional<std::vector<std::pair<hb_codepoint_t, UInt16>>> Classes(
-    BigEndianReader& ioTable, size_t inPlace, const hb_set_t* inGlyphs)
+std::optional<std::vector<std::pair<DwGlyph, UInt16>>> Classes(
+    BigEndianReader& ioTable, size_t inPlace, const GlyphSet& inGlyphs)
 {
-    std::vector<std::pair<hb_codepoint_t, UInt16>> classes;
-    for (hb_codepoint_t glyph = HB_SET_VALUE_INVALID; hb_set_next(inGlyphs, &glyph);) {
+    std::vector<std::pair<DwGlyph, UInt16>> classes;
+    for (const DwGlyph glyph : inGlyphs) {
         const std::optional<UInt16> found = ClassOf(ioTable, inPlace, glyph);
         if (!found)
             return std::nullopt;
@@ -157,7 +165,7 @@ std::optional<std::vector<std::pair<hb_codepoint_t, UInt16>>> Classes(
 }
 
 /// A single adjustment: each of the glyphs is taken to gain the most that any value gives.
-bool SingleGains(BigEndianReader& ioTable, size_t inStart, const hb_set_t* inGlyphs, Gains& ioGains)
+bool SingleGains(BigEndianReader& ioTable, size_t inStart, const GlyphSet& inGlyphs, Gains& ioGains)
 {
     const UInt16 format = ioTable.Read<UInt16>();
     ioTable.Skip(sizeof(UInt16));
@@ -171,13 +179,13 @@ bool SingleGains(BigEndianReader& ioTable, size_t inStart, const hb_set_t* inGly
         if (!KeepLarger(ioTable, records + index * RecordSize(valueFormat), valueFormat, 0, 0, 0, largest))
             return false;
     }
-    for (hb_codepoint_t glyph = HB_SET_VALUE_INVALID; hb_set_next(inGlyphs, &glyph);)
+    for (const DwGlyph glyph : inGlyphs)
         ioGains[glyph].first = std::max(ioGains[glyph].first, largest[0].first);
     return true;
 }
 
 /// A pair adjustment, for pairs of the glyphs alone.
-bool PairGains(BigEndianReader& ioTable, size_t inStart, const hb_set_t* inGlyphs, Gains& ioGains)
+bool PairGains(BigEndianReader& ioTable, size_t inStart, const GlyphSet& inGlyphs, Gains& ioGains)
 {
     const UInt16 format = ioTable.Read<UInt16>();
     const size_t coverage = inStart + ioTable.Read<UInt16>();
@@ -223,7 +231,7 @@ bool PairGains(BigEndianReader& ioTable, size_t inStart, const hb_set_t* inGlyph
             const size_t record = place + sizeof(UInt16) + pair * (sizeof(UInt16) + pairSize);
             ioTable.Seek(record);
             const UInt16 secondGlyph = ioTable.Read<UInt16>();
-            if (hb_set_has(inGlyphs, secondGlyph)
+            if (Has(inGlyphs, secondGlyph)
                 && !KeepLarger(
                     ioTable, record + sizeof(UInt16), firstFormat, secondFormat, firstGlyph, secondGlyph, ioGains))
                 return false;
@@ -234,7 +242,7 @@ bool PairGains(BigEndianReader& ioTable, size_t inStart, const hb_set_t* inGlyph
 
 /// Adds what a lookup's subtable of a type gives the glyphs; false for a type that may add more than its records
 /// say (cursive attachment, or lookups in context).
-bool SubtableGains(BigEndianReader& ioTable, UInt16 inType, size_t inStart, const hb_set_t* inGlyphs, Gains& ioGains)
+bool SubtableGains(BigEndianReader& ioTable, UInt16 inType, size_t inStart, const GlyphSet& inGlyphs, Gains& ioGains)
 {
     ioTable.Seek(inStart);
     switch (inType) {
@@ -249,7 +257,7 @@ bool SubtableGains(BigEndianReader& ioTable, UInt16 inType, size_t inStart, cons
 
 /// The most a positioning lookup adds to the advance of each of the glyphs in text of them alone, in font units: one
 /// subtable applies to each glyph as the glyph a value is for, and one more as the second of a pair.
-std::optional<Gains> LookupGains(BigEndianReader& ioTable, unsigned inLookup, const hb_set_t* inGlyphs)
+std::optional<Gains> LookupGains(BigEndianReader& ioTable, unsigned inLookup, const GlyphSet& inGlyphs)
 {
     constexpr size_t kLookupListPlace = 8;
     ioTable.Seek(kLookupListPlace);
@@ -281,56 +289,101 @@ std::optional<Gains> LookupGains(BigEndianReader& ioTable, unsigned inLookup, co
 }
 
 /// The glyphs of the printable Basic Latin characters that the font has.
-Owned<hb_set_t*, hb_set_destroy> BasicLatinGlyphs(DwFontRef inFont)
+GlyphSet BasicLatinGlyphs(DwFontRef inFont)
 {
-    Owned<hb_set_t*, hb_set_destroy> glyphs(hb_set_create());
+    GlyphSet glyphs;
     for (UTF32Char character = u' '; character <= u'~'; ++character) {
         if (const DwGlyph glyph = inFont->GlyphFor(character); glyph != 0)
-            hb_set_add(glyphs, glyph);
+            glyphs.push_back(glyph);
     }
+    std::ranges::sort(glyphs);
+    glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
     return glyphs;
 }
 
-/// Whether no substitution of the lookups can apply to text of those glyphs alone: none yields a glyph outside
-/// them, and none yields one of them.
-bool SubstitutesNone(hb_face_t* inFace, const hb_set_t* inLookups, const hb_set_t* inGlyphs)
+// What is asked of the font's lookups is read from its own tables where they can tell it, and else from HarfBuzz.
+
+Owned<hb_set_t*, hb_set_destroy> SetOf(const GlyphSet& inGlyphs)
 {
-    const Owned<hb_set_t*, hb_set_destroy> reached(hb_set_copy(inGlyphs));
-    hb_ot_layout_lookups_substitute_closure(inFace, inLookups, reached);
-    if (!hb_set_is_equal(reached, inGlyphs))
+    Owned<hb_set_t*, hb_set_destroy> set(hb_set_create());
+    for (const DwGlyph glyph : inGlyphs)
+        hb_set_add(set, glyph);
+    return set;
+}
+
+/// The lookups of a table that plain text is shaped with.
+std::vector<UInt16> PlainLookups(DwFontRef inFont, hb_tag_t inTable)
+{
+    if (std::optional<std::vector<UInt16>> own = PlainPlannedLookups(inFont, inTable == HB_OT_TAG_GSUB, false))
+        return std::move(*own);
+    std::vector<UInt16> lookups;
+    const auto planned = PlannedLookups(inFont, inTable, HB_SCRIPT_LATIN, false, false);
+    for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(planned, &lookup);)
+        lookups.push_back(UInt16(lookup));
+    return lookups;
+}
+
+/// Whether no substitution of plain text can apply to text of those glyphs alone: none yields a glyph outside them,
+/// and none yields one of them.
+bool SubstitutesNone(DwFontRef inFont, const GlyphSet& inGlyphs)
+{
+    if (const std::optional<bool> none = PlainSubstitutesNone(inFont, inGlyphs))
+        return *none;
+    hb_face_t* face = hb_font_get_face(inFont->shaper);
+    const auto lookups = PlannedLookups(inFont, HB_OT_TAG_GSUB, HB_SCRIPT_LATIN, false, false);
+    const Owned<hb_set_t*, hb_set_destroy> glyphs = SetOf(inGlyphs);
+    const Owned<hb_set_t*, hb_set_destroy> reached(hb_set_copy(glyphs));
+    hb_ot_layout_lookups_substitute_closure(face, lookups, reached);
+    if (!hb_set_is_equal(reached, glyphs))
         return false;
-    for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(inLookups, &lookup);) {
+    for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups, &lookup);) {
         const Owned<hb_set_t*, hb_set_destroy> made(hb_set_create());
-        hb_ot_layout_lookup_collect_glyphs(inFace, HB_OT_TAG_GSUB, lookup, nullptr, nullptr, nullptr, made);
-        hb_set_intersect(made, inGlyphs);
+        hb_ot_layout_lookup_collect_glyphs(face, HB_OT_TAG_GSUB, lookup, nullptr, nullptr, nullptr, made);
+        hb_set_intersect(made, glyphs);
         if (!hb_set_is_empty(made))
             return false;
     }
     return true;
 }
 
+/// Whether a positioning lookup reads or moves any of the glyphs.
+bool Touches(DwFontRef inFont, UInt16 inLookup, const GlyphSet& inGlyphs)
+{
+    bool isKnown = true;
+    for (const DwGlyph glyph : inGlyphs) {
+        const std::optional<bool> reaches = PlainLookupReaches(inFont, false, inLookup, glyph);
+        if (reaches.value_or(false))
+            return true;
+        isKnown = isKnown && reaches.has_value();
+    }
+    if (isKnown)
+        return false;
+    const Owned<hb_set_t*, hb_set_destroy> touched(hb_set_create());
+    hb_ot_layout_lookup_collect_glyphs(
+        hb_font_get_face(inFont->shaper), HB_OT_TAG_GPOS, inLookup, touched, touched, touched, touched);
+    hb_set_intersect(touched, SetOf(inGlyphs));
+    return !hb_set_is_empty(touched);
+}
+
+/// As the shaper gives an advance: in whole units.
+SInt32 AdvanceUnits(DwFontRef inFont, DwGlyph inGlyph)
+{
+    return PlainAdvance(inFont, inGlyph).value_or(hb_font_get_glyph_h_advance(inFont->shaper, inGlyph));
+}
+
 std::optional<BasicLatinWidths> FindWidening(DwFontRef inFont)
 {
-    hb_face_t* face = hb_font_get_face(inFont->shaper);
     // Tracking is set by a table of its own, which no lookup tells of.
-    if (const Owned<hb_blob_t*, hb_blob_destroy> tracking(hb_face_reference_table(face, HB_TAG('t', 'r', 'a', 'k')));
-        hb_blob_get_length(tracking) > 0)
+    if (!inFont->Table(HB_TAG('t', 'r', 'a', 'k')).empty())
         return std::nullopt;
-    const Owned<hb_set_t*, hb_set_destroy> glyphs = BasicLatinGlyphs(inFont);
-    if (!SubstitutesNone(face, PlannedLookups(inFont, HB_OT_TAG_GSUB, HB_SCRIPT_LATIN, false, false), glyphs))
+    const GlyphSet glyphs = BasicLatinGlyphs(inFont);
+    if (!SubstitutesNone(inFont, glyphs))
         return std::nullopt;
 
-    const Owned<hb_blob_t*, hb_blob_destroy> blob(hb_face_reference_table(face, HB_OT_TAG_GPOS));
-    unsigned length = 0;
-    const char* data = hb_blob_get_data(blob, &length);
-    BigEndianReader table(data, length);
-    std::unordered_map<hb_codepoint_t, SInt32> widening;
-    const auto lookups = PlannedLookups(inFont, HB_OT_TAG_GPOS, HB_SCRIPT_LATIN, false, false);
-    for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups, &lookup);) {
-        const Owned<hb_set_t*, hb_set_destroy> touched(hb_set_create());
-        hb_ot_layout_lookup_collect_glyphs(face, HB_OT_TAG_GPOS, lookup, touched, touched, touched, touched);
-        hb_set_intersect(touched, glyphs);
-        if (hb_set_is_empty(touched))
+    BigEndianReader table(inFont->Table(HB_OT_TAG_GPOS));
+    std::unordered_map<DwGlyph, SInt32> widening;
+    for (const UInt16 lookup : PlainLookups(inFont, HB_OT_TAG_GPOS)) {
+        if (!Touches(inFont, lookup, glyphs))
             continue;
         const std::optional<Gains> gains = LookupGains(table, lookup, glyphs);
         if (!gains)
@@ -342,9 +395,7 @@ std::optional<BasicLatinWidths> FindWidening(DwFontRef inFont)
     for (char16_t character = u' '; character <= u'~'; ++character) {
         if (const DwGlyph glyph = inFont->GlyphFor(character); glyph != 0) {
             const auto found = widening.find(glyph);
-            // As the shaper gives an advance: its whole units over the em's.
-            const SInt32 units =
-                hb_font_get_glyph_h_advance(inFont->shaper, glyph) + (found != widening.end() ? found->second : 0);
+            const SInt32 units = AdvanceUnits(inFont, glyph) + (found != widening.end() ? found->second : 0);
             widths[character] = float(units) / float(inFont->unitsPerEm);
         }
     }

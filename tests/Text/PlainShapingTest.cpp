@@ -362,6 +362,60 @@ TEST(PlainShapingTest, TheLookupsOfPlainTextAndTheGlyphsTheyReachAreTheLibrarys)
     }
 }
 
+/// Whether the library finds that no substitution of plain text applies to text of the glyphs alone.
+bool LibrarySubstitutesNone(DwFontRef inFont, const std::vector<DwGlyph>& inGlyphs)
+{
+    hb_face_t* face = hb_font_get_face(inFont->shaper);
+    const auto lookups = PlannedLookups(inFont, HB_OT_TAG_GSUB, kLatin, false, false);
+    const Owned<hb_set_t*, hb_set_destroy> glyphs(hb_set_create());
+    for (const DwGlyph glyph : inGlyphs)
+        hb_set_add(glyphs, glyph);
+    const Owned<hb_set_t*, hb_set_destroy> reached(hb_set_copy(glyphs));
+    hb_ot_layout_lookups_substitute_closure(face, lookups, reached);
+    bool none = hb_set_is_equal(reached, glyphs);
+    for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups, &lookup);) {
+        const Owned<hb_set_t*, hb_set_destroy> made(hb_set_create());
+        hb_ot_layout_lookup_collect_glyphs(face, HB_OT_TAG_GSUB, lookup, nullptr, nullptr, nullptr, made);
+        hb_set_intersect(made, glyphs);
+        none = none && hb_set_is_empty(made);
+    }
+    return none;
+}
+
+// Line breaking tells whether plain text fits from the widest that its characters are set, read from the tables.
+TEST(PlainShapingTest, WhatTheWidestBasicLatinWidthsAreReadFromIsTheLibrarys)
+{
+    const std::u16string_view kSets[] = {
+        u" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~",
+        u"0123456789", u"fil", u"ij\u0307\u0308\u0301", u"aeiou\u0300\u0301\u0302\u0303\u0308",
+        u"\u00E0\u00E9\u00EE\u00F5\u00FC\u00DF\u0131\u0237", u"ffiflst"
+    };
+    for (const auto& [name, font] : Fonts()) {
+        for (const std::u16string_view characters : kSets) {
+            std::vector<DwGlyph> glyphs;
+            for (const char16_t character : characters) {
+                if (const DwGlyph glyph = font->GlyphFor(character); glyph != 0)
+                    glyphs.push_back(glyph);
+            }
+            std::ranges::sort(glyphs);
+            glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
+            const std::optional<bool> own = PlainSubstitutesNone(font, glyphs);
+            // Basic Latin is what line breaking asks about.
+            if (characters.size() > 90) {
+                ASSERT_TRUE(own.has_value()) << name;
+            }
+            if (own.has_value()) {
+                EXPECT_EQ(*own, LibrarySubstitutesNone(font, glyphs)) << name << ", \"" << Utf8(characters) << "\"";
+            }
+        }
+        const auto count = DwGlyph(std::min(hb_face_get_glyph_count(hb_font_get_face(font->shaper)), 0xFFFFu));
+        for (DwGlyph glyph = 0; glyph < count; ++glyph) {
+            ASSERT_EQ(PlainAdvance(font, glyph), hb_font_get_glyph_h_advance(font->shaper, glyph))
+                << name << " glyph " << glyph;
+        }
+    }
+}
+
 /// The first Latin letter in the font's range of letters that it lacks.
 std::optional<char16_t> MissingLetter(DwFontRef inFont)
 {
