@@ -85,6 +85,8 @@ enum : UInt16 {
 /// A record of a tag and an offset, and one of a range of glyphs and a value: of three fields each.
 constexpr size_t kTagRecordSize = 6;
 constexpr size_t kRangeRecordSize = 6;
+/// The library matches no sequence longer than this.
+constexpr UInt16 kLongestContext = 64;
 /// A glyph's advance and side bearing in the horizontal metrics.
 constexpr size_t kLongMetricSize = 4;
 
@@ -505,13 +507,15 @@ struct Slot {
 /// here.
 class PlainRun {
 public:
-    explicit PlainRun(const Plan& inPlan)
+    /// With room for the glyphs of as many units of text.
+    PlainRun(const Plan& inPlan, size_t inUnits)
         : fPlan(inPlan)
         , fSubstitutions(inPlan.substitutions)
         , fPositionings(inPlan.positionings)
         , fDefinitions(inPlan.definitions)
         , fMetrics(inPlan.horizontalMetrics)
     {
+        fSlots.reserve(inUnits);
     }
 
     /// False when the glyph is a mark, or one the face does not hold.
@@ -657,23 +661,24 @@ private:
         for (UInt16 each = 0, count = table.U16(set); each < count && !table.Spoilt(); ++each) {
             const size_t ligature = set + table.U16(set + 2 + 2 * each);
             const UInt16 components = table.U16(ligature + 2);
-            if (components == 0)
+            if (components == 0 || components > kLongestContext)
                 continue;
-            std::vector<size_t> matched { inIndex };
-            for (UInt16 component = 1; component < components; ++component) {
-                const std::optional<size_t> next = NextUnskipped(inLookup, matched.back());
-                if (!next || fSlots[*next].glyph != table.U16(ligature + 2 + 2 * component))
+            size_t last = inIndex;
+            UInt16 matched = 1;
+            for (; matched < components; ++matched) {
+                const std::optional<size_t> next = NextUnskipped(inLookup, last);
+                if (!next || fSlots[*next].glyph != table.U16(ligature + 2 + 2 * matched))
                     break;
-                matched.push_back(*next);
+                last = *next;
             }
-            if (matched.size() != components)
+            if (matched != components)
                 continue;
             // Glyphs skipped between the components would be moved after the ligature.
-            if (matched.back() - inIndex + 1 != matched.size())
+            if (last - inIndex + 1 != components)
                 return Decline();
             if (!Replace(inIndex, table.U16(ligature), components > 1 ? kLigatureGlyph : 0))
                 return Decline();
-            fSlots.erase(fSlots.begin() + ptrdiff_t(inIndex + 1), fSlots.begin() + ptrdiff_t(matched.back() + 1));
+            fSlots.erase(fSlots.begin() + ptrdiff_t(inIndex + 1), fSlots.begin() + ptrdiff_t(last + 1));
             return inIndex + 1;
         }
         return std::nullopt;
@@ -1494,7 +1499,7 @@ std::optional<std::vector<PlainGlyph>> ShapePlain(
     const Plan& plan = PlanOf(inItem.font);
     if (!plan.usable)
         return std::nullopt;
-    PlainRun run(plan);
+    PlainRun run(plan, inItem.end - inItem.start);
     const std::u16string_view text = inText.substr(0, inItem.end);
     for (size_t index = inItem.start; index < inItem.end;) {
         const auto cluster = UInt32(index);
