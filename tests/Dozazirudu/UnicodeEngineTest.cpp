@@ -333,7 +333,7 @@ TEST_F(EngineTest, AReplaceThatTakesTheLFOfACRLFBreaksTheParagraphThatTheCRNowEn
     }
 }
 
-TEST_F(EngineTest, TextThatTakesTheStyleOfAReplacedReturnIsLaidOutInThatStyle)
+TEST_F(EngineTest, TextInAnotherStyleThanTheTextBeforeItIsLaidOutInItsOwnStyle)
 {
     constexpr SInt16 kLarge = 24;
     const auto large = [&](SInt32 inStart, SInt32 inEnd) {
@@ -374,6 +374,19 @@ TEST_F(EngineTest, TextThatTakesTheStyleOfAReplacedReturnIsLaidOutInThatStyle)
             EXPECT_EQ(Height(line).lineHeight, styled.lineHeight) << "wrapping " << int(wrap) << " " << c.start;
             EXPECT_EQ(Height(line).lineAscent, styled.lineAscent) << "wrapping " << int(wrap) << " " << c.start;
         }
+    }
+    // Text that takes the style of what it replaces, the style of the text after it and not of the text before:
+    // once the larger text before it goes, the line is as tall as its own style.
+    for (const Boolean wrap : { true, false }) {
+        ASSERT_EQ(fresh(wrap, u"ab\n"), noErr);
+        const TLineHeightInfo plain = Height(0);
+        ASSERT_EQ(fresh(wrap, u"wx\n"), noErr);
+        ASSERT_EQ(large(0, 1), noErr);
+        ASSERT_EQ(Replace(1, 2, u"ab"), noErr);
+        ASSERT_EQ(Replace(0, 1, u""), noErr);
+        ASSERT_EQ(Text(), u"ab\n");
+        EXPECT_EQ(Height(0).lineHeight, plain.lineHeight) << "wrapping " << int(wrap);
+        EXPECT_EQ(Height(0).lineAscent, plain.lineAscent) << "wrapping " << int(wrap);
     }
 }
 

@@ -510,8 +510,9 @@ OSStatus CUnicodeDozazirudu::ReplaceInEdit(SInt32 rangeStart, SInt32 rangeEnd, c
     }
 
     bool graphicTouches = false;
-    // New text in a run of its own is restyled in the paragraphs that hold it once they are made: a paragraph that
-    // the edit joins to the one after it keeps that one's layout, which knows nothing of the new run.
+    // New text in a run of its own, or in another run than the character before it, is restyled in the paragraphs
+    // that hold it once they are made: a layout gives text put into it the style of the text before it, and a
+    // paragraph that the edit joins to the one after it keeps that one's layout, which knows nothing of the new run.
     bool ownStyle = false;
     std::vector<UniChar> streamed;
     const UniChar* units = nullptr;
@@ -560,8 +561,10 @@ OSStatus CUnicodeDozazirudu::ReplaceInEdit(SInt32 rangeStart, SInt32 rangeEnd, c
         if (!skipRuns) {
             CRunObject* newRun = nullptr;
             SInt32 runLength = 0;
-            ownStyle = count > 0 && fRunsRanges->GetNextRun(rangeStart, &newRun, &runLength) >= 0 && runLength <= count;
-            if (ownStyle)
+            const bool found = count > 0 && fRunsRanges->GetNextRun(rangeStart, &newRun, &runLength) >= 0;
+            ownStyle =
+                found && (runLength <= count || (rangeStart > 0 && CharToRun(TCharOffset(rangeStart, true)) != newRun));
+            if (found && runLength <= count)
                 if (CTextLayoutObject* object =
                         fLayoutRanges->LayoutAt(fLayoutRanges->OffsetToRangeIndex(TCharOffset(rangeStart, false)));
                     object != nullptr)
