@@ -57,6 +57,44 @@ TEST_P(MenuTrackingTest, DragChoosesOnReleaseAndSendsItsEventsInOrder)
     EXPECT_EQ(GetMenuTrackingMode(), kMenuTrackingModeNone);
 }
 
+TEST_P(MenuTrackingTest, AnOpenMenusTypeIsKnownOnlyWhileMenusAreTracked)
+{
+    const auto typeOf = [](MenuRef inMenu) {
+        UInt16 type = 0xFFFF;
+        const OSStatus status = GetMenuType(inMenu, &type);
+        return std::pair { status, type };
+    };
+    fDesk.Press(Title(fFile)).Wait(kLongPress);
+    MoveToItem(fFile, kRecent);
+    ExpectOpen({ fFile }, kRecent).Wait(kSubmenuDelay);
+    ExpectOpen({ fFile, fSubmenu }, 0).Then([&] {
+        EXPECT_EQ(typeOf(fFile), std::pair(OSStatus { noErr }, UInt16 { kThemeMenuTypePullDown }));
+        EXPECT_EQ(typeOf(fSubmenu), std::pair(OSStatus { noErr }, UInt16 { kThemeMenuTypeHierarchical }));
+        EXPECT_EQ(GetMenuType(fFile, nullptr), paramErr);
+    });
+    MoveToFound([] { return kNowhere; }).Release();
+    EXPECT_EQ(TrackBar(), 0);
+    EXPECT_EQ(typeOf(fFile).first, paramErr);
+    EXPECT_EQ(typeOf(nullptr).first, menuInvalidErr);
+}
+
+TEST_P(MenuTrackingTest, AStickySessionWithNoMenuOpenEndsAfterTheDragLockTimeOut)
+{
+    constexpr EventTime kDefaultDragLock = 10;
+    MenuRef menu = nullptr;
+    MenuItemIndex item = 0;
+    EventTime started = 0, ended = 0;
+    fDesk.MoveTo(kNowhere).Run([&] {
+        started = GetCurrentEventTime();
+        EXPECT_EQ(_HandleMenuSelection(nullptr, nullptr, kMenuSelectSticky, &menu, &item), noErr);
+        ended = GetCurrentEventTime();
+    });
+    EXPECT_EQ(menu, nullptr);
+    EXPECT_GE(ended - started, kDefaultDragLock);
+    EXPECT_LT(ended - started, kDefaultDragLock + 1);
+    EXPECT_EQ(fReason, kPxMenuDismissedByTimeout);
+}
+
 TEST_P(MenuTrackingTest, ClickLeavesTheMenuOpenAndAHandledCommandGivesNothing)
 {
     fHandlesCommands = true;

@@ -165,6 +165,7 @@ OSStatus GetMenuType(MenuRef inMenu, UInt16* outType)
 try {
     PX_REQUIRE_MENU(inMenu, "GetMenuType", menuInvalidErr);
     PX_REQUIRE(gInMenuTracking, "exception_GetMenuType_NotTrackingMenus", paramErr);
+    PX_REQUIRE(outType != nullptr, nullptr, paramErr);
     *outType = menuData->GetMenuType();
     return noErr;
 }
