@@ -12,6 +12,7 @@
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Platform/Displays.h>
+#include <Platform/DwSInjection.h>
 #include <Platform/KyPreferences.h>
 
 #include <array>
@@ -180,6 +181,80 @@ TEST_F(MenuModelTest, MeasuringCondensesSeparatorsAndShowsOneAlternate)
     AppendMenu(menu, Counted("B"));
     CalcMenuSize(menu);
     EXPECT_EQ(Shown(menu), (Texts { "A", "-", "Close", "-", "B" }));
+}
+
+TEST_F(MenuModelTest, HeldModifiersShowTheBestMatchingAlternateOfEachGroup)
+{
+    constexpr UInt8 kNone = 0, kOption = kMenuOptionModifier, kShift = kMenuShiftModifier;
+    constexpr UInt8 kShiftControl = kMenuShiftModifier | kMenuControlModifier;
+    constexpr UInt8 kOptionShift = kMenuOptionModifier | kMenuShiftModifier;
+    const struct {
+        const char* items;
+        std::vector<UInt8> modifiers;
+        DwSEventFlags held;
+        Texts shown;
+    } cases[] = {
+        { "One/W;Two/W", { kNone, kOption }, 0, { "One" } },
+        { "One/W;Two/W", { kNone, kOption }, kDwSFlagOption, { "Two" } },
+        // Keys that every member needs count as held.
+        { "One/W;Two/W", { kOption, kOptionShift }, 0, { "One" } },
+        { "One/W;Two/W", { kOption, kOptionShift }, kDwSFlagShift, { "Two" } },
+        // No member's keys are all held: the one that needs the fewest is shown.
+        { "One/W;Two/W", { kShiftControl, kOption }, 0, { "Two" } },
+        { "One/W;Two/W", { kShift, kOption }, kDwSFlagControl, { "One" } },
+        { "One/W;Two/W", { kMenuNoCommandModifier, kNone }, 0, { "One" } },
+        { "One/W;Two/W", { kMenuNoCommandModifier, kNone }, kDwSFlagCommand, { "Two" } },
+        // Different keys make groups of one.
+        { "One/W;Two/Q", { kNone, kOption }, kDwSFlagOption, { "One", "Two" } },
+    };
+    const MenuDefSpec definition { kMenuDefProcPtr,
+        { [](SInt16, MenuRef, Rect*, Point, SInt16* ioItem) { *ioItem = 0; } } };
+    for (const auto& c : cases) {
+        const MenuRef menu = Make(c.items);
+        SetMenuDefinition(menu, &definition);
+        for (MenuItemIndex item = 1; item <= c.modifiers.size(); ++item) {
+            ChangeMenuItemAttributes(menu, item, kMenuItemAttrDynamic, 0);
+            SetMenuItemModifiers(menu, item, c.modifiers[item - 1]);
+        }
+        DwSInjectModifiers(c.held);
+        CalcMenuSize(menu);
+        DwSInjectModifiers(0);
+        EXPECT_EQ(Shown(menu), c.shown) << c.items << " holding " << c.held;
+    }
+}
+
+TEST_F(MenuModelTest, AnItemThatIsNotAPreviousAlternateStartsAGroupOfItsOwn)
+{
+    const MenuRef menu = Make("One/W;Two/W;Three/W;Four");
+    for (const MenuItemIndex item : { 1, 2, 3 })
+        ChangeMenuItemAttributes(menu, item, kMenuItemAttrDynamic, 0);
+    ChangeMenuItemAttributes(menu, 2, kMenuItemAttrNotPreviousAlternate, 0);
+    SetMenuItemModifiers(menu, 2, kMenuOptionModifier);
+
+    const struct {
+        MenuItemIndex item, first, last, primary;
+    } groups[] = {
+        { 1, 1, 1, 1 },
+        { 2, 2, 3, 3 },
+        { 3, 2, 3, 3 },
+    };
+    for (const auto& g : groups) {
+        MenuItemIndex first = 0, last = 0, primary = 0;
+        EXPECT_TRUE(_PxMenuFindDynamicGroup(menu, g.item, &first, &last, &primary)) << g.item;
+        EXPECT_EQ((std::array { first, last, primary }), (std::array { g.first, g.last, g.primary })) << g.item;
+    }
+    EXPECT_FALSE(_PxMenuFindDynamicGroup(menu, 4, nullptr, nullptr, nullptr));
+}
+
+TEST_F(MenuModelTest, InvalidatingTheItemsOfAClosedMenuMarksNoItem)
+{
+    const MenuRef menu = Make("One;Two");
+    EXPECT_EQ(InvalidateMenuItems(menu, 1, 2), noErr);
+    EXPECT_FALSE(IsMenuItemInvalid(menu, 1));
+    EXPECT_FALSE(IsMenuItemInvalid(menu, 2));
+    EXPECT_EQ(InvalidateMenuItems(menu, 0, 1), paramErr);
+    EXPECT_EQ(InvalidateMenuItems(menu, 2, 2), paramErr);
+    EXPECT_EQ(UpdateInvalidMenuItems(menu), noErr);
 }
 
 TEST_F(MenuModelTest, UserKeysReplaceTheApplications)
