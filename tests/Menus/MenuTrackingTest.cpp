@@ -95,6 +95,44 @@ TEST_P(MenuTrackingTest, AStickySessionWithNoMenuOpenEndsAfterTheDragLockTimeOut
     EXPECT_EQ(fReason, kPxMenuDismissedByTimeout);
 }
 
+TEST_P(MenuTrackingTest, EachLinkedMenuIsAnnouncedOpenAndClosedAndCarriesTheOpenAttributeMeanwhile)
+{
+    const MenuRef second = Make("Two", 210), third = Make("Three", 211);
+    SetNextMenu(fFile, second);
+    SetNextMenu(second, third);
+    const auto isOpen = [](MenuRef inMenu) {
+        return TestMenuSystemAttributes(GetMenuData(inMenu), kMenuAttrMenuIsOpen);
+    };
+    fDesk.Press(Title(fFile)).Wait(kLongPress).Then([&] {
+        for (const MenuRef menu : { fFile, second, third })
+            EXPECT_TRUE(isOpen(menu)) << GetMenuID(menu);
+    });
+    MoveToFound([] { return kNowhere; }).Release();
+    EXPECT_EQ(TrackBar(), 0);
+    SetNextMenu(fFile, nullptr);
+    EXPECT_EQ(fLog,
+        (Texts { "begin", "populate 200", "opening 200", "enable 200", "populate 210", "opening 210", "enable 210",
+            "populate 211", "opening 211", "enable 211", "closed 200", "closed 210", "closed 211", "end" }));
+    for (const MenuRef menu : { fFile, second, third })
+        EXPECT_FALSE(isOpen(menu)) << GetMenuID(menu);
+}
+
+TEST_P(MenuTrackingTest, MenuWindowsAreKeptForTwentySecondsAfterTheLastSessionEnds)
+{
+    const auto hasWindow = [this] { return GetMenuData(fFile)->GetPort() != nullptr; };
+    const auto openAndDismiss = [&] {
+        fDesk.Press(Title(fFile)).Wait(kLongPress);
+        MoveToFound([] { return kNowhere; }).Release();
+        EXPECT_EQ(TrackBar(), 0);
+    };
+    openAndDismiss();
+    EXPECT_TRUE(hasWindow());
+    fDesk.Wait(15).Run();
+    openAndDismiss();
+    fDesk.Wait(15).Then([&] { EXPECT_TRUE(hasWindow()) << "counted from the second session's end"; });
+    fDesk.Wait(6).Then([&] { EXPECT_FALSE(hasWindow()); }).Run();
+}
+
 TEST_P(MenuTrackingTest, ClickLeavesTheMenuOpenAndAHandledCommandGivesNothing)
 {
     fHandlesCommands = true;
