@@ -146,7 +146,8 @@ PX_CATCH(kDwSErrorFailure)
 
 KyDictionaryRef DwSCopyCurrentSessionDictionary()
 try {
-    return MakeDictionary({ { kDwSSessionOnConsoleKey, kKyBooleanTrue } }).Leak();
+    const bool onConsole = LockedServer()->sessionOnConsole;
+    return MakeDictionary({ { kDwSSessionOnConsoleKey, onConsole ? kKyBooleanTrue : kKyBooleanFalse } }).Leak();
 }
 PX_CATCH(nullptr)
 

@@ -357,6 +357,12 @@ try {
 }
 PX_CATCH()
 
+void DwSInjectSessionOnConsole(Boolean inOnConsole)
+try {
+    LockedServer()->sessionOnConsole = inOnConsole;
+}
+PX_CATCH()
+
 DwSError DwSInjectDisplaySize(SInt32 inWidth, SInt32 inHeight)
 try {
     return SuccessIf(LockedServer()->ResizeDisplay(inWidth, inHeight), kDwSErrorRangeCheck);

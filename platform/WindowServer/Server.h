@@ -69,6 +69,8 @@ public:
     std::unique_ptr<Host> host;
     double callCount = 0;
     double wakeCount = 0;
+    /// Whether the user's session is the one on the console, not one switched away from.
+    bool sessionOnConsole = true;
 
 private:
     void ScreenChanged();

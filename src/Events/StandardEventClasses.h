@@ -85,6 +85,10 @@ EventRef CopyDisplayUpdateEvent(EventTime inNextUpdate);
 /// Whether the user's session is on the console.
 Boolean IsUserSessionActive();
 
+/// Posts kEventSystemUserSessionDeactivated for the application when the window server says that the user's session
+/// is not on the console.
+void PostUserSessionDeactivatedIfNecessary();
+
 /// Hands the message of a high-level event to the inter-application event library, once.
 OSStatus ProcessHighLevelEvent(EventRef inEvent);
 

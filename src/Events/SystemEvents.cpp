@@ -54,6 +54,13 @@ void RegisterForUserSessionNotificationsIfNecessary()
     RegisterToolboxListener(SystemEventListenerProc, kToolboxMessageUserSessionDeactivated, nullptr);
 }
 
+/// Whether the window server says that the user's session is not the one on the console.
+bool IsSessionOffConsole()
+{
+    const auto session = Adopted(DwSCopyCurrentSessionDictionary());
+    return DictionaryValue<KyBooleanRef>(session, kDwSSessionOnConsoleKey) == kKyBooleanFalse;
+}
+
 void NotificationMsgHandler(KyKernelPortRef, void* inMessage, KyIndex inSize, void*)
 {
     EventTime nextUpdate = 0;
@@ -134,10 +141,15 @@ Boolean IsUserSessionActive()
 {
     static bool sFetched = false;
     if (!std::exchange(sFetched, true)) {
-        const auto session = Adopted(DwSCopyCurrentSessionDictionary());
-        if (DictionaryValue<KyBooleanRef>(session, kDwSSessionOnConsoleKey) == kKyBooleanFalse)
+        if (IsSessionOffConsole())
             sUserSessionActive = false;
         RegisterForUserSessionNotificationsIfNecessary();
     }
     return sUserSessionActive;
+}
+
+void PostUserSessionDeactivatedIfNecessary()
+{
+    if (IsSessionOffConsole())
+        NewEvent(kEventClassSystem, kEventSystemUserSessionDeactivated, kEventAttributeSendToAllHandlers).Post();
 }

@@ -6,7 +6,10 @@
 #include "Events/StandardEventClasses.h"
 #include "Support/ScopeGuard.h"
 
+#include <Platform/DwSInjection.h>
 #include <Plexa/SystemUIMode.h>
+
+#include <cstdlib>
 
 TEST(ApplicationEventTest, OnlyKnownKindsAreMadeAndNotificationsGoToEveryHandler)
 {
@@ -217,4 +220,40 @@ TEST(SystemEventTest, TheClockIsHeardWhileAHandlerListensAndTheSessionEvenAfterI
     const UInt32 queued = GetNumEventsInQueue(GetMainEventQueue());
     hear(kToolboxMessageSystemTimeChanged);
     EXPECT_EQ(GetNumEventsInQueue(GetMainEventQueue()), queued) << "nobody listens to the clock any more";
+}
+
+TEST(SystemEventTest, ASessionSwitchedAwayFromTheConsoleIsInactiveFromTheFirstQuestion)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // In a process of its own, so that the question is the first.
+    EXPECT_EXIT(
+        {
+            DwSInjectSessionOnConsole(false);
+            std::exit(IsUserSessionActive() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(IsUserSessionActive() ? 0 : 1), testing::ExitedWithCode(0), "");
+}
+
+TEST(SystemEventTest, TheSessionIsReportedDeactivatedOnlyWhileItIsNotOnTheConsole)
+{
+    constexpr EventTypeSpec kDeactivated { kEventClassSystem, kEventSystemUserSessionDeactivated };
+    const auto takeDeactivation = [&] {
+        EventRef taken = nullptr;
+        ReceiveNextEvent(1, &kDeactivated, kEventDurationNoWait, true, &taken);
+        return TestEvent(taken);
+    };
+    FlushEventsMatchingListFromQueue(GetMainEventQueue(), 1, &kDeactivated);
+
+    PostUserSessionDeactivatedIfNecessary();
+    EXPECT_EQ(takeDeactivation().get(), nullptr);
+
+    DwSInjectSessionOnConsole(false);
+    const ScopeExit back([] { DwSInjectSessionOnConsole(true); });
+    PostUserSessionDeactivatedIfNecessary();
+    const TestEvent posted = takeDeactivation();
+    ASSERT_NE(posted.get(), nullptr);
+    EXPECT_EQ(GetEventPriority(posted), UInt32 { kEventPriorityStandard });
+    EXPECT_EQ(GetEventAttributes(posted) & kEventAttributeSendToAllHandlers, kEventAttributeSendToAllHandlers);
+    EXPECT_EQ(takeDeactivation().get(), nullptr) << "one event for each call";
 }

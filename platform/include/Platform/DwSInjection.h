@@ -16,6 +16,8 @@ PLEXA_EXPORT void DwSInjectScroll(SInt32 inUp, SInt32 inLeft, Boolean inContinuo
 PLEXA_EXPORT void DwSInjectModifiers(DwSEventFlags inModifiers);
 /// The user switches to this application, or away from it.
 PLEXA_EXPORT void DwSInjectFocus(Boolean inHasFocus);
+/// The user switches to another session, or back: the session dictionary tells whether this one is on the console.
+PLEXA_EXPORT void DwSInjectSessionOnConsole(Boolean inOnConsole);
 /// Resizes the display; kDwSErrorRangeCheck for a size that it cannot have.
 PLEXA_EXPORT DwSError DwSInjectDisplaySize(SInt32 inWidth, SInt32 inHeight);
 
