@@ -1073,6 +1073,7 @@ TEST(PerformanceMenuTest, OnlyANonZeroNumberOrNumericTextAsksForTheBundle)
 TEST_F(MenuBarTest, DebugPrintersListTheBarAMenuWithItsItemsAndOneItem)
 {
     const MenuRef file = Install(128, "File");
+    ChangeMenuAttributes(file, kMenuAttrExcludesMarkColumn | kMenuAttrCondenseSeparators, 0);
     SetMenuItemCommandID(file, 1, 'open');
     SetItemCmd(file, 1, 'O');
     SetItemMark(file, 2, 0x12);
@@ -1104,6 +1105,7 @@ TEST_F(MenuBarTest, DebugPrintersListTheBarAMenuWithItsItemsAndOneItem)
     for (const std::string& line :
         { printed("MenuRef:\t  0x%08lX\n", address(file)), std::string("Item Icon  Cmd Key   Mark   CmdID E V Text\n"),
             std::string("---- ---- -------- -------- ----- - - ----\n"),
+            std::string("Attributes          : ExcludesMarkColumn, CondenseSeparators, ReceivedInit, HasBeenSubmenu\n"),
             std::string("0001 0000 0x4F 'O' 0x00 ' '  open Y Y One\n"),
             std::string("0002 0000 0x00 ' ' 0x12 '\x12'       N N Two\n") })
         EXPECT_NE(dump.find(line), std::string::npos) << line << " in\n" << dump;

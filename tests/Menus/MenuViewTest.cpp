@@ -548,6 +548,97 @@ TEST_F(MenuViewTest, FloatsTravelAsIntegersRoundedAwayFromZeroAbove)
     }
 }
 
+TEST_F(MenuViewTest, EachItemIsAPartFoundByItsRowAndTheViewScrollsByOneRowOfTheMenuFont)
+{
+    // A separator and a disabled item are parts like the others.
+    const MenuRef menu = Make("One;-;(Off;Four", 300);
+    constexpr MenuItemIndex kCount = 4;
+    std::vector<PxRect> rows(kCount + 1);
+    const auto partAt = [](PxViewRef inView, float inX, float inY) {
+        const PxPoint point { inX, inY };
+        PxViewPartCode part = -1;
+        EXPECT_EQ(PxViewGetPartHit(inView, &point, &part), noErr);
+        return part;
+    };
+    const auto check = [&] {
+        const PxViewRef view = GetMenuData(menu)->GetPrimaryView();
+        for (MenuItemIndex item = 1; item <= kCount; ++item) {
+            SCOPED_TRACE(item);
+            ASSERT_EQ(_PxViewGetPartBounds(view, item, &rows[item]), noErr);
+            ASSERT_GT(rows[item].size.height, 0);
+            for (const float y : { rows[item].origin.y, DwRectGetMidY(rows[item]), DwRectGetMaxY(rows[item]) - 1 })
+                EXPECT_EQ(partAt(view, DwRectGetMidX(rows[item]), y), item) << y;
+        }
+        EXPECT_EQ(partAt(view, DwRectGetMidX(rows[kCount]), DwRectGetMaxY(rows[kCount])), kControlNoPart);
+        const PxRect untouched { { 1, 2 }, { 3, 4 } };
+        PxRect beyond = untouched;
+        EXPECT_EQ(_PxViewGetPartBounds(view, kCount + 1, &beyond), paramErr);
+        EXPECT_TRUE(DwRectEqualToRect(beyond, untouched));
+    };
+    fDesk.Wait(0.2).Then(check).Key(kVirtualKeyEscape);
+    TrackPopUp(menu);
+
+    // The view by itself, outside the window that would fit the scrolled items between arrows.
+    const MenuRef alone = Make("One;-;(Off;Four", 301);
+    const PxSize aloneSize = SizeOf(alone);
+    PxViewRef view = nullptr;
+    ASSERT_EQ(PxMenuGetContentView(alone, kThemeMenuTypePopUp, &view), noErr);
+    const PxPoint location { 0, 40 };
+    ASSERT_EQ(_PxViewScrollToLocation(view, &location), noErr);
+    PxSize image {}, shown {}, line {};
+    PxPoint origin {};
+    ASSERT_EQ(_PxViewGetScrollingInfo(view, &image, &shown, &line, &origin), noErr);
+    EXPECT_TRUE(DwPointEqualToPoint(origin, location));
+    EXPECT_EQ(line.width, 0);
+    EXPECT_EQ(line.height, rows[1].size.height) << "one row of a plain item of the menu font";
+    EXPECT_EQ(image.height, aloneSize.height);
+    EXPECT_EQ(image.width, aloneSize.width);
+}
+
+TEST_F(MenuViewTest, AnIconsSizeSettingWinsAndTheReducedKindsAreHalvedOrMini)
+{
+    // No 'cicn' resource is there: a classic icon number stands for a 32 x 32 icon.
+    constexpr SInt16 kIconNumber = 1;
+    const struct {
+        UInt8 command;
+        MenuIconSize setting;
+        SInt16 height, width;
+    } cases[] = {
+        { 0, kMenuIconSizeDefault, 32, 32 },
+        { 0, kMenuIconSizeSmall, 16, 16 },
+        { 0, kMenuIconSizeMini, 12, 16 },
+        { kMenuCmdSmallIcon, kMenuIconSizeDefault, 16, 16 },
+        { kMenuCmdShrunkenIcon, kMenuIconSizeDefault, 16, 16 },
+        { kMenuCmdTinyIcon, kMenuIconSizeDefault, 12, 16 },
+        { kMenuCmdSmallIcon, kMenuIconSizeLarge, 32, 32 },
+    };
+    const MenuRef menu = MakeCustom("1;2;3;4;5;6;7");
+    for (MenuItemIndex item = 1; item <= std::size(cases); ++item) {
+        SetItemIcon(menu, item, kIconNumber);
+        SetItemCmd(menu, item, cases[item - 1].command);
+        _SetMenuItemIconSize(menu, item, cases[item - 1].setting);
+    }
+    using Icon = std::pair<SInt16, SInt16>;
+    std::map<MenuItemIndex, Icon> icons;
+    const auto measured = [](EventHandlerCallRef inCall, EventRef inEvent, void* inIcons) {
+        const OSStatus status = CallNextEventHandler(inCall, inEvent);
+        (*static_cast<std::map<MenuItemIndex, Icon>*>(
+            inIcons))[GetParamOrZero<MenuItemIndex>(inEvent, kEventParamMenuItemIndex)] = {
+            GetParamOrZero<SInt16>(inEvent, kEventParamIconHeight),
+            GetParamOrZero<SInt16>(inEvent, kEventParamIconWidth)
+        };
+        return status;
+    };
+    const EventTypeSpec height { kEventClassMenu, kEventMenuMeasureItemHeight };
+    Owned<EventHandlerRef, RemoveEventHandler> handler;
+    InstallEventHandler(GetMenuEventTarget(menu), measured, 1, &height, &icons, handler.Out());
+    SizeOf(menu);
+    for (MenuItemIndex item = 1; item <= std::size(cases); ++item) {
+        const auto& c = cases[item - 1];
+        EXPECT_EQ(icons[item], Icon(c.height, c.width)) << "item " << item;
+    }
+}
+
 TEST_F(MenuViewTest, TheWidestMenuTakesSixTenthsOfTheScreenExactly)
 {
     constexpr float kGreatestShare = 0.6f;
