@@ -4,6 +4,7 @@
 
 #include "Foundation/FailingAllocations.h"
 #include "Menus/Source/Plugins/ContextualMenuPlugins.h"
+#include "Menus/Source/Plugins/PluginCommands.h"
 #include "Menus/Source/System/Services.h"
 #include "Support/DebugPrinting.h"
 #include "Support/Desk.h"
@@ -586,6 +587,43 @@ TEST_F(MenuSuppliersTest, PluginsStayLoadedUntilTheyAreReloaded)
     EXPECT_EQ(pluginCommands(), 0u);
     ReloadContextualMenuPlugins();
     EXPECT_GT(pluginCommands(), 0u);
+}
+
+TEST_F(MenuSuppliersTest, TheHelpItemLeadsTheMenuAboveASeparatorOrFollowsItsItemsBelowOne)
+{
+    ContextualMenuHelp help;
+    help.kyString = KYSTR("Guide");
+    help.visible = true;
+    const struct {
+        bool hasItems;
+        bool atTop;
+        bool enabled;
+        Texts shown;
+        MenuItemIndex helpItem;
+        UInt16 prefix;
+    } cases[] = {
+        { true, true, true, { "Guide", "-", "Own", "Other" }, 1, 2 },
+        { false, true, true, { "Guide" }, 1, 1 },
+        { true, false, false, { "Own", "Other", "-", "Guide" }, 4, 0 },
+        { false, false, true, { "Guide" }, 1, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hasItems << c.atTop << c.enabled);
+        const MenuRef menu = Own(NewMenu(0, Counted("")));
+        if (c.hasItems)
+            AppendMenu(menu, Counted("Own;Other"));
+        const Texts before = Shown(menu);
+        {
+            THelpMenuItems items;
+            help.enabled = c.enabled;
+            items.Add(menu, c.atTop, help);
+            EXPECT_EQ(Shown(menu), c.shown);
+            EXPECT_EQ(items.GetShowHelpItemNumber(), c.helpItem);
+            EXPECT_EQ(items.GetPrefixItemCount(), c.prefix);
+            EXPECT_EQ(IsMenuItemEnabled(menu, c.helpItem), c.enabled);
+        }
+        EXPECT_EQ(Shown(menu), before);
+    }
 }
 
 }
