@@ -6,6 +6,7 @@
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
 #include "TBObjects/ArchiveKeys.h"
+#include "TBObjects/PxObjectClass.h"
 #include "TBObjects/PxObjectInternal.h"
 
 #include <Plexa/Private/Private.h>
@@ -286,6 +287,20 @@ TEST(ObjectTest, ToolboxClassesStackTheirHandlersAndStayWhileInUse)
     const Level client("A");
     EXPECT_EQ(UnregisterToolboxObjectClass(client.ref), paramErr);
     EXPECT_EQ(UnregisterToolboxObjectClass(base), noErr);
+}
+
+TEST(ObjectTest, AToolboxClassNeedsEventsAndIsLookedUpAmongAllClasses)
+{
+    const EventTypeSpec type = { 'test', 1 };
+    const auto ignore = [](EventHandlerCallRef, EventRef, void*) -> OSStatus { return eventNotHandledErr; };
+    ToolboxObjectClassRef made = nullptr, found = nullptr;
+    EXPECT_EQ(RegisterToolboxObjectClass(KYSTR("eventless"), nullptr, 0, &type, ignore, nullptr, &made), paramErr);
+    EXPECT_EQ(FindToolboxObjectClass(KYSTR("eventless"), &found), noErr);
+    EXPECT_EQ(found, nullptr);
+
+    EXPECT_EQ(FindToolboxObjectClass(KYSTR("orvel.pxview"), &found), noErr);
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(KyEqual(PxObjectClass::GetPxObjectClassFromRef(found)->GetClassID(), KYSTR("orvel.pxview")));
 }
 
 TEST(ObjectTest, AToolboxClassThatMemoryIsShortForIsReportedAndLeavesNothing)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 TEST(ShapeTest, AHoleCanBeCutAndFilledInPlace)
 {
     const Shape hole(DwRectMake(4, 4, 2, 2));
@@ -112,6 +114,32 @@ TEST(ShapeTest, ANullRectangleGivesAnEmptyRegion)
     EXPECT_NE(_PxShapeGetNative(shape), nullptr);
     EXPECT_TRUE(PxShapeIsEmpty(shape));
     EXPECT_EQ(ToStdString(Adopted(KyCopyDescription(shape))).find("{null}"), std::string::npos);
+}
+
+TEST(ShapeTest, ACopyIsSetFromAnotherShapeMovedByWholeUnits)
+{
+    const Shape source(DwRectMake(0, 0, 10, 10));
+    const auto copy = Adopted(PxShapeCreateCopy(Adopted(source.MutableCopy())));
+    EXPECT_EQ(PxShapeOffset(const_cast<PxMutableShapeRef>(copy.Get()), 1, 1), paramErr);
+
+    EXPECT_EQ(_PxShapeSetShapeWithOffset(copy, 1.9f, -0.5f, const_cast<PxMutableShapeRef>(copy.Get())), paramErr);
+    EXPECT_EQ(_PxShapeSetShapeWithOffset(source, 1.9f, -0.5f, const_cast<PxMutableShapeRef>(copy.Get())), noErr);
+    EXPECT_TRUE(DwRectEqualToRect(BoundsOfShape(copy), DwRectMake(1, 0, 10, 10)));
+    const auto target = Adopted(PxShapeCreateMutable());
+    EXPECT_EQ(_PxShapeSetShapeWithShape(target, copy), noErr);
+    EXPECT_TRUE(Shape(target.Get()).Equals(copy));
+    EXPECT_EQ(_PxShapeSetShapeWithShape(target, nullptr), paramErr);
+}
+
+TEST(ShapeTest, DescribesItsBoundsTopFirstAndWhetherItIsOneRectangle)
+{
+    const Shape square(DwRectMake(1, 2, 3, 4));
+    const Shape pair = square | Shape(DwRectMake(10, 20, 1, 1));
+    const auto describe = [](PxShapeRef inShape) { return ToStdString(Adopted(KyCopyDescription(inShape))); };
+    char address[32];
+    std::snprintf(address, sizeof(address), "%p", static_cast<const void*>(square.Get()));
+    EXPECT_EQ(describe(square), std::string("<PxShape ") + address + ">{2 1 6 4} [rect]");
+    EXPECT_TRUE(describe(pair).ends_with("{2 1 21 11} [non-rect]")) << describe(pair);
 }
 
 TEST(TypeRegistryTest, KnowsTheLibrarysTypesAndGuardsAClients)

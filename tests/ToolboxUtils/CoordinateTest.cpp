@@ -8,6 +8,7 @@
 #include <Platform/DwSConnection.h>
 #include <Platform/DwSWindows.h>
 #include <Plexa/MenuBar.h>
+#include <Plexa/WindowGeometry.h>
 #include <Plexa/Windows.h>
 
 #include <gtest/gtest.h>
@@ -144,6 +145,19 @@ TEST(ScaleFactorTest, OnlyScaledWindowsAreMultipliedOnTheirWayToPixels)
         PxSize size { 3, 4 };
         PxSizeConvert(&size, kPxSpaceWindow, window, kPxSpaceDevice, nullptr);
         EXPECT_TRUE(DwSizeEqualToSize(size, { 1.5f * c.scale, 2 * c.scale })) << c.mode;
+
+        // Only a window that the framework scales has pixels for its server coordinates.
+        const float framework = c.mode == kPxWindowScaleModeFrameworkScaled ? 2 : 1;
+        PxPoint location { 20, 30 };
+        PlexkitDwWindowLocationToWindowPxPoint(window, &location);
+        EXPECT_TRUE(DwPointEqualToPoint(location, { 20 / framework, 30 / framework })) << c.mode;
+        Rect structure {};
+        ASSERT_EQ(GetWindowBounds(window, kWindowStructureRgn, &structure), noErr);
+        PxRect global { { 0.25f, 0.5f }, { 3, 4 } };
+        ASSERT_EQ(PlexkitWindowToGlobalPxRectScaled(window, &global), noErr);
+        const PxRect moved { { structure.left + 0.25f, structure.top + 0.5f }, { 3, 4 } };
+        const PxRect scaled = DwRectIntegral({ { moved.origin.x * 2, moved.origin.y * 2 }, { 6, 8 } });
+        EXPECT_TRUE(DwRectEqualToRect(global, framework == 1 ? moved : scaled)) << c.mode;
         DisposeWindow(window);
     }
 

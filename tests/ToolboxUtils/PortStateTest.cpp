@@ -8,6 +8,7 @@
 
 #include <Plexa/Controls.h>
 #include <Plexa/PxObject.h>
+#include <Plexa/PxShape.h>
 #include <Plexa/Views.h>
 #include <Plexa/Windows.h>
 
@@ -117,6 +118,42 @@ TEST(ClipTest, NarrowingNestsAndIsUndone)
     RestoreClip(&inner);
     PaintRect(&world.bounds);
     EXPECT_TRUE(EqualRgn(Marked(), OwnedRegion(kPatch)));
+}
+
+TEST(ClipTest, DrawingIsNarrowedToARectangleOrARegionAndTheClipComesBack)
+{
+    const World world;
+    const SavedClip outer(kPatch);
+    RgnHandle saved = nullptr;
+    const Rect corner = MakeRect(0, 0, 10, 10);
+    ASSERT_EQ(SetupClipForDrawing(world.port, &corner, &saved), noErr);
+    PaintRect(&world.bounds);
+    EXPECT_TRUE(EqualRgn(Marked(), OwnedRegion(MakeRect(3, 6, 10, 10))));
+    EXPECT_EQ(RestoreClipAfterDrawing(saved), noErr);
+    EXPECT_EQ(RestoreClipAfterDrawing(nullptr), noErr);
+
+    world.Clear();
+    ClipSaveInfo narrowed;
+    ASSERT_EQ(IntersectClipToRegion(OwnedRegion(MakeRect(15, 0, 40, 40)), &narrowed), noErr);
+    PaintRect(&world.bounds);
+    EXPECT_TRUE(EqualRgn(Marked(), OwnedRegion(MakeRect(15, 6, 21, 19))));
+    RestoreClip(&narrowed);
+    EXPECT_EQ(narrowed.saveClip, nullptr);
+    EXPECT_EQ(narrowed.resultClip, nullptr);
+    world.Clear();
+    PaintRect(&world.bounds);
+    EXPECT_TRUE(EqualRgn(Marked(), OwnedRegion(kPatch)));
+}
+
+TEST(ClipTest, AShapeBecomesThePortsClip)
+{
+    const World world;
+    const PxRect area = DwRectMake(2.5f, 4, 5, 6);
+    const auto shape = Adopted(PxShapeCreateWithRect(&area));
+    EXPECT_EQ(PxShapeSetSkClip(shape, nullptr), paramErr);
+    ASSERT_EQ(PxShapeSetSkClip(shape, world.port), noErr);
+    PaintRect(&world.bounds);
+    EXPECT_TRUE(EqualRgn(Marked(), OwnedRegion(MakeRect(2, 4, 8, 10))));
 }
 
 TEST(ClipTest, AMaskedCopyIsTheSameInAPicture)

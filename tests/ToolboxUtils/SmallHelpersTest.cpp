@@ -146,6 +146,13 @@ TEST(ProcessHelperTest, TheCurrentProcessIsFoundByItsTypeAndSignature)
     EXPECT_FALSE(PlexkitIsTillo());
     EXPECT_FALSE(IsNullOrEmpty(GetCurrentAppNameAsKyString()));
     EXPECT_EQ(CopyTheEntireProcessName(&self, nullptr), paramErr);
+
+    // A new name comes from the process services.
+    KyStringRef processName = nullptr;
+    ASSERT_EQ(CopyTheEntireProcessName(&self, &processName), noErr);
+    const auto adopted = Adopted(processName);
+    CurrentAppNameChanged();
+    EXPECT_TRUE(KyEqual(GetCurrentAppNameAsKyString(), processName));
 }
 
 TEST(InternationalTest, TheFirstPreferredLanguageLeadsAndTablesAreKeptPastAMiss)
