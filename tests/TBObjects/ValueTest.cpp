@@ -2,9 +2,11 @@
 
 #include "Support/Bitmap.h"
 #include "Support/KyValues.h"
+#include "Support/TestFolder.h"
 #include "TBObjects/PxDebugLog.h"
 #include "TBObjects/Shape.h"
 
+#include <Platform/Files.h>
 #include <Plexa/Events.h>
 #include <Plexa/Menus.h>
 #include <Plexa/Private/Private.h>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 
 TEST(ShapeTest, AHoleCanBeCutAndFilledInPlace)
 {
@@ -235,4 +238,28 @@ TEST(DebugLogTest, IndentsEachLineOnce)
     log.Write("c\n");
     log.WriteProperty("Count", "%d", 3);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "T\n    a\n\n    bc\n    Count               : 3\n");
+}
+
+TEST(DebugLogTest, WritesIntoAnOpenFileInPlaceOfStandardOutput)
+{
+    FSRef folder {};
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(TestFolder().c_str()), &folder, nullptr), noErr);
+    FSCatalogInfo info {};
+    ASSERT_EQ(FSGetCatalogInfo(&folder, kFSCatInfoNodeID | kFSCatInfoVolume, &info, nullptr, nullptr, nullptr), noErr);
+    constexpr UInt8 kName[] = { 3, 'l', 'o', 'g' };
+    FSSpec spec {};
+    FSMakeFSSpec(info.volume, static_cast<SInt32>(info.nodeID), kName, &spec);
+    ASSERT_EQ(FSpCreate(&spec, 'test', 'TEXT', smSystemScript), noErr);
+    SInt16 file = 0;
+    ASSERT_EQ(FSpOpenDF(&spec, fsRdWrPerm, &file), noErr);
+
+    testing::internal::CaptureStdout();
+    PxDebugLog log(file);
+    log.IncrementIndent();
+    log.Write(KYSTR("a\nb"));
+    log.WriteProperty("Ref count", "%ld", 3L);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(FSClose(file), noErr);
+    std::ifstream written(TestFolder() + "/log");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "    a\n    bRef count           : 3\n");
 }
