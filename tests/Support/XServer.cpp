@@ -17,7 +17,12 @@
 
 namespace {
 
+// A sanitized program runs several times slower, and more so on a busy machine: it is given longer to get there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr auto kTimeLimit = std::chrono::seconds(90);
+#else
 constexpr auto kTimeLimit = std::chrono::seconds(30);
+#endif
 constexpr auto kPollingTime = std::chrono::milliseconds(20);
 constexpr UInt32 kOpaque = 0xFF000000;
 
