@@ -6,6 +6,8 @@
 #include <Platform/KyBase.h>
 #include <Platform/OvDescriptors.h>
 #include <Plexa/KeyCodes.h>
+#include <Plexa/Private/PxObjectPrivate.h>
+#include <Plexa/PxObject.h>
 #include <Plexa/TypeCodes.h>
 #include <gtest/gtest.h>
 
@@ -488,4 +490,24 @@ TEST(MenuElementTest, AWalkOfARowShowsItsFieldsThenItsSlotsThenItsOtherKeysAndSt
         _MenuElementSetDataAtIndex(element, 0, callbackID, typeKyStringRef, sizeof(identifier), &identifier), paramErr);
     EXPECT_EQ(_MenuElementChangeBitfieldDataAtIndex(element, 1, KYSTR("orvel.pxelement.commandid"), 1, 0),
         elementKeyNotFoundErr);
+}
+
+TEST(MenuElementTest, AnElementIsDescribedByItsIdentifierAndPrintsTheValuesOfTheRowsThatHaveThem)
+{
+    Ref<MenuElementRef> element;
+    ASSERT_EQ(_MenuElementCreate(nullptr, KYSTR("File"), nullptr, element.Out()), noErr);
+    ASSERT_EQ(_MenuElementInsert(element, 1, 2), noErr);
+    ASSERT_EQ(_MenuElementSetLabel(element, 2, KYSTR("Open")), noErr);
+    const std::string description = ToStdString(Adopted(_PxObjectCopyDescription(element)));
+    EXPECT_TRUE(description.starts_with("MenuElement 0x") && description.ends_with(" File")) << description;
+
+    testing::internal::CaptureStdout();
+    PxObjectPrintDebugInfo(element);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(printed.starts_with("MenuElement 0x")) << printed;
+    EXPECT_NE(printed.find("row 0:\n"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("row 1:"), std::string::npos) << "a row without values is left out";
+    const std::string label = "orvel.pxelement.label";
+    EXPECT_NE(printed.find("row 2:\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find(label + std::string(40 - label.size(), ' ') + ": "), std::string::npos) << printed;
 }
