@@ -1734,3 +1734,45 @@ TEST_F(MenuModelTest, ANewTitleIsToldToEveryHandlerOfTheMenuAlone)
     SetMenuTitleWithKyString(menu, KYSTR("Other"));
     EXPECT_EQ(told[0].count + told[1].count, 4);
 }
+
+TEST_F(MenuModelTest, AnItemKeepsItsViewWhileItsClassIsEqualAndTheViewNamesTheMenuAsItsParent)
+{
+    const MenuRef menu = Make("a;b");
+    const auto viewOf = [&](MenuItemIndex inItem) {
+        PxViewRef view = nullptr;
+        EXPECT_EQ(_PxMenuGetItemView(menu, inItem, kThemeMenuTypePopUp, &view), noErr);
+        return view;
+    };
+    EXPECT_EQ(viewOf(1), nullptr) << "an item without a class has no view";
+
+    const Ref<KyStringRef> viewClass = MakeString(ToStdString(kPxViewClassID));
+    ASSERT_EQ(_PxMenuSetItemViewClass(menu, 1, viewClass, nullptr), noErr);
+    const PxViewRef view = viewOf(1);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(viewOf(1), view);
+    ASSERT_EQ(_PxMenuSetItemViewClass(menu, 1, kPxViewClassID, nullptr), noErr);
+    EXPECT_EQ(viewOf(1), view) << "an equal class in another string keeps the view";
+
+    // The view tells its menu as its parent, and answers every other attribute itself.
+    const auto attribute = [&](KyStringRef inName, Ref<KyTypeRef>& outValue) {
+        Owned<EventRef, ReleaseEvent> event;
+        CreateEvent(nullptr, kEventClassAccessibility, kEventAccessibleGetNamedAttribute, 0, 0, event.Out());
+        SetEventParameter(event, kEventParamAccessibleAttributeName, typeKyStringRef, sizeof(inName), &inName);
+        const OSStatus status =
+            SendEventToEventTargetWithOptions(event, GetControlEventTarget(view), kEventTargetDontPropagate);
+        KyTypeRef value = nullptr;
+        if (GetEventParameter(
+                event, kEventParamAccessibleAttributeValue, typeKyTypeRef, nullptr, sizeof(value), nullptr, &value)
+            == noErr)
+            outValue = Retained(value);
+        return status;
+    };
+    Ref<KyTypeRef> parent;
+    ASSERT_EQ(attribute(KYSTR("AXParent"), parent), noErr);
+    const auto menuElement =
+        Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(menu), 0));
+    EXPECT_TRUE(KyEqual(parent, menuElement));
+
+    ASSERT_EQ(_PxMenuSetItemViewClass(menu, 1, KYSTR("test.other.view"), nullptr), noErr);
+    EXPECT_EQ(viewOf(1), nullptr) << "another class drops the view, and one of no class makes none";
+}
