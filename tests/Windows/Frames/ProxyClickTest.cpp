@@ -2,6 +2,7 @@
 
 #include "FrameTest.h"
 #include "Support/TestFolder.h"
+#include "Windows/Source/WindowData.h"
 
 #include <filesystem>
 #include <fstream>
@@ -161,6 +162,72 @@ TEST_F(ProxyClickTest, ThePathGoesOnPastTheDesktopAndEndsAtTheTrash)
     const std::vector<std::string> inTrash = PathItems(window, kTrashFolderType, "junk");
     ASSERT_EQ(inTrash.size(), 2u);
     EXPECT_EQ(inTrash[0], "junk");
+}
+
+TEST_F(ProxyClickTest, TheProxyOfAWindowWaitingForItsSheetIsFoundAsTheTitleBarAndTheMenuBarHidesWhatLiesBelow)
+{
+    const WindowRef window = ShowWithProxy();
+    const Point icon = Middle(window, kWindowTitleProxyIconRgn);
+    const Rect structure = Bounds(window, kWindowStructureRgn);
+    const Point inWindow { static_cast<SInt16>(icon.v - structure.top), static_cast<SInt16>(icon.h - structure.left) };
+    const auto parts = [&] {
+        WindowRef found = nullptr;
+        WindowPartCode hit = inDesk;
+        EXPECT_EQ(_FindWindowPartHit(window, inWindow, &hit), noErr);
+        const WindowPartCode part = FindWindow(icon, &found);
+        EXPECT_EQ(found, window);
+        return std::pair(part, hit);
+    };
+    EXPECT_EQ(parts(), std::pair(WindowPartCode { inProxyIcon }, WindowPartCode { inProxyIcon }));
+
+    WindowRef sheet = nullptr;
+    const Rect sheetBounds { 0, 0, 60, 120 };
+    ASSERT_EQ(CreateNewWindow(kSheetWindowClass, kWindowNoAttributes, &sheetBounds, &sheet), noErr);
+    ASSERT_EQ(ShowSheetWindow(sheet, window), noErr);
+    fDesk.Run();
+    EXPECT_EQ(parts(), std::pair(WindowPartCode { inDrag }, WindowPartCode { inDrag }));
+    HideSheetWindow(sheet);
+    DisposeWindow(sheet);
+
+    MoveWindow(window, structure.left, 0, false);
+    fDesk.Run();
+    const Point bar { static_cast<SInt16>(GetMBarHeight() / 2), icon.h };
+    WindowRef found = window;
+    EXPECT_EQ(FindWindow(bar, &found), inMenuBar);
+    EXPECT_EQ(found, nullptr);
+}
+
+TEST_F(ProxyClickTest, AProxyIconWithoutAFileIsDraggedOnlyFromAnExistingDragAndEvenWhileModified)
+{
+    const WindowRef window = ShowWithProxy();
+    IconRef folderIcon = nullptr;
+    ASSERT_EQ(GetIconRef(kOnSystemDisk, kSystemIconsCreator, kGenericFolderIcon, &folderIcon), noErr);
+    RemoveWindowProxy(window);
+    ASSERT_EQ(SetWindowProxyIcon(window, folderIcon), noErr);
+    ReleaseIconRef(folderIcon);
+    SetWindowModified(window, true);
+    fDesk.Run();
+    EXPECT_TRUE(_CanWindowTrackProxyDrag(window));
+
+    const Point icon = Middle(window, kWindowTitleProxyIconRgn);
+    const WindowData* const data = GetWindowData(window);
+    EXPECT_EQ(TrackWindowProxyDrag(window, icon), errWindowDoesNotHaveProxy);
+    EXPECT_FALSE(data->GetDragHilite());
+
+    DragRef drag = nullptr;
+    const RgnHandle outline = NewRgn();
+    ASSERT_EQ(BeginWindowProxyDrag(window, &drag, outline), noErr);
+    fDesk.MoveTo(icon).Run();
+    OSStatus status = noErr;
+    fDesk.Press(icon).Release().Run([&] { status = TrackWindowProxyFromExistingDrag(window, icon, drag, outline); });
+    EXPECT_EQ(status, userCanceledErr);
+    EXPECT_TRUE(data->GetDragHilite()) << "the frame stays highlighted until the drag ends";
+    UInt16 flavors = 0;
+    EXPECT_EQ(CountDragItemFlavors(drag, 'prxy', &flavors), noErr);
+    EXPECT_EQ(flavors, 1) << "no file to add";
+    EXPECT_EQ(EndWindowProxyDrag(window, drag), noErr);
+    EXPECT_FALSE(data->GetDragHilite());
+    DisposeRgn(outline);
 }
 
 }
