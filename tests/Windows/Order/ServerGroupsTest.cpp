@@ -2,6 +2,9 @@
 #include "OrderFixture.h"
 
 #include "Windows/Source/Groups/WindowGroupData.h"
+#include "Windows/Source/Groups/WindowGroupsInternal.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +37,27 @@ TEST_F(ServerGroupsTest, OnlyAShownLayerTogetherPairIsAServerOrderingGroupLedByI
 
     Join(group, "C");
     EXPECT_EQ(data->fDwOrderingParent, nullptr) << "three windows";
+}
+
+// Nested move-together groups are one server movement group, kept in the outermost of them; a child group that does
+// not move together keeps its windows out of it.
+TEST_F(ServerGroupsTest, NestedMoveTogetherGroupsAreOneMovementGroupThatLeavesOutAChildThatDoesNotMoveTogether)
+{
+    Open("ABC");
+    const WindowGroupRef outer = MakeGroup(kWindowGroupAttrMoveTogether);
+    const WindowGroupRef inner = MakeGroup(kWindowGroupAttrMoveTogether, outer);
+    const WindowGroupRef apart = MakeGroup(0, outer);
+    Join(outer, "A");
+    Join(inner, "B");
+    Join(apart, "C");
+    const WindowGroupData* const data = GetGroupData(outer);
+    EXPECT_EQ(data->fMovementGroupContents, (std::vector { Window('A'), Window('B') }));
+    EXPECT_EQ(GetWindowGroupMovementParent(outer), Window('A')) << "the first that can be dragged";
+    EXPECT_EQ(GetWindowGroupMovementParent(inner), nullptr) << "kept in the outermost group";
+
+    SetWindowGroup(Window('B'), Documents());
+    EXPECT_EQ(std::ranges::count(data->fMovementGroupContents, Window('B')), 0);
+    EXPECT_FALSE(GetWindowData(Window('A'))->IsAsyncDragProhibited()) << "the one window left may be dragged alone";
 }
 
 }

@@ -91,6 +91,19 @@ TEST_F(ServerOptionsTest, TransformAndAlphaCheckTheirOutputBeforeTheWindowAndRea
     EXPECT_EQ(alpha, 0.5f);
 }
 
+TEST_F(ServerOptionsTest, FillingTheAlphaChannelTurnsEveryPixelOfTheWindowBlack)
+{
+    Open("A");
+    fDesk.Run();
+    Rect content {};
+    GetWindowBounds(Window('A'), kWindowContentRgn, &content);
+    const Point inside { static_cast<SInt16>(content.top + 5), static_cast<SInt16>(content.left + 5) };
+    ASSERT_NE(Desk::Pixel(inside), 0xFF000000u);
+    EXPECT_EQ(FillWindowAlphaChannel(Window('A'), 1.0f), noErr);
+    fDesk.Run();
+    EXPECT_EQ(Desk::Pixel(inside), 0xFF000000u);
+}
+
 TEST_F(ServerOptionsTest, InvalidatingTheShadowClearsTheWindowsRequestForIt)
 {
     Open("A");
