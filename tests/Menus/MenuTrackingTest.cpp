@@ -9,6 +9,7 @@
 #include "Menus/Source/MenuSysAttr.h"
 #include "Menus/Source/MenuViewCalls.h"
 #include "Menus/Source/MenuWindows.h"
+#include "Menus/Source/OpenMenus.h"
 #include "Support/ReportLog.h"
 #include "Support/SquareWindow.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
@@ -115,6 +116,54 @@ TEST_P(MenuTrackingTest, EachLinkedMenuIsAnnouncedOpenAndClosedAndCarriesTheOpen
             "populate 211", "opening 211", "enable 211", "closed 200", "closed 210", "closed 211", "end" }));
     for (const MenuRef menu : { fFile, second, third })
         EXPECT_FALSE(isOpen(menu)) << GetMenuID(menu);
+}
+
+TEST_P(MenuTrackingTest, AccessibilityHearsALinkedChainOpenAndCloseOnceThroughItsFirstMenu)
+{
+    const MenuRef second = Make("Two", 210);
+    SetNextMenu(fFile, second);
+    struct Heard {
+        AXUIElementRef first;
+        Texts names;
+    } heard { nullptr, {} };
+    const auto note = [](AXUIElementRef inElement, KyStringRef inName, void* ioHeard) {
+        auto& log = *static_cast<Heard*>(ioHeard);
+        log.names.push_back((KyEqual(inElement, log.first) ? "first " : "other ") + ToStdString(inName));
+    };
+    const auto observer = Adopted(AXObserverCreate(note, &heard));
+    const auto first = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(fFile), 0));
+    const auto linked = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(second), 0));
+    heard.first = first;
+    for (const AXUIElementRef element : { first.Get(), linked.Get() }) {
+        for (const char* name : { "AXMenuOpened", "AXMenuClosed" })
+            ASSERT_EQ(AXObserverAddNotification(observer, element, MakeString(name)), noErr);
+    }
+
+    fDesk.Press(Title(fFile)).Wait(kLongPress);
+    MoveToFound([] { return kNowhere; }).Release();
+    EXPECT_EQ(TrackBar(), 0);
+    fDesk.Run();
+    SetNextMenu(fFile, nullptr);
+    AXObserverInvalidate(observer);
+    EXPECT_EQ(heard.names, (Texts { "first AXMenuOpened", "first AXMenuClosed" }));
+}
+
+TEST_P(MenuTrackingTest, OnlyTheInnermostOpenMenuCanBeTakenOffTheList)
+{
+    fDesk.Press(Title(fFile)).Wait(kLongPress);
+    MoveToItem(fFile, kRecent);
+    ExpectOpen({ fFile }, kRecent).Wait(kSubmenuDelay);
+    ExpectOpen({ fFile, fSubmenu }, 0).Then([&] {
+        EXPECT_EQ(_RemoveOpenMenu(fFile), paramErr);
+        EXPECT_EQ(_CountOpenMenus(), 2u);
+        EXPECT_EQ(_GetIndOpenMenu(0), fFile);
+        EXPECT_EQ(_GetIndOpenMenu(1), fSubmenu);
+        EXPECT_EQ(_GetIndOpenMenu(2), nullptr);
+    });
+    MoveToFound([] { return kNowhere; }).Release();
+    EXPECT_EQ(TrackBar(), 0);
+    EXPECT_EQ(_CountOpenMenus(), 0u);
+    EXPECT_EQ(_RemoveOpenMenu(fFile), paramErr);
 }
 
 TEST_P(MenuTrackingTest, MenuWindowsAreKeptForTwentySecondsAfterTheLastSessionEnds)
