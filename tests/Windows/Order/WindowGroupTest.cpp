@@ -572,7 +572,11 @@ TEST_F(WindowGroupTest, ContentsAndIndexesHeedTheOptions)
 {
     Open("ABC");
     Join(MakeGroup(0), "B");
+    // The group's own visible windows are counted up to the first window of a child group.
+    constexpr UInt32 kOwnVisible = kWindowGroupContentsReturnWindows | kWindowGroupContentsVisible;
+    EXPECT_EQ(CountWindowGroupContents(Documents(), kOwnVisible), 1u);
     HideWindow(Window('A'));
+    EXPECT_EQ(CountWindowGroupContents(Documents(), kOwnVisible), 0u);
     EXPECT_EQ(CountWindowGroupContents(Documents(), kWindowGroupContentsReturnWindows), 2u);
     EXPECT_EQ(CountWindowGroupContents(Documents(), kAllWindowsBelow | kWindowGroupContentsVisible), 2u);
 
@@ -582,6 +586,10 @@ TEST_F(WindowGroupTest, ContentsAndIndexesHeedTheOptions)
         errWindowNotFound);
     EXPECT_EQ(count, 3u);
     EXPECT_EQ(items[1], Window('C'));
+    void* room[10] = {};
+    EXPECT_EQ(GetWindowGroupContents(Documents(), kAllWindowsBelow, std::size(room), &count, room), noErr);
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(room[3], nullptr);
 
     UInt32 index = 0;
     EXPECT_EQ(GetWindowIndex(Window('C'), Documents(), 0, &index), noErr);
