@@ -2388,6 +2388,74 @@ TEST_F(WindowObjectTest, AccessibilityHearsOfMovesResizesAndMinimisingAndOfAUser
     EXPECT_EQ(heardAfter([&] { CollapseWindow(window, false); }), Names { "AXWindowDeminiaturized" });
 }
 
+// The server drags a window by itself; the window hears of it as of any drag, and accessibility once, at its end.
+TEST_F(WindowObjectTest, ADragByTheServerIsToldAsADragAndAccessibilityHearsOfItOnceWhenTheWindowMoved)
+{
+    const WindowRef window = Make(kDocumentWindowClass,
+        kWindowStandardDocumentAttributes | kWindowCompositingAttribute | kWindowStandardHandlerAttribute
+            | kWindowAsyncDragAttribute);
+    ShowWindow(window);
+    fDesk.Run();
+    std::vector<std::string> heard;
+    const auto record = [](AXUIElementRef, KyStringRef inName, void* ioHeard) {
+        static_cast<std::vector<std::string>*>(ioHeard)->push_back(ToStdString(inName));
+    };
+    const auto observer = Adopted(AXObserverCreate(record, &heard));
+    const auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(window), 0));
+    ASSERT_EQ(AXObserverAddNotification(observer, element, KYSTR("AXWindowMoved")), noErr);
+    for (const UInt32 kind : { kEventWindowDragStarted, kEventWindowDragCompleted })
+        On(window, kind, [this, kind] { fKinds.push_back(kind); });
+    std::vector<UInt32> changes;
+    const EventTypeSpec changed { kEventClassWindow, kEventWindowBoundsChanged };
+    const auto recordChange = [](EventHandlerCallRef, EventRef inEvent, void* ioChanges) -> OSStatus {
+        UInt32 attributes = 0;
+        GetEventParameter(
+            inEvent, kEventParamAttributes, typeUInt32, nullptr, sizeof(attributes), nullptr, &attributes);
+        static_cast<std::vector<UInt32>*>(ioChanges)->push_back(attributes);
+        return eventNotHandledErr;
+    };
+    InstallEventHandler(GetWindowEventTarget(window), recordChange, 1, &changed, &changes, nullptr);
+
+    // What the server has already done to the window when the application hears that a drag began is no part of
+    // where the drag began.
+    const struct {
+        const char* drag;
+        std::vector<DwPoint> steps;
+        std::vector<std::string> heard;
+    } drags[] = {
+        { "in steps", { { 20, 15 }, { 40, 30 } }, { "AXWindowMoved" } },
+        { "in one motion", { { -30, 20 } }, { "AXWindowMoved" } },
+        { "away and back", { { 25, 0 }, { 0, 0 } }, {} },
+    };
+    for (const auto& d : drags) {
+        Rect title {};
+        GetWindowBounds(window, kWindowDragRgn, &title);
+        const DwPoint grab { float(title.left + title.right) / 2, float(title.top + title.bottom) / 2 };
+        heard.clear();
+        fKinds.clear();
+        changes.clear();
+        fDesk.Press(grab);
+        for (const DwPoint& step : d.steps)
+            fDesk.MoveTo(DwPoint { grab.x + step.x, grab.y + step.y });
+        fDesk.Release().Run();
+
+        Rect dragged {};
+        GetWindowBounds(window, kWindowDragRgn, &dragged);
+        const DwPoint last = d.steps.back();
+        EXPECT_EQ(std::make_tuple(dragged.left, dragged.top),
+            std::make_tuple(title.left + SInt16(last.x), title.top + SInt16(last.y)))
+            << d.drag;
+        EXPECT_EQ(heard, d.heard) << d.drag;
+        EXPECT_EQ(fKinds, (Kinds { kEventWindowDragStarted, kEventWindowDragCompleted })) << d.drag;
+        EXPECT_LE(changes.size(), d.steps.size()) << d.drag << ": a step that the record catches up with late is one";
+        for (const UInt32 attributes : changes)
+            EXPECT_EQ(attributes,
+                kWindowBoundsChangeUserDrag | kWindowBoundsChangeOriginChanged
+                    | kWindowBoundsChangeStructureOriginChanged)
+                << d.drag;
+    }
+}
+
 TEST_F(WindowObjectTest, CommandsGoOnToTheModalParentTheDrawersParentOrTheFocusAndThenToTheApplication)
 {
     constexpr WindowAttributes kDocument = kWindowStandardDocumentAttributes | kWindowStandardHandlerAttribute;

@@ -26,6 +26,16 @@ Rect BoundsOfWindow(WindowRef inWindow, WindowRegionCode inCode)
     return bounds;
 }
 
+/// Where the window's structure was when the record last heard from the server. The bounds that GetWindowBounds
+/// answers follow the server at once, so by the time a drag's first notice is read they have moved on with it.
+Rect RecordedStructureBounds(const WindowData* inWindow)
+{
+    const Point topLeft = ToSkPoint(inWindow->GetGlobalTopLeft());
+    Rect bounds = BoundsOf(inWindow->GetStructureRegion());
+    OffsetRect(&bounds, topLeft.h, topLeft.v);
+    return bounds;
+}
+
 void NotifyWindowMoved(WindowRef inWindow)
 {
     AXNotificationPxObjectNotify(KYSTR("AXWindowMoved"), reinterpret_cast<PxObjectRef>(inWindow), 0);
@@ -106,7 +116,7 @@ void HandleWindowWillMove(WindowRef inWindow)
     PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindowRef");
     SendSimpleWindowEvent(data, kEventWindowDragStarted, kEventTargetSendToAllHandlers);
     if (IsValidWindowPtr(inWindow))
-        kDragStartBounds.Set(inWindow, BoundsOfWindow(inWindow, kWindowStructureRgn));
+        kDragStartBounds.Set(inWindow, RecordedStructureBounds(data));
 }
 
 void HandleWindowMoveCompleted(WindowRef inWindow)
