@@ -2,6 +2,7 @@
 
 #include "GeometryFixture.h"
 
+#include "Controls/Source/PxViewInternal.h"
 #include "Events/EventsCore/EventIterator.h"
 #include "Support/ByteStream.h"
 #include "Support/ReportLog.h"
@@ -605,4 +606,31 @@ TEST_F(WindowGeometryTest, AColourTableGivesItsLastContentColourOrItsFirstOrWhit
                 << c.table;
         }
     }
+}
+
+// Erasing through a port cannot leave translucent pixels: a window that does not composite is given the opaque sheet
+// background for the translucent one, and still answers with the brush that it was given.
+TEST_F(WindowGeometryTest, ATranslucentBrushIsOpaqueInAPortAndAWindowWithoutABrushLeavesThePortAsItWas)
+{
+    for (const WindowAttributes attributes : { kWindowNoAttributes, kWindowCompositingAttribute }) {
+        const WindowRef window = Make(attributes);
+        ASSERT_EQ(SetThemeWindowBackground(window, kThemeBrushSheetBackgroundTransparent, false), noErr);
+        ThemeBrush brush = 0;
+        EXPECT_EQ(_GetWindowThemeBrush(window, &brush), noErr);
+        EXPECT_EQ(brush, kThemeBrushSheetBackgroundTransparent);
+        const UInt32 features = GetWindowData(window)->GetContentControl()->GetFeatures();
+        EXPECT_EQ((features & kPxViewIsOpaque) != 0, attributes == kWindowNoAttributes) << attributes;
+    }
+
+    const WindowRef window = Make(kWindowNoAttributes);
+    const RGBColor red { 0xFFFF, 0, 0 }, green { 0, 0xFFFF, 0 };
+    ASSERT_EQ(SetThemeWindowBackground(window, kThemeBrushDialogBackgroundActive, false), noErr);
+    ASSERT_EQ(SetWindowContentColor(window, &red), noErr);
+    const SavedPort saved(GetWindowPort(window));
+    RGBBackColor(&green);
+    EXPECT_EQ(SetThemeBackgroundForWindow(window, 32, true), noErr);
+    EXPECT_EQ(SetThemeTextColorForWindow(window, true, 32, true), errWindowPropertyNotFound);
+    RGBColor back {};
+    GetBackColor(&back);
+    EXPECT_EQ(std::tie(back.red, back.green, back.blue), std::tie(green.red, green.green, green.blue));
 }

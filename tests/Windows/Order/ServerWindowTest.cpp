@@ -4,6 +4,7 @@
 #include "Support/FreshProcess.h"
 #include "Support/ReportLog.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Platform/PlatformWindow.h"
 #include "Windows/Source/WindowClasses.h"
@@ -529,6 +530,30 @@ TEST_F(ServerWindowTest, AWindowAroundAServerWindowTakesItsPlaceAndFollowsOrLeav
     DwSReleaseWindow(connection, server);
 }
 
+TEST_F(ServerWindowTest, PortsUnboundFromTheirServerWindowStayWhereTheyWereOnTheScreen)
+{
+    Open("A", kDocumentWindowClass, kWindowCompositingAttribute);
+    MoveWindow(Window('A'), 230, 170, false);
+    const auto globalBounds = [&](CGrafPtr inPort) {
+        Rect bounds {};
+        GetPortBounds(inPort, &bounds);
+        const SavedPort saved(inPort);
+        LocalToGlobal(reinterpret_cast<Point*>(&bounds.top));
+        LocalToGlobal(reinterpret_cast<Point*>(&bounds.bottom));
+        return std::tuple(bounds.top, bounds.left, bounds.bottom, bounds.right);
+    };
+    WindowData* const data = GetWindowData(Window('A'));
+    const CGrafPtr ports[] = { data->GetGrafPort(), data->GetStructurePort() };
+    const auto before = std::tuple(globalBounds(ports[0]), globalBounds(ports[1]));
+    ASSERT_EQ(std::get<0>(std::get<0>(before)), 170);
+
+    const DwSWindowID server = ServerWindow('A');
+    UnbindFromPlatformWindow(data);
+    EXPECT_EQ(GetNativeWindowFromWindowRef(Window('A')), kDwSNullWindowID);
+    EXPECT_EQ(std::tuple(globalBounds(ports[0]), globalBounds(ports[1])), before);
+    DwSReleaseWindow(GetDwSConnectionID(), server);
+}
+
 TEST_F(ServerWindowTest, PointFindsTheFrontWindowAndNumberItsOwner)
 {
     Open("AB");
@@ -583,6 +608,63 @@ TEST_F(ServerWindowTest, TheBestFrontWindowIsTheFirstThatActivatesAllOrElseTheLa
         EXPECT_EQ(LetterOf(GetWindowRefFromNativeWindow(front)), c.front)
             << "partly activated " << partly << ", hidden " << hidden;
     }
+}
+
+TEST_F(ServerWindowTest, NoWindowBelowTheNormalLevelIsTheFrontWindowAndAProcessInTheBackgroundChangesNone)
+{
+    Open("ABC");
+    fDesk.Run();
+    const auto front = [] {
+        DwSWindowID window = kDwSNullWindowID;
+        EXPECT_EQ(DwSGetFrontWindow(GetDwSConnectionID(), &window), kDwSErrorSuccess);
+        return window;
+    };
+    SetFrontPlatformWindow(GetWindowData(Window('B')), false);
+    ASSERT_EQ(front(), ServerWindow('B'));
+
+    ASSERT_EQ(_SetWindowLevel(Window('C'), DwWindowLevelForKey(kDwDesktopWindowLevelKey)), noErr);
+    SetFrontPlatformWindow(GetWindowData(Window('C')), false);
+    EXPECT_EQ(front(), ServerWindow('B'));
+    SetFrontPlatformWindow(GetWindowData(Window('C')), true);
+    EXPECT_EQ(front(), kDwSNullWindowID);
+
+    SetFrontPlatformWindow(GetWindowData(Window('B')), false);
+    fDesk.SwitchAway().Run();
+    const DwSWindowID before = front();
+    SetFrontPlatformWindow(GetWindowData(Window('A')), true);
+    SetFrontPlatformWindow(GetWindowData(Window('C')), true);
+    EXPECT_EQ(front(), before);
+    fDesk.SwitchBack().Run();
+}
+
+// The server knows an ordinary window as a document, one that the overview leaves out as a floating window, and one
+// that is always available as neither; always available wins.
+TEST_F(ServerWindowTest, AWindowsAvailabilityReachesTheServerAsItsDocumentAndFloatingTags)
+{
+    Open("A");
+    const auto tags = [&] {
+        UInt32 tags = 0;
+        EXPECT_EQ(
+            DwSGetWindowTags(GetDwSConnectionID(), ServerWindow('A'), &tags, kDwSNumBitsInMask), kDwSErrorSuccess);
+        return tags & (1u << kDwSTagDocument | 1u << kDwSTagFloating);
+    };
+    constexpr PxWindowAvailability kBoth = kPxWindowHiddenInOverview | kPxWindowAlwaysAvailable;
+    const struct {
+        PxWindowAvailability availability;
+        UInt32 tags;
+    } cases[] = {
+        { kPxWindowHiddenInOverview, 1u << kDwSTagFloating },
+        { 0, 1u << kDwSTagDocument },
+        { kPxWindowAlwaysAvailable, 0 },
+        { kBoth, 0 },
+        { 0, 1u << kDwSTagDocument },
+    };
+    EXPECT_EQ(tags(), 1u << kDwSTagDocument);
+    for (const auto& c : cases) {
+        ASSERT_EQ(PxWindowChangeAvailability(Window('A'), c.availability, kBoth & ~c.availability), noErr);
+        EXPECT_EQ(tags(), c.tags) << "availability " << c.availability;
+    }
+    EXPECT_EQ(_GetWindowDepth(nullptr), 0);
 }
 
 TEST_F(ServerWindowTest, AReorderedRunPlacesEveryWindowPastARiseInLevel)
