@@ -320,6 +320,11 @@ TEST_P(EventTargetTest, AProcedureAndUserDataAreInstalledOnceHoweverManyHandlers
                 InstallEventHandler(target, handle, 1, &kTestType, &sData[i], nullptr), eventHandlerAlreadyInstalledErr)
                 << i << " of " << count;
         }
+        // Neither the kind nor the types make the same procedure and data another handler.
+        constexpr EventTypeSpec kOtherType { kTestClass, 2 };
+        EXPECT_EQ(InstallToolboxEventHandler(target, handle, 1, &kOtherType, &sData[0], nullptr),
+            eventHandlerAlreadyInstalledErr)
+            << count;
         EXPECT_EQ(SetEventHandlerUserData(handlers[0], &sData[1]), eventHandlerAlreadyInstalledErr) << count;
 
         RemoveEventHandler(handlers[1]);
