@@ -257,3 +257,60 @@ TEST(SystemEventTest, TheSessionIsReportedDeactivatedOnlyWhileItIsNotOnTheConsol
     EXPECT_EQ(GetEventAttributes(posted) & kEventAttributeSendToAllHandlers, kEventAttributeSendToAllHandlers);
     EXPECT_EQ(takeDeactivation().get(), nullptr) << "one event for each call";
 }
+
+// The high-level event is processed after the handlers behind the standard one have run, and its processing is the
+// answer even where one of them took the event.
+TEST(ApplicationEventTest, TheStandardHandlerProcessesAHighLevelEventWhateverTheHandlersBehindItAnswer)
+{
+    constexpr EventTypeSpec kHighLevel { kEventClassOrvelEvent, kEventOrvelEvent };
+    int behind = 0;
+    const EventHandlerRef taker = InstallFunction(
+        GetApplicationEventTarget(),
+        [&](EventHandlerCallRef, EventRef) {
+            ++behind;
+            return noErr;
+        },
+        kHighLevel, InstallToolboxEventHandler);
+    bool running = true;
+    const EventHandlerRef standard = InstallStandardApplicationHandler(&running);
+    ASSERT_NE(standard, nullptr);
+    const ScopeExit remove([&] {
+        RemoveEventHandler(standard);
+        RemoveEventHandler(taker);
+    });
+
+    const TestEvent unprocessed(kEventOrvelEvent, kEventClassOrvelEvent);
+    const OSStatus processing = ProcessHighLevelEvent(unprocessed);
+    ASSERT_NE(processing, noErr);
+    const TestEvent event(kEventOrvelEvent, kEventClassOrvelEvent);
+    EXPECT_EQ(SendEventToEventTarget(event, GetApplicationEventTarget()), processing);
+    EXPECT_EQ(behind, 1);
+}
+
+// A user's event is the current one while it is dispatched, unless it is only being watched; the one before is back
+// afterwards.
+TEST(ApplicationEventTest, OnlyAnUnwatchedUserEventIsTheCurrentEventWhileItIsDispatched)
+{
+    EventRef seen = nullptr;
+    const EventHandlerRef watcher = InstallFunction(GetEventDispatcherTarget(), [&](EventHandlerCallRef, EventRef) {
+        seen = GetCurrentEvent();
+        return noErr;
+    });
+    const ScopeExit remove([&] { RemoveEventHandler(watcher); });
+    const EventRef before = GetCurrentEvent();
+    const struct {
+        EventAttributes attributes;
+        bool isCurrent;
+    } cases[] = {
+        { kEventAttributeNone, false },
+        { kEventAttributeUserEvent, true },
+        { kEventAttributeUserEvent | kEventAttributeMonitored, false },
+    };
+    for (const auto& c : cases) {
+        const TestEvent event;
+        ChangeEventAttributes(event, c.attributes, 0);
+        EXPECT_EQ(ToolboxEventDispatcher(event), noErr);
+        EXPECT_EQ(seen, c.isCurrent ? event.get() : before) << c.attributes;
+        EXPECT_EQ(GetCurrentEvent(), before) << c.attributes;
+    }
+}

@@ -586,6 +586,53 @@ TEST_F(RoutingTest, ReturnAndEscapePressTheDefaultAndCancelButtons)
     EXPECT_EQ(pressed, "ddcc");
 }
 
+// A window has one default and one cancel button; each button is told whether it is one, so that it looks the part.
+TEST_F(RoutingTest, AWindowsDefaultButtonIsTheLastOneSetAndOnlyItLooksTheDefault)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft, kWindowCompositingAttribute);
+    const Rect bounds { 10, 10, 30, 90 };
+    ControlRef first = nullptr, second = nullptr;
+    ASSERT_EQ(CreatePushButtonControl(window, &bounds, KYSTR("First"), &first), noErr);
+    ASSERT_EQ(CreatePushButtonControl(window, &bounds, KYSTR("Second"), &second), noErr);
+    const auto looks = [](ControlRef inButton, ResType inTag) {
+        Boolean flag = false;
+        GetControlData(inButton, kControlNoPart, inTag, sizeof(flag), &flag, nullptr);
+        return flag != 0;
+    };
+    const auto defaultButton = [&] {
+        ControlRef button = first;
+        EXPECT_EQ(GetWindowDefaultButton(window, &button), noErr);
+        return button;
+    };
+
+    EXPECT_EQ(defaultButton(), nullptr);
+    const struct {
+        ControlRef set;
+        bool firstLooks;
+        bool secondLooks;
+    } steps[] = { { first, true, false }, { second, false, true }, { second, false, true }, { nullptr, false, false } };
+    for (const auto& step : steps) {
+        EXPECT_EQ(SetWindowDefaultButton(window, step.set), noErr);
+        EXPECT_EQ(defaultButton(), step.set);
+        EXPECT_EQ(looks(first, kControlPushButtonDefaultTag), step.firstLooks);
+        EXPECT_EQ(looks(second, kControlPushButtonDefaultTag), step.secondLooks);
+    }
+
+    EXPECT_EQ(SetWindowCancelButton(window, first), noErr);
+    EXPECT_TRUE(looks(first, kControlPushButtonCancelTag));
+    EXPECT_FALSE(looks(first, kControlPushButtonDefaultTag));
+    ControlRef cancel = nullptr;
+    EXPECT_EQ(GetWindowCancelButton(window, &cancel), noErr);
+    EXPECT_EQ(cancel, first);
+
+    const ReportLog reports;
+    int notAButton = 0;
+    EXPECT_EQ(SetWindowDefaultButton(window, reinterpret_cast<ControlRef>(&notAButton)), paramErr);
+    EXPECT_EQ(SetWindowCancelButton(nullptr, first), paramErr);
+    EXPECT_EQ(GetWindowDefaultButton(window, nullptr), paramErr);
+    EXPECT_EQ(defaultButton(), nullptr);
+}
+
 TEST_F(RoutingTest, AKeyForTheFocusedViewIsTheWindowsEvenWithoutCharactersToFeedIt)
 {
     const WindowRef window = Open(kDocumentWindowClass, kLeft, kWindowCompositingAttribute);

@@ -201,6 +201,70 @@ TEST_F(RoutingTest, ClickInTheBackgroundBringsTheApplicationBackAndGoesNoFurther
     EXPECT_EQ(clicks, 1);
 }
 
+// Leaving the front remembers the active window as the one to activate on return, ahead of the windows in front of it,
+// until it closes.
+TEST_F(RoutingTest, TheWindowToActivateOnReturnIsTheOneThatWasActiveUntilItCloses)
+{
+    const WindowRef back = Open(kDocumentWindowClass, kLeft, kDocument);
+    const WindowRef front = Open(kDocumentWindowClass, kRight, kDocument);
+    fDesk.SwitchAway().Run();
+    ASSERT_TRUE(IsAppSuspended());
+    BringToFront(back);
+    EXPECT_EQ(RequestWindowToActivate(), front);
+    DisposeWindow(front);
+    EXPECT_EQ(RequestWindowToActivate(), back);
+}
+
+// Whether a click falls in an instant mouser is the window's to say; where no window is, it does not.
+TEST_F(RoutingTest, AnInstantMouserQuestionIsPutToTheWindowUnderTheMouse)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft, kDocument);
+    const EventTypeSpec question { kEventClassApplication, kEventAppIsEventInInstantMouser };
+    const auto answerYes = [](EventHandlerCallRef, EventRef inEvent, void*) -> OSStatus {
+        const Boolean yes = true;
+        return SetEventParameter(inEvent, kEventParamIsInInstantMouser, typeBoolean, sizeof(yes), &yes);
+    };
+    EventHandlerRef answering = nullptr;
+    ASSERT_EQ(InstallEventHandler(GetWindowEventTarget(window), answerYes, 1, &question, nullptr, &answering), noErr);
+    const ScopeExit remove([&] { RemoveEventHandler(answering); });
+
+    const auto askAt = [](Point inWhere) {
+        Ref<EventRef> click;
+        EXPECT_EQ(CreateMouseEvent(kEventMouseDown, 0, { float(inWhere.h), float(inWhere.v) }, 0, click.Out()), noErr);
+        Boolean answer = true;
+        EXPECT_EQ(IsEventInInstantMouser(click, &answer), noErr);
+        return answer != 0;
+    };
+    EXPECT_TRUE(askAt(kInLeft));
+    EXPECT_FALSE(askAt(kInRight));
+    Boolean answer = false;
+    EXPECT_EQ(IsEventInInstantMouser(nullptr, &answer), paramErr);
+}
+
+// The keys that focus a toolbar or a drawer ask the active document window, and only it, to move its focus there.
+TEST_F(RoutingTest, TheToolbarAndDrawerFocusEventsGoToTheActiveDocumentWindowAlone)
+{
+    const WindowRef behind = Open(kDocumentWindowClass, kLeft, kDocument);
+    const WindowRef active = Open(kDocumentWindowClass, kRight, kDocument);
+    std::vector<std::pair<WindowRef, UInt32>> asked;
+    for (const WindowRef window : { behind, active }) {
+        for (const UInt32 kind : { kEventWindowFocusToolbar, kEventWindowFocusDrawer }) {
+            Watch(GetWindowEventTarget(window), { kEventClassWindow, kind }, [&, window](EventRef inEvent) {
+                EXPECT_EQ(Param<WindowRef>(inEvent, kEventParamDirectObject, typeWindowRef), window);
+                asked.emplace_back(window, GetEventKind(inEvent));
+            });
+        }
+    }
+    for (const UInt32 kind : { kEventAppFocusToolbar, kEventAppFocusDrawer }) {
+        Ref<EventRef> focus;
+        ASSERT_EQ(CreateEvent(nullptr, kEventClassApplication, kind, 0, 0, focus.Out()), noErr);
+        SendEventToEventTarget(focus, GetApplicationEventTarget());
+    }
+    EXPECT_EQ(asked,
+        (std::vector<std::pair<WindowRef, UInt32>> {
+            { active, kEventWindowFocusToolbar }, { active, kEventWindowFocusDrawer } }));
+}
+
 TEST_F(RoutingTest, EventMonitorHearsInputMeantForOthers)
 {
     std::vector<EventAttributes> heard;
@@ -376,6 +440,28 @@ TEST_F(RoutingTest, TheLauncherBarMovesOnlyTheWindowsOnItsDisplayAndOnlyWhenItTa
             partial.push_back(options & kPartial);
         EXPECT_EQ(partial, c.partial) << c.change;
     }
+}
+
+// A window that the growing bar may cover is to keep a strip of its title bar in view, and the front application's
+// windows are seen to move.
+TEST_F(RoutingTest, ALauncherBarThatGrowsAsksTheWindowsToKeepAStripOfTheirTitleBarsInView)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft, kDocument);
+    Rect titleBar {};
+    ASSERT_EQ(GetWindowBounds(window, kWindowTitleBarRgn, &titleBar), noErr);
+    std::vector<std::pair<WindowConstrainOptions, Point>> told;
+    Watch(GetWindowEventTarget(window), { kEventClassWindow, kEventWindowConstrain }, [&](EventRef inEvent) {
+        told.emplace_back(GetParamOrZero<WindowConstrainOptions>(inEvent, kEventParamAttributes),
+            Param<Point>(inEvent, kEventParamWindowMinimumConstrainSize, typeSkPoint));
+    });
+    SendQuayloChange({ { { 0, 720 }, { 800, 40 } }, { { 0, 700 }, { 800, 60 } } });
+
+    ASSERT_EQ(told.size(), 1u);
+    constexpr WindowConstrainOptions kAsked =
+        kWindowConstrainMoveMinimum | kWindowConstrainUseSpecifiedMinimum | kWindowConstrainUseTransitionWindow;
+    EXPECT_EQ(told[0].first & kAsked, kAsked);
+    EXPECT_EQ(told[0].second.h, 7);
+    EXPECT_EQ(told[0].second.v, titleBar.bottom - titleBar.top);
 }
 
 TEST_F(RoutingTest, ALauncherBarChangeThatNamesAnotherDisplayIsReported)
