@@ -5,6 +5,7 @@
 #include "Events/EventParameters.h"
 #include "Events/Routing/RoutingInternal.h"
 #include "Support/KyValues.h"
+#include "Support/Ref.h"
 #include "Support/ScopeGuard.h"
 
 #include <Platform/DwSConnection.h>
@@ -136,6 +137,39 @@ TEST_F(RoutingTest, AChangedFocusKeyIsAnnouncedToTheApplicationAndRecognisedAtOn
         { kEventSymbolicHotKeyDisabled, kDwSHotKeyFocusNextDocument, kVirtualKeyF9, kNewModifiers },
     };
     EXPECT_EQ(notices, expected);
+}
+
+// While a menu is tracked the keys that move the focus between windows are the application's hot keys, so that they
+// reach it whatever holds the keyboard; the kana and eisu keys are known without the window server.
+TEST_F(RoutingTest, TheWindowFocusKeysAreHotKeysOnlyWhileAMenuIsTracked)
+{
+    UInt32 keyCode = 0, modifiers = 0;
+    Boolean enabled = false;
+    ASSERT_EQ(_GetSymbolicHotKeyValue(kDwSHotKeyFocusNextDocument, &keyCode, &modifiers, &enabled), noErr);
+    ASSERT_TRUE(enabled);
+    EXPECT_EQ(_GetSymbolicHotKeyValue(kDwSHotKeyRotateWindows + 1, &keyCode, &modifiers, &enabled), paramErr);
+    const auto isTaken = [&] {
+        EventHotKeyRef hotKey = nullptr;
+        const OSStatus status =
+            RegisterEventHotKey(keyCode, modifiers, { 'test', 1 }, GetApplicationEventTarget(), 0, &hotKey);
+        if (status == noErr)
+            UnregisterEventHotKey(hotKey);
+        return status == eventHotKeyExistsErr;
+    };
+    const auto sendTracking = [](UInt32 inKind) {
+        Ref<EventRef> event;
+        ASSERT_EQ(CreateEvent(nullptr, kEventClassMenu, inKind, 0, 0, event.Out()), noErr);
+        EXPECT_EQ(SendEventToEventTarget(event, GetApplicationEventTarget()), noErr);
+    };
+
+    EXPECT_FALSE(isTaken());
+    sendTracking(kEventMenuBeginTracking);
+    EXPECT_TRUE(isTaken());
+    sendTracking(kEventMenuEndTracking);
+    EXPECT_FALSE(isTaken());
+
+    EXPECT_EQ(RecogniseKey(kVirtualKeyKana, 0), std::tuple(true, DwSSymbolicHotKey { kPxHotKeyKana }, true));
+    EXPECT_EQ(RecogniseKey(kVirtualKeyEisu, shiftKey), std::tuple(true, DwSSymbolicHotKey { kPxHotKeyEisu }, true));
 }
 
 TEST(HotKeyCopyTest, TheCopiedHotKeysKeepTheirWholeKeyCodes)

@@ -1139,6 +1139,46 @@ TEST_F(RoutingTest, TrackingRegionsAreCountedObjectsListedByTheirWindowWhileItHa
     EXPECT_EQ(ReleaseMouseTrackingRegion(regions[2]), paramErr);
 }
 
+// The regions of one signature share their options; a window's regions of a signature are enabled and disabled
+// together, and a disabled region reports no crossing.
+TEST_F(RoutingTest, TheRegionsOfASignatureShareTheirOptionsAndAreEnabledTogether)
+{
+    fDesk.MoveTo(kInRight).Run();
+    const WindowRef window = Open(kDocumentWindowClass, kLeft);
+    const MouseTrackingRef region = NewTrackingRegion(window, kLeft, kMouseTrackingOptionsGlobalClip);
+    ASSERT_NE(region, nullptr);
+    const ReportLog log;
+    const OwnedRegion area(kLeft);
+    MouseTrackingRef refused = region;
+    EXPECT_EQ(CreateMouseTrackingRegion(
+                  window, area, nullptr, kMouseTrackingOptionsWindowClip, { 'test', 2 }, 0, nullptr, &refused),
+        paramErr);
+    EXPECT_EQ(refused, region) << "the output is left alone before the region is made";
+    const MouseTrackingRef other = NewTrackingRegion(window, kLeft, kMouseTrackingOptionsWindowClip, { 'othr', 1 });
+    ASSERT_NE(other, nullptr);
+    const Rect before = ShapeBounds(region);
+    EXPECT_EQ(MoveMouseTrackingRegion(region, 0, 0, nullptr), noErr);
+    const Rect after = ShapeBounds(region);
+    EXPECT_TRUE(EqualRect(&before, &after));
+
+    int entries = 0;
+    Watch(GetWindowEventTarget(window), { kEventClassMouse, kEventMouseEntered }, [&](EventRef inEvent) {
+        entries += Param<MouseTrackingRef>(inEvent, kEventParamMouseTrackingRef, typeMouseTrackingRef) == region;
+    });
+    const auto visit = [&] {
+        entries = 0;
+        fDesk.MoveTo(kInLeft).MoveTo(kInRight).Run();
+        return entries;
+    };
+    EXPECT_EQ(SetWindowMouseTrackingRegionsEnabled(window, 'test', false), noErr);
+    EXPECT_EQ(visit(), 0);
+    EXPECT_EQ(SetWindowMouseTrackingRegionsEnabled(window, 'test', true), noErr);
+    EXPECT_EQ(visit(), 1);
+    EXPECT_EQ(SetWindowMouseTrackingRegionsEnabled(window, 'none', true), paramErr);
+    EXPECT_EQ(ReleaseMouseTrackingRegion(region), noErr);
+    EXPECT_EQ(ReleaseMouseTrackingRegion(other), noErr);
+}
+
 TEST_F(RoutingTest, TheRegionsOfASignatureMoveAndClipTogether)
 {
     fDesk.MoveTo(kInRight).Run();

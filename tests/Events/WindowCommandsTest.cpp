@@ -2,9 +2,11 @@
 
 #include "RoutingFixture.h"
 
+#include "Events/EventParameters.h"
 #include "Support/Ref.h"
 
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -179,6 +181,68 @@ TEST_F(WindowCommandsTest, AMenuCommandThatNobodyEnablesDisablesOnlyAnItemThatAs
     }
     const ProcessSerialNumber self { 0, kCurrentProcess };
     EXPECT_TRUE(IsProcessVisible(&self));
+}
+
+// The application asks for the status of each item but the separators, with the menu's own automatic disabling held
+// off meanwhile; asked while keys are matched, it goes no further than the first enabled item, and only in a menu that
+// disables itself.
+TEST_F(WindowCommandsTest, TheApplicationEnablesAMenusItemsByAskingForTheStatusOfTheirCommands)
+{
+    Ref<MenuRef> menu;
+    ASSERT_EQ(CreateNewMenu(2, 0, menu.Out()), noErr);
+    AppendMenuItemTextWithKyString(menu, KYSTR("First"), 0, 'frst', nullptr);
+    AppendMenuItemTextWithKyString(menu, KYSTR("-"), kMenuItemAttrSeparator, 'sepa', nullptr);
+    AppendMenuItemTextWithKyString(menu, KYSTR("Second"), 0, 'scnd', nullptr);
+    struct Seen {
+        MenuRef menu;
+        std::vector<MenuCommand> asked;
+        bool disablesItselfMeanwhile = false;
+    } seen { menu };
+    // The application enables every item that it is asked about.
+    const auto answer = [](EventHandlerCallRef, EventRef inEvent, void* ioSeen) -> OSStatus {
+        auto& seen = *static_cast<Seen*>(ioSeen);
+        seen.asked.push_back(GetParamOrZero<PxCommand>(inEvent, kEventParamDirectObject).commandID);
+        MenuAttributes attributes = 0;
+        GetMenuAttributes(seen.menu, &attributes);
+        seen.disablesItselfMeanwhile |= (attributes & kMenuAttrAutoDisable) != 0;
+        return noErr;
+    };
+    const EventTypeSpec status { kEventClassCommand, kEventCommandUpdateStatus };
+    ASSERT_EQ(
+        InstallEventHandler(GetApplicationEventTarget(), answer, 1, &status, &seen, &fHandlers.emplace_back()), noErr);
+    std::vector<MenuCommand>& asked = seen.asked;
+    const auto enable = [&](UInt32 inContext) {
+        asked.clear();
+        Ref<EventRef> event;
+        EXPECT_EQ(CreateEvent(nullptr, kEventClassMenu, kEventMenuEnableItems, 0, 0, event.Out()), noErr);
+        MenuRef menuRef = menu;
+        SetEventParameter(event, kEventParamDirectObject, typeMenuRef, sizeof(menuRef), &menuRef);
+        SetEventParameter(event, kEventParamMenuContext, typeUInt32, sizeof(inContext), &inContext);
+        EXPECT_EQ(SendEventToEventTarget(event, GetApplicationEventTarget()), noErr);
+        return asked;
+    };
+    using Commands = std::vector<MenuCommand>;
+
+    EXPECT_EQ(enable(kMenuContextMenuBarTracking), (Commands { 'frst', 'scnd' }));
+    EXPECT_EQ(enable(kMenuContextMenuEnabling), Commands {});
+    ASSERT_EQ(ChangeMenuAttributes(menu, kMenuAttrAutoDisable, 0), noErr);
+    EXPECT_EQ(enable(kMenuContextMenuEnabling), (Commands { 'frst' }));
+    EXPECT_EQ(enable(kMenuContextMenuBarTracking), (Commands { 'frst', 'scnd' }));
+    EXPECT_FALSE(seen.disablesItselfMeanwhile);
+    MenuAttributes attributes = 0;
+    GetMenuAttributes(menu, &attributes);
+    EXPECT_TRUE(attributes & kMenuAttrAutoDisable);
+}
+
+TEST_F(WindowCommandsTest, TheHideCommandHidesTheApplicationsWindowsAndShowAllBringsThemBack)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft, kDocument);
+    EXPECT_EQ(Process(kPxCommandHide), noErr);
+    fDesk.Run();
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_EQ(Process(kPxCommandShowAll), noErr);
+    fDesk.Run();
+    EXPECT_TRUE(IsWindowVisible(window));
 }
 
 TEST_F(WindowCommandsTest, AReopenRequestExpandsAMinimisedWindowOnlyWhenNoWindowIsToBeActivated)

@@ -149,6 +149,10 @@ TEST(ChecksumTest, ReadsWordsHighByteFirstAndNoticesTheirOrder)
     // Even bits from the plain sum 0xD8DADCDE, odd ones from the rotated sum 0xF4081C2F.
     EXPECT_EQ(CheckSumDataPtr("abcdwxyz", 8), 0xF0585C7Eu);
     EXPECT_NE(CheckSumDataPtr("abcdwxyz", 8), CheckSumDataPtr("wxyzabcd", 8));
+    // The trailing byte joins both sums in the high byte of a word, and is not rotated: 0xC6626364 and 0xEA898D91.
+    EXPECT_EQ(CheckSumDataPtr("abcde", 5), 0xEEC8C9C4u);
+    // Only the bytes given are read.
+    EXPECT_EQ(CheckSumDataPtr("abcdefgh", 5), 0xEEC8C9C4u);
 }
 
 namespace {
