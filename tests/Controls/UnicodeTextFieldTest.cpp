@@ -270,6 +270,41 @@ TEST_P(UnicodeTextFieldTest, TypedKeysGoIntoTheFocusedFieldAndShow)
     EXPECT_TRUE(Inked(Look(kField)));
 }
 
+// A field that holds one paragraph of right-to-left text starts at its right: the left arrow goes on through every
+// place of every line to the end and stays there, and the right arrow comes back over all of them to the start.
+TEST_P(UnicodeTextFieldTest, TheArrowsCrossAFieldOfRightToLeftTextEachWayOverEveryPlace)
+{
+    const KyStringRef hebrew = KYSTR("\u05D0\u05D1\u05D2 \u05D3\u05D4\u05D5 \u05D6\u05D7\u05D8 \u05D9\u05DB "
+                                     "\u05DC\u05DE\u05E0 \u05E1\u05E2");
+    const SInt16 length = static_cast<SInt16>(KyStringGetLength(hebrew));
+    for (const bool wrapped : { false, true }) {
+        SCOPED_TRACE(wrapped ? "wrapped" : "one line");
+        const Rect bounds = wrapped ? Rect { 20, 20, 100, 70 } : kField;
+        const ControlRef field = Make(hebrew, false, bounds);
+        ASSERT_EQ(SetViewData(field, kControlEditTextSingleLineTag, Boolean(!wrapped)), noErr);
+        Focus(field);
+        ASSERT_EQ(SetViewData(field, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 0, 0 }), noErr);
+        const auto walk = [&](UInt16 inKey) {
+            std::set<SInt16> passed { SelectionOf(field).selStart };
+            std::string path = std::to_string(SelectionOf(field).selStart);
+            for (SInt16 step = 0; step <= length; ++step) {
+                fDesk.Key(inKey).Run();
+                Settle();
+                passed.insert(SelectionOf(field).selStart);
+                path += " " + std::to_string(SelectionOf(field).selStart);
+            }
+            return std::pair { passed.size(), path };
+        };
+        const auto [intoTheText, into] = walk(kVirtualKeyLeftArrow);
+        EXPECT_EQ(SelectionOf(field).selStart, length) << into;
+        EXPECT_EQ(intoTheText, size_t(length) + 1) << into;
+        const auto [backOver, back] = walk(kVirtualKeyRightArrow);
+        EXPECT_EQ(SelectionOf(field).selStart, 0) << back;
+        EXPECT_EQ(backOver, size_t(length) + 1) << back;
+        DisposeControl(field);
+    }
+}
+
 TEST_P(UnicodeTextFieldTest, TheCaretBlinksAtTheCaretTimeUntilTheFocusGoes)
 {
     if (!GetParam())

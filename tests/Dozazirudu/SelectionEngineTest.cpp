@@ -17,9 +17,6 @@
 
 #include <set>
 #include <string>
-
-#include <set>
-#include <string>
 #include <vector>
 
 namespace {
@@ -183,25 +180,35 @@ TEST_F(SelectionEngineFixture, ArrowsMoveVisuallyThroughRightToLeftText)
     EXPECT_EQ(Selected().Start(), 2);
 }
 
-// In a text that runs left to right, the arrows pass wrapped lines of either direction one after the other, each
-// from one edge to the other: a paragraph of the other direction is passed down line by line as its neighbours are,
-// and the edge of a line that a run of the other direction ends is a place of its own.
+// The arrows pass wrapped lines of either direction one after the other, each from one edge to the other: a paragraph
+// of the other direction than the text is passed line by line as its neighbours are, and the edge of a line that a
+// run of the other direction ends is a place of its own. In text that runs right to left the left arrow goes on
+// through it, and so it does through a single paragraph of right-to-left text in text that runs the other way.
 TEST_F(SelectionEngineFixture, TheArrowsPassEveryPlaceOfEveryWrappedLineOfEitherDirection)
 {
     const std::u16string runsInside = u"abc \u05D0\u05D1\u05D2\u05D3 \u05D4\u05D5\u05D6\u05D7 \u05D8\u05D9 def ghi jkl";
     const std::u16string paragraphOfTheOther = u"one \u05D0\u05D1 two\r\u05D2\u05D3 three \u05D4\u05D5\rfour";
+    const std::u16string leftToRightInside = u"\u05D0\u05D1 \u05D2\u05D3\rabc def ghi jkl\r\u05D4\u05D5 \u05D6\u05D7";
+    const std::u16string rightToLeftAlone =
+        u"\u05D0\u05D1\u05D2 \u05D3\u05D4\u05D5 \u05D6\u05D7\u05D8 \u05D9\u05DB \u05DC\u05DE";
     const struct {
         const std::u16string& text;
         SInt32 width;
-    } cases[] = { { runsInside, 60 }, { runsInside, 90 }, { paragraphOfTheOther, 60 }, { paragraphOfTheOther, 90 } };
+        bool textRunsRightToLeft;
+        bool leftGoesOn;
+    } cases[] = { { runsInside, 60, false, false }, { runsInside, 90, false, false },
+        { paragraphOfTheOther, 60, false, false }, { paragraphOfTheOther, 90, false, false },
+        { leftToRightInside, 60, true, true }, { rightToLeftAlone, 60, false, true } };
     for (const auto& c : cases) {
         SetWidth(c.width);
         ASSERT_EQ(SetText(c.text), noErr);
+        fEngine->SetDirection(c.textRunsRightToLeft ? kDirectionRightToLeft : kDirectionNotSet, nullptr);
         ASSERT_GE(Lines().CountLines(), 3) << "the text wraps";
         const auto length = static_cast<SInt32>(c.text.size());
-        for (const bool right : { true, false }) {
-            const SInt32 from = right ? 0 : length;
-            const SInt32 to = right ? length : 0;
+        for (const bool onward : { true, false }) {
+            const SInt32 from = onward ? 0 : length;
+            const SInt32 to = onward ? length : 0;
+            const bool right = onward != c.leftGoesOn;
             Select(from, from);
             std::set<SInt32> passed { from };
             std::string path = std::to_string(from);
