@@ -665,14 +665,22 @@ TEST_F(EngineTest, ArrowsCrossEveryPlaceOfTextOnceEachWayAndStopAtItsEdges)
     }
 }
 
+// The white space that a word move goes on over is that which it crossed, whichever way the text runs: right to left,
+// the left arrow goes on to the end of the next word, and the right arrow back to the start of the word before.
 TEST_F(EngineTest, AWordMoveGoesOnOverARunOfWhiteSpaceOfAnyKind)
 {
+    constexpr std::u16string_view kHebrew = u"\u05D0\u05D1\u05D2 \u05D3\u05D4\u05D5  \u05D6\u05D7";
     const CursorMove moves[] = {
         { u"foo   bar", false, 6, 0 },
         { u"a \t b", false, 4, 0 },
         { u"foo bar", true, 3, 7 },
         { u"a \t b", true, 1, 5 },
         { u"one two", false, 7, 4 },
+        { kHebrew, false, 0, 3 },
+        { kHebrew, false, 3, 7 },
+        { kHebrew, false, 7, 11 },
+        { kHebrew, true, 11, 9 },
+        { kHebrew, true, 9, 4 },
     };
     ExpectCursorMoves(*this, moves, kRunaByWord);
 }

@@ -869,11 +869,12 @@ OSStatus CTextLayoutRanges::CursorPosition(
     const SInt32 count = CountChars();
     const auto isWhiteAt = [&](SInt32 inAt) { return inAt >= 0 && inAt < count && SearchWS(*CharsAt(inAt)); };
     // A word move goes on over white space, a run of spaces and tabs as much as a single one, until it no longer
-    // moves; the count only bounds a move that would come back to where it was.
+    // moves; the count only bounds a move that would come back to where it was. What a step crossed begins at the
+    // lesser of its two offsets, whichever way the text runs: right to left, the left arrow goes on in the text.
     SInt32 from = inOffset;
     for (SInt32 moves = 0; moves <= count; ++moves) {
         const auto reached = static_cast<SInt32>(*outNewOffset);
-        if (!isWhiteAt(inRightward ? from : reached))
+        if (!isWhiteAt(std::min(from, reached)))
             break;
         UInt32 further = *outNewOffset;
         if (CursorStep(reached, inType, inRightward, &further) != noErr || static_cast<SInt32>(further) == reached)
