@@ -1,4 +1,5 @@
 // What composited views draw, when, and in which order.
+#include "Controls/Source/PxViewInternal.h"
 #include "Controls/ViewTest.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/Bitmap.h"
@@ -738,4 +739,20 @@ TEST_F(ViewCompositingTest, RenderingTheTopViewDrawsWhatNeedsDisplayAndRefusesUn
     EXPECT_TRUE(log.HasLabel("badOptions"));
     EXPECT_EQ(TakeLog(), Log {});
     EXPECT_EQ(PxViewRender(nullptr), kInvalidViewErr);
+}
+
+// A composited view is drawn again for a new title only when its class asks for it, and is never hidden for it.
+TEST_F(ViewCompositingTest, ANewTitleInvalidatesOnlyAViewThatAsksForIt)
+{
+    const PxViewRef plain = Painted(fRoot, Box(10, 10, 50, 20), kRed, "plain");
+    const PxViewRef asking = Painted(fRoot, Box(10, 40, 50, 20), kGreen, "asking");
+    PxView::FindPxView(asking)->ChangeAutoInvalidateFlags(PxView::kOnTitle, 0);
+    for (const PxViewRef view : { plain, asking })
+        Note(view, kEventControlVisibilityChanged, "visibility");
+    Settle();
+    for (const PxViewRef view : { plain, asking })
+        ASSERT_EQ(SetControlTitleWithKyString(view, KYSTR("New")), noErr);
+    EXPECT_FALSE(PxView::FindPxView(plain)->GetNeedsDisplay());
+    EXPECT_TRUE(PxView::FindPxView(asking)->IsCompletelyInvalid());
+    EXPECT_EQ(Settle(), (Log { "asking" }));
 }

@@ -132,6 +132,29 @@ TEST_F(ViewFocusTest, AClickGivesTheFocusAndDisablingOrRemovingClearsIt)
     EXPECT_EQ(Focus(), nullptr);
 }
 
+// A view that goes leaves the window with no focus, default button or cancel button in it; others stay.
+TEST_F(ViewFocusTest, ADisposedViewIsNoLongerTheFocusNorTheDefaultOrCancelButton)
+{
+    const PxViewRef field = Focusable(MakeWithPart(Box(20, 20, 100, 20), 1));
+    const PxViewRef other = Make(fRoot, Box(20, 60, 100, 20));
+    const PxViewRef cancel = Make(fRoot, Box(20, 100, 100, 20));
+    ASSERT_EQ(SetKeyboardFocus(fWindow, field, 1), noErr);
+    SetWindowDefaultButton(fWindow, field);
+    SetWindowCancelButton(fWindow, other);
+    DisposeControl(field);
+    ControlRef button = nullptr;
+    EXPECT_EQ(Focus(), nullptr);
+    EXPECT_EQ(GetWindowDefaultButton(fWindow, &button), noErr);
+    EXPECT_EQ(button, nullptr);
+    EXPECT_EQ(GetWindowCancelButton(fWindow, &button), noErr);
+    EXPECT_EQ(button, other);
+
+    SetWindowCancelButton(fWindow, cancel);
+    DisposeControl(cancel);
+    EXPECT_EQ(GetWindowCancelButton(fWindow, &button), noErr);
+    EXPECT_EQ(button, nullptr);
+}
+
 TEST_F(ViewFocusTest, OptionOffersTheFocusToEverything)
 {
     const PxViewRef button = Focusable(Make(fRoot));

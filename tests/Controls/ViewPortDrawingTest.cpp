@@ -342,3 +342,21 @@ TEST_F(ViewPortDrawingTest, ASupervisorInAnotherWindowIsRefusedAndTheOldOneStays
     EXPECT_EQ(FindControlUnderMouse({ 5, 5 }, fWindow, nullptr), view);
     DisposeWindow(other);
 }
+
+// A view that does not composite is erased for its new title and drawn again with it.
+TEST_F(ViewPortDrawingTest, ANewTitleHidesAShownViewAndShowsItAgain)
+{
+    const PxViewRef view = Make(fRoot, Box(10, 10, 50, 20));
+    Note(view, kEventControlVisibilityChanged, "visibility");
+    Note(view, kEventControlTitleChanged, "title");
+    Settle();
+    ASSERT_EQ(SetControlTitleWithKyString(view, KYSTR("New")), noErr);
+    EXPECT_EQ(TakeLog(), (Log { "visibility", "title", "visibility" }));
+    EXPECT_TRUE(PxViewIsVisible(view));
+
+    PxViewSetVisible(view, false);
+    TakeLog();
+    ASSERT_EQ(SetControlTitleWithKyString(view, KYSTR("Hidden")), noErr);
+    EXPECT_EQ(TakeLog(), (Log { "title" }));
+    EXPECT_FALSE(PxViewIsVisible(view));
+}
