@@ -1,5 +1,6 @@
 // What any view tells an accessibility client of itself: its children, its window, its range and its press.
 #include "Accessibility/AccessibilityInternal.h"
+#include "Accessibility/AccessibilityServer.h"
 #include "Controls/Source/PxViewInternal.h"
 #include "Support/KyValues.h"
 #include "ViewTest.h"
@@ -12,6 +13,12 @@ namespace {
 
 class ViewAccessibilityTest : public WindowedViewTest {
 protected:
+    void SetUp() override
+    {
+        WindowedViewTest::SetUp();
+        LazyInitializeAccessibility();
+    }
+
     static Ref<AXUIElementRef> ElementOf(const void* inObject, UInt64 inIdentifier = 0)
     {
         return Adopted(AXUIElementCreateWithPxObjectAndIdentifier(
