@@ -80,20 +80,22 @@ OSStatus StorePattern(Handle inPattern, ConstStr255Param inName)
         TBSetToolboxPreference(kKyPreferencesAnyHost, kPreferenceGroup, kPatternNameTag, 0, inName[0] + 1u, inName));
 }
 
-/// Reads only what is asked for: a stored pattern whose name is missing is still the user's pattern.
+/// The stored pattern decides: one whose name is missing is still the user's pattern, with an empty name, and is
+/// never replaced by the system's only because its name was asked for.
 OSStatus ReadStoredPattern(Handle* outPattern, StringPtr outName)
 {
-    UInt32 nameSize = sizeof(Str255);
-    if (outName != nullptr) {
-        PX_PROPAGATE(
-            TBGetToolboxPreference(kKyPreferencesAnyHost, kPreferenceGroup, kPatternNameTag, 0, &nameSize, outName));
-    }
-    if (outPattern == nullptr)
-        return noErr;
-    *outPattern = NewHandleClear(0);
-    PX_REQUIRE_AS(*outPattern != nullptr, "*outFlattenedPixPat != nil", "CantCreateNewHandle", memFullErr);
-    return PX_VERIFY(TBGetToolboxPrefHandle(kKyPreferencesAnyHost, kPreferenceGroup, kPatternTag, 0, *outPattern),
+    Owned<Handle, DisposeHandle> pattern(NewHandleClear(0));
+    PX_REQUIRE_AS(pattern != nullptr, "*outFlattenedPixPat != nil", "CantCreateNewHandle", memFullErr);
+    PX_TRY(TBGetToolboxPrefHandle(kKyPreferencesAnyHost, kPreferenceGroup, kPatternTag, 0, pattern),
         "CantGetDesktopPatternPref");
+    UInt32 nameSize = sizeof(Str255);
+    if (outName != nullptr
+        && TBGetToolboxPreference(kKyPreferencesAnyHost, kPreferenceGroup, kPatternNameTag, 0, &nameSize, outName)
+            != noErr)
+        outName[0] = 0;
+    if (outPattern != nullptr)
+        *outPattern = pattern.Leak();
+    return noErr;
 }
 
 OSStatus ReadSystemPattern(Handle* outPattern, Str255 outName)
