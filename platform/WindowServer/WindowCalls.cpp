@@ -156,7 +156,13 @@ try {
     if (inTopLeft == nullptr)
         return kDwSErrorIllegalArgument;
     return ChangeGeometry(inConnection, inWindow, [&](Window& ioWindow) {
-        LockedServer()->windows.MoveWithGroup(ioWindow, ToPixel(inTopLeft->x), ToPixel(inTopLeft->y));
+        const LockedServer server;
+        server->windows.MoveWithGroup(ioWindow, ToPixel(inTopLeft->x), ToPixel(inTopLeft->y));
+        // The client knows where it put this window; the others of its group are told, as during a drag.
+        for (const Window* member : server->windows.MovementGroupOf(ioWindow)) {
+            if (member != &ioWindow)
+                server->input.PostCompound(kDwSEventKitDefined, kDwSKitWindowMoved, member);
+        }
     });
 }
 PX_CATCH(kDwSErrorFailure)

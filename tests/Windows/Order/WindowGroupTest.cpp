@@ -509,6 +509,44 @@ TEST_F(WindowGroupTest, MoveTogetherWindowsFollowOnTheServer)
     EXPECT_EQ(LeftAfterServerMoves('A', 'B', 400), 300);
 }
 
+// Moving one window of a move-together group carries the others along on the server; each of them hears of it as of a
+// move of its own.
+TEST_F(WindowGroupTest, TheWindowsThatAMoveCarriesAlongHearThatTheyMoved)
+{
+    Open("AB");
+    Join(MakeGroup(kWindowGroupAttrMoveTogether), "AB");
+    fDesk.Run();
+    std::map<char, std::vector<UInt32>> changes;
+    const EventTypeSpec changed { kEventClassWindow, kEventWindowBoundsChanged };
+    const auto record = [](EventHandlerCallRef, EventRef inEvent, void* ioChanges) -> OSStatus {
+        UInt32 attributes = 0;
+        GetEventParameter(
+            inEvent, kEventParamAttributes, typeUInt32, nullptr, sizeof(attributes), nullptr, &attributes);
+        static_cast<std::vector<UInt32>*>(ioChanges)->push_back(attributes);
+        return eventNotHandledErr;
+    };
+    for (const char letter : std::string("AB"))
+        InstallEventHandler(GetWindowEventTarget(Window(letter)), record, 1, &changed, &changes[letter], nullptr);
+    const auto structure = [&](char inLetter) {
+        Rect bounds {};
+        GetWindowBounds(Window(inLetter), kWindowStructureRgn, &bounds);
+        return std::tuple(bounds.left, bounds.top);
+    };
+    const auto [left, top] = structure('A');
+    const PxPoint recorded = GetWindowData(Window('A'))->GetGlobalTopLeft();
+
+    Rect content {};
+    GetWindowBounds(Window('B'), kWindowContentRgn, &content);
+    MoveWindow(Window('B'), content.left + 50, content.top, false);
+    fDesk.Run();
+    EXPECT_EQ(structure('A'), std::tuple(left + 50, top));
+    EXPECT_EQ(GetWindowData(Window('A'))->GetGlobalTopLeft().x, recorded.x + 50);
+    for (const char letter : std::string("AB")) {
+        ASSERT_EQ(changes[letter].size(), 1u) << letter;
+        EXPECT_EQ(changes[letter].front() & kWindowBoundsChangeOriginChanged, kWindowBoundsChangeOriginChanged);
+    }
+}
+
 // The server's movement group is led by the frontmost window that can be dragged, so sending the leader behind the
 // other hands the lead over.
 TEST_F(WindowGroupTest, TheFrontWindowLeadsAMoveTogetherGroupAfterItsLeaderIsSentBehind)
