@@ -554,6 +554,84 @@ TEST_F(ServerWindowTest, PortsUnboundFromTheirServerWindowStayWhereTheyWereOnThe
     DwSReleaseWindow(GetDwSConnectionID(), server);
 }
 
+// What the server has lost of a window's pixels is painted at once in a window that does not composite, and left to
+// the views of one that does.
+TEST_F(ServerWindowTest, AnUncoveredWindowIsRepaintedWhereTheServerLostItsPixels)
+{
+    Open("A");
+    Open("C", kDocumentWindowClass, kWindowCompositingAttribute);
+    fDesk.Run();
+    const auto serverDirt = [&](char inLetter) {
+        Owned<DwSRegionObj, DwSReleaseRegion> region;
+        EXPECT_EQ(DwSGetWindowDirtyRegion(GetDwSConnectionID(), ServerWindow(inLetter), region.Out()), noErr);
+        DwRect bounds {};
+        DwSGetRegionBounds(region, &bounds);
+        return std::tuple(bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height);
+    };
+    std::vector<std::tuple<int, int, int, int>> painted;
+    const EventTypeSpec paint { kEventClassWindow, kEventWindowPaint };
+    const auto recordPaint = [](EventHandlerCallRef, EventRef inEvent, void* ioPainted) -> OSStatus {
+        RgnHandle region = nullptr;
+        GetEventParameter(inEvent, kEventParamRgnHandle, typeSkRgnHandle, nullptr, sizeof(region), nullptr, &region);
+        Rect bounds {};
+        if (region != nullptr)
+            GetRegionBounds(region, &bounds);
+        static_cast<std::vector<std::tuple<int, int, int, int>>*>(ioPainted)->emplace_back(
+            bounds.left, bounds.top, bounds.right, bounds.bottom);
+        return eventNotHandledErr;
+    };
+    // Shrunk to a pixel and grown again without saving, the server window keeps its outline and has lost all of it.
+    const auto losePixels = [&](char inLetter) {
+        const DwSConnectionID connection = GetDwSConnectionID();
+        Owned<DwSRegionObj, DwSReleaseRegion> outline;
+        ASSERT_EQ(DwSGetWindowShape(connection, ServerWindow(inLetter), outline.Out()), kDwSErrorSuccess);
+        DwRect bounds {};
+        DwSGetRegionBounds(outline, &bounds);
+        const DwRect corner { bounds.origin, { 1, 1 } };
+        Owned<DwSRegionObj, DwSReleaseRegion> pixel;
+        ASSERT_EQ(DwSNewRegionWithRect(&corner, pixel.Out()), kDwSErrorSuccess);
+        for (const DwSRegionObj shape : { DwSRegionObj(pixel), DwSRegionObj(outline) })
+            ASSERT_EQ(DwSSetWindowShapeWithWeighting(
+                          connection, ServerWindow(inLetter), 0, 0, shape, kDwSWindowNoSaveWeighting),
+                kDwSErrorSuccess);
+    };
+    for (const char letter : std::string("AC")) {
+        InstallEventHandler(GetWindowEventTarget(Window(letter)), recordPaint, 1, &paint, &painted, nullptr);
+        losePixels(letter);
+    }
+    const auto exposed = [&](char inLetter) {
+        DwSEventRecord notice {};
+        notice.window = ServerWindow(inLetter);
+        painted.clear();
+        HandleWindowExposed(&notice);
+    };
+
+    const auto lost = serverDirt('A');
+    ASSERT_NE(std::get<2>(lost), 0.0f);
+    Rect structure {};
+    GetWindowBounds(Window('A'), kWindowStructureRgn, &structure);
+    exposed('A');
+    ASSERT_EQ(painted.size(), 1u);
+    const auto [left, top, right, bottom] = painted.front();
+    EXPECT_EQ(std::tuple(float(right - left), float(bottom - top)), std::tuple(std::get<2>(lost), std::get<3>(lost)));
+    EXPECT_EQ(std::get<2>(serverDirt('A')), 0.0f);
+    {
+        const ReportLog log;
+        exposed('A');
+        EXPECT_TRUE(painted.empty()) << "nothing is lost the second time";
+        EXPECT_TRUE(std::ranges::any_of(log.Reports(), [](const ReportLog::Report& inReport) {
+            return inReport.text.find("not EmptyRgn( dirtyRgn )") != std::string::npos;
+        }));
+    }
+
+    ASSERT_NE(std::get<2>(serverDirt('C')), 0.0f);
+    const PxViewRef root = _GetWindowStructureControl(Window('C'));
+    ASSERT_FALSE(PxViewGetNeedsDisplay(root));
+    exposed('C');
+    EXPECT_TRUE(painted.empty());
+    EXPECT_TRUE(PxViewGetNeedsDisplay(root));
+}
+
 TEST_F(ServerWindowTest, PointFindsTheFrontWindowAndNumberItsOwner)
 {
     Open("AB");
