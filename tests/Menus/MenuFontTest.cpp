@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::string_view kText = "Wide Words";
+constexpr std::string_view kText = "Wide illicit lilies";
 constexpr SInt16 kLargeSize = 18;
 constexpr SInt16 kSmallSize = 10;
 /// A menu is whole pixels wide, while a text measured alone need not be.
