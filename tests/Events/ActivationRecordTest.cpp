@@ -7,9 +7,11 @@
 #include "Events/EventParameters.h"
 #include "Events/EventRouting.h"
 #include "Events/Server/ServerInternal.h"
+#include "Support/Desk.h"
 #include "Support/Ref.h"
 
 #include <Platform/DwSEventRecord.h>
+#include <Platform/Processes.h>
 #include <Platform/VirtualKeys.h>
 #include <Plexa/Private/EventRoutingPrivate.h>
 
@@ -21,6 +23,7 @@ namespace {
 constexpr SInt16 kGivesUpMenuBar = 0x40;
 constexpr SInt16 kKitDefinedOther = 5;
 constexpr UInt64 kNanosecondsPerSecond = 1000000000;
+constexpr ProcessSerialNumber kSelf { 0, kCurrentProcess };
 
 DwSEventRecord Record(DwSEventType inType, UInt64 inSeconds, SInt16 inSubtype = 0)
 {
@@ -76,6 +79,14 @@ std::vector<Activation> QueuedActivations()
                 { GetEventKind(event), GetEventTime(event), GetParam<UInt32>(event, kEventParamAttributes) });
     }
     return found;
+}
+
+/// Converts a record and takes its event out of the queue, as the application's loop would.
+void Take(const DwSEventRecord& inRecord)
+{
+    Convert(inRecord);
+    for (const EventRef event : Queued())
+        RemoveEventFromQueue(GetMainEventQueue(), event);
 }
 
 class ActivationRecordTest : public testing::Test {
@@ -178,27 +189,53 @@ TEST_F(ActivationRecordTest, TheDebuggingEntriesTypeTheirKeysIntoTheMainQueue)
 // application while it still owns it.
 TEST_F(ActivationRecordTest, OnlyADeactivationThatGivesUpTheMenuBarLosesTheFrontAtOnce)
 {
-    const auto take = [](const DwSEventRecord& inRecord) {
-        Convert(inRecord);
-        for (const EventRef event : Queued())
-            RemoveEventFromQueue(GetMainEventQueue(), event);
-    };
     // The application watches the queue from its making on.
     ASSERT_NE(GetApplicationEventTarget(), nullptr);
-    take(Record(kDwSEventAppResume, 1));
+    Take(Record(kDwSEventAppResume, 1));
     ASSERT_FALSE(IsAppSuspended());
     ASSERT_FALSE(IsAppNonForeground());
 
-    take(Record(kDwSEventKitDefined, 2, kDwSKitApplicationDeactivated));
+    Take(Record(kDwSEventKitDefined, 2, kDwSKitApplicationDeactivated));
     EXPECT_TRUE(IsAppSuspended());
     EXPECT_FALSE(IsAppNonForeground());
-    take(Record(kDwSEventAppResume, 3));
+    Take(Record(kDwSEventAppResume, 3));
     EXPECT_FALSE(IsAppSuspended());
 
-    take(Record(kDwSEventAppSuspend, 4, kGivesUpMenuBar));
+    Take(Record(kDwSEventAppSuspend, 4, kGivesUpMenuBar));
     EXPECT_TRUE(IsAppSuspended());
     EXPECT_TRUE(IsAppNonForeground());
-    take(Record(kDwSEventAppResume, 5));
+    Take(Record(kDwSEventAppResume, 5));
     EXPECT_FALSE(IsAppSuspended());
     EXPECT_FALSE(IsAppNonForeground());
+}
+
+// A deactivation that keeps the menu bar watches for the bar to go: half a second on, the application finds that it no
+// longer owns it and gives up the front as well.
+TEST_F(ActivationRecordTest, AKeptMenuBarIsLookedAtAgainHalfASecondLaterAndGivenUpWhenAnotherOwnsIt)
+{
+    ASSERT_NE(GetApplicationEventTarget(), nullptr);
+    // The platform's loop alone runs: the server's records of what follows are left unread.
+    Desk desk(Desk::Loop::kPlatform);
+    Take(Record(kDwSEventAppResume, 1));
+    Take(Record(kDwSEventKitDefined, 2, kDwSKitApplicationDeactivated));
+    ASSERT_TRUE(IsAppSuspended());
+    ASSERT_FALSE(IsAppNonForeground());
+
+    // Hidden, the process loses the menu bar to whatever comes forward.
+    const auto answerRequest = [] {
+        TPSServiceRequest request {};
+        ASSERT_EQ(TPSDequeueServiceReq(&request), noErr);
+        EXPECT_EQ(TPSCompleteServiceReq(request.id, noErr), noErr);
+    };
+    desk.Then([&] {
+            TPSPostHideReq(&kSelf);
+            answerRequest();
+        })
+        .Wait(0.2)
+        .Then([] { EXPECT_FALSE(IsAppNonForeground()); })
+        .Wait(0.5)
+        .Run();
+    EXPECT_TRUE(IsAppNonForeground());
+    TPSPostShowReq(&kSelf);
+    answerRequest();
 }
