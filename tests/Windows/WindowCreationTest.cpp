@@ -66,6 +66,41 @@ TEST_F(WindowCreationTest, ACustomWindowTakesTheAttributesOfItsDefinition)
     }
 }
 
+// A window is built only around a view that nothing else holds: a view that a parent or another window holds would be
+// released from under it.
+TEST_F(WindowCreationTest, AWindowIsBuiltOnlyAroundAViewThatNothingElseHolds)
+{
+    const WindowRef other = Make(kDocumentWindowClass, kWindowCompositingAttribute);
+    ControlRef otherRoot = nullptr;
+    ASSERT_EQ(GetRootControl(other, &otherRoot), noErr);
+    const Rect place { 10, 10, 30, 60 };
+    ControlRef embedded = nullptr;
+    ASSERT_EQ(CreateUserPaneControl(other, &place, 0, &embedded), noErr);
+    const ControlRef parent = PxViewGetSuperview(embedded);
+
+    const ReportLog log;
+    for (const ControlRef held : { embedded, otherRoot, static_cast<ControlRef>(nullptr) }) {
+        const WindowDefSpec spec { kWindowDefRootView, { .rootView = held } };
+        WindowRef window = reinterpret_cast<WindowRef>(1);
+        EXPECT_EQ(
+            CreateCustomWindow(&spec, kDocumentWindowClass, kWindowCompositingAttribute, &kBounds, &window), paramErr);
+        EXPECT_EQ(window, nullptr);
+    }
+    EXPECT_EQ(PxViewGetSuperview(embedded), parent);
+    EXPECT_EQ(GetControlOwner(otherRoot), other);
+
+    PxViewRemoveFromSuperview(embedded);
+    const WindowDefSpec spec { kWindowDefRootView, { .rootView = embedded } };
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateCustomWindow(&spec, kDocumentWindowClass, kWindowCompositingAttribute, &kBounds, &window), noErr);
+    EXPECT_EQ(GetControlOwner(embedded), window);
+    DisposeWindow(other);
+    ShowWindow(window);
+    fDesk.Run();
+    EXPECT_TRUE(PxViewIsValid(embedded));
+    DisposeWindow(window);
+}
+
 TEST_F(WindowCreationTest, ReferencesAreCountedAndAMadeUpOneIsRefused)
 {
     const WindowRef window = Make();

@@ -242,6 +242,14 @@ OSStatus CreateNewWindowInternal(const WindowDefSpec* inSpec, WindowClass inClas
     return noErr;
 }
 
+/// A window takes the view that it is built around for its own: one that a parent or another window holds would be
+/// released from under it.
+bool IsFreeView(ControlRef inView)
+{
+    const PxView* const view = PxView::FindPxView(inView);
+    return view != nullptr && view->GetParentPane() == nullptr && view->GetWindowRef() == nullptr;
+}
+
 WindowAttributes AttributesImpliedByProcID(SInt16 inProcID)
 {
     // Only the odd variants of the floating definitions are listed.
@@ -318,6 +326,8 @@ try {
         || (inSpec->defType == kWindowDefObjectClass && inSpec->u.classRef == nullptr);
     PX_REQUIRE_AS(!lacksDefinition, "customSpec->u.defProc != NULL",
         "exception_CreateCustomWindow_CorruptWindowDefSpec", paramErr);
+    PX_REQUIRE_AS(inSpec->defType != kWindowDefRootView || IsFreeView(inSpec->u.rootView),
+        "IsFreeView( customSpec->u.rootView )", "exception_CreateCustomWindow_CorruptWindowDefSpec", paramErr);
     if (inSpec->defType == kWindowDefProcID)
         inAttributes |= AttributesImpliedByProcID(inSpec->u.procID);
     return CreateNewWindowInternal(inSpec, inClass, inAttributes, inContentBounds, outWindow);
