@@ -6,6 +6,7 @@
 #include "Dwend/Font.h"
 #include "Kybase/Strings.h"
 #include "Support/ScopeGuard.h"
+#include "Text/Shaper.h"
 
 #include <algorithm>
 #include <array>
@@ -412,13 +413,13 @@ struct Plan {
     Chosen chosenPositionings;
 };
 
-Plan MakePlan(DwFontRef inFont)
+Plan MakePlan(const PlainFaceReading& inFace)
 {
     Plan plan;
-    plan.substitutions = inFont->Table(Tag("GSUB"));
-    plan.positionings = inFont->Table(Tag("GPOS"));
-    plan.definitions = inFont->Table(Tag("GDEF"));
-    plan.horizontalMetrics = inFont->Table(Tag("hmtx"));
+    plan.substitutions = inFace.table(Tag("GSUB"));
+    plan.positionings = inFace.table(Tag("GPOS"));
+    plan.definitions = inFace.table(Tag("GDEF"));
+    plan.horizontalMetrics = inFace.table(Tag("hmtx"));
     Fields substitutions(plan.substitutions);
     Fields positionings(plan.positionings);
     Fields definitions(plan.definitions);
@@ -430,10 +431,10 @@ Plan MakePlan(DwFontRef inFont)
     plan.chosenPositionings = std::move(*positioned);
     plan.isChosen = true;
 
-    if (std::ranges::any_of(kUnhandledTables, [&](UInt32 inTag) { return !inFont->Table(inTag).empty(); }))
+    if (std::ranges::any_of(kUnhandledTables, [&](UInt32 inTag) { return !inFace.table(inTag).empty(); }))
         return plan;
-    Fields header(inFont->Table(Tag("hhea")));
-    Fields profile(inFont->Table(Tag("maxp")));
+    Fields header(inFace.table(Tag("hhea")));
+    Fields profile(inFace.table(Tag("maxp")));
     constexpr size_t kLongMetricsPlace = 34;
     constexpr size_t kBearingSize = 2;
     plan.longMetrics = header.U16(kLongMetricsPlace);
@@ -444,7 +445,7 @@ Plan MakePlan(DwFontRef inFont)
     plan.measuredGlyphs = std::min<size_t>(glyphCount,
         plan.longMetrics + (plan.horizontalMetrics.size() - kLongMetricSize * plan.longMetrics) / kBearingSize);
     // Without kerning among the positioning lookups, HarfBuzz kerns by the older table.
-    if (!inFont->Table(kKerning).empty() && !(positionings.HasData() && plan.chosenPositionings.hasKerning))
+    if (!inFace.table(kKerning).empty() && !(positionings.HasData() && plan.chosenPositionings.hasKerning))
         return plan;
     for (const std::vector<UInt16>& stage : plan.chosenSubstitutions.applied) {
         std::ranges::move(
@@ -464,17 +465,6 @@ Plan MakePlan(DwFontRef inFont)
 SInt32 AdvanceIn(Fields& ioMetrics, const Plan& inPlan, DwGlyph inGlyph)
 {
     return ioMetrics.U16(kLongMetricSize * std::min<size_t>(inGlyph, inPlan.longMetrics - 1));
-}
-
-const Plan& PlanOf(DwFontRef inFont)
-{
-    static std::mutex sMutex;
-    static Immortal<std::unordered_map<DwFontRef, std::unique_ptr<const Plan>>> sPlans;
-    const std::lock_guard lock(sMutex);
-    std::unique_ptr<const Plan>& plan = (*sPlans)[inFont];
-    if (plan == nullptr)
-        plan = std::make_unique<const Plan>(MakePlan(inFont));
-    return *plan;
 }
 
 /// Whether a character is one that shaping plain text sets as the font's glyph for it and nothing else: a Latin
@@ -1489,22 +1479,29 @@ private:
 
 }
 
-std::optional<std::vector<PlainGlyph>> ShapePlain(
-    std::u16string_view inText, const ShapeItem& inItem, bool inIsRightToLeft, std::span<const ShapeFeature> inFeatures)
+struct PlainPlan {
+    Plan plan;
+};
+
+PlainFace::PlainFace(PlainFaceReading inReading)
+    : fReading(std::move(inReading))
+    , fPlan(std::make_unique<const PlainPlan>(MakePlan(fReading)))
 {
-    constexpr UInt32 kLatin = Tag("Latn");
-    constexpr UInt32 kCommon = Tag("Zyyy");
-    if (inIsRightToLeft || !inFeatures.empty() || (inItem.script != kLatin && inItem.script != kCommon))
-        return std::nullopt;
-    const Plan& plan = PlanOf(inItem.font);
+}
+
+PlainFace::~PlainFace() = default;
+
+std::optional<std::vector<PlainGlyph>> PlainFace::Shape(std::u16string_view inText, size_t inStart, size_t inEnd) const
+{
+    const Plan& plan = fPlan->plan;
     if (!plan.usable)
         return std::nullopt;
-    PlainRun run(plan, inItem.end - inItem.start);
-    const std::u16string_view text = inText.substr(0, inItem.end);
-    for (size_t index = inItem.start; index < inItem.end;) {
+    PlainRun run(plan, inEnd - inStart);
+    const std::u16string_view text = inText.substr(0, inEnd);
+    for (size_t index = inStart; index < inEnd;) {
         const auto cluster = UInt32(index);
         const UTF32Char character = Kybase::NextCharacter(text, index);
-        if (!IsPlainCharacter(character) || !run.Add(inItem.font->GlyphFor(character), cluster))
+        if (!IsPlainCharacter(character) || !run.Add(fReading.glyphFor(character), cluster))
             return std::nullopt;
     }
     if (!run.Shape())
@@ -1512,9 +1509,9 @@ std::optional<std::vector<PlainGlyph>> ShapePlain(
     return run.Glyphs();
 }
 
-std::optional<std::vector<UInt16>> PlainPlannedLookups(DwFontRef inFont, bool inIsSubstitution, bool inCountsFractions)
+std::optional<std::vector<UInt16>> PlainFace::PlannedLookups(bool inIsSubstitution, bool inCountsFractions) const
 {
-    const Plan& plan = PlanOf(inFont);
+    const Plan& plan = fPlan->plan;
     if (!plan.isChosen)
         return std::nullopt;
     const Chosen& chosen = inIsSubstitution ? plan.chosenSubstitutions : plan.chosenPositionings;
@@ -1526,29 +1523,29 @@ std::optional<std::vector<UInt16>> PlainPlannedLookups(DwFontRef inFont, bool in
     return lookups;
 }
 
-std::optional<bool> PlainLookupReaches(DwFontRef inFont, bool inIsSubstitution, UInt16 inLookup, DwGlyph inGlyph)
+std::optional<bool> PlainFace::LookupReaches(bool inIsSubstitution, UInt16 inLookup, DwGlyph inGlyph) const
 {
-    return LookupReach(inFont->Table(Tag(inIsSubstitution ? "GSUB" : "GPOS")), inIsSubstitution, inGlyph)
+    const Plan& plan = fPlan->plan;
+    return LookupReach(inIsSubstitution ? plan.substitutions : plan.positionings, inIsSubstitution, inGlyph)
         .Reaches(inLookup, false);
 }
 
-std::optional<bool> PlainLooksAtSpaces(DwFontRef inFont, bool inCountsFractions)
+std::optional<bool> PlainFace::LooksAtSpaces(bool inCountsFractions) const
 {
-    const DwGlyph space = inFont->GlyphFor(u' ');
+    const DwGlyph space = fReading.glyphFor(u' ');
     if (space == 0)
         return true;
     // The older tables have no lookups to look through: a font with them is shaped whole.
     for (const UInt32 table : { kKerning, Tag("morx"), Tag("mort"), Tag("kerx") }) {
-        if (!inFont->Table(table).empty())
+        if (!fReading.table(table).empty())
             return true;
     }
     for (const bool isSubstitution : { true, false }) {
-        const std::optional<std::vector<UInt16>> lookups =
-            PlainPlannedLookups(inFont, isSubstitution, inCountsFractions);
+        const std::optional<std::vector<UInt16>> lookups = PlannedLookups(isSubstitution, inCountsFractions);
         if (!lookups)
             return std::nullopt;
         for (const UInt16 lookup : *lookups) {
-            const std::optional<bool> reaches = PlainLookupReaches(inFont, isSubstitution, lookup, space);
+            const std::optional<bool> reaches = LookupReaches(isSubstitution, lookup, space);
             if (!reaches || *reaches)
                 return reaches;
         }
@@ -1556,11 +1553,11 @@ std::optional<bool> PlainLooksAtSpaces(DwFontRef inFont, bool inCountsFractions)
     return false;
 }
 
-std::optional<bool> PlainSubstitutesNone(DwFontRef inFont, std::span<const DwGlyph> inGlyphs)
+std::optional<bool> PlainFace::SubstitutesNone(std::span<const DwGlyph> inGlyphs) const
 {
-    const Plan& plan = PlanOf(inFont);
-    const std::optional<std::vector<UInt16>> lookups = PlainPlannedLookups(inFont, true, false);
-    Fields profile(inFont->Table(Tag("maxp")));
+    const Plan& plan = fPlan->plan;
+    const std::optional<std::vector<UInt16>> lookups = PlannedLookups(true, false);
+    Fields profile(fReading.table(Tag("maxp")));
     const UInt16 glyphCount = profile.U16(4);
     if (!lookups || profile.Spoilt())
         return std::nullopt;
@@ -1578,14 +1575,68 @@ std::optional<bool> PlainSubstitutesNone(DwFontRef inFont, std::span<const DwGly
     return true;
 }
 
-std::optional<SInt32> PlainAdvance(DwFontRef inFont, DwGlyph inGlyph)
+std::optional<SInt32> PlainFace::Advance(DwGlyph inGlyph) const
 {
-    const Plan& plan = PlanOf(inFont);
+    const Plan& plan = fPlan->plan;
     if (!plan.usable || inGlyph >= plan.measuredGlyphs)
         return std::nullopt;
     Fields metrics(plan.horizontalMetrics);
     const SInt32 advance = AdvanceIn(metrics, plan, inGlyph);
     return metrics.Spoilt() ? std::nullopt : std::optional(advance);
+}
+
+namespace {
+
+/// The font's reading, made at its first use and kept as long as the font, which is never freed.
+const PlainFace& PlainFaceOf(DwFontRef inFont)
+{
+    static std::mutex sMutex;
+    static Immortal<std::unordered_map<DwFontRef, std::unique_ptr<const PlainFace>>> sFaces;
+    const std::lock_guard lock(sMutex);
+    std::unique_ptr<const PlainFace>& face = (*sFaces)[inFont];
+    if (face == nullptr) {
+        face = std::make_unique<const PlainFace>(
+            PlainFaceReading { [inFont](UInt32 inTag) { return inFont->Table(inTag); },
+                [inFont](UTF32Char inCharacter) { return inFont->GlyphFor(inCharacter); } });
+    }
+    return *face;
+}
+
+}
+
+std::optional<std::vector<PlainGlyph>> ShapePlain(
+    std::u16string_view inText, const ShapeItem& inItem, bool inIsRightToLeft, std::span<const ShapeFeature> inFeatures)
+{
+    constexpr UInt32 kLatin = Tag("Latn");
+    constexpr UInt32 kCommon = Tag("Zyyy");
+    if (inIsRightToLeft || !inFeatures.empty() || (inItem.script != kLatin && inItem.script != kCommon))
+        return std::nullopt;
+    return PlainFaceOf(inItem.font).Shape(inText, inItem.start, inItem.end);
+}
+
+std::optional<std::vector<UInt16>> PlainPlannedLookups(DwFontRef inFont, bool inIsSubstitution, bool inCountsFractions)
+{
+    return PlainFaceOf(inFont).PlannedLookups(inIsSubstitution, inCountsFractions);
+}
+
+std::optional<bool> PlainLookupReaches(DwFontRef inFont, bool inIsSubstitution, UInt16 inLookup, DwGlyph inGlyph)
+{
+    return PlainFaceOf(inFont).LookupReaches(inIsSubstitution, inLookup, inGlyph);
+}
+
+std::optional<bool> PlainLooksAtSpaces(DwFontRef inFont, bool inCountsFractions)
+{
+    return PlainFaceOf(inFont).LooksAtSpaces(inCountsFractions);
+}
+
+std::optional<bool> PlainSubstitutesNone(DwFontRef inFont, std::span<const DwGlyph> inGlyphs)
+{
+    return PlainFaceOf(inFont).SubstitutesNone(inGlyphs);
+}
+
+std::optional<SInt32> PlainAdvance(DwFontRef inFont, DwGlyph inGlyph)
+{
+    return PlainFaceOf(inFont).Advance(inGlyph);
 }
 
 }

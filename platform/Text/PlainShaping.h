@@ -3,12 +3,19 @@
 // here. HarfBuzz shapes the rest.
 #pragma once
 
-#include "Text/Shaper.h"
+#include <Platform/DwTypes.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace Text {
+
+struct ShapeItem;
+struct ShapeFeature;
 
 /// A glyph of a plain run, in the face's units, y upward.
 struct PlainGlyph {
@@ -20,6 +27,38 @@ struct PlainGlyph {
     SInt32 yOffset;
     /// Whether the text may not be cut at its cluster and the two sides shaped apart.
     bool uncuttable;
+};
+
+/// What shaping plain text reads of a face: the bytes of a table by its tag, empty for one it lacks, and a character's
+/// glyph, 0 for one it lacks.
+struct PlainFaceReading {
+    std::function<std::span<const UInt8>(UInt32 inTag)> table;
+    std::function<DwGlyph(UTF32Char inCharacter)> glyphFor;
+};
+
+struct PlainPlan;
+
+/// A face as shaping plain text reads it, planned once from its tables, whose bytes must outlive it. The calls on a
+/// font below keep one for each font; a reader of a face from outside makes one of its own.
+class PlainFace {
+public:
+    explicit PlainFace(PlainFaceReading inReading);
+    PlainFace(const PlainFace&) = delete;
+    PlainFace& operator=(const PlainFace&) = delete;
+    ~PlainFace();
+
+    /// The glyphs of the text's characters from the start to the end, as `ShapePlain` gives them.
+    std::optional<std::vector<PlainGlyph>> Shape(std::u16string_view inText, size_t inStart, size_t inEnd) const;
+    /// These answer as the calls on a font below of the same names.
+    std::optional<std::vector<UInt16>> PlannedLookups(bool inIsSubstitution, bool inCountsFractions) const;
+    std::optional<bool> LookupReaches(bool inIsSubstitution, UInt16 inLookup, DwGlyph inGlyph) const;
+    std::optional<bool> LooksAtSpaces(bool inCountsFractions) const;
+    std::optional<bool> SubstitutesNone(std::span<const DwGlyph> inGlyphs) const;
+    std::optional<SInt32> Advance(DwGlyph inGlyph) const;
+
+private:
+    PlainFaceReading fReading;
+    std::unique_ptr<const PlainPlan> fPlan;
 };
 
 /// The glyphs that HarfBuzz gives an item of Latin or common characters, left to right and without features, in
