@@ -1,7 +1,9 @@
 // Reading faces and rendering their glyphs with FreeType.
 
 #include "Dwend/Font.h"
+#include "Dwend/FontTables.h"
 
+#include "Dwend/ShapingLibrary.h"
 #include "Support/ByteStream.h"
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
@@ -16,13 +18,17 @@
 #include FT_TRUETYPE_TABLES_H
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <fcntl.h>
 #include <hb-ot.h>
 #include <hb.h>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 
 using namespace Dwend;
 
@@ -101,11 +107,15 @@ std::unique_ptr<Untabled> ReadUntabled(FT_Face inFace)
     return read;
 }
 
-hb_font_funcs_t* UntabledFunctions()
+}
+
+hb_font_funcs_t* DwFont::UntabledFunctions()
 {
+    // The library is loaded first, which makes them.
+    std::ignore = Shaping::hb_font_funcs_get_empty();
     static hb_font_funcs_t* const sFunctions = [] {
-        hb_font_funcs_t* functions = hb_font_funcs_create();
-        hb_font_funcs_set_nominal_glyph_func(
+        hb_font_funcs_t* functions = Shaping::hb_font_funcs_create();
+        Shaping::hb_font_funcs_set_nominal_glyph_func(
             functions,
             [](hb_font_t*, void* inData, hb_codepoint_t inCharacter, hb_codepoint_t* outGlyph, void*) -> hb_bool_t {
                 const auto& glyphs = Untabled::Of(inData).glyphs;
@@ -114,14 +124,14 @@ hb_font_funcs_t* UntabledFunctions()
                 return found != glyphs.end();
             },
             nullptr, nullptr);
-        hb_font_funcs_set_glyph_h_advance_func(
+        Shaping::hb_font_funcs_set_glyph_h_advance_func(
             functions,
             [](hb_font_t*, void* inData, hb_codepoint_t inGlyph, void*) -> hb_position_t {
                 const auto& advances = Untabled::Of(inData).advances;
                 return inGlyph < advances.size() ? advances[inGlyph] : 0;
             },
             nullptr, nullptr);
-        hb_font_funcs_set_glyph_extents_func(
+        Shaping::hb_font_funcs_set_glyph_extents_func(
             functions,
             [](hb_font_t*, void* inData, hb_codepoint_t inGlyph, hb_glyph_extents_t* outExtents, void*) -> hb_bool_t {
                 const auto& extents = Untabled::Of(inData).extents;
@@ -131,63 +141,42 @@ hb_font_funcs_t* UntabledFunctions()
                 return true;
             },
             nullptr, nullptr);
-        hb_font_funcs_make_immutable(functions);
+        Shaping::hb_font_funcs_make_immutable(functions);
         return functions;
     }();
     return sFunctions;
 }
 
-/// HarfBuzz hands out its empty functions, which do nothing, when memory is short for new ones: they are made when the
-/// library is loaded, so that a shortage at the first face without tables does not leave every such face without
-/// glyphs.
-[[maybe_unused]] hb_font_funcs_t* const gUntabledFunctionsMade = UntabledFunctions();
+namespace {
 
-/// A shaper for a face whose file has no tables: its characters and advances come from FreeType, and it keeps the
-/// file mapped for FreeType. What it asks of FreeType is read before it is made, so that a shortage on the way
-/// leaves nothing behind.
-hb_font_t* ShaperWithoutTables(FT_Face inFace, hb_blob_t* inFile)
+/// A shaper for a face whose file has no tables: its characters and advances come from FreeType. What it asks of
+/// FreeType is read before it is made, so that a shortage on the way leaves nothing behind.
+hb_font_t* ShaperWithoutTables(FT_Face inFace)
 {
+    hb_font_funcs_t* const functions = DwFont::UntabledFunctions();
     std::unique_ptr<Untabled> read = ReadUntabled(inFace);
-    const Owned<hb_face_t*, hb_face_destroy> tables(
-        hb_face_create_for_tables([](hb_face_t*, hb_tag_t, void*) -> hb_blob_t* { return nullptr; },
-            hb_blob_reference(inFile), [](void* inBlob) { hb_blob_destroy(static_cast<hb_blob_t*>(inBlob)); }));
-    hb_face_set_upem(tables, inFace->units_per_EM);
-    hb_face_set_glyph_count(tables, unsigned(inFace->num_glyphs));
-    hb_font_t* shaper = hb_font_create(tables);
-    hb_font_set_funcs(
-        shaper, UntabledFunctions(), read.release(), [](void* inData) { delete static_cast<Untabled*>(inData); });
+    const Shaping::Owned<hb_face_t*, Shaping::hb_face_destroy> tables(Shaping::hb_face_create_for_tables(
+        [](hb_face_t*, hb_tag_t, void*) -> hb_blob_t* { return nullptr; }, nullptr, nullptr));
+    Shaping::hb_face_set_upem(tables, inFace->units_per_EM);
+    Shaping::hb_face_set_glyph_count(tables, unsigned(inFace->num_glyphs));
+    hb_font_t* shaper = Shaping::hb_font_create(tables);
+    Shaping::hb_font_set_funcs(
+        shaper, functions, read.release(), [](void* inData) { delete static_cast<Untabled*>(inData); });
     return shaper;
 }
 
-/// Whether the file holds any bytes: a file that does, but could not be mapped, failed for want of memory.
-bool HasBytes(const std::string& inPath)
-{
-    struct stat status { };
-    return stat(inPath.c_str(), &status) == 0 && status.st_size > 0;
-}
-
 using OwnedFace = Owned<FT_Face, FT_Done_Face>;
-using OwnedShaper = Owned<hb_font_t*, hb_font_destroy>;
+using OwnedShaper = Shaping::Owned<hb_font_t*, Shaping::hb_font_destroy>;
 
-/// Hands a face and its shaper to a new font; they stay with their owners when it cannot be made.
-DwFontRef MadeFont(OwnedFace& ioFace, OwnedShaper& ioShaper, const std::string& inPath, int inIndex)
+/// Hands a face and its shaper, if it has one yet, to a new font; they stay with their owners when it cannot be made.
+DwFontRef MadeFont(OwnedFace& ioFace, OwnedShaper& ioShaper, const std::optional<DwFont::OutlinedGlyph>& inOutlined,
+    const std::string& inPath, int inIndex)
 {
-    auto made = Make<DwFont>(ioFace.Get(), ioShaper.Get(), inPath, inIndex);
+    auto made = Make<DwFont>(ioFace.Get(), ioShaper.Get(), inOutlined, inPath, inIndex);
     std::ignore = ioFace.Leak();
     std::ignore = ioShaper.Leak();
     return made.Leak();
 }
-
-/// HarfBuzz makes its tables of the process (font functions, character properties, shapers) at their first use, and
-/// keeps one that memory ran short for as empty for good: they are made when the library is loaded.
-[[maybe_unused]] const bool gShapingTablesMade = [] {
-    const Owned<hb_font_t*, hb_font_destroy> font(hb_font_create(hb_face_get_empty()));
-    const Owned<hb_buffer_t*, hb_buffer_destroy> buffer(hb_buffer_create());
-    hb_buffer_add_utf8(buffer, "a", 1, 0, 1);
-    hb_buffer_guess_segment_properties(buffer);
-    hb_shape(font, buffer, nullptr, 0);
-    return true;
-}();
 
 /// How many characters are looked at for one whose glyph has an outline.
 constexpr int kCharactersToCheck = 64;
@@ -199,40 +188,71 @@ bool HasTable(FT_Face inFace, FT_ULong inTag)
     return FT_Load_Sfnt_Table(inFace, inTag, 0, nullptr, &length) == 0 && length > 0;
 }
 
-/// Whether a shaper sees the first outlined glyph of the face that FreeType sees: its Unicode character, its advance
-/// and its ink. Nothing when that cannot be told for want of memory.
-std::optional<bool> SeesAnOutline(FT_Face inFace, hb_font_t* inShaper)
+/// Finds the first outlined glyph of the face that FreeType sees among the characters looked at, which its shaper must
+/// see alike; false when that cannot be told for want of memory.
+bool FindOutlinedGlyph(FT_Face inFace, std::optional<DwFont::OutlinedGlyph>& outFound)
 {
+    outFound.reset();
     FT_UInt glyph = 0;
     FT_ULong character = FT_Get_First_Char(inFace, &glyph);
     for (int checked = 0; glyph != 0 && checked < kCharactersToCheck; ++checked) {
         const FT_Error error = FT_Load_Glyph(inFace, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING);
         if (error == FT_Err_Out_Of_Memory)
-            return std::nullopt;
+            return false;
         if (error == 0 && inFace->glyph->outline.n_points > 0) {
-            hb_codepoint_t shaped = 0;
-            hb_glyph_extents_t extents {};
             const bool isUnicode = inFace->charmap != nullptr && inFace->charmap->encoding == FT_ENCODING_UNICODE;
-            return (!isUnicode
-                       || (hb_font_get_nominal_glyph(inShaper, hb_codepoint_t(character), &shaped) && shaped == glyph))
-                && (inFace->glyph->metrics.horiAdvance == 0 || hb_font_get_glyph_h_advance(inShaper, glyph) != 0)
-                && hb_font_get_glyph_extents(inShaper, glyph, &extents) && extents.width != 0;
+            outFound = DwFont::OutlinedGlyph { UTF32Char(character), DwGlyph(glyph), isUnicode,
+                inFace->glyph->metrics.horiAdvance != 0 };
+            return true;
         }
         character = FT_Get_Next_Char(inFace, character, &glyph);
     }
     return true;
 }
 
-/// HarfBuzz reads a face's tables at their first use and keeps one that memory ran short for as empty, for the life
-/// of the face. They are read here: a shaper that lacks what FreeType finds in the file is made again next time.
-bool ShaperReadTheTables(FT_Face inFace, hb_font_t* inShaper)
+/// Whether a shaper sees that glyph as FreeType does: its Unicode character, its advance and its ink.
+bool SeesTheOutline(hb_font_t* inShaper, const std::optional<DwFont::OutlinedGlyph>& inOutlined)
 {
-    const hb_face_t* tables = hb_font_get_face(inShaper);
-    if ((HasTable(inFace, HB_TAG('G', 'S', 'U', 'B')) && !hb_ot_layout_has_substitution(const_cast<hb_face_t*>(tables)))
-        || (HasTable(inFace, HB_TAG('G', 'P', 'O', 'S'))
-            && !hb_ot_layout_has_positioning(const_cast<hb_face_t*>(tables))))
+    if (!inOutlined)
+        return true;
+    hb_codepoint_t shaped = 0;
+    hb_glyph_extents_t extents {};
+    return (!inOutlined->isUnicode
+               || (Shaping::hb_font_get_nominal_glyph(inShaper, inOutlined->character, &shaped)
+                   && shaped == inOutlined->glyph))
+        && (!inOutlined->hasAdvance || Shaping::hb_font_get_glyph_h_advance(inShaper, inOutlined->glyph) != 0)
+        && Shaping::hb_font_get_glyph_extents(inShaper, inOutlined->glyph, &extents) && extents.width != 0;
+}
+
+/// HarfBuzz reads a face's tables at their first use and keeps one that memory ran short for as empty, for the life
+/// of the face. They are read here: a shaper that lacks what the file holds is made again next time.
+bool ShaperReadTheTables(std::span<const UInt8> inFile, int inIndex, hb_font_t* inShaper,
+    const std::optional<DwFont::OutlinedGlyph>& inOutlined)
+{
+    hb_face_t* tables = Shaping::hb_font_get_face(inShaper);
+    if ((!FaceTable(inFile, inIndex, TableTag("GSUB")).empty() && !Shaping::hb_ot_layout_has_substitution(tables))
+        || (!FaceTable(inFile, inIndex, TableTag("GPOS")).empty() && !Shaping::hb_ot_layout_has_positioning(tables)))
         return false;
-    return SeesAnOutline(inFace, inShaper).value_or(false);
+    return SeesTheOutline(inShaper, inOutlined);
+}
+
+/// The shaper of a face of tables, which reads the file where FreeType does; null when memory was too short.
+hb_font_t* ShaperOfTables(
+    std::span<const UInt8> inFile, int inIndex, const std::optional<DwFont::OutlinedGlyph>& inOutlined)
+{
+    const Shaping::Owned<hb_blob_t*, Shaping::hb_blob_destroy> file(
+        Shaping::hb_blob_create(reinterpret_cast<const char*>(inFile.data()), unsigned(inFile.size()),
+            HB_MEMORY_MODE_READONLY, nullptr, nullptr));
+    const Shaping::Owned<hb_face_t*, Shaping::hb_face_destroy> tables(Shaping::hb_face_create(file, LowHalf(inIndex)));
+    OwnedShaper shaper(Shaping::hb_font_create(tables));
+    if (tables.Get() == Shaping::hb_face_get_empty() || shaper.Get() == Shaping::hb_font_get_empty())
+        return nullptr;
+    if (const int instance = HighHalf(inIndex); instance != 0)
+        Shaping::hb_font_set_var_named_instance(shaper, instance - 1);
+    Shaping::hb_font_make_immutable(shaper);
+    if (!ShaperReadTheTables(inFile, inIndex, shaper, inOutlined))
+        return nullptr;
+    return shaper.Leak();
 }
 
 /// Whether the face's glyphs are colour pictures in strikes of pixels, with no outlines to scale.
@@ -269,44 +289,82 @@ bool SelectLargestStrike(FT_Face inFace)
     return FT_Select_Size(inFace, FT_Int(largest - strikes.begin())) == 0;
 }
 
+/// A font file mapped for reading, unmapped unless it is kept.
+class MappedFile {
+public:
+    MappedFile() = default;
+    MappedFile(const MappedFile&) = delete;
+    ~MappedFile()
+    {
+        if (fBytes != nullptr)
+            munmap(fBytes, fSize);
+    }
+
+    /// False when memory was too short; empty when the file cannot be read or holds no bytes.
+    bool Map(const std::string& inPath)
+    {
+        const int file = open(inPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+            return errno != ENOMEM;
+        ScopeExit closing([file] { close(file); });
+        struct stat status { };
+        if (fstat(file, &status) != 0 || status.st_size <= 0)
+            return true;
+        void* const bytes = mmap(nullptr, size_t(status.st_size), PROT_READ, MAP_PRIVATE, file, 0);
+        if (bytes == MAP_FAILED)
+            return errno != ENOMEM;
+        fBytes = bytes;
+        fSize = size_t(status.st_size);
+        return true;
+    }
+
+    const FT_Byte* Bytes() const { return static_cast<const FT_Byte*>(fBytes); }
+    size_t Size() const { return fSize; }
+    /// The face that reads it keeps it mapped, as long as the process lives.
+    void Keep() { fBytes = nullptr; }
+
+private:
+    void* fBytes = nullptr;
+    size_t fSize = 0;
+};
+
 /// The face in the file; null when the file holds none that can be used, and nothing when memory ran short while
-/// reading it, so that it is read again at its next use.
+/// reading it, so that it is read again at its next use. Only a face without tables, or of colour strikes, is given its
+/// shaper now: the others are set with their own tables, and their shaper is made when it is first needed.
 std::optional<DwFontRef> ReadFont(FT_Library inLibrary, const std::string& inPath, int inIndex)
 {
     if (inLibrary == nullptr)
         return std::nullopt;
-    const Owned<hb_blob_t*, hb_blob_destroy> file(hb_blob_create_from_file(inPath.c_str()));
-    unsigned size = 0;
-    const auto* bytes = reinterpret_cast<const FT_Byte*>(hb_blob_get_data(file, &size));
-    if (size == 0)
-        return HasBytes(inPath) ? std::nullopt : std::optional<DwFontRef>(nullptr);
+    MappedFile file;
+    if (!file.Map(inPath))
+        return std::nullopt;
+    if (file.Size() == 0)
+        return nullptr;
     OwnedFace face;
-    const FT_Error error = FT_New_Memory_Face(inLibrary, bytes, size, inIndex, face.Out());
+    const FT_Error error = FT_New_Memory_Face(inLibrary, file.Bytes(), FT_Long(file.Size()), inIndex, face.Out());
     if (error == FT_Err_Out_Of_Memory)
         return std::nullopt;
     if (error != 0 || !(FT_IS_SCALABLE(face.Get()) || IsColourStrikeFace(face)))
         return nullptr;
     if (IsColourStrikeFace(face) && !SelectLargestStrike(face))
         return nullptr;
+    OwnedShaper shaper;
+    std::optional<DwFont::OutlinedGlyph> outlined;
     if (!FT_IS_SFNT(face.Get())) {
-        OwnedShaper shaper(ShaperWithoutTables(face, file));
-        if (shaper.Get() == hb_font_get_empty())
+        shaper = OwnedShaper(ShaperWithoutTables(face));
+        if (shaper.Get() == Shaping::hb_font_get_empty())
             return std::nullopt;
-        hb_font_make_immutable(shaper);
-        return MadeFont(face, shaper, inPath, inIndex);
+        Shaping::hb_font_make_immutable(shaper);
+    } else if (!FindOutlinedGlyph(face, outlined)) {
+        return std::nullopt;
+    } else if (IsColourStrikeFace(face)) {
+        shaper = OwnedShaper(ShaperOfTables({ file.Bytes(), file.Size() }, inIndex, outlined));
+        if (shaper.Get() == nullptr)
+            return std::nullopt;
     }
-
-    // The shaper keeps the file mapped, for FreeType too.
-    const Owned<hb_face_t*, hb_face_destroy> tables(hb_face_create(file, LowHalf(inIndex)));
-    OwnedShaper shaper(hb_font_create(tables));
-    if (tables.Get() == hb_face_get_empty() || shaper.Get() == hb_font_get_empty())
-        return std::nullopt;
-    if (const int instance = HighHalf(inIndex); instance != 0)
-        hb_font_set_var_named_instance(shaper, instance - 1);
-    hb_font_make_immutable(shaper);
-    if (!ShaperReadTheTables(face, shaper))
-        return std::nullopt;
-    return MadeFont(face, shaper, inPath, inIndex);
+    const DwFontRef made = MadeFont(face, shaper, outlined, inPath, inIndex);
+    file.Keep();
+    return made;
 }
 
 struct OutlineSink {
@@ -421,7 +479,8 @@ namespace {
 /// FreeType has no em for a face of strikes alone: the shaper's, from the face's tables, stands in for it.
 SInt32 UnitsPerEmOf(FT_Face inFace, hb_font_t* inShaper)
 {
-    return IsColourStrikeFace(inFace) ? SInt32(hb_face_get_upem(hb_font_get_face(inShaper))) : inFace->units_per_EM;
+    return IsColourStrikeFace(inFace) ? SInt32(Shaping::hb_face_get_upem(Shaping::hb_font_get_face(inShaper)))
+                                      : inFace->units_per_EM;
 }
 
 /// The face's measures in its units. Those of a face of strikes come from the strike chosen, whose lines a scaled
@@ -451,16 +510,44 @@ std::pair<hb_position_t, hb_position_t> UnderlineOf(FT_Face inFace, hb_font_t* i
         return { inFace->underline_position, inFace->underline_thickness };
     hb_position_t position = 0;
     hb_position_t thickness = 0;
-    hb_ot_metrics_get_position_with_fallback(inShaper, HB_OT_METRICS_TAG_UNDERLINE_OFFSET, &position);
-    hb_ot_metrics_get_position_with_fallback(inShaper, HB_OT_METRICS_TAG_UNDERLINE_SIZE, &thickness);
+    Shaping::hb_ot_metrics_get_position_with_fallback(inShaper, HB_OT_METRICS_TAG_UNDERLINE_OFFSET, &position);
+    Shaping::hb_ot_metrics_get_position_with_fallback(inShaper, HB_OT_METRICS_TAG_UNDERLINE_SIZE, &thickness);
     return { position, thickness };
 }
 
+/// The bytes of a face's file, where it has tables.
+std::span<const UInt8> TabledFileOf(FT_Face inFace)
+{
+    if (!FT_IS_SFNT(inFace) || inFace->stream == nullptr || inFace->stream->base == nullptr)
+        return {};
+    return { inFace->stream->base, inFace->stream->size };
 }
 
-DwFont::DwFont(FT_Face inFace, hb_font_t* inShaper, std::string inPath, int inIndex)
-    : shaper(inShaper)
-    , unitsPerEm(UnitsPerEmOf(inFace, inShaper))
+/// The map of a face of tables, read from its file; none for one without tables.
+std::optional<CharacterMap> CharactersOf(FT_Face inFace, int inIndex)
+{
+    constexpr size_t kGlyphCountPlace = 4;
+    const std::span<const UInt8> file = TabledFileOf(inFace);
+    if (file.empty())
+        return std::nullopt;
+    BigEndianReader profile(FaceTable(file, inIndex, TableTag("maxp")));
+    profile.Skip(kGlyphCountPlace);
+    return CharacterMap::Of(FaceTable(file, inIndex, TableTag("cmap")), profile.Read<UInt16>());
+}
+
+/// In ems, y upward, from the face's units.
+DwRect BoxInEms(const GlyphBox& inBox, SInt32 inUnitsPerEm)
+{
+    const float scale = 1.0f / float(inUnitsPerEm);
+    return DwRectMake(float(inBox.left) * scale, float(inBox.top + inBox.height) * scale, float(inBox.width) * scale,
+        float(-inBox.height) * scale);
+}
+
+}
+
+DwFont::DwFont(
+    FT_Face inFace, hb_font_t* inShaper, std::optional<OutlinedGlyph> inOutlined, std::string inPath, int inIndex)
+    : unitsPerEm(UnitsPerEmOf(inFace, inShaper))
     , metrics(HMetricsOf(inFace, unitsPerEm))
     , underlineDepth(-float(UnderlineOf(inFace, inShaper).first) / unitsPerEm)
     , underlineThickness(float(UnderlineOf(inFace, inShaper).second) / unitsPerEm)
@@ -469,7 +556,25 @@ DwFont::DwFont(FT_Face inFace, hb_font_t* inShaper, std::string inPath, int inIn
     , fIndex(inIndex)
     , fStrikePixels(StrikePixelsOf(inFace))
     , fHasColourLayers(IsColourLayerFace(inFace))
+    , fOutlined(inOutlined)
+    , fShaper(inShaper)
+    , fCharacters(CharactersOf(inFace, inIndex))
+    , fGlyphMetrics(TabledFileOf(inFace), inIndex)
 {
+}
+
+hb_font_t* DwFont::Shaper() const
+{
+    if (hb_font_t* const made = fShaper.load(std::memory_order_acquire))
+        return made;
+    const std::lock_guard making(fShaperMaking);
+    if (hb_font_t* const made = fShaper.load(std::memory_order_relaxed))
+        return made;
+    hb_font_t* const made = ShaperOfTables(TabledFileOf(fFace), fIndex, fOutlined);
+    if (made == nullptr)
+        throw std::bad_alloc();
+    fShaper.store(made, std::memory_order_release);
+    return made;
 }
 
 cairo_font_face_t* DwFont::CairoFace()
@@ -527,33 +632,29 @@ cairo_font_face_t* DwFont::MissingMarkFace()
 
 std::span<const UInt8> DwFont::Table(UInt32 inTag) const
 {
-    constexpr UInt32 kCollection = 0x74746366; // 'ttcf'
-    constexpr size_t kCollectionFaces = 12;
-    constexpr size_t kDirectoryHeader = 12;
-    constexpr size_t kRecordSize = 16;
-    if (!FT_IS_SFNT(fFace) || fFace->stream == nullptr || fFace->stream->base == nullptr)
-        return {};
-    const std::span<const UInt8> file(fFace->stream->base, fFace->stream->size);
-    BigEndianReader reader(file);
-    size_t directory = 0;
-    if (reader.Read<UInt32>() == kCollection) {
-        reader.Seek(kCollectionFaces + sizeof(UInt32) * size_t(LowHalf(fIndex)));
-        directory = reader.Read<UInt32>();
+    return FaceTable(TabledFileOf(fFace), fIndex, inTag);
+}
+
+float DwFont::CaretSlant() const
+{
+    constexpr size_t kHeaderSize = 36;
+    constexpr size_t kRisePlace = 18;
+    // Variations may change it: the shaper reads it then.
+    if (Table(TableTag("fvar")).empty()) {
+        BigEndianReader header(Table(TableTag("hhea")));
+        if (header.Remaining() < kHeaderSize)
+            return 0;
+        header.Skip(kRisePlace);
+        const SInt16 rise = header.Read<SInt16>();
+        const SInt16 run = header.Read<SInt16>();
+        return rise == 0 ? 0 : float(run) / float(rise);
     }
-    reader.Seek(directory + sizeof(UInt32));
-    const UInt16 count = reader.Read<UInt16>();
-    reader.Seek(directory + kDirectoryHeader);
-    for (UInt16 index = 0; index < count && reader.Ok(); ++index) {
-        reader.Seek(directory + kDirectoryHeader + kRecordSize * index);
-        const UInt32 tag = reader.Read<UInt32>();
-        reader.Skip(sizeof(UInt32));
-        const UInt32 offset = reader.Read<UInt32>();
-        const UInt32 length = reader.Read<UInt32>();
-        if (reader.Ok() && tag == inTag)
-            return offset <= file.size() && length <= file.size() - offset ? file.subspan(offset, length)
-                                                                           : std::span<const UInt8>();
-    }
-    return {};
+    hb_position_t rise = 0;
+    hb_position_t run = 0;
+    if (!Shaping::hb_ot_metrics_get_position(Shaper(), HB_OT_METRICS_TAG_HORIZONTAL_CARET_RISE, &rise)
+        || !Shaping::hb_ot_metrics_get_position(Shaper(), HB_OT_METRICS_TAG_HORIZONTAL_CARET_RUN, &run) || rise == 0)
+        return 0;
+    return float(run) / float(rise);
 }
 
 DwGlyph DwFont::GlyphFor(UTF32Char inCharacter) const
@@ -604,24 +705,31 @@ void DwFont::FindBasicLatin() const
 
 DwGlyph DwFont::LookUpGlyph(UTF32Char inCharacter) const
 {
+    if (fCharacters)
+        return fCharacters->GlyphFor(inCharacter);
     hb_codepoint_t glyph = 0;
-    return hb_font_get_nominal_glyph(shaper, inCharacter, &glyph) ? DwGlyph(glyph) : 0;
+    return Shaping::hb_font_get_nominal_glyph(Shaper(), inCharacter, &glyph) ? DwGlyph(glyph) : 0;
 }
 
 void DwFont::CollectCharacters(hb_set_t* ioCharacters) const
 {
+    if (fCharacters)
+        return fCharacters->EachCharacter(
+            [&](UTF32Char inCharacter) { Shaping::hb_set_add(ioCharacters, inCharacter); });
     if (FT_IS_SFNT(fFace))
-        return hb_face_collect_unicodes(hb_font_get_face(shaper), ioCharacters);
+        return Shaping::hb_face_collect_unicodes(Shaping::hb_font_get_face(Shaper()), ioCharacters);
     const std::lock_guard lock(SharedLibrary().mutex);
     FT_UInt glyph = 0;
     for (FT_ULong character = FT_Get_First_Char(fFace, &glyph); glyph != 0;
          character = FT_Get_Next_Char(fFace, character, &glyph))
-        hb_set_add(ioCharacters, hb_codepoint_t(character));
+        Shaping::hb_set_add(ioCharacters, hb_codepoint_t(character));
 }
 
 float DwFont::Advance(DwGlyph inGlyph) const
 {
-    return float(hb_font_get_glyph_h_advance(shaper, inGlyph)) / unitsPerEm;
+    if (const std::optional<SInt32> advance = fGlyphMetrics.Advance(inGlyph))
+        return float(*advance) / unitsPerEm;
+    return float(Shaping::hb_font_get_glyph_h_advance(Shaper(), inGlyph)) / unitsPerEm;
 }
 
 void DwFont::AddOutline(DwGlyph inGlyph, const Matrix& inMatrix, Path& ioPath)
@@ -644,12 +752,16 @@ std::optional<DwRect> DwFont::InkBox(DwGlyph inGlyph) const
 {
     if (inGlyph == kMissingGlyph)
         return MarkForMissing().box;
-    hb_glyph_extents_t extents;
-    if (!hb_font_get_glyph_extents(shaper, inGlyph, &extents) || extents.width == 0)
+    std::optional<GlyphBox> box = fGlyphMetrics.InkBox(inGlyph);
+    if (!box) {
+        hb_glyph_extents_t extents;
+        if (!Shaping::hb_font_get_glyph_extents(Shaper(), inGlyph, &extents))
+            return std::nullopt;
+        box = GlyphBox { extents.x_bearing, extents.y_bearing, extents.width, extents.height };
+    }
+    if (box->width == 0)
         return std::nullopt;
-    const float scale = 1.0f / float(unitsPerEm);
-    return DwRectMake(extents.x_bearing * scale, float(extents.y_bearing + extents.height) * scale,
-        extents.width * scale, -extents.height * scale);
+    return BoxInEms(*box, unitsPerEm);
 }
 
 DwFont::MissingMark DwFont::MarkForMissing() const

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "Dwend/Canvas.h"
+#include "Dwend/CharacterMap.h"
+#include "Dwend/GlyphMetrics.h"
 
 #include <Platform/DwFont.h>
 
@@ -16,6 +18,7 @@
 
 struct FT_FaceRec_;
 struct hb_font_t;
+struct hb_font_funcs_t;
 struct hb_set_t;
 
 struct DwFont : KyRuntimeBase {
@@ -29,7 +32,28 @@ struct DwFont : KyRuntimeBase {
     /// The index is FreeType's: a named instance's number is in its high half.
     static DwFontRef Open(const std::string& inPath, int inIndex);
 
-    DwFont(FT_FaceRec_* inFace, hb_font_t* inShaper, std::string inPath, int inIndex);
+    /// The first glyph with an outline that FreeType finds for a character of a face of tables, which the shaper
+    /// must see alike once it is made.
+    struct OutlinedGlyph {
+        UTF32Char character;
+        DwGlyph glyph;
+        /// Whether the character is a Unicode one, and whether the glyph has an advance.
+        bool isUnicode;
+        bool hasAdvance;
+    };
+
+    /// A face without a shaper yet is given one when it is first needed.
+    DwFont(FT_FaceRec_* inFace, hb_font_t* inShaper, std::optional<OutlinedGlyph> inOutlined, std::string inPath,
+        int inIndex);
+
+    /// The shaping library's functions for faces without tables, which read what FreeType gives of them. The library
+    /// hands out its empty functions, which do nothing, when memory is short for new ones: they are made as it is
+    /// loaded, so that a shortage at the first face without tables does not leave every such face without glyphs.
+    static hb_font_funcs_t* UntabledFunctions();
+
+    /// The shaping library's font of the face, made at its first use, which loads the library. Throws std::bad_alloc
+    /// when memory is too short to make it now; the next use makes it again.
+    hb_font_t* Shaper() const;
 
     /// 0 when the face has none. Those of Basic Latin, which nearly all text asks for, are looked up once.
     DwGlyph GlyphFor(UTF32Char inCharacter) const;
@@ -51,6 +75,8 @@ struct DwFont : KyRuntimeBase {
     void AddOutline(DwGlyph inGlyph, const Dwend::Matrix& inMatrix, Dwend::Path& ioPath);
     /// In ems, y upward: the box around a glyph's ink; nothing when it has none.
     std::optional<DwRect> InkBox(DwGlyph inGlyph) const;
+    /// How far its caret leans: run over rise.
+    float CaretSlant() const;
     /// The bytes of one of the face's tables, by its tag, as they stand in the file; empty when it has none.
     std::span<const UInt8> Table(UInt32 inTag) const;
 
@@ -108,7 +134,6 @@ struct DwFont : KyRuntimeBase {
         std::lock_guard<std::mutex> fLock;
     };
 
-    hb_font_t* const shaper;
     const SInt32 unitsPerEm;
     DwFontHMetrics metrics;
     /// In ems: how far below the baseline the underline's middle lies, and its thickness.
@@ -143,6 +168,13 @@ private:
     int fFaceSize = 0;
     const int fStrikePixels;
     const bool fHasColourLayers;
+    const std::optional<OutlinedGlyph> fOutlined;
+    mutable std::mutex fShaperMaking;
+    mutable std::atomic<hb_font_t*> fShaper;
+    /// The face's own map of its characters, where it is read here as the shaper reads it.
+    const std::optional<Dwend::CharacterMap> fCharacters;
+    /// Its advances and ink boxes, where they are read here as the shaper reads them.
+    const Dwend::GlyphMetrics fGlyphMetrics;
     std::once_flag fCairoFaceMade;
     cairo_font_face_t* fCairoFace = nullptr;
     std::once_flag fMissingMarkFaceMade;

@@ -4,12 +4,8 @@
 
 #include <dlfcn.h>
 
-#include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <new>
 
 namespace Kybase::Unicode {
 
@@ -18,22 +14,12 @@ namespace {
 constexpr const char* kLibraryName = "libicuuc.so." U_ICU_VERSION_SHORT;
 /// Room for the longest name of a call with its version, and more.
 constexpr size_t kLongestCallName = 128;
-/// What the loader says of a load that memory was too short for: its own words, or the system's for ENOMEM.
-constexpr std::array<const char*, 2> kShortOfMemory { "out of memory", "Cannot allocate memory" };
 
 [[noreturn]] void Missing(const char* inCall, const char* inReason)
 {
     std::fprintf(stderr, "Plexa: %s cannot be loaded (%s): %s\n", kLibraryName, inCall,
         inReason != nullptr ? inReason : "not found");
     std::abort();
-}
-
-/// Whether the loader's reason for a failed load is a shortage of memory, which a later load may not meet.
-bool IsShortOfMemory(const char* inReason)
-{
-    return inReason != nullptr && std::ranges::any_of(kShortOfMemory, [inReason](const char* inWords) {
-        return std::strstr(inReason, inWords) != nullptr;
-    });
 }
 
 // The library makes its default locale the first time that it is read, and when memory runs short there it takes its
@@ -47,27 +33,6 @@ void MakeDefaultLocale(void* inLibrary)
 
 constinit LazyLibrary sCommonLibrary { kLibraryName, MakeDefaultLocale };
 
-}
-
-void* LazyLibrary::Get()
-{
-    if (void* const library = fLibrary.load(std::memory_order_acquire))
-        return library;
-    const std::lock_guard loading(fLoading);
-    if (void* const library = fLibrary.load(std::memory_order_relaxed); library != nullptr || fIsMissing)
-        return library;
-    void* const library = dlopen(fName, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        const char* const reason = dlerror();
-        if (IsShortOfMemory(reason))
-            throw std::bad_alloc();
-        fIsMissing = true;
-        return nullptr;
-    }
-    if (fPrelude != nullptr)
-        fPrelude(library);
-    fLibrary.store(library, std::memory_order_release);
-    return library;
 }
 
 void* FindCall(void* inLibrary, const char* inName)

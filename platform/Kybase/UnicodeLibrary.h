@@ -10,41 +10,20 @@
 #include <unicode/ucnv_err.h>
 #include <unicode/uloc.h>
 #include <unicode/unorm2.h>
+#include <unicode/uscript.h>
 #include <unicode/uset.h>
 #include <unicode/ustring.h>
 
+#include "Kybase/LazyLibrary.h"
+
 #include <algorithm>
-#include <atomic>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace Kybase::Unicode {
 
-/// An ICU library, loaded by its name the first time that it is asked for, from any thread. A load that fails for want
-/// of memory is tried again at the next request; a library that is not there stays missing.
-class LazyLibrary {
-public:
-    /// The prelude runs once the library is loaded, before any other thread is given it.
-    explicit constexpr LazyLibrary(const char* inName, void (*inPrelude)(void*) = nullptr)
-        : fName(inName)
-        , fPrelude(inPrelude)
-    {
-    }
-    LazyLibrary(const LazyLibrary&) = delete;
-
-    /// The library, or null when it is not there. Throws std::bad_alloc when memory is too short to load it now.
-    void* Get();
-    const char* Name() const { return fName; }
-
-private:
-    const char* fName;
-    void (*fPrelude)(void*);
-    std::mutex fLoading;
-    std::atomic<void*> fLibrary { nullptr };
-    bool fIsMissing = false;
-};
+using Kybase::LazyLibrary;
 
 /// The address of the call of a loaded ICU library by its name, to which the library's version is added unless ICU
 /// was built without renaming; null when the library lacks it.
@@ -56,44 +35,11 @@ void* FindCall(void* inLibrary, const char* inName);
 /// memory failure, and a later call loads it.
 void* Resolve(const char* inName);
 
-template<typename Function>
-class Call;
-
 /// A call of the common library, resolved on its first use, from any thread.
-template<typename Result, typename... Arguments>
-class Call<Result(Arguments...)> {
-public:
-    using Address = Result (*)(Arguments...);
+template<typename Function>
+using Call = LibraryCall<Function, Resolve>;
 
-    explicit constexpr Call(const char* inName)
-        : fName(inName)
-    {
-    }
-
-    Result operator()(Arguments... inArguments) const { return Get()(inArguments...); }
-
-    /// The call's address, where a function is passed: ICU's callbacks, a case mapping.
-    operator Address() const { return Get(); }
-
-    Address Get() const
-    {
-        Address address = fAddress.load(std::memory_order_acquire);
-        if (address == nullptr) {
-            // Two threads may both resolve it: they find the same address.
-            address = reinterpret_cast<Address>(Resolve(fName));
-            fAddress.store(address, std::memory_order_release);
-        }
-        return address;
-    }
-
-private:
-    const char* fName;
-    mutable std::atomic<Address> fAddress { nullptr };
-};
-
-/// A call as a function object that an owner can be given: `Owned<UBiDi*, Unicode::Disposer<Unicode::ubidi_close>>`.
-template<const auto& inCall>
-inline constexpr auto Disposer = [](auto* inObject) { inCall(inObject); };
+using Kybase::Disposer;
 
 // Each stands for ICU's call of the same name.
 #define PX_UNICODE_CALL(inCall)                                                                                        \
@@ -159,6 +105,9 @@ PX_UNICODE_CALL(unorm2_getNFKDInstance);
 PX_UNICODE_CALL(unorm2_normalize);
 PX_UNICODE_CALL(unorm2_composePair);
 PX_UNICODE_CALL(unorm2_getDecomposition);
+
+PX_UNICODE_CALL(uscript_getScript);
+PX_UNICODE_CALL(uscript_getShortName);
 
 PX_UNICODE_CALL(uset_openEmpty);
 PX_UNICODE_CALL(uset_close);

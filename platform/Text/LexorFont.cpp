@@ -2,6 +2,7 @@
 
 #include "Text/LexorFont.h"
 
+#include "Dwend/ShapingLibrary.h"
 #include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 
@@ -35,10 +36,10 @@ LxFontRef CreateFont(const Face* inFace, float inSize)
 
 Ref<KyCharacterSetRef> ReadCharacterSet(DwFontRef inFont)
 {
-    const Owned<hb_set_t*, hb_set_destroy> covered(hb_set_create());
+    const Shaping::Owned<hb_set_t*, Shaping::hb_set_destroy> covered(Shaping::hb_set_create());
     inFont->CollectCharacters(covered);
     const auto set = Adopted(KyCharacterSetCreateMutable(nullptr));
-    for (hb_codepoint_t first = HB_SET_VALUE_INVALID, last = first; hb_set_next_range(covered, &first, &last);)
+    for (hb_codepoint_t first = HB_SET_VALUE_INVALID, last = first; Shaping::hb_set_next_range(covered, &first, &last);)
         KyCharacterSetAddCharactersInRange(set, KyRangeMake(first, last - first + 1));
     return set;
 }

@@ -1,6 +1,7 @@
 // What the shaper reads of a font's layout tables.
 #pragma once
 
+#include "Dwend/ShapingLibrary.h"
 #include "Support/Ref.h"
 
 #include <Platform/DwTypes.h>
@@ -14,7 +15,7 @@ namespace Text {
 
 /// The lookups of a table (GSUB or GPOS) that shaping in a script and direction applies, plain text as Latin without
 /// contextual alternates, the fraction features' lookups only when asked.
-Owned<hb_set_t*, hb_set_destroy> PlannedLookups(
+Shaping::Owned<hb_set_t*, Shaping::hb_set_destroy> PlannedLookups(
     DwFontRef inFont, UInt32 inTable, UInt32 inScript, bool inIsRightToLeft, bool inCountsFractions);
 
 /// By Basic Latin character, in ems: 0 for those that are not printable or that the font lacks.

@@ -1,6 +1,7 @@
 // Runa's view of the faces: their names, their variations, and lists of fallbacks.
 
 #include "Dwend/Font.h"
+#include "Dwend/ShapingLibrary.h"
 #include "Kybase/Strings.h"
 #include "Kybase/UnicodeLibrary.h"
 #include "Support/CallGuard.h"
@@ -38,20 +39,20 @@ void CopyOut(std::span<const T> inValues, T* outValues, ItemCount inCapacity, It
 /// The tables of the face's file; the empty face when it cannot be read.
 hb_face_t* TablesOf(const Face& inFace)
 {
-    return inFace.Font() != nullptr ? hb_font_get_face(inFace.Font()->shaper) : hb_face_get_empty();
+    return inFace.Font() != nullptr ? Shaping::hb_font_get_face(inFace.Font()->Shaper()) : Shaping::hb_face_get_empty();
 }
 
 std::vector<hb_ot_var_axis_info_t> AxesOf(const Face& inFace)
 {
-    unsigned count = hb_ot_var_get_axis_count(TablesOf(inFace));
+    unsigned count = Shaping::hb_ot_var_get_axis_count(TablesOf(inFace));
     std::vector<hb_ot_var_axis_info_t> axes(count);
-    hb_ot_var_get_axis_infos(TablesOf(inFace), 0, &count, axes.data());
+    Shaping::hb_ot_var_get_axis_infos(TablesOf(inFace), 0, &count, axes.data());
     return axes;
 }
 
 ItemCount InstanceCount(const Face& inFace)
 {
-    return hb_ot_var_get_named_instance_count(TablesOf(inFace));
+    return Shaping::hb_ot_var_get_named_instance_count(TablesOf(inFace));
 }
 
 /// Few fonts carry legacy names, so each name is made up in both forms.
@@ -72,11 +73,11 @@ std::vector<Name> NamesOf(const Face& inFace)
                                                           : inFace.familyName + ' ' + inFace.styleName);
     add(kFontPostScriptName, inFace.postScriptName);
     for (ItemCount instance = 0; instance < InstanceCount(inFace); ++instance) {
-        const FontNameCode code = hb_ot_var_named_instance_get_subfamily_name_id(TablesOf(inFace), instance);
+        const FontNameCode code = Shaping::hb_ot_var_named_instance_get_subfamily_name_id(TablesOf(inFace), instance);
         char text[sizeof(Str255)];
         unsigned size = sizeof text;
         if (std::ranges::count(names, code, &Name::code) == 0
-            && hb_ot_name_get_utf8(TablesOf(inFace), code, HB_LANGUAGE_INVALID, &size, text) != 0)
+            && Shaping::hb_ot_name_get_utf8(TablesOf(inFace), code, HB_LANGUAGE_INVALID, &size, text) != 0)
             add(code, text);
     }
     return names;
@@ -194,9 +195,9 @@ std::vector<FeatureMapping> FeaturesOf(const Face& inFace)
 {
     std::set<hb_tag_t> tags;
     for (const hb_tag_t table : { HB_OT_TAG_GSUB, HB_OT_TAG_GPOS }) {
-        unsigned count = hb_ot_layout_table_get_feature_tags(TablesOf(inFace), table, 0, nullptr, nullptr);
+        unsigned count = Shaping::hb_ot_layout_table_get_feature_tags(TablesOf(inFace), table, 0, nullptr, nullptr);
         std::vector<hb_tag_t> found(count);
-        hb_ot_layout_table_get_feature_tags(TablesOf(inFace), table, 0, &count, found.data());
+        Shaping::hb_ot_layout_table_get_feature_tags(TablesOf(inFace), table, 0, &count, found.data());
         tags.insert(found.begin(), found.end());
     }
     std::vector<FeatureMapping> features;
@@ -295,7 +296,7 @@ try {
         const auto axes = AxesOf(inFace);
         unsigned count = axes.size();
         std::vector<float> values(count);
-        hb_ot_var_named_instance_get_design_coords(TablesOf(inFace), inIndex, &count, values.data());
+        Shaping::hb_ot_var_named_instance_get_design_coords(TablesOf(inFace), inIndex, &count, values.data());
         for (ItemCount axis = 0; axis < std::min(count, inCapacity); ++axis) {
             if (outAxes != nullptr)
                 outAxes[axis] = axes[axis].tag;
@@ -313,7 +314,7 @@ try {
     return WithFace(inFont, [&](const Face& inFace) -> OSStatus {
         if (inIndex >= InstanceCount(inFace))
             return paramErr;
-        StoreIfWanted(outCode, hb_ot_var_named_instance_get_subfamily_name_id(TablesOf(inFace), inIndex));
+        StoreIfWanted(outCode, Shaping::hb_ot_var_named_instance_get_subfamily_name_id(TablesOf(inFace), inIndex));
         return noErr;
     });
 }

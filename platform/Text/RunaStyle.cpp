@@ -92,17 +92,6 @@ bool IsOn(const OpaqueRunaStyle& inStyle, RunaAttributeTag inTag)
     return Read<Boolean>(inStyle, inTag).value_or(false) != 0;
 }
 
-/// How far the face's caret leans: run over rise.
-float SlantOf(DwFontRef inFont)
-{
-    hb_position_t rise = 0;
-    hb_position_t run = 0;
-    if (!hb_ot_metrics_get_position(inFont->shaper, HB_OT_METRICS_TAG_HORIZONTAL_CARET_RISE, &rise)
-        || !hb_ot_metrics_get_position(inFont->shaper, HB_OT_METRICS_TAG_HORIZONTAL_CARET_RUN, &run) || rise == 0)
-        return 0;
-    return float(run) / float(rise);
-}
-
 const Face& FaceFor(const OpaqueRunaStyle& inStyle, Style inFace)
 {
     const Face* chosen = FaceWithID(Read<RunaFontID>(inStyle, kRunaFontTag).value_or(SystemFace().id));
@@ -140,7 +129,7 @@ ResolvedStyle Resolve(const OpaqueRunaStyle& inStyle)
     resolved.tracking = FromFixed(Read<Fixed>(inStyle, kRunaTrackingTag).value_or(0));
     resolved.rise = FromFixed(Read<Fixed>(inStyle, kRunaCrossStreamShiftTag).value_or(0));
     resolved.imposedWidth = FromFixed(Read<Fixed>(inStyle, kRunaImposeWidthTag).value_or(0));
-    resolved.slant = IsOn(inStyle, kRunaNoCaretAngleTag) ? 0 : SlantOf(resolved.font);
+    resolved.slant = IsOn(inStyle, kRunaNoCaretAngleTag) ? 0 : resolved.font->CaretSlant();
     resolved.substitutesFonts = !IsOn(inStyle, kRunaNoFontSubstitutionTag);
     if (const auto selector = Read<RunaGlyphSelector>(inStyle, kRunaGlyphSelectorTag))
         resolved.glyph = DwGlyph(selector->glyphID);

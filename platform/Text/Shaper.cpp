@@ -3,6 +3,7 @@
 #include "Text/Shaper.h"
 #include "Kybase/UnicodeLibrary.h"
 
+#include "Dwend/ShapingLibrary.h"
 #include "Kybase/Strings.h"
 #include "Support/ScopeGuard.h"
 #include "Text/FontCatalog.h"
@@ -35,10 +36,15 @@ DwFontRef GlobalFallback(UTF32Char inCharacter, DwFontRef inFont, Presentation i
     return FallbackFor(inCharacter, inFont, inPresentation);
 }
 
-/// The script that a character joins a run by: inherited and unknown ones join any.
+/// The script that a character joins a run by, as the shaper tags it: inherited and unknown ones join any.
 UInt32 LookUpScript(UTF32Char inCharacter)
 {
-    const UInt32 script = hb_unicode_script(hb_unicode_funcs_get_default(), inCharacter);
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode code = Unicode::uscript_getScript(UChar32(inCharacter), &status);
+    const char* const name = U_SUCCESS(status) ? Unicode::uscript_getShortName(code) : nullptr;
+    if (name == nullptr || std::strlen(name) != sizeof(UInt32))
+        return HB_SCRIPT_COMMON;
+    const UInt32 script = HB_TAG(name[0], name[1], name[2], name[3]);
     return script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN ? UInt32(HB_SCRIPT_COMMON) : script;
 }
 
@@ -69,15 +75,13 @@ DwFontRef ChooseFont(UTF32Char inCharacter, Presentation inPresentation, DwFontR
 
 UInt32 ScriptOf(UTF32Char inCharacter)
 {
-    // Those of Basic Latin, which nearly all text is made of, are looked up once.
+    // In Basic Latin, which nearly all text is made of, only the letters are Latin.
     constexpr UTF32Char kBasicLatinEnd = 0x80;
-    static const auto sBasicLatin = [] {
-        std::array<UInt32, kBasicLatinEnd> scripts {};
-        for (UTF32Char character = 0; character < kBasicLatinEnd; ++character)
-            scripts[character] = LookUpScript(character);
-        return scripts;
-    }();
-    return inCharacter < kBasicLatinEnd ? sBasicLatin[inCharacter] : LookUpScript(inCharacter);
+    if (inCharacter < kBasicLatinEnd) {
+        const bool isLetter = (inCharacter >= 'A' && inCharacter <= 'Z') || (inCharacter >= 'a' && inCharacter <= 'z');
+        return isLetter ? UInt32(HB_SCRIPT_LATIN) : UInt32(HB_SCRIPT_COMMON);
+    }
+    return LookUpScript(inCharacter);
 }
 
 std::vector<ShapeItem> Itemize(std::u16string_view inText, size_t inStart, size_t inEnd, DwFontRef inFont,
@@ -147,17 +151,17 @@ void ShapeWhole(std::u16string_view inText, const ShapeItem& inItem, bool inIsRi
     for (const ShapeFeature& feature : inFeatures)
         features.push_back({ feature.tag, feature.value, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END });
 
-    const Owned<hb_buffer_t*, hb_buffer_destroy> buffer(hb_buffer_create());
-    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(inText.data()), inText.size(), inItem.start,
+    const Shaping::Owned<hb_buffer_t*, Shaping::hb_buffer_destroy> buffer(Shaping::hb_buffer_create());
+    Shaping::hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(inText.data()), inText.size(), inItem.start,
         inItem.end - inItem.start);
-    hb_buffer_set_direction(buffer, inIsRightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    hb_buffer_set_script(buffer, isPlain ? HB_SCRIPT_LATIN : hb_script_t(inItem.script));
-    hb_shape(inItem.font->shaper, buffer, features.data(), features.size());
+    Shaping::hb_buffer_set_direction(buffer, inIsRightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    Shaping::hb_buffer_set_script(buffer, isPlain ? HB_SCRIPT_LATIN : hb_script_t(inItem.script));
+    Shaping::hb_shape(inItem.font->Shaper(), buffer, features.data(), features.size());
     sUnitsShaped += inItem.end - inItem.start;
 
     unsigned count = 0;
-    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    const hb_glyph_info_t* infos = Shaping::hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = Shaping::hb_buffer_get_glyph_positions(buffer, nullptr);
     const float em = inItem.font->unitsPerEm;
     for (unsigned index = 0; index < count; ++index) {
         const hb_glyph_position_t& position = positions[index];
@@ -377,23 +381,23 @@ bool LooksAtSpaces(DwFontRef inFont, UInt32 inScript, bool inIsRightToLeft, bool
         if (const std::optional<bool> looks = PlainLooksAtSpaces(inFont, inCountsFractions))
             return *looks;
     }
-    hb_face_t* face = hb_font_get_face(inFont->shaper);
+    hb_face_t* face = Shaping::hb_font_get_face(inFont->Shaper());
     hb_codepoint_t space = 0;
-    if (!hb_font_get_nominal_glyph(inFont->shaper, u' ', &space))
+    if (!Shaping::hb_font_get_nominal_glyph(inFont->Shaper(), u' ', &space))
         return true;
     // The older tables have no lookups to look through: a font with them is shaped whole.
     for (const hb_tag_t table : { HB_TAG('k', 'e', 'r', 'n'), HB_TAG('m', 'o', 'r', 'x'), HB_TAG('m', 'o', 'r', 't'),
              HB_TAG('k', 'e', 'r', 'x') }) {
-        const Owned<hb_blob_t*, hb_blob_destroy> blob(hb_face_reference_table(face, table));
-        if (hb_blob_get_length(blob) > 0)
+        const Shaping::Owned<hb_blob_t*, Shaping::hb_blob_destroy> blob(Shaping::hb_face_reference_table(face, table));
+        if (Shaping::hb_blob_get_length(blob) > 0)
             return true;
     }
     for (const hb_tag_t table : { HB_OT_TAG_GSUB, HB_OT_TAG_GPOS }) {
         const auto planned = PlannedLookups(inFont, table, inScript, inIsRightToLeft, inCountsFractions);
-        for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(planned, &lookup);) {
-            const Owned<hb_set_t*, hb_set_destroy> glyphs(hb_set_create());
-            hb_ot_layout_lookup_collect_glyphs(face, table, lookup, glyphs, glyphs, glyphs, glyphs);
-            if (hb_set_has(glyphs, space))
+        for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; Shaping::hb_set_next(planned, &lookup);) {
+            const Shaping::Owned<hb_set_t*, Shaping::hb_set_destroy> glyphs(Shaping::hb_set_create());
+            Shaping::hb_ot_layout_lookup_collect_glyphs(face, table, lookup, glyphs, glyphs, glyphs, glyphs);
+            if (Shaping::hb_set_has(glyphs, space))
                 return true;
         }
     }
@@ -479,26 +483,26 @@ void ShapeWords(std::u16string_view inText, const ShapeItem& inItem, ShapedText&
 
 }
 
-Owned<hb_set_t*, hb_set_destroy> PlannedLookups(
+Shaping::Owned<hb_set_t*, Shaping::hb_set_destroy> PlannedLookups(
     DwFontRef inFont, UInt32 inTable, UInt32 inScript, bool inIsRightToLeft, bool inCountsFractions)
 {
-    hb_face_t* face = hb_font_get_face(inFont->shaper);
+    hb_face_t* face = Shaping::hb_font_get_face(inFont->Shaper());
     // Shaped as ShapeWhole shapes it: plain text as Latin without contextual alternates.
     const bool isPlain = inScript == HB_SCRIPT_LATIN || inScript == HB_SCRIPT_COMMON;
     hb_segment_properties_t properties = HB_SEGMENT_PROPERTIES_DEFAULT;
     properties.direction = inIsRightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR;
     properties.script = isPlain ? HB_SCRIPT_LATIN : hb_script_t(inScript);
-    properties.language = hb_language_get_default();
-    const Owned<hb_shape_plan_t*, hb_shape_plan_destroy> plan(
-        hb_shape_plan_create_cached(face, &properties, &kNoAlternates, isPlain ? 1 : 0, nullptr));
-    Owned<hb_set_t*, hb_set_destroy> planned(hb_set_create());
-    const Owned<hb_set_t*, hb_set_destroy> fractions(hb_set_create());
-    hb_ot_shape_plan_collect_lookups(plan, inTable, planned);
-    hb_ot_layout_collect_lookups(face, inTable, nullptr, nullptr, kFractionFeatures, fractions);
+    properties.language = Shaping::hb_language_get_default();
+    const Shaping::Owned<hb_shape_plan_t*, Shaping::hb_shape_plan_destroy> plan(
+        Shaping::hb_shape_plan_create_cached(face, &properties, &kNoAlternates, isPlain ? 1 : 0, nullptr));
+    Shaping::Owned<hb_set_t*, Shaping::hb_set_destroy> planned(Shaping::hb_set_create());
+    const Shaping::Owned<hb_set_t*, Shaping::hb_set_destroy> fractions(Shaping::hb_set_create());
+    Shaping::hb_ot_shape_plan_collect_lookups(plan, inTable, planned);
+    Shaping::hb_ot_layout_collect_lookups(face, inTable, nullptr, nullptr, kFractionFeatures, fractions);
     if (inCountsFractions)
-        hb_set_union(planned, fractions);
+        Shaping::hb_set_union(planned, fractions);
     else
-        hb_set_subtract(planned, fractions);
+        Shaping::hb_set_subtract(planned, fractions);
     return planned;
 }
 

@@ -4,6 +4,7 @@
 #include "Text/Lookups.h"
 
 #include "Dwend/Font.h"
+#include "Dwend/ShapingLibrary.h"
 #include "Support/ByteStream.h"
 #include "Support/ScopeGuard.h"
 #include "Text/PlainShaping.h"
@@ -303,11 +304,11 @@ GlyphSet BasicLatinGlyphs(DwFontRef inFont)
 
 // What is asked of the font's lookups is read from its own tables where they can tell it, and else from HarfBuzz.
 
-Owned<hb_set_t*, hb_set_destroy> SetOf(const GlyphSet& inGlyphs)
+Shaping::Owned<hb_set_t*, Shaping::hb_set_destroy> SetOf(const GlyphSet& inGlyphs)
 {
-    Owned<hb_set_t*, hb_set_destroy> set(hb_set_create());
+    Shaping::Owned<hb_set_t*, Shaping::hb_set_destroy> set(Shaping::hb_set_create());
     for (const DwGlyph glyph : inGlyphs)
-        hb_set_add(set, glyph);
+        Shaping::hb_set_add(set, glyph);
     return set;
 }
 
@@ -318,7 +319,7 @@ std::vector<UInt16> PlainLookups(DwFontRef inFont, hb_tag_t inTable)
         return std::move(*own);
     std::vector<UInt16> lookups;
     const auto planned = PlannedLookups(inFont, inTable, HB_SCRIPT_LATIN, false, false);
-    for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(planned, &lookup);)
+    for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; Shaping::hb_set_next(planned, &lookup);)
         lookups.push_back(UInt16(lookup));
     return lookups;
 }
@@ -329,18 +330,18 @@ bool SubstitutesNone(DwFontRef inFont, const GlyphSet& inGlyphs)
 {
     if (const std::optional<bool> none = PlainSubstitutesNone(inFont, inGlyphs))
         return *none;
-    hb_face_t* face = hb_font_get_face(inFont->shaper);
+    hb_face_t* face = Shaping::hb_font_get_face(inFont->Shaper());
     const auto lookups = PlannedLookups(inFont, HB_OT_TAG_GSUB, HB_SCRIPT_LATIN, false, false);
-    const Owned<hb_set_t*, hb_set_destroy> glyphs = SetOf(inGlyphs);
-    const Owned<hb_set_t*, hb_set_destroy> reached(hb_set_copy(glyphs));
-    hb_ot_layout_lookups_substitute_closure(face, lookups, reached);
-    if (!hb_set_is_equal(reached, glyphs))
+    const Shaping::Owned<hb_set_t*, Shaping::hb_set_destroy> glyphs = SetOf(inGlyphs);
+    const Shaping::Owned<hb_set_t*, Shaping::hb_set_destroy> reached(Shaping::hb_set_copy(glyphs));
+    Shaping::hb_ot_layout_lookups_substitute_closure(face, lookups, reached);
+    if (!Shaping::hb_set_is_equal(reached, glyphs))
         return false;
-    for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups, &lookup);) {
-        const Owned<hb_set_t*, hb_set_destroy> made(hb_set_create());
-        hb_ot_layout_lookup_collect_glyphs(face, HB_OT_TAG_GSUB, lookup, nullptr, nullptr, nullptr, made);
-        hb_set_intersect(made, glyphs);
-        if (!hb_set_is_empty(made))
+    for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; Shaping::hb_set_next(lookups, &lookup);) {
+        const Shaping::Owned<hb_set_t*, Shaping::hb_set_destroy> made(Shaping::hb_set_create());
+        Shaping::hb_ot_layout_lookup_collect_glyphs(face, HB_OT_TAG_GSUB, lookup, nullptr, nullptr, nullptr, made);
+        Shaping::hb_set_intersect(made, glyphs);
+        if (!Shaping::hb_set_is_empty(made))
             return false;
     }
     return true;
@@ -358,17 +359,19 @@ bool Touches(DwFontRef inFont, UInt16 inLookup, const GlyphSet& inGlyphs)
     }
     if (isKnown)
         return false;
-    const Owned<hb_set_t*, hb_set_destroy> touched(hb_set_create());
-    hb_ot_layout_lookup_collect_glyphs(
-        hb_font_get_face(inFont->shaper), HB_OT_TAG_GPOS, inLookup, touched, touched, touched, touched);
-    hb_set_intersect(touched, SetOf(inGlyphs));
-    return !hb_set_is_empty(touched);
+    const Shaping::Owned<hb_set_t*, Shaping::hb_set_destroy> touched(Shaping::hb_set_create());
+    Shaping::hb_ot_layout_lookup_collect_glyphs(
+        Shaping::hb_font_get_face(inFont->Shaper()), HB_OT_TAG_GPOS, inLookup, touched, touched, touched, touched);
+    Shaping::hb_set_intersect(touched, SetOf(inGlyphs));
+    return !Shaping::hb_set_is_empty(touched);
 }
 
 /// As the shaper gives an advance: in whole units.
 SInt32 AdvanceUnits(DwFontRef inFont, DwGlyph inGlyph)
 {
-    return PlainAdvance(inFont, inGlyph).value_or(hb_font_get_glyph_h_advance(inFont->shaper, inGlyph));
+    if (const std::optional<SInt32> own = PlainAdvance(inFont, inGlyph))
+        return *own;
+    return Shaping::hb_font_get_glyph_h_advance(inFont->Shaper(), inGlyph);
 }
 
 std::optional<BasicLatinWidths> FindWidening(DwFontRef inFont)

@@ -251,8 +251,11 @@ TEST(FontTest, AType1FaceThatMemoryRunsShortForLeavesNothingBehind)
     if (RanInFreshProcess())
         return;
     const std::string type1 = FilesOf(kSamples[0], "Type 1").front().string();
-    // What every face shares is made with another face, before memory runs short.
-    ASSERT_NE(DwFont::Open(FilesOf(kSamples[0], "CFF").front().string(), 0), nullptr);
+    // What every face shares is made with another face, before memory runs short: the shaping library too, which is
+    // loaded for its shaper.
+    const DwFontRef shared = DwFont::Open(FilesOf(kSamples[0], "CFF").front().string(), 0);
+    ASSERT_NE(shared, nullptr);
+    ASSERT_NE(shared->Shaper(), nullptr);
     // Each allocation of the library's own in turn fails, with all after it, until the face is opened: a face that
     // could not be opened leaves no byte behind. The font library's allocations are left alone: its reader of faces
     // without tables does not survive failing ones.
@@ -270,7 +273,7 @@ TEST(FontTest, AType1FaceThatMemoryRunsShortForLeavesNothingBehind)
             refused = failing.Refused();
         }
         if (font != nullptr) {
-            EXPECT_NE(font->shaper, nullptr);
+            EXPECT_NE(font->Shaper(), nullptr);
             return;
         }
         EXPECT_TRUE(refused) << "the face cannot be opened with all the memory it asked for";

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <random>
 #include <sstream>
 
@@ -64,7 +65,7 @@ std::vector<PlainGlyph> ShapedByLibrary(DwFontRef inFont, std::u16string_view in
     hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
     hb_buffer_set_script(buffer, HB_SCRIPT_LATIN);
     const hb_feature_t noAlternates { HB_TAG('c', 'a', 'l', 't'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END };
-    hb_shape(inFont->shaper, buffer, &noAlternates, 1);
+    hb_shape(inFont->Shaper(), buffer, &noAlternates, 1);
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
@@ -260,6 +261,24 @@ TEST(PlainShapingTest, PlainTextIsShapedAsTheLibraryShapesIt)
     }
 }
 
+/// The plain face of every family installed, by the family's name.
+std::vector<std::pair<std::string, DwFontRef>> EveryFamilysPlainFace()
+{
+    std::vector<std::pair<std::string, DwFontRef>> faces;
+    FMFontFamilyIterator iterator;
+    if (FMCreateFontFamilyIterator(&iterator) != noErr)
+        return faces;
+    for (FMFontFamily family = 0; FMGetNextFontFamily(&iterator, &family) == noErr;) {
+        const Face* face = NearestFace(family, kFacePlain);
+        if (face == nullptr || face->Font() == nullptr)
+            continue;
+        Str255 name;
+        GetFontName(family, name);
+        faces.emplace_back(std::string(reinterpret_cast<const char*>(name + 1), name[0]), face->Font());
+    }
+    return faces;
+}
+
 // Whatever faces the machine has, and whichever the font configuration chooses, shape plain text alike either way.
 TEST(PlainShapingTest, EveryFamilysPlainFaceShapesAsTheLibraryShapesIt)
 {
@@ -268,18 +287,55 @@ TEST(PlainShapingTest, EveryFamilysPlainFaceShapesAsTheLibraryShapesIt)
     const std::vector<std::u16string> dictionary = DictionaryLines();
     lines.insert(
         lines.end(), dictionary.begin(), dictionary.begin() + ptrdiff_t(std::min(kLinesAFamily, dictionary.size())));
-    FMFontFamilyIterator iterator;
-    ASSERT_EQ(FMCreateFontFamilyIterator(&iterator), noErr);
-    size_t families = 0;
-    for (FMFontFamily family = 0; FMGetNextFontFamily(&iterator, &family) == noErr; ++families) {
-        const Face* face = NearestFace(family, kFacePlain);
-        if (face == nullptr || face->Font() == nullptr)
-            continue;
-        Str255 name;
-        GetFontName(family, name);
-        Compare(std::string(reinterpret_cast<const char*>(name + 1), name[0]), face->Font(), lines);
+    const auto faces = EveryFamilysPlainFace();
+    for (const auto& [name, font] : faces)
+        Compare(name, font, lines);
+    EXPECT_GT(faces.size(), 1U);
+}
+
+/// The characters that the library maps in a face, in order.
+std::vector<UTF32Char> LibrarysCharacters(DwFontRef inFont)
+{
+    const Owned<hb_set_t*, hb_set_destroy> set(hb_set_create());
+    hb_face_collect_unicodes(hb_font_get_face(inFont->Shaper()), set);
+    std::vector<UTF32Char> characters;
+    for (hb_codepoint_t character = HB_SET_VALUE_INVALID; hb_set_next(set, &character);)
+        characters.push_back(character);
+    return characters;
+}
+
+// A face's glyphs for its characters are read from its own map, which gives every character the library's glyph and
+// holds the characters that the library finds in it.
+TEST(PlainShapingTest, EveryFacesOwnMapOfItsCharactersIsTheLibrarys)
+{
+    constexpr UTF32Char kBasicPlaneEnd = 0x10000;
+    constexpr UInt32 kMap = 0x636D6170; // 'cmap'
+    auto faces = Fonts();
+    const size_t mustBeRead = faces.size();
+    std::ranges::move(EveryFamilysPlainFace(), std::back_inserter(faces));
+    for (size_t index = 0; index < faces.size(); ++index) {
+        const auto& [name, font] = faces[index];
+        if (index < mustBeRead) {
+            ASSERT_TRUE(Dwend::CharacterMap::Of(font->Table(kMap), 0).has_value()) << name;
+        }
+        const std::vector<UTF32Char> library = LibrarysCharacters(font);
+        const Owned<hb_set_t*, hb_set_destroy> collected(hb_set_create());
+        font->CollectCharacters(collected);
+        const Owned<hb_set_t*, hb_set_destroy> expected(hb_set_create());
+        for (const UTF32Char character : library)
+            hb_set_add(expected, character);
+        EXPECT_TRUE(hb_set_is_equal(collected, expected))
+            << name << ": " << hb_set_get_population(collected) << " characters, the library's " << library.size();
+        std::vector<UTF32Char> asked(kBasicPlaneEnd);
+        std::iota(asked.begin(), asked.end(), 0);
+        std::ranges::copy_if(
+            library, std::back_inserter(asked), [&](UTF32Char inCharacter) { return inCharacter >= kBasicPlaneEnd; });
+        for (const UTF32Char character : asked) {
+            hb_codepoint_t glyph = 0;
+            hb_font_get_nominal_glyph(font->Shaper(), character, &glyph);
+            ASSERT_EQ(font->GlyphFor(character), glyph) << name << std::hex << " U+" << character;
+        }
     }
-    EXPECT_GT(families, 1U);
 }
 
 TEST(PlainShapingTest, AnItemShapedInPartsIsShapedAsTheLibraryShapesTheSameParts)
@@ -306,9 +362,9 @@ std::vector<UInt16> Listed(const hb_set_t* inSet)
 /// Whether the library, shaping plain text in the font, may look at a space, as the shaper asks it.
 bool LibraryLooksAtSpaces(DwFontRef inFont, bool inCountsFractions)
 {
-    hb_face_t* face = hb_font_get_face(inFont->shaper);
+    hb_face_t* face = hb_font_get_face(inFont->Shaper());
     hb_codepoint_t space = 0;
-    if (!hb_font_get_nominal_glyph(inFont->shaper, u' ', &space))
+    if (!hb_font_get_nominal_glyph(inFont->Shaper(), u' ', &space))
         return true;
     for (const hb_tag_t table : { HB_TAG('k', 'e', 'r', 'n'), HB_TAG('m', 'o', 'r', 'x'), HB_TAG('m', 'o', 'r', 't'),
              HB_TAG('k', 'e', 'r', 'x') }) {
@@ -334,7 +390,7 @@ bool LibraryLooksAtSpaces(DwFontRef inFont, bool inCountsFractions)
 TEST(PlainShapingTest, TheLookupsOfPlainTextAndTheGlyphsTheyReachAreTheLibrarys)
 {
     for (const auto& [name, font] : Fonts()) {
-        hb_face_t* face = hb_font_get_face(font->shaper);
+        hb_face_t* face = hb_font_get_face(font->Shaper());
         for (const bool countsFractions : { false, true }) {
             for (const hb_tag_t table : { HB_OT_TAG_GSUB, HB_OT_TAG_GPOS }) {
                 const bool isSubstitution = table == HB_OT_TAG_GSUB;
@@ -365,7 +421,7 @@ TEST(PlainShapingTest, TheLookupsOfPlainTextAndTheGlyphsTheyReachAreTheLibrarys)
 /// Whether the library finds that no substitution of plain text applies to text of the glyphs alone.
 bool LibrarySubstitutesNone(DwFontRef inFont, const std::vector<DwGlyph>& inGlyphs)
 {
-    hb_face_t* face = hb_font_get_face(inFont->shaper);
+    hb_face_t* face = hb_font_get_face(inFont->Shaper());
     const auto lookups = PlannedLookups(inFont, HB_OT_TAG_GSUB, kLatin, false, false);
     const Owned<hb_set_t*, hb_set_destroy> glyphs(hb_set_create());
     for (const DwGlyph glyph : inGlyphs)
@@ -408,11 +464,65 @@ TEST(PlainShapingTest, WhatTheWidestBasicLatinWidthsAreReadFromIsTheLibrarys)
                 EXPECT_EQ(*own, LibrarySubstitutesNone(font, glyphs)) << name << ", \"" << Utf8(characters) << "\"";
             }
         }
-        const auto count = DwGlyph(std::min(hb_face_get_glyph_count(hb_font_get_face(font->shaper)), 0xFFFFu));
+        const auto count = DwGlyph(std::min(hb_face_get_glyph_count(hb_font_get_face(font->Shaper())), 0xFFFFu));
         for (DwGlyph glyph = 0; glyph < count; ++glyph) {
-            ASSERT_EQ(PlainAdvance(font, glyph), hb_font_get_glyph_h_advance(font->shaper, glyph))
+            ASSERT_EQ(PlainAdvance(font, glyph), hb_font_get_glyph_h_advance(font->Shaper(), glyph))
                 << name << " glyph " << glyph;
         }
+    }
+}
+
+// A face's advances and the boxes of its glyphs' ink are read from its own tables, and are the library's for every
+// glyph.
+TEST(PlainShapingTest, EveryGlyphsAdvanceAndInkAreTheLibrarys)
+{
+    auto faces = Fonts();
+    std::ranges::move(EveryFamilysPlainFace(), std::back_inserter(faces));
+    for (const auto& [name, font] : faces) {
+        const auto count = DwGlyph(std::min(hb_face_get_glyph_count(hb_font_get_face(font->Shaper())), 0xFFFFu));
+        for (DwGlyph glyph = 0; glyph < count; ++glyph) {
+            ASSERT_EQ(
+                font->Advance(glyph), float(hb_font_get_glyph_h_advance(font->Shaper(), glyph)) / font->unitsPerEm)
+                << name << " glyph " << glyph;
+            // The missing glyph's box is the face's mark for a missing character.
+            if (glyph == DwFont::kMissingGlyph)
+                continue;
+            hb_glyph_extents_t extents {};
+            const bool hasExtents = hb_font_get_glyph_extents(font->Shaper(), glyph, &extents) && extents.width != 0;
+            const std::optional<DwRect> box = font->InkBox(glyph);
+            ASSERT_EQ(box.has_value(), hasExtents) << name << " glyph " << glyph;
+            if (!box)
+                continue;
+            const float scale = 1.0f / float(font->unitsPerEm);
+            const DwRect expected =
+                DwRectMake(float(extents.x_bearing) * scale, float(extents.y_bearing + extents.height) * scale,
+                    float(extents.width) * scale, float(-extents.height) * scale);
+            ASSERT_TRUE(DwRectEqualToRect(*box, expected)) << name << " glyph " << glyph;
+        }
+    }
+}
+
+// How far a face's caret leans is read from its own header, and the scripts of characters are known without the
+// library: both as the library gives them.
+TEST(PlainShapingTest, CaretSlantsAndTheScriptsOfCharactersAreTheLibrarys)
+{
+    auto faces = Fonts();
+    std::ranges::move(EveryFamilysPlainFace(), std::back_inserter(faces));
+    size_t leaning = 0;
+    for (const auto& [name, font] : faces) {
+        hb_position_t rise = 0;
+        hb_position_t run = 0;
+        const bool leans = hb_ot_metrics_get_position(font->Shaper(), HB_OT_METRICS_TAG_HORIZONTAL_CARET_RISE, &rise)
+            && hb_ot_metrics_get_position(font->Shaper(), HB_OT_METRICS_TAG_HORIZONTAL_CARET_RUN, &run) && rise != 0;
+        EXPECT_EQ(font->CaretSlant(), leans ? float(run) / float(rise) : 0) << name;
+        leaning += leans && run != 0;
+    }
+    EXPECT_GT(leaning, 0U);
+    constexpr UTF32Char kLastCharacter = 0x10FFFF;
+    for (UTF32Char character = 0; character <= kLastCharacter; ++character) {
+        const UInt32 script = hb_unicode_script(hb_unicode_funcs_get_default(), character);
+        const bool joinsAny = script == HB_SCRIPT_UNKNOWN || script == HB_SCRIPT_INHERITED;
+        ASSERT_EQ(ScriptOf(character), joinsAny ? UInt32(HB_SCRIPT_COMMON) : script) << std::hex << "U+" << character;
     }
 }
 
