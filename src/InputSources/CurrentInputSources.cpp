@@ -211,6 +211,8 @@ KeyboardLayoutRef TSMGetDefaultAsciiCapableKeyboardLayout()
 try {
     CheckIfSelectedStateInvalidated();
     const auto source = SourceFor(Adopted(isPrefsCopyDefaultAsciiKeyboardLayout()));
+    if (source == nullptr)
+        return nullptr;
     const auto identifier = NumberValue<SInt32>(TSMGetInputSourceProperty(source, kTSMInputSourcePropertyIdentifier));
     KeyboardLayoutRef layout = nullptr;
     if (!identifier || KLGetKeyboardLayoutWithIdentifier(*identifier, &layout) != noErr)

@@ -289,6 +289,15 @@ TEST_F(InputSourceRulesTest, TheSavedSourceIsWrittenOnlyWhenItChanges)
     EXPECT_TRUE(IsTrue(fSecond, kTSMInputSourcePropertyIsEnabled));
 }
 
+TEST_F(InputSourceRulesTest, WithNoDefaultAsciiLayoutRecordedThereIsNoneAndNothingIsReported)
+{
+    if (fHandedOver)
+        return;
+    const ReportLog log;
+    EXPECT_EQ(TSMGetDefaultAsciiCapableKeyboardLayout(), nullptr);
+    log.ExpectOnly({});
+}
+
 TEST_F(InputSourceRulesTest, ANewAsciiCapableSourceIsSelectedOnlyWhileTheKeyboardTypesASCII)
 {
     if (fHandedOver)
