@@ -36,6 +36,8 @@ TEST_F(WindowSwitchesTest, ModifiedStateIsStoredAsOneAndTheDefinitionHearsOnlyOf
     for (const char* label : { "exception_SetWindowModified_InvalidWindowPtr",
              "exception_IsWindowModified_InvalidWindowPtr", "exception_IsWindowProxyModified_InvalidWindowPtr" })
         EXPECT_TRUE(reports.HasLabel(label)) << label;
+    // The window goes before the count that its handler keeps.
+    DisposeWindow(window);
 }
 
 TEST_F(WindowSwitchesTest, OnlyTheFirstProhibitionAndTheLastAllowOfAsynchronousDraggingAreAnnounced)
@@ -53,6 +55,7 @@ TEST_F(WindowSwitchesTest, OnlyTheFirstProhibitionAndTheLastAllowOfAsynchronousD
     data->AllowAsyncDrag();
     EXPECT_FALSE(data->IsAsyncDragProhibited());
     EXPECT_EQ(announced, 2);
+    DisposeWindow(window);
 }
 
 TEST_F(WindowSwitchesTest, AShadowOutsideItsRangeIsRefusedAndANoShadowWindowKeepsItsServerShadowOff)
@@ -108,6 +111,8 @@ TEST_F(WindowSwitchesTest, ABatchChangesOnlyTheWindowsWhoseVisibilityDiffersAndT
         static_cast<std::vector<std::string>*>(ioHeard)->push_back(ToStdString(inName));
     };
     const auto observer = Adopted(AXObserverCreate(record, &heard));
+    // The server keeps an observer until it is invalidated, and windows of later tests may have these addresses.
+    const ScopeExit invalidate([&] { AXObserverInvalidate(observer); });
     for (const WindowRef window : { shown, hidden, tag }) {
         const auto element =
             Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(window), 0));
@@ -149,6 +154,7 @@ TEST_F(WindowSwitchesTest, TheActiveWindowIsNoneWhileItsHidingIsToldAndANewOneIs
     HideWindow(front);
     EXPECT_EQ(activeWhenHidden, nullptr);
     EXPECT_EQ(ActiveNonFloatingWindow(), back);
+    DisposeWindow(front);
 }
 
 TEST_F(WindowSwitchesTest, ANewScreenSizeIsToldToTheApplicationWithTheDesktopThatWasAndANewTransaction)
