@@ -6,12 +6,15 @@
 #include "Events/EventsCore/EventIterator.h"
 #include "Support/ByteStream.h"
 #include "Support/ReportLog.h"
+#include "Support/ScopeGuard.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Source/WindowBounds.h"
 #include "Windows/Source/WindowData.h"
 #include "Windows/Source/WindowPaint.h"
 #include "Windows/Source/WindowSystemProperties.h"
 
+#include <Platform/LauncherBar.h>
 #include <Platform/Memory.h>
 
 #include <tuple>
@@ -633,4 +636,45 @@ TEST_F(WindowGeometryTest, ATranslucentBrushIsOpaqueInAPortAndAWindowWithoutABru
     RGBColor back {};
     GetBackColor(&back);
     EXPECT_EQ(std::tie(back.red, back.green, back.blue), std::tie(green.red, green.green, green.blue));
+}
+
+// While the menu bar shows, the area for windows leaves it out, and the launcher bar on whichever edge that stands.
+TEST_F(WindowGeometryTest, TheAreaForWindowsLeavesOutTheMenuBarAndTheLauncherBarOnItsEdge)
+{
+    CoreQuayloOrientation orientation = kCoreQuayloOrientationBottom;
+    CoreQuayloPinning pinning = 0;
+    CoreQuayloGetOrientationAndPinning(&orientation, &pinning);
+    const ScopeExit restore([&] { CoreQuayloSetOrientationAndPinning(orientation, pinning); });
+    const Rect device = (**GetMainDevice()).gdRect;
+    const auto available = [] {
+        Rect bounds {};
+        EXPECT_EQ(GetAvailableWindowPositioningBounds(nullptr, &bounds), noErr);
+        return EdgesOf(bounds);
+    };
+
+    for (const CoreQuayloOrientation edge :
+        { kCoreQuayloOrientationBottom, kCoreQuayloOrientationLeft, kCoreQuayloOrientationRight }) {
+        CoreQuayloSetOrientationAndPinning(edge, pinning);
+        DwRect bar {};
+        CoreQuayloGetRectAndReason(&bar, nullptr);
+        ASSERT_GT(bar.size.width * bar.size.height, 0) << edge;
+        const int width = int(bar.size.width), height = int(bar.size.height);
+        const Edges expected { device.top + GetMBarHeight(),
+            device.left + (edge == kCoreQuayloOrientationLeft ? width : 0),
+            device.bottom - (edge == kCoreQuayloOrientationBottom ? height : 0),
+            device.right - (edge == kCoreQuayloOrientationRight ? width : 0) };
+        EXPECT_EQ(available(), expected) << edge;
+
+        const OwnedRegion region;
+        ASSERT_EQ(GetAvailableWindowPositioningRegion(nullptr, region), noErr);
+        const Point inBar { SInt16(bar.origin.y + bar.size.height / 2), SInt16(bar.origin.x + bar.size.width / 2) };
+        EXPECT_FALSE(PtInRgn(inBar, region)) << edge;
+        EXPECT_FALSE(PtInRgn(Point { 1, 1 }, region)) << edge << ": the menu bar";
+        EXPECT_TRUE(PtInRgn(Point { SInt16(device.bottom / 2), SInt16(device.right / 2) }, region)) << edge;
+    }
+
+    HideMenuBar();
+    const Edges whole = available();
+    ShowMenuBar();
+    EXPECT_EQ(whole, EdgesOf(device));
 }

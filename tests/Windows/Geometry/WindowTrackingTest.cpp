@@ -330,3 +330,38 @@ TEST_F(WindowTrackingTest, InDragLockTheWheelMovesTheWindowAtLeastFivePixels)
     KyPreferencesSetValue(KYSTR("OrvelWindowDragLock"), nullptr, kKyPreferencesAnyApplication,
         kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
 }
+
+// A limit keeps the grip within it unless it is about the size of the screen; a window above the menu bar's level
+// is not held below the menu bar.
+TEST_F(WindowTrackingTest, ADragKeepsToALimitSmallerThanTheScreenAndAWindowAboveTheMenuBarGoesOverIt)
+{
+    const WindowRef window = Open();
+    // The screen less the menu bar and a title bar's height, inset by a few pixels: about the size of the screen.
+    const Rect device = (**GetMainDevice()).gdRect;
+    const Rect screenSized { SInt16(device.top + GetMBarHeight() + 36), SInt16(device.left + 6),
+        SInt16(device.bottom - 6), SInt16(device.right - 6) };
+    const Rect narrow { 100, 100, 600, 900 };
+    const SInt16 belowMenuBar = Screen().top - Bounds(window).top;
+    const struct {
+        const char* drag;
+        const Rect* limit;
+        bool aboveTheMenuBar;
+        Point to;
+        std::pair<int, int> moved; ///< Across and down.
+    } drags[] = {
+        { "without a limit", nullptr, false, At(500, 2), { 0, belowMenuBar } },
+        { "within the screen's size", &screenSized, false, At(500, 2), { 0, belowMenuBar } },
+        { "within a narrower one", &narrow, false, At(1000, 300), { 899 - kTitle.h, 300 - kTitle.v } },
+        { "above the menu bar", nullptr, true, At(500, 2), { 0, 2 - kTitle.v } },
+    };
+    for (const auto& d : drags) {
+        ASSERT_EQ(SetWindowBounds(window, kWindowContentRgn, &kContent), noErr);
+        const SInt32 level = d.aboveTheMenuBar ? DwWindowLevelForKey(kDwMainMenuWindowLevelKey) + 1
+                                               : DwWindowLevelForKey(kDwNormalWindowLevelKey);
+        ASSERT_EQ(_SetWindowLevel(window, level), noErr);
+        const Rect before = Bounds(window);
+        fDesk.MoveTo(kTitle).Press(kTitle).MoveTo(d.to).Release().Run([&] { DragWindow(window, kTitle, d.limit); });
+        const Rect after = Bounds(window);
+        EXPECT_EQ(std::make_pair(after.left - before.left, after.top - before.top), d.moved) << d.drag;
+    }
+}
