@@ -276,6 +276,14 @@ TEST(FileHelperTest, ADraggedFileCarriesItsOwnTypeAndAFolderOrAVolumeTheSystemsC
     ASSERT_EQ(BuildDragFileFlavor(&note, &flavor), noErr);
     EXPECT_EQ(flavor.fdFlags, kNoteFlags);
     EXPECT_EQ(flavor.fileSpec.name[0], 4);
+
+    // An open file names the same file again.
+    SInt16 refNum = 0;
+    ASSERT_EQ(FSpOpenDF(&flavor.fileSpec, fsRdPerm, &refNum), noErr);
+    FSSpec opened {};
+    EXPECT_EQ(GetFSSpecFromFileRefNum(refNum, &opened), noErr);
+    EXPECT_TRUE(FSpEqual(&opened, &flavor.fileSpec));
+    FSClose(refNum);
 }
 
 TEST(FileHelperTest, AFolderSearchWantsTypeAndCreatorBothAndAnEmptyFolderHasNoFile)

@@ -13,9 +13,6 @@
 #include <Platform/Resources.h>
 #include <Platform/Scripts.h>
 
-#include <span>
-#include <vector>
-
 namespace {
 
 constexpr UInt32 kParentOfVolumeRoot = 1;
@@ -53,25 +50,6 @@ OSStatus ResolveAliasQuiet(const FSRef* inFromFile, AliasHandle inAlias, FSRef* 
     PX_PROPAGATE(FSMatchAliasNoUI(
         inFromFile, kARMMountVol | kARMNoUI | kARMMultVols | kARMSearch, inAlias, &count, &match, outWasChanged));
     StoreIfWanted(outTarget, match);
-    return noErr;
-}
-
-OSStatus ForEachItemInFolder(const FSRef& inFolder, const std::function<bool(const FSRef& inItem)>& inVisit)
-{
-    constexpr ItemCount kItemsPerRead = 256;
-    Owned<FSIterator, FSCloseIterator> iterator;
-    PX_PROPAGATE(FSOpenIterator(&inFolder, kFSIterateFlat, iterator.Out()));
-    std::vector<FSRef> items(kItemsPerRead);
-    for (OSStatus status = noErr; status != errFSNoMoreItems;) {
-        FSCatalogBulkParam request { iterator, kItemsPerRead, 0, kFSCatInfoNone, nullptr, items.data() };
-        status = PBGetCatalogInfoBulkSync(&request);
-        if (status != noErr && status != errFSNoMoreItems)
-            return status;
-        for (const FSRef& item : std::span(items).first(request.actualItems)) {
-            if (!inVisit(item))
-                return noErr;
-        }
-    }
     return noErr;
 }
 

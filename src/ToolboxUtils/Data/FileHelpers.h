@@ -4,8 +4,6 @@
 #include <Platform/Aliases.h>
 #include <Platform/Files.h>
 
-#include <functional>
-
 /// How a drag carries a file.
 struct FileFlavor {
     OSType fileType;
@@ -18,11 +16,6 @@ OSStatus BuildDragFileFlavor(const FSRef* inFile, FileFlavor* outFlavor);
 
 /// Resolves an alias without asking the user anything. `outTarget` may be null.
 OSStatus ResolveAliasQuiet(const FSRef* inFromFile, AliasHandle inAlias, FSRef* outTarget, Boolean* outWasChanged);
-
-/// Calls the visit with each item of a folder, in the order of their names, until it answers false. Answers the
-/// failure to list the folder: memFullErr when memory runs out, so that a listing cut short is never taken for a whole
-/// one.
-OSStatus ForEachItemInFolder(const FSRef& inFolder, const std::function<bool(const FSRef& inItem)>& inVisit);
 
 bool FSpEqual(const FSSpec* inSpec1, const FSSpec* inSpec2);
 OSErr GetFSSpecFromFileRefNum(SInt16 inRefNum, FSSpec* outSpec);
