@@ -184,6 +184,21 @@ PxObjectClass* PxObjectClass::GetPxObjectClassFromRef(PxObjectClassRef inRef)
     return RecodeRef<PxObjectClass*>(inRef);
 }
 
+PxObjectClass* PxObjectClass::FindRegisteredRef(PxObjectClassRef inRef)
+{
+    // Only a class in the registry may be read: any other address is the caller's mistake.
+    struct Search {
+        const PxObjectClass* wanted;
+        bool found;
+    } search { GetPxObjectClassFromRef(inRef), false };
+    const auto compare = [](const void*, const void* inClass, void* ioSearch) {
+        auto& search = *static_cast<Search*>(ioSearch);
+        search.found |= inClass == search.wanted;
+    };
+    KyDictionaryApplyFunction(Registry(), compare, &search);
+    return search.found ? const_cast<PxObjectClass*>(search.wanted) : nullptr;
+}
+
 PxObjectClassRef PxObjectClass::GetEncodedRef() const
 {
     return RecodeRef<PxObjectClassRef>(this);

@@ -33,6 +33,8 @@ public:
     static void PrintRegistry();
 
     static PxObjectClass* GetPxObjectClassFromRef(PxObjectClassRef inRef);
+    /// The class of a reference that a caller gives, or null when no registered class has it.
+    static PxObjectClass* FindRegisteredRef(PxObjectClassRef inRef);
     PxObjectClassRef GetEncodedRef() const;
 
     /// Whether this class is the other one or derives from it.

@@ -44,7 +44,8 @@ TEST_F(WindowCreationTest, AClassAndItsAttributesChooseTheDefinitionAndABadReque
     }
 }
 
-// A floating definition id brings the attributes of its odd variant; a spec without a definition is refused.
+// A floating definition id brings the attributes of its odd variant; a spec without a definition, or with a class that
+// is none, is refused.
 TEST_F(WindowCreationTest, ACustomWindowTakesTheAttributesOfItsDefinition)
 {
     constexpr SInt16 kFloatProc = kFloatingDefinitionResID * 16 + 2;
@@ -57,6 +58,15 @@ TEST_F(WindowCreationTest, ACustomWindowTakesTheAttributesOfItsDefinition)
     DisposeWindow(window);
 
     const ReportLog log;
+    // A class that was never registered is no class for a window.
+    const WindowDefSpec madeUpClass { kWindowDefObjectClass,
+        { .classRef = reinterpret_cast<PxObjectClassRef>(0x1234) } };
+    window = reinterpret_cast<WindowRef>(1);
+    EXPECT_EQ(CreateCustomWindow(&madeUpClass, kDocumentWindowClass, kWindowNoAttributes, &kBounds, &window),
+        windowManagerInternalErr);
+    EXPECT_EQ(window, nullptr);
+    EXPECT_TRUE(log.HasLabel("CantDetermineObjectClass"));
+
     const WindowDefSpec noProcedure { kWindowDefProcPtr, { .defProc = nullptr } };
     const WindowDefSpec badKind { 7, { .procID = kFloatProc } };
     for (const WindowDefSpec* bad : { &noProcedure, &badKind, static_cast<const WindowDefSpec*>(nullptr) }) {

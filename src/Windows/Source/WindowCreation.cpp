@@ -100,7 +100,7 @@ KyStringRef UseClassicAdapter(const WindowDefSpec& inSpec, EventRef ioEvent)
 
 KyStringRef UseObjectClass(PxObjectClassRef inClassRef)
 {
-    PxObjectClass* const objectClass = PxObjectClass::GetPxObjectClassFromRef(inClassRef);
+    PxObjectClass* const objectClass = PxObjectClass::FindRegisteredRef(inClassRef);
     if (objectClass == nullptr)
         return nullptr;
     if (!objectClass->IsOfClass(WindowData::GetClassID()))
