@@ -358,17 +358,27 @@ OSStatus FollowChanges(EventHandlerCallRef inCall, EventRef inEvent, void* inWin
     return status;
 }
 
-/// Whether the text's lines run right to left, where the command arrows go to the other end of a line.
-bool RunsRightToLeft(RUVObject inObject)
+/// Where a command arrow takes the caret from the selection's start, which is then selected again: the start or the end
+/// of the line, as the line runs on the screen.
+RUVOffset LineEndTowards(RUVObject inObject, bool inLeft)
 {
-    const RUVControlTag tag = kRUVLineDirectionTag;
-    RUVControlData direction {};
-    return RUVGetRUVObjectControls(inObject, 1, &tag, &direction) == noErr && direction.uValue == kRUVRightToLeft;
+    RUVOffset start = 0, end = 0;
+    RUVGetSelection(inObject, &start, &end);
+    RUVSetSelection(inObject, start, start);
+    EventRecord arrow {};
+    arrow.what = keyDown;
+    arrow.message = inLeft ? kLeftArrowCharCode : kRightArrowCharCode;
+    arrow.modifiers = cmdKey;
+    RUVKeyDown(inObject, &arrow);
+    RUVOffset reached = 0, ignored = 0;
+    RUVGetSelection(inObject, &reached, &ignored);
+    RUVSetSelection(inObject, start, end);
+    return reached;
 }
 
-/// Home and End go to the start and the end of the line, as the command arrows do (towards the line's start, the right
-/// one in lines that run right to left), and Ctrl-Home and Ctrl-End (the command key is the control key here) to the
-/// start and the end of the text; with the shift key they take the selection there.
+/// Home and End go to the start and the end of the line, whichever way it runs, and Ctrl-Home and Ctrl-End (the
+/// command key is the control key here) to the start and the end of the text; with the shift key they take the
+/// selection there.
 OSStatus GoToEnds(EventHandlerCallRef, EventRef inEvent, void* inDocument)
 {
     UInt32 character = 0, modifiers = 0;
@@ -380,9 +390,12 @@ OSStatus GoToEnds(EventHandlerCallRef, EventRef inEvent, void* inDocument)
     const RUVObject object = static_cast<Document*>(inDocument)->Object();
     const bool extends = (modifiers & shiftKey) != 0;
     if ((modifiers & (cmdKey | controlKey)) == 0) {
+        // The command arrows go to the line's ends as they lie on the screen; the start is the lesser offset.
+        const RUVOffset left = LineEndTowards(object, true);
+        const RUVOffset right = LineEndTowards(object, false);
+        const bool toLeft = toStart == (left < right);
         EventRecord arrow {};
         arrow.what = keyDown;
-        const bool toLeft = toStart != RunsRightToLeft(object);
         arrow.message = toLeft ? kLeftArrowCharCode : kRightArrowCharCode;
         arrow.modifiers = extends ? EventModifiers(cmdKey | shiftKey) : EventModifiers(cmdKey);
         RUVKeyDown(object, &arrow);

@@ -722,6 +722,12 @@ try {
                 const auto line = ioLayout.MetricsOf(ioLayout.SlotAt(iLineStart));
                 const Fixed measure = ToFixed(iTag == kRunaLineAscentTag ? line.ascent : line.descent);
                 std::memcpy(value->data(), &measure, sizeof measure);
+            } else if (iTag == kRunaLineDirectionTag) {
+                // Unset, a paragraph runs the way that its own text leads it.
+                const UInt32 paragraph = ioLayout.ParagraphAt(isLine ? iLineStart : ioLayout.Start());
+                const UInt8 direction = ioLayout.AnalysisOf(paragraph).IsRightToLeft() ? UInt8 { kRunaRightToLeft }
+                                                                                       : UInt8 { kRunaLeftToRight };
+                std::memcpy(value->data(), &direction, sizeof direction);
             }
         }
         if (oValue != nullptr)

@@ -278,6 +278,23 @@ TEST_F(SelectionEngineFixture, TheLinesEndIsBeforeWhateverEndsItsParagraph)
     }
 }
 
+// The command arrows go to the end of the line that lies that way on the screen: in a paragraph that its text makes
+// right to left, the left one to the line's end and the right one to its start, the other way round in the next.
+TEST_F(SelectionEngineFixture, CommandArrowsGoToTheLinesEndThatLiesTheirWay)
+{
+    ASSERT_EQ(SetText(u"\u05D0\u05D1 \u05D2\u05D3\rab cd"), noErr);
+    const struct {
+        SInt32 from;
+        bool right;
+        SInt32 to;
+    } cases[] = { { 1, false, 5 }, { 4, true, 0 }, { 7, true, 11 }, { 10, false, 6 } };
+    for (const auto& c : cases) {
+        Select(c.from, c.from);
+        fSelection->ArrowKey(c.right ? kLRArrowCharacterCode : kRLArrowCharacterCode, kSelectionCommandKey);
+        EXPECT_EQ(Selected().Start(), c.to) << (c.right ? "right from " : "left from ") << c.from;
+    }
+}
+
 TEST_F(SelectionEngineFixture, TypingHoldsTheCaretsBlink)
 {
     Desk desk;

@@ -1731,6 +1731,27 @@ TEST(RunaLayoutTest, ADisposedLayoutIsRefusedAmongManyThatAreServed)
     }
 }
 
+// A direction that is not set reads as the one that the text of the paragraph at the line takes, though it is told
+// as not set; a direction that is set reads as it was set.
+TEST(RunaLayoutTest, AnUnsetDirectionReadsAsTheOneThatItsParagraphsTextTakes)
+{
+    Paragraph paragraph(u"ab\u2028\u05D0\u05D1");
+    // The layout's control without a line, or the line's that starts at an offset.
+    const auto direction = [&](std::optional<UniCharArrayOffset> inLine, OSStatus inStatus) {
+        UInt8 read = 2;
+        EXPECT_EQ(inLine
+                ? RunaGetLineControl(paragraph.layout, *inLine, kRunaLineDirectionTag, sizeof read, &read, nullptr)
+                : RunaGetLayoutControl(paragraph.layout, kRunaLineDirectionTag, sizeof read, &read, nullptr),
+            inStatus);
+        return read;
+    };
+    EXPECT_EQ(direction(std::nullopt, kRunaNotSetErr), UInt8 { kRunaLeftToRight });
+    EXPECT_EQ(direction(0, kRunaNotSetErr), UInt8 { kRunaLeftToRight });
+    EXPECT_EQ(direction(3, kRunaNotSetErr), UInt8 { kRunaRightToLeft });
+    paragraph.SetControl(kRunaLineDirectionTag, UInt8 { kRunaLeftToRight });
+    EXPECT_EQ(direction(3, noErr), UInt8 { kRunaLeftToRight });
+}
+
 TEST(RunaLayoutTest, BadLayoutsAndRangesAreRefused)
 {
     const Paragraph paragraph(u"short");

@@ -81,9 +81,10 @@ enum PX_TYPED(RunaAttributeTag) {
 
 /// Layout controls: the same tags serve as line controls, for the line that starts at an offset.
 enum PX_TYPED(RunaAttributeTag) {
-    kRunaLineWidthTag = 1,               ///< RunaTextMeasurement; 0 or unset: as wide as the text.
-    kRunaLineRotationTag = 2,            ///< Fixed degrees, counter-clockwise.
-    kRunaLineDirectionTag = 3,           ///< One byte, kRunaLeftToRight or kRunaRightToLeft; unset: from the text.
+    kRunaLineWidthTag = 1,    ///< RunaTextMeasurement; 0 or unset: as wide as the text.
+    kRunaLineRotationTag = 2, ///< Fixed degrees, counter-clockwise.
+    /// One byte, kRunaLeftToRight or kRunaRightToLeft; unset: from the text, the direction that reading it then gives.
+    kRunaLineDirectionTag = 3,
     kRunaLineJustificationFactorTag = 4, ///< Fract: 1.0 fills the line width.
     kRunaLineFlushFactorTag = 5,         ///< Fract: 0 left, 0.5 centred, 1.0 right.
     kRunaLineBaselineValuesTag = 6,      ///< RunaBaselineDeltas.

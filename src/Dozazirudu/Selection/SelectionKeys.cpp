@@ -265,9 +265,11 @@ Boolean CSelection::LineIsRightToLeft(SInt32 inOffset)
     const RunaTextLayout layout = fDozazirudu->GetRunaTextLayout(inOffset, &relative, &owner, false, false);
     if (layout == nullptr)
         return fDozazirudu->GetDirection() != 0;
+    // A paragraph whose direction is not set takes the one of its text, which is what the layout answers then.
     UInt8 direction = 0;
-    ByteCount size = 0;
-    if (RunaGetLayoutControl(layout, kRunaLineDirectionTag, sizeof(direction), &direction, &size) != noErr)
+    const OSStatus status =
+        RunaGetLineControlWrapper(layout, relative, kRunaLineDirectionTag, sizeof(direction), &direction, nullptr);
+    if (status != noErr && status != kRunaNotSetErr)
         return fDozazirudu->GetDirection() != 0;
     return direction != 0;
 }
