@@ -365,3 +365,38 @@ TEST_F(WindowTrackingTest, ADragKeepsToALimitSmallerThanTheScreenAndAWindowAbove
         EXPECT_EQ(std::make_pair(after.left - before.left, after.top - before.top), d.moved) << d.drag;
     }
 }
+
+// With no preferences the printed test sweeps from 600 by 400 to 1024 by 700 in steps of 42 by 30, then starts again,
+// and leaves the window where it was. A window that does not resize live is refused.
+TEST_F(WindowTrackingTest, ThePrintedLiveResizeTestSweepsInTenStepsAndRefusesAWindowThatDoesNotResizeLive)
+{
+    const WindowRef fixed = Open();
+    EXPECT_EQ(TestWindowLiveResizePerformance(fixed), windowWrongStateErr);
+    const PxPerfInfo info { 1, 0 };
+    const LiveResizeTestValues values { 10, 600, 400, 1024, 700 };
+    PxPerfResults results {};
+    EXPECT_EQ(PxPerfTestLiveResize(nullptr, &info, &values, &results), errWindowNotFound);
+
+    const WindowRef window = Open(kStandard | kWindowLiveResizeAttribute);
+    std::vector<std::pair<int, int>> sizes;
+    On(window, kEventWindowBoundsChanged, [&](EventRef inEvent) {
+        const Rect content = Param<Rect>(inEvent, kEventParamCurrentBounds, typeSkRectangle);
+        sizes.emplace_back(content.right - content.left, content.bottom - content.top);
+        return eventNotHandledErr;
+    });
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(TestWindowLiveResizePerformance(window), noErr);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.rfind("Resizing window 100 times\n\tfrom( 600, 400 ) to ( 1024, 700 ) in 10 steps\n", 0), 0u)
+        << printed;
+    EXPECT_NE(printed.find("\n\trpcs/sec: "), std::string::npos) << printed;
+    EXPECT_EQ(Content(window), EdgesOf(kContent));
+
+    // The first change puts the window at its least size, the last puts it back.
+    ASSERT_GT(sizes.size(), 12u);
+    std::vector<std::pair<int, int>> steps;
+    for (size_t index = 2; index < 12; ++index)
+        steps.emplace_back(sizes[index].first - sizes[index - 1].first, sizes[index].second - sizes[index - 1].second);
+    EXPECT_EQ(std::ranges::count(steps, std::pair(42, 30)), 9) << "one of ten steps starts the sweep again";
+    EXPECT_EQ(std::ranges::count(steps, std::pair(-420, -300)), 1);
+}
