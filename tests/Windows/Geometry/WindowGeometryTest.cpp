@@ -13,10 +13,12 @@
 #include "Windows/Source/WindowData.h"
 #include "Windows/Source/WindowPaint.h"
 #include "Windows/Source/WindowSystemProperties.h"
+#include "Windows/Source/WorkRegions.h"
 
 #include <Platform/LauncherBar.h>
 #include <Platform/Memory.h>
 
+#include <set>
 #include <tuple>
 
 class WindowGeometryTest : public GeometryFixture {
@@ -677,4 +679,37 @@ TEST_F(WindowGeometryTest, TheAreaForWindowsLeavesOutTheMenuBarAndTheLauncherBar
     const Edges whole = available();
     ShowMenuBar();
     EXPECT_EQ(whole, EdgesOf(device));
+}
+
+// The pool lends six regions and makes more when those are out; what comes back beyond six is disposed of, and what
+// the pool keeps is lent again empty. The spare for a visible region is lent once; a second loan is a region of its
+// own, and only one of the two is kept.
+TEST(WorkRegionPoolTest, SixRegionsAreLentAgainEmptyAndTheVisibleRegionSpareOnce)
+{
+    const Rect box { 0, 0, 10, 10 };
+    std::vector<RgnHandle> lent;
+    for (std::size_t count = 0; count <= kWorkRegionPoolSize; ++count)
+        RectRgn(lent.emplace_back(GetWorkRgn()), &box);
+    ASSERT_EQ(std::set(lent.begin(), lent.end()).size(), kWorkRegionPoolSize + 1);
+    for (const RgnHandle region : lent)
+        ReleaseWorkRgn(region);
+
+    std::vector<RgnHandle> again;
+    for (std::size_t count = 0; count < kWorkRegionPoolSize; ++count)
+        EXPECT_TRUE(EmptyRgn(again.emplace_back(GetWorkRgn())));
+    EXPECT_EQ(std::set(again.begin(), again.end()), std::set(lent.begin(), lent.end() - 1))
+        << "the seventh region, released to a full pool, is not kept";
+    for (const RgnHandle region : again)
+        ReleaseWorkRgn(region);
+
+    const RgnHandle spare = GetRgnForSavedVisRgn();
+    const RgnHandle second = GetRgnForSavedVisRgn();
+    EXPECT_NE(spare, second);
+    RectRgn(spare, &box);
+    ReleaseSavedVisRgn(spare);
+    ReleaseSavedVisRgn(second);
+    const RgnHandle next = GetRgnForSavedVisRgn();
+    EXPECT_EQ(next, spare);
+    EXPECT_TRUE(EmptyRgn(next));
+    ReleaseSavedVisRgn(next);
 }
