@@ -2,6 +2,10 @@
 
 #include "GeometryFixture.h"
 
+#include "Support/FreshProcess.h"
+#include "Support/KyValues.h"
+#include "Support/ScopeGuard.h"
+
 class WindowAnimationTest : public GeometryFixture {
 protected:
     static constexpr double kTicks = 0.06;
@@ -717,5 +721,70 @@ TEST_F(WindowAnimationTest, ASheetWiderThanItsParentUnrollsMoreSlowly)
         EXPECT_NEAR(SecondsFor([&] { HideSheetWindow(sheet); }), seconds, kTicks) << width;
         DisposeWindow(sheet);
         DisposeWindow(parent);
+    }
+}
+
+namespace {
+
+void SetAnimationPreference(KyStringRef inKey, KyTypeRef inValue)
+{
+    KyPreferencesSetValue(
+        inKey, inValue, kKyPreferencesAnyApplication, kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
+}
+
+}
+
+// The speed is read once a process, so the test has a process of its own.
+TEST_F(WindowAnimationTest, TheResizeTimePreferenceGivesEveryTransitionOneSpeedFromTheFirstOn)
+{
+    if (RanInFreshProcess())
+        return;
+    SetAnimationPreference(KYSTR("BzWindowResizeTime"), KYSTR("0.1"));
+    const ScopeExit putBack([] { SetAnimationPreference(KYSTR("BzWindowResizeTime"), nullptr); });
+
+    // ln(2) × 181 / (150 / 0.1) for 100 pixels; a sheet 200 high on a narrower parent, ln(3) × 181 / 1500.
+    const WindowRef window = Open();
+    const auto slide = [&] {
+        Rect moved = Bounds(window);
+        OffsetRect(&moved, 100, 0);
+        return SecondsFor(
+            [&] { TransitionWindow(window, kWindowSlideTransitionEffect, kWindowMoveTransitionAction, &moved); });
+    };
+    EXPECT_NEAR(slide(), 0.0836, kTicks / 3);
+    const WindowRef parent = Open(), sheet = MakeSheet(500);
+    EXPECT_NEAR(SecondsFor([&] { ShowSheetWindow(sheet, parent); }), 0.1326, kTicks / 3);
+    HideSheetWindow(sheet);
+
+    SetAnimationPreference(KYSTR("BzWindowResizeTime"), KYSTR("1.0"));
+    EXPECT_NEAR(slide(), 0.0836, kTicks / 3);
+}
+
+TEST_F(WindowAnimationTest, TheSheetFactorSlowsASheetOnlyWhileControlIsHeld)
+{
+    const auto factor = [](KyTypeRef inValue) { SetAnimationPreference(KYSTR("BzSheetFactor"), inValue); };
+    const ScopeExit putBack([&] { factor(nullptr); });
+    const WindowRef parent = Open(), sheet = MakeSheet();
+    const auto unrolling = [&](DwSEventFlags inHeld) {
+        double seconds = 0;
+        fDesk.Hold(inHeld).Then([&] { seconds = SecondsFor([&] { ShowSheetWindow(sheet, parent); }); }).Hold(0).Run();
+        HideSheetWindow(sheet);
+        return seconds;
+    };
+    constexpr SInt32 kTen = 10;
+    const auto ten = Adopted(KyNumberCreate(nullptr, kKyNumberSInt32Type, &kTen));
+    const struct {
+        KyTypeRef value;
+        DwSEventFlags held;
+        double seconds;
+    } cases[] = {
+        // Ten times the base time of 0.2 s: ln(3) × 181 / (150 / 2).
+        { KYSTR("10"), kDwSFlagControl, 2.651 },
+        { KYSTR("10"), 0, 0.265 },
+        { KYSTR("-10"), kDwSFlagControl, 0.265 },
+        { ten, kDwSFlagControl, 0.265 },
+    };
+    for (const auto& c : cases) {
+        factor(c.value);
+        EXPECT_NEAR(unrolling(c.held), c.seconds, kTicks) << c.seconds << " " << c.held;
     }
 }

@@ -408,6 +408,30 @@ TEST_F(WindowGeometryTest, AScrollWithoutAnUncoveredRegionInvalidatesTheStrip)
     EXPECT_EQ(PendingUpdate(window), (Edges { 0, 70, 100, 100 }));
 }
 
+TEST_F(WindowGeometryTest, AScrollErasesTheStripToTheBackgroundOnlyWhenAskedAndLeavesItToTheCaller)
+{
+    const WindowRef window = OpenPortBased();
+    const Rect area { 0, 0, 100, 100 };
+    constexpr RGBColor kRed { 0xFFFF, 0, 0 };
+    SetPortWindowPort(window);
+    RGBBackColor(&kRed);
+    const auto stripColor = [] {
+        RGBColor color {};
+        GetCPixel(15, 10, &color);
+        return std::make_tuple(color.red, color.green, color.blue);
+    };
+    for (const auto& [options, erased] :
+        { std::pair { kScrollWindowNoOptions, false }, std::pair { kScrollWindowEraseToPortBackground, true } }) {
+        PaintRect(&area);
+        const RgnHandle uncovered = NewRgn();
+        ASSERT_EQ(ScrollWindowRect(window, &area, 0, 25, options, uncovered), noErr);
+        DisposeRgn(uncovered);
+        EXPECT_EQ(stripColor(), erased ? std::make_tuple(0xFFFF, 0, 0) : std::make_tuple(0, 0, 0)) << options;
+        const Rect pending = Bounds(window, kWindowUpdateRgn);
+        EXPECT_TRUE(EmptyRect(&pending)) << options;
+    }
+}
+
 TEST_F(WindowGeometryTest, ACascadeSlotIsTakenOnlyByAWindowWithinTenPixels)
 {
     Rect frame {};
