@@ -169,6 +169,74 @@ TEST(ThemeColorsTest, ABackgroundKindWithoutAnElementIsRefusedByTheCallAndPassed
     EXPECT_TRUE(DwRectIsNull(bitmap.Inked()));
 }
 
+TEST(ThemeColorsTest, ADwColorOfABrushIsItsSpecialColourOrItsTableColour)
+{
+    const struct {
+        ThemeBrush brush;
+        float red, alpha;
+    } cases[] = {
+        { kThemeBrushBlack, 0, 1 },
+        { kThemeBrushSecondaryHighlightColor, 0.8156863f, 1 },
+        { kThemeBrushListViewColumnDivider, 0, 0.302f },
+        { kThemeBrushDialogBackgroundActive, ColorOf(kThemeBrushDialogBackgroundActive).red / 65535.0f, 1 },
+    };
+    for (const auto& c : cases) {
+        DwColorRef made = nullptr;
+        ASSERT_EQ(PxThemeBrushCreateDwColor(c.brush, &made), noErr) << c.brush;
+        const auto color = Adopted(made);
+        const float* const components = DwColorGetComponents(color);
+        EXPECT_NEAR(components[0], c.red, 0.001) << c.brush;
+        EXPECT_NEAR(components[3], c.alpha, 0.001) << c.brush;
+    }
+    DwColorRef color = nullptr;
+    EXPECT_NE(PxThemeBrushCreateDwColor(0, &color), noErr);
+    EXPECT_EQ(color, nullptr);
+}
+
+TEST(AppearanceSettingsTest, TheThemeCollectionHoldsTheCurrentAppearance)
+{
+    const auto item = [](Collection inCollection, CollectionTag inTag) {
+        SInt32 size = 0;
+        if (GetCollectionItem(inCollection, inTag, 0, &size, nullptr) != noErr)
+            return std::string();
+        std::string bytes(static_cast<size_t>(size), '\0');
+        GetCollectionItem(inCollection, inTag, 0, &size, bytes.data());
+        return bytes;
+    };
+    const auto bytesOf = [](const auto& inValue) {
+        return std::string(reinterpret_cast<const char*>(&inValue), sizeof(inValue));
+    };
+    const Collection collection = NewCollection();
+    const ScopeExit dispose([&] { DisposeCollection(collection); });
+    AddCollectionItem(collection, 'junk', 0, 1, "x");
+    ASSERT_EQ(GetTheme(collection), noErr);
+
+    EXPECT_EQ(item(collection, 'junk'), "") << "the collection is emptied first";
+    Str255 name {}, variant {};
+    ASSERT_EQ(GetAppearance(name, variant), noErr);
+    EXPECT_EQ(item(collection, kThemeNameTag), std::string(reinterpret_cast<const char*>(name), name[0] + 1u));
+    EXPECT_EQ(item(collection, kThemeVariantNameTag), std::string("\4Blue"));
+    RGBColor highlight {};
+    LMGetHiliteRGB(&highlight);
+    EXPECT_EQ(item(collection, kThemeHighlightColorTag), bytesOf(highlight));
+    ThemeScrollBarArrowStyle arrows = 0;
+    ThemeScrollBarThumbStyle thumb = 0;
+    GetThemeScrollBarArrowStyle(&arrows);
+    GetThemeScrollBarThumbStyle(&thumb);
+    EXPECT_EQ(item(collection, kThemeScrollBarArrowStyleTag), bytesOf(arrows));
+    EXPECT_EQ(item(collection, kThemeScrollBarThumbStyleTag), bytesOf(thumb));
+    EXPECT_EQ(item(collection, kThemeTintTag), bytesOf(ColorOf(kThemeBrushFocusHighlight)));
+
+    const WindowDoubleClickAction before = GetWindowDoubleClickAction();
+    const ScopeExit putBack([&] { SetWindowDoubleClickAction(before); });
+    for (const auto& [action, collapses] :
+        { std::pair { kWindowDoubleClickActionMinimize, true }, std::pair { kWindowDoubleClickActionNone, false } }) {
+        SetWindowDoubleClickAction(action);
+        ASSERT_EQ(GetTheme(collection), noErr);
+        EXPECT_EQ(item(collection, kThemeDoubleClickCollapsesTag), bytesOf(Boolean { collapses })) << action;
+    }
+}
+
 TEST(ThemeVariantsTest, ChangingTheVariantChangesTheNextDrawing)
 {
     // The variant lasts the process, and the preference the user's session: the tests after it start from blue.
