@@ -117,6 +117,44 @@ TEST(ThemeButtonsTest, RoundedButtonsLetTheBackgroundThroughTheirTranslucentPart
     EXPECT_NEAR(alphaAt(recessed, kTop + (height - 1) / 2), kRecessedPressedFaceAlpha, 2);
 }
 
+TEST(ThemeButtonsTest, AnInsetBevelIsDrawnInBandsOfItsStatesGraysEachRowOnce)
+{
+    // From the line above the button down to its bottom edge, as a 20-unit button at row 20 shows them.
+    constexpr int kColumn = 60, kAbove = 19;
+    constexpr UInt32 kUsual[] = { 126, 251, 251, 251, 251, 251, 251, 251, 251, 251, 236, 237, 237, 237, 238, 240, 241,
+        242, 243, 151 };
+    constexpr UInt32 kPressed[] = { 125, 175, 175, 175, 175, 175, 175, 175, 175, 175, 165, 165, 165, 165, 166, 168, 168,
+        169, 170, 151 };
+    const struct {
+        ThemeDrawState state;
+        const UInt32* grays;
+        bool dimmed;
+        UInt32 shadowAlpha;
+    } cases[] = {
+        { kThemeStateActive, kUsual, false, 58 },
+        { kThemeStatePressed, kPressed, false, 29 },
+        { kThemeStateInactive, kUsual, true, 58 },
+        { static_cast<ThemeDrawState>(
+              kThemeDrawStateBitField | kThemeDrawStateBitInactive | kThemeDrawStateBitPressedUp),
+            kPressed, false, 29 },
+    };
+    for (const auto& c : cases) {
+        const Pixels pixels = ButtonPixels(kThemeBevelButtonInset, c.state, 0, 0, 20);
+        const auto at = [&](int inRow) { return pixels[inRow * kSide + kColumn]; };
+        EXPECT_EQ(at(kAbove) >> 24, c.shadowAlpha) << c.state;
+        // Black, or when dimmed half-way to white, over which the line's alpha is premultiplied.
+        EXPECT_NEAR(static_cast<int>(at(kAbove) & 0xFF), c.dimmed ? static_cast<int>(c.shadowAlpha / 2) : 0, 1)
+            << c.state;
+        for (int row = 0; row < 20; ++row) {
+            const UInt32 gray = c.dimmed ? (c.grays[row] + 255 + 1) / 2 : c.grays[row];
+            EXPECT_EQ(at(kAbove + 1 + row) >> 24, 255u) << c.state << " row " << row;
+            EXPECT_NEAR(static_cast<int>(at(kAbove + 1 + row) & 0xFF), static_cast<int>(gray), 1)
+                << c.state << " row " << row;
+        }
+        EXPECT_EQ(at(kAbove + 21), 0u) << c.state << " below the button";
+    }
+}
+
 /// The darkest channel of the darkest opaque pixel: a glyph is darker than any edge or face around it.
 UInt32 DarkestOpaque(const Pixels& inPixels)
 {
