@@ -17,6 +17,8 @@
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/Private.h>
 
+#include <Platform/DwSConnection.h>
+#include <Platform/DwSEvents.h>
 #include <Platform/Resources.h>
 
 #include <gtest/gtest.h>
@@ -387,6 +389,37 @@ TEST(ThemeCursorsTest, EveryCursorSetsAndOnlyAnimationsAnimate)
             animates ? noErr : OSStatus(themeBadCursorIndexErr));
     }
     EXPECT_EQ(SetThemeCursor(kThemePoofCursor + 1), themeBadCursorIndexErr);
+}
+
+TEST(ThemeCursorsTest, HandsCountUpDownOrThereAndBackThroughTheSameFrames)
+{
+    // The cursor's seed moves only when another picture is shown, so two requests that name one frame leave it.
+    const auto seedAfter = [](ThemeCursor inCursor, UInt32 inStep) {
+        EXPECT_EQ(SetAnimatedThemeCursor(inCursor, inStep), noErr) << inCursor << " " << inStep;
+        UInt32 seed = 0;
+        EXPECT_EQ(DwSGetCurrentCursor(GetDwSConnectionID(), nullptr, &seed, nullptr), kDwSErrorSuccess);
+        return seed;
+    };
+    constexpr UInt32 kLastHand = 5;
+    const struct {
+        ThemeCursor first;
+        UInt32 firstStep;
+        ThemeCursor second;
+        UInt32 secondStep;
+        bool sameFrame;
+    } cases[] = {
+        { kThemeCountingUpHandCursor, 1, kThemeCountingUpHandCursor, 2, false },
+        { kThemeCountingDownHandCursor, 0, kThemeCountingUpHandCursor, kLastHand, true },
+        { kThemeCountingDownHandCursor, 1, kThemeCountingUpHandCursor, kLastHand - 1, true },
+        { kThemeCountingUpAndDownHandCursor, 4, kThemeCountingUpHandCursor, 4, true },
+        { kThemeCountingUpAndDownHandCursor, 7, kThemeCountingUpHandCursor, 3, true },
+        { kThemeCountingUpAndDownHandCursor, 10, kThemeCountingUpHandCursor, 0, true },
+    };
+    for (const auto& c : cases) {
+        const UInt32 before = seedAfter(c.first, c.firstStep);
+        EXPECT_EQ(seedAfter(c.second, c.secondStep) == before, c.sameFrame)
+            << c.first << " " << c.firstStep << " then " << c.second << " " << c.secondStep;
+    }
 }
 
 TEST(ThemeCursorsTest, ClassicCursorsAreKnownByTheirPicturesAndCountTheirSteps)
