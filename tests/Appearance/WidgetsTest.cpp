@@ -1009,6 +1009,25 @@ TEST(ThemeTracksTest, TicksAreEvenlySpacedAndNeedAPointedThumb)
         EXPECT_EQ(picture.Pixel(20 + x, row) != 0, x % 20 == offset % 20) << x;
 }
 
+TEST(ThemeTracksTest, ATickMarkPointsAlongTheLongerSideOfItsRectangle)
+{
+    const PxThemeTickMarkDrawInfo info { 0, kThemeStateActive };
+    const auto inked = [&](float inWidth, float inHeight) {
+        const Picture picture;
+        const PxRect bounds { { 50, 50 }, { inWidth, inHeight } };
+        EXPECT_EQ(PxThemeDrawTickMark(&bounds, &info, picture, kDown), noErr);
+        return Difference(picture.Pixels());
+    };
+    const DwRect upright = inked(0, 10);
+    EXPECT_GT(upright.size.height, upright.size.width);
+    const DwRect lying = inked(0, 0);
+    EXPECT_GT(lying.size.width, lying.size.height);
+
+    const Picture picture;
+    const PxRect negative { { 50, 50 }, { -1, 4 } };
+    EXPECT_EQ(PxThemeDrawTickMark(&negative, &info, picture, kDown), paramErr);
+}
+
 TEST(ThemeMenusTest, ItemsLeaveRoomForArrowsAndRefuseUnknownStates)
 {
     const Picture picture;
@@ -1375,6 +1394,16 @@ TEST(ThemeWindowsTest, UnrolledFramesDrawEachTypeAndPlaceTheTitleInTheBar)
         PxRect title;
         EXPECT_EQ(PxThemeDrawWindowFrame(&content, &info, picture, kDown, &title), noErr);
         EXPECT_RECT(title, 120, 18, 0, 22);
+    }
+
+    // A side bar's title is centred along the bar, kept below its widgets, and fits there even without any.
+    for (const auto& [attributes, y] : { std::pair<ThemeWindowAttributes, float> { kThemeWindowAttrTitleText, 70 },
+             { kThemeWindowAttrTitleText | kThemeWindowAttrCloseBox, 76 } }) {
+        const Picture picture;
+        const PxThemeWindowDrawInfo info { 0, kThemeStateActive, kThemeUtilitySideWindow, attributes, 16, 40 };
+        PxRect title;
+        EXPECT_EQ(PxThemeDrawWindowFrame(&content, &info, picture, kDown, &title), noErr);
+        EXPECT_RECT(title, 4, y, 16, 40);
     }
 
     // A widget is drawn only after all those before it in the row.
