@@ -2623,6 +2623,24 @@ TEST_F(WindowObjectTest, AContentViewGoneFromAWindowThatDoesNotCompositeLeavesTh
     const DwColorRef blueRef = blue.Get();
     ASSERT_EQ(SetControlData(content, kControlNoPart, 'dwcl', sizeof(blueRef), &blueRef), noErr);
     EXPECT_EQ(fill(), std::tuple(1.0f, 0.0f, 0.0f));
+    // Every other fill gives the server white again, whatever RGB colour came before it.
+    const ThemeBrush brush = kThemeBrushDialogBackgroundActive;
+    const Boolean noFill = true;
+    const struct {
+        const char* what;
+        OSType tag;
+        Size size;
+        const void* data;
+    } others[] = {
+        { "a theme brush", 'brsh', sizeof brush, &brush },
+        { "no fill", 'nofl', sizeof noFill, &noFill },
+    };
+    for (const auto& other : others) {
+        ASSERT_EQ(SetControlData(content, kControlNoPart, 'colr', sizeof(kRed), &kRed), noErr) << other.what;
+        ASSERT_EQ(fill(), std::tuple(1.0f, 0.0f, 0.0f)) << other.what;
+        ASSERT_EQ(SetControlData(content, kControlNoPart, other.tag, other.size, other.data), noErr) << other.what;
+        EXPECT_EQ(fill(), std::tuple(1.0f, 1.0f, 1.0f)) << other.what;
+    }
     DisposeControl(content);
     EXPECT_EQ(fill(), std::tuple(1.0f, 1.0f, 1.0f));
 }
