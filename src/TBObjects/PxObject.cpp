@@ -458,7 +458,8 @@ bool PxObject::IsOfClass(KyStringRef inClassID) const
 
 bool PxObject::IsOfClassRef(PxObjectClassRef inClassRef) const
 {
-    return IsOfClass(PxObjectClass::GetPxObjectClassFromRef(inClassRef));
+    const PxObjectClass* const theClass = PxObjectClass::FindRegisteredRef(inClassRef);
+    return theClass != nullptr && IsOfClass(theClass);
 }
 
 void* PxObject::DynamicCast(const PxObjectClass* inClass) const

@@ -278,7 +278,9 @@ PX_CATCH(memFullErr)
 OSStatus PxObjectUnregisterClass(PxObjectClassRef inClassRef)
 try {
     PX_REQUIRE(inClassRef != NULL, "InvalidClassRef", paramErr);
-    return PxObjectClass::GetPxObjectClassFromRef(inClassRef)->Unregister();
+    PxObjectClass* const theClass = PxObjectClass::FindRegisteredRef(inClassRef);
+    PX_REQUIRE(theClass != NULL, "InvalidClassRef", paramErr);
+    return theClass->Unregister();
 }
 PX_CATCH(memFullErr)
 

@@ -65,8 +65,8 @@ try {
     PX_REQUIRE(inNumEvents > 0 && inEventList != NULL, "RegisterToolboxObjectClass_InvalidEventParams", paramErr);
     PX_REQUIRE(outClassRef != NULL, "RegisterToolboxObjectClass_InvalidOutputParam", paramErr);
 
-    const PxObjectClass* const base = PxObjectClass::GetPxObjectClassFromRef(inBaseClass);
-    PX_REQUIRE_AS(base == nullptr || ToolboxRecordOf(base) != nullptr, "baseClass != NULL",
+    const PxObjectClass* const base = PxObjectClass::FindRegisteredRef(inBaseClass);
+    PX_REQUIRE_AS(inBaseClass == nullptr || ToolboxRecordOf(base) != nullptr, "baseClass != NULL",
         "RegisterToolboxObjectClass_InvalidBaseClass", paramErr);
     const PlexkitObjectClass* const test = ToolboxRecordOf(PxObjectClass::Lookup(inClassID, false));
     PX_REQUIRE(test == NULL, "RegisterToolboxObjectClass_ClassIDExists", pxObjectClassExistsErr);
@@ -97,7 +97,7 @@ PX_CATCH(memFullErr)
 OSStatus UnregisterToolboxObjectClass(ToolboxObjectClassRef inClass)
 try {
     PX_REQUIRE(inClass != NULL, "UnregisterToolboxObjectClass_InvalidClassParam", paramErr);
-    PxObjectClass* const theClass = PxObjectClass::GetPxObjectClassFromRef(inClass);
+    PxObjectClass* const theClass = PxObjectClass::FindRegisteredRef(inClass);
     const PlexkitObjectClass* const record = ToolboxRecordOf(theClass);
     PX_REQUIRE(record != NULL, "UnregisterToolboxObjectClass_InvalidClassParam", paramErr);
 

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 constexpr EventTypeSpec kLifeEvents[] = { { kEventClassPxObject, kEventPxObjectConstruct },
@@ -287,6 +289,42 @@ TEST(ObjectTest, ToolboxClassesStackTheirHandlersAndStayWhileInUse)
     const Level client("A");
     EXPECT_EQ(UnregisterToolboxObjectClass(client.ref), paramErr);
     EXPECT_EQ(UnregisterToolboxObjectClass(base), noErr);
+}
+
+// A class reference that no registered class has is refused as a bad one, never read.
+TEST(ObjectTest, AMadeUpClassReferenceIsRefusedByEveryCallThatTakesOne)
+{
+    const auto madeUp = reinterpret_cast<PxObjectClassRef>(0x1234);
+    const EventTypeSpec type = { 'test', 1 };
+    const auto ignore = [](EventHandlerCallRef, EventRef, void*) -> OSStatus { return eventNotHandledErr; };
+    const struct {
+        const char* label;
+        std::function<OSStatus()> call;
+    } cases[] = {
+        { "InvalidClassRef", [&] { return PxObjectUnregisterClass(madeUp); } },
+        { "RegisterToolboxObjectClass_InvalidBaseClass",
+            [&] {
+                ToolboxObjectClassRef made = nullptr;
+                return RegisterToolboxObjectClass(KYSTR("test.onmadeup"), madeUp, 1, &type, ignore, nullptr, &made);
+            } },
+        { "UnregisterToolboxObjectClass_InvalidClassParam", [&] { return UnregisterToolboxObjectClass(madeUp); } },
+        { "InvalidDefSpec",
+            [&] {
+                const Rect bounds { 0, 0, 20, 20 };
+                const ControlDefSpec definition { kControlDefObjectClass, { .classRef = madeUp } };
+                ControlRef control = nullptr;
+                return PxViewCreateCustom(nullptr, &bounds, &definition, nullptr, &control);
+            } },
+    };
+    for (const auto& [label, call] : cases) {
+        SCOPED_TRACE(label);
+        const ReportLog log;
+        EXPECT_EQ(call(), paramErr);
+        EXPECT_TRUE(log.HasLabel(label));
+    }
+    ToolboxObjectClassRef found = nullptr;
+    EXPECT_EQ(FindToolboxObjectClass(KYSTR("test.onmadeup"), &found), noErr);
+    EXPECT_EQ(found, nullptr);
 }
 
 TEST(ObjectTest, AToolboxClassNeedsEventsAndIsLookedUpAmongAllClasses)

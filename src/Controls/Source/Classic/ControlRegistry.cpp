@@ -31,8 +31,7 @@ bool IsComplete(const ControlDefSpec* inDefinition)
 /// A class that is registered for custom controls only becomes a class of views when it is first used.
 KyStringRef ViewClassIDOf(void* inClassRef)
 {
-    PxObjectClass* const objectClass =
-        PxObjectClass::GetPxObjectClassFromRef(static_cast<PxObjectClassRef>(inClassRef));
+    PxObjectClass* const objectClass = PxObjectClass::FindRegisteredRef(static_cast<PxObjectClassRef>(inClassRef));
     if (objectClass == nullptr)
         return nullptr;
     if (!objectClass->IsOfClass(PxView::GetClassID()))
