@@ -65,7 +65,8 @@ OSStatus IsSettable(AXUIElementRef inElement, KyStringRef inAttribute, KyBoolean
 
 OSStatus CopyElementAt(AXUIElementRef inRoot, float inX, float inY, AXUIElementRef* outElement)
 {
-    return Accessible(inRoot).HitTest({ inX, inY }, outElement);
+    const PxPoint point { inX, inY };
+    return PlexkitCopyUIElementAtPosition(inRoot, &point, outElement);
 }
 
 OSStatus CountValues(AXUIElementRef inElement, KyStringRef inAttribute, SInt32* outCount)
@@ -215,7 +216,7 @@ OSStatus PlexkitPerformUIElementAction(AXUIElementRef inElement, KyStringRef inA
 OSStatus PlexkitCopyUIElementAtPosition(
     AXUIElementRef inRootElement, const PxPoint* inPoint, AXUIElementRef* outElement)
 {
-    return Accessible(inRootElement).HitTest(*inPoint, outElement);
+    return PX_VERIFY(Accessible(inRootElement).HitTest(*inPoint, outElement), "CantHitTestRoot");
 }
 
 OSStatus PlexkitCopyUIElementAtFocus(AXUIElementRef inRootElement, AXUIElementRef* outElement)

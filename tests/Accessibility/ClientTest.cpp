@@ -340,6 +340,12 @@ TEST_F(ClientTest, AnObjectThatFailsARequestIsReportedByTheRequestsOwnLabel)
                 AXUIElementCopyElementAtPosition(Element(fPane), 110, 110, hit.Out());
             },
             "CantHitTestChild" },
+        { "hit test at a root that fails",
+            [&] {
+                Ref<AXUIElementRef> hit;
+                AXUIElementCopyElementAtPosition(Element(child), 110, 110, hit.Out());
+            },
+            "CantHitTestRoot" },
     };
     for (const auto& c : cases) {
         const ReportLog log;
