@@ -81,39 +81,70 @@ OSStatus TransformAccessibleObjectsIntoElements(
     return noErr;
 }
 
-Ref<KyTypeRef> TextOfParameter(EventRef inEvent, EventParamName inName)
+/// A value of a plain type: none when the answer cannot be read as one; `kybaseUnknownErr` when memory could not make
+/// the object that stands for it, which clients must not take for an answer that is missing.
+struct PlainValue {
+    Ref<KyTypeRef> value;
+    OSStatus status = noErr;
+};
+
+PlainValue Made(Ref<KyTypeRef> inValue)
+{
+    const bool made = inValue != nullptr;
+    return { std::move(inValue), made ? OSStatus(noErr) : OSStatus(kybaseUnknownErr) };
+}
+
+/// A text that could not be read: for want of memory to convert it, or because it is no text.
+PlainValue Unread(OSStatus inStatus)
+{
+    return { nullptr, inStatus == memFullErr ? inStatus : OSStatus(noErr) };
+}
+
+PlainValue TextOfParameter(EventRef inEvent, EventParamName inName)
 {
     UInt32 size = 0;
-    GetEventParameter(inEvent, inName, typeUnicodeText, nullptr, 0, &size, nullptr);
+    if (const OSStatus status = GetEventParameter(inEvent, inName, typeUnicodeText, nullptr, 0, &size, nullptr);
+        status != noErr)
+        return Unread(status);
     std::vector<UniChar> text(size / sizeof(UniChar));
-    if (!text.empty()
-        && GetEventParameter(inEvent, inName, typeUnicodeText, nullptr, size, nullptr, text.data()) != noErr)
-        return nullptr;
-    return Adopted(KyStringCreateWithCharacters(nullptr, text.data(), std::ssize(text)));
+    if (!text.empty()) {
+        if (const OSStatus status =
+                GetEventParameter(inEvent, inName, typeUnicodeText, nullptr, size, nullptr, text.data());
+            status != noErr)
+            return Unread(status);
+    }
+    return Made(Adopted(KyStringCreateWithCharacters(nullptr, text.data(), std::ssize(text))));
 }
 
 template<typename Geometry>
-Ref<KyTypeRef> GeometryOfParameter(EventRef inEvent, EventParamName inName, AXValueType inType)
+PlainValue GeometryOfParameter(EventRef inEvent, EventParamName inName, AXValueType inType)
 {
     const auto value = GetParam<Geometry>(inEvent, inName);
-    return value ? Adopted(AXValueCreate(inType, &*value)) : nullptr;
+    return value ? Made(Adopted(AXValueCreate(inType, &*value))) : PlainValue {};
 }
 
-Ref<KyTypeRef> PlainValueOfParameter(EventRef inEvent, EventParamName inName, EventParamType inType)
+template<typename Stored>
+PlainValue NumberOfParameter(EventRef inEvent, EventParamName inName)
+{
+    const auto value = GetParam<Stored>(inEvent, inName);
+    return value ? Made(MakeNumber(SInt64 { *value })) : PlainValue {};
+}
+
+PlainValue PlainValueOfParameter(EventRef inEvent, EventParamName inName, EventParamType inType)
 {
     switch (inType) {
     case typePxPoint:
     case typeSkPoint: return GeometryOfParameter<PxPoint>(inEvent, inName, kAXValueDwPointType);
     case typePxSize: return GeometryOfParameter<PxSize>(inEvent, inName, kAXValueDwSizeType);
-    case typeBoolean: return Retained(BooleanObject(GetParamOrZero<bool>(inEvent, inName)));
-    case typeUInt32: return MakeNumber<SInt64>(GetParamOrZero<UInt32>(inEvent, inName));
-    case typeSInt16: return MakeNumber<SInt64>(GetParamOrZero<SInt16>(inEvent, inName));
-    case typeSInt32: return MakeNumber<SInt64>(GetParamOrZero<SInt32>(inEvent, inName));
-    case typeSInt64: return MakeNumber(GetParamOrZero<SInt64>(inEvent, inName));
+    case typeBoolean: return { Retained(BooleanObject(GetParamOrZero<bool>(inEvent, inName))) };
+    case typeUInt32: return NumberOfParameter<UInt32>(inEvent, inName);
+    case typeSInt16: return NumberOfParameter<SInt16>(inEvent, inName);
+    case typeSInt32: return NumberOfParameter<SInt32>(inEvent, inName);
+    case typeSInt64: return NumberOfParameter<SInt64>(inEvent, inName);
     case typeChar:
     case typeUnicodeText: return TextOfParameter(inEvent, inName);
     }
-    return nullptr;
+    return {};
 }
 
 OSStatus GetEventParameterAsPropertyList(
@@ -125,10 +156,13 @@ OSStatus GetEventParameterAsPropertyList(
     PX_PROPAGATE(GetEventParameter(inEvent, kName, typeWildCard, &type, 0, &size, nullptr));
 
     Ref<KyTypeRef> value;
-    if (IsKyDataType(type) && size == sizeof(KyTypeRef))
+    if (IsKyDataType(type) && size == sizeof(KyTypeRef)) {
         value = Retained(GetParam<KyTypeRef>(inEvent, kName, type).value_or(nullptr));
-    else
-        value = PlainValueOfParameter(inEvent, kName, type);
+    } else {
+        PlainValue plain = PlainValueOfParameter(inEvent, kName, type);
+        PX_PROPAGATE(plain.status);
+        value = std::move(plain.value);
+    }
     if (IsAXUIElement(value))
         return TransformAccessibleObjectIntoElement(
             static_cast<AXUIElementRef>(value.Get()), inAttribute, inParameter, outValue);

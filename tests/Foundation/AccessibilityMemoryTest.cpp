@@ -223,3 +223,56 @@ TEST_F(AccessibilityMemoryTest, AFirstRequestThatMemoryIsTooShortToMakeTheTarget
             failures);
     }
 }
+
+// A number or a text that a handler answers reaches the client as a value, or as the memory that ran out in making
+// it; never as an attribute that nothing answers.
+TEST_F(AccessibilityMemoryTest, AnAnswerThatMemoryCannotConvertIsAFailureNotAnUnsupportedAttribute)
+{
+    const ControlRef pane = AddPane(fWindow, nullptr);
+    const auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(Object(pane), 0));
+    const EventTypeSpec type { kEventClassAccessibility, kEventAccessibleGetNamedAttribute };
+    // Every name is answered, so that no failure to read it can make the request look unanswered.
+    struct Answer {
+        EventParamType type;
+        std::vector<UInt8> bytes;
+    };
+    const auto answer = [](EventHandlerCallRef, EventRef inEvent, void* inAnswer) -> OSStatus {
+        const auto& given = *static_cast<const Answer*>(inAnswer);
+        return SetEventParameter(inEvent, kEventParamAccessibleAttributeValue, given.type,
+            static_cast<UInt32>(given.bytes.size()), given.bytes.data());
+    };
+    const auto name = MakeString("AXAnswer");
+    static constexpr SInt32 kCount = 7;
+    static constexpr UniChar kLabel[] = { 'T', 'i', 'd', 'e' };
+    const auto bytesOf = [](const void* inBytes, std::size_t inSize) {
+        const auto* bytes = static_cast<const UInt8*>(inBytes);
+        return std::vector<UInt8>(bytes, bytes + inSize);
+    };
+    const struct {
+        const char* what;
+        Answer answer;
+        std::function<bool(KyTypeRef)> right;
+    } cases[] = {
+        { "a number", { typeSInt32, bytesOf(&kCount, sizeof(kCount)) },
+            [](KyTypeRef inValue) { return NumberValue<SInt64>(inValue) == kCount; } },
+        { "a text", { typeUnicodeText, bytesOf(kLabel, sizeof(kLabel)) },
+            [](KyTypeRef inValue) { return ToStdString(KyCast<KyStringRef>(inValue)) == "Tide"; } },
+    };
+    for (const auto& c : cases) {
+        EventHandlerRef handler = nullptr;
+        ASSERT_EQ(InstallEventHandler(
+                      PxObjectGetEventTarget(Object(pane)), answer, 1, &type, const_cast<Answer*>(&c.answer), &handler),
+            noErr);
+        SweepFailingAllocations(c.what, kMostAllowed, [&](FailingRun& ioRun) {
+            KyTypeRef value = nullptr;
+            const AXError error = ioRun.During([&] { return AXUIElementCopyAttributeValue(element, name, &value); });
+            const auto held = Adopted(value);
+            if (error == noErr)
+                EXPECT_TRUE(c.right(value)) << c.what << " with " << ioRun.Allowed() << " allowed";
+            else
+                EXPECT_TRUE(error == memFullErr || error == kybaseUnknownErr)
+                    << c.what << " answers " << error << " with " << ioRun.Allowed() << " allowed";
+        });
+        RemoveEventHandler(handler);
+    }
+}
