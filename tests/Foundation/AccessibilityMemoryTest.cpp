@@ -276,3 +276,44 @@ TEST_F(AccessibilityMemoryTest, AnAnswerThatMemoryCannotConvertIsAFailureNotAnUn
         RemoveEventHandler(handler);
     }
 }
+
+// The tab group's chosen tab and a subview's parent are elements made for the answer: one that memory cannot make is
+// reported in the words of the element that is missing.
+TEST_F(AccessibilityMemoryTest, AnElementOfTheTabGroupThatCannotBeMadeIsReportedByWhatItIs)
+{
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "elements are made by the C allocator, which fails only without a sanitiser";
+    const ControlTabEntry entries[] = { { nullptr, KYSTR("One"), true }, { nullptr, KYSTR("Two"), true } };
+    const Rect tabsBounds { 20, 20, 220, 280 }, innerBounds { 80, 40, 100, 120 };
+    ControlRef tabs = nullptr, inner = nullptr;
+    ASSERT_EQ(CreateTabsControl(fWindow, &tabsBounds, kControlTabSizeLarge, kControlTabDirectionNorth,
+                  std::size(entries), entries, &tabs),
+        noErr);
+    ASSERT_EQ(CreatePushButtonControl(fWindow, &innerBounds, KYSTR("Go"), &inner), noErr);
+    ASSERT_EQ(EmbedControl(inner, tabs), noErr);
+    SetControl32BitValue(tabs, 2);
+    const auto value = MakeString("AXValue"), parent = MakeString("AXParent");
+    const struct {
+        ControlRef view;
+        KyStringRef attribute;
+        const char* text;
+    } cases[] = {
+        { tabs, value, "Plexa: value != NULL" },
+        { inner, parent, "Plexa: parent != NULL" },
+    };
+    for (const auto& c : cases) {
+        const auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(Object(c.view), 0));
+        bool reported = false;
+        SweepFailingAllocations(
+            c.text, kMostAllowed,
+            [&](FailingRun& ioRun) {
+                ioRun.Watch(c.text);
+                KyTypeRef answer = nullptr;
+                ioRun.During([&] { return AXUIElementCopyAttributeValue(element, c.attribute, &answer); });
+                const auto held = Adopted(answer);
+                reported = reported || ioRun.WatchedWasReported();
+            },
+            FailingAllocations::Failures::kOne);
+        EXPECT_TRUE(reported) << c.text;
+    }
+}

@@ -24,12 +24,6 @@ OSStatus AnswerObject(EventRef ioEvent, KyTypeRef inObject)
     return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyTypeRef, inObject);
 }
 
-OSStatus AnswerElement(EventRef ioEvent, const Ref<AXUIElementRef>& inElement, const char* inLabel)
-{
-    PX_REQUIRE(inElement != nullptr, inLabel, memFullErr);
-    return AnswerObject(ioEvent, inElement.Get());
-}
-
 void AppendNames(KyMutableArrayRef ioNames, std::initializer_list<KyStringRef> inNames)
 {
     for (const KyStringRef name : inNames)
@@ -180,10 +174,13 @@ OSStatus PxTabbedView::GetNamedAccessibleAttributeSelf(
 OSStatus PxTabbedView::GetViewAttribute(UInt32 inAttributeID, EventRef ioEvent)
 {
     switch (inAttributeID) {
-    case kAXAttributeValue:
+    case kAXAttributeValue: {
         if (GetValue() == 0)
             return eventNotHandledErr;
-        return AnswerElement(ioEvent, ElementFor(static_cast<UInt64>(GetValue())), "CantCreateValueOfTabGroup");
+        const auto value = ElementFor(static_cast<UInt64>(GetValue()));
+        PX_REQUIRE_AS(value != nullptr, "value != NULL", "CantCreateValueOfTabGroup", memFullErr);
+        return AnswerObject(ioEvent, value.Get());
+    }
     case kAXAttributeTabs: {
         const auto tabs = MakeMutableArray();
         PX_REQUIRE_AS(tabs != nullptr, "array", "CantCreateTabsArrayOfTabGroup", kybaseUnknownErr);
@@ -342,9 +339,11 @@ OSStatus PxTabbedView::PerformAccessibleActionSelf(
 OSStatus PxTabbedView::SubviewAccessibilityEventHandler(EventHandlerCallRef, EventRef inEvent, void* inTabs)
 {
     auto* const tabs = static_cast<PxTabbedView*>(inTabs);
-    PX_REQUIRE(tabs != nullptr, nullptr, eventNotHandledErr);
-    PX_CHECK(GetEventClass(inEvent) == kEventClassAccessibility);
-    PX_CHECK(GetEventKind(inEvent) == kEventAccessibleGetNamedAttribute);
+    PX_REQUIRE_AS(tabs != nullptr, "tabs != NULL", nullptr, eventNotHandledErr);
+    PX_CHECK_AS(
+        GetEventClass(inEvent) == kEventClassAccessibility, "GetEventClass( inEvent ) == kEventClassAccessibility");
+    PX_CHECK_AS(GetEventKind(inEvent) == kEventAccessibleGetNamedAttribute,
+        "GetEventKind( inEvent ) == kEventAccessibleGetNamedAttribute");
     const auto name = GetParam<KyStringRef>(inEvent, kEventParamAccessibleAttributeName);
     PX_REQUIRE_AS(name.has_value(), "err == 0 ", "CantGetAttributeName", eventNotHandledErr);
     if (GetAccessibilityAttributeID(*name) != kAXAttributeParent)
@@ -353,5 +352,7 @@ OSStatus PxTabbedView::SubviewAccessibilityEventHandler(EventHandlerCallRef, Eve
     PX_REQUIRE_AS(target.has_value(), "err == 0 ", "CantGetTarget", eventNotHandledErr);
     if (IdentifierOfElement(*target) != 0)
         return eventNotHandledErr;
-    return AnswerElement(inEvent, tabs->ElementFor(kPaneIdentifier), "CantCreateParent");
+    const auto parent = tabs->ElementFor(kPaneIdentifier);
+    PX_REQUIRE_AS(parent != nullptr, "parent != NULL", "CantCreateParent", memFullErr);
+    return AnswerObject(inEvent, parent.Get());
 }
