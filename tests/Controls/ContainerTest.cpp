@@ -545,6 +545,31 @@ TEST_P(ContainerTest, GroupTitleIsAnElementOfItsOwn)
     EXPECT_EQ(KyArrayGetCount(KyCast<KyArrayRef>(children)), 1) << "the title";
 }
 
+TEST_P(ContainerTest, GroupTitleElementLiesOverTheTitleAndIsFoundThere)
+{
+    const Rect bounds { 20, 20, 150, 220 };
+    ControlRef box = nullptr;
+    CreateGroupBoxControl(fWindow, &bounds, KYSTR("Options"), true, &box);
+    Settle();
+    Rect title {};
+    ASSERT_EQ(GetControlData(box, 0, kControlGroupBoxTitleRectTag, sizeof(title), &title, nullptr), noErr);
+    const Rect local = GetParam() ? Rect { 0, 0, 130, 200 } : bounds;
+    const PxRect whole = TabArea(box, 0), label = TabArea(box, 1);
+    EXPECT_EQ(label.origin.x - whole.origin.x, title.left - local.left);
+    EXPECT_EQ(label.origin.y - whole.origin.y, title.top - local.top);
+    EXPECT_EQ(label.size.width, RectWidth(title));
+    EXPECT_EQ(label.size.height, RectHeight(title));
+
+    const auto application = Adopted(AXUIElementCreateApplication());
+    const auto elementAt = [&](DwPoint inWhere) {
+        Ref<AXUIElementRef> found;
+        EXPECT_EQ(AXUIElementCopyElementAtPosition(application, inWhere.x, inWhere.y, found.Out()), noErr);
+        return found;
+    };
+    EXPECT_TRUE(KyEqual(elementAt(CenterOf(label)), Element(box, 1)));
+    EXPECT_TRUE(KyEqual(elementAt({ CenterOf(whole).x, DwRectGetMaxY(whole) - 10 }), Element(box)));
+}
+
 TEST_P(ContainerTest, PressingATabActsLaterFromTheQueue)
 {
     const ControlRef tabs = MakeTabs({ KYSTR("One"), KYSTR("Two") });
