@@ -6,6 +6,7 @@
 #include "ToolboxUtils/Runtime/Runtime.h"
 #include "WindowObjectFixture.h"
 #include "Windows/Source/WindowData.h"
+#include "Windows/Source/WindowPorts.h"
 
 #include <Platform/Platform.h>
 
@@ -203,6 +204,24 @@ TEST_F(WindowSwitchesTest, ANewScreenSizeIsToldToTheApplicationWithTheDesktopTha
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_NE(heard[1].transaction, heard[0].transaction);
     EXPECT_EQ(heard[1].previous.right, 800);
+}
+
+// A new screen depth repaints the windows on the screen from the front one back, and nothing while none is shown.
+TEST_F(WindowSwitchesTest, ANewScreenDepthRepaintsTheShownWindowsFrontToBack)
+{
+    const WindowRef back = Make(), front = Make(), hidden = Make();
+    std::vector<WindowRef> painted;
+    for (const WindowRef window : { back, front, hidden })
+        On(window, kEventWindowPaint, [&painted, window] { painted.push_back(window); });
+    WindowDisplayNotifyProc(kNotifyWindowBufferDepthChanged, nullptr);
+    EXPECT_TRUE(painted.empty()) << "no window is shown";
+
+    ShowWindow(back);
+    ShowWindow(front);
+    fDesk.Run();
+    painted.clear();
+    WindowDisplayNotifyProc(kNotifyWindowBufferDepthChanged, nullptr);
+    EXPECT_EQ(painted, (std::vector<WindowRef> { front, back }));
 }
 
 TEST_F(WindowSwitchesTest, TheSystemsPatternIsCopiedIntoThePreferencesAtTheFirstReading)

@@ -547,6 +547,45 @@ TEST_F(WindowGroupTest, TheWindowsThatAMoveCarriesAlongHearThatTheyMoved)
     }
 }
 
+// A window that a call moves leads its move-together group from then on, and the server carries the others along with
+// it; a leader that the server may drag by itself takes the lead back after the move.
+TEST_F(WindowGroupTest, AMovedWindowLeadsItsMoveTogetherGroupUnlessTheServerDragsTheLeader)
+{
+    Open("AB", kDocumentWindowClass, kWindowCompositingAttribute | kWindowAsyncDragAttribute);
+    Open("p", kPlainWindowClass);
+    const struct {
+        const char* members;
+        bool leadStays;
+    } cases[] = {
+        { "AB", false }, // both can be dragged, so the server drags neither by itself
+        { "Ap", true },  // nothing to drag the plain window by
+    };
+    for (const auto& c : cases) {
+        const WindowGroupRef group = MakeGroup(kWindowGroupAttrMoveTogether);
+        Join(group, c.members);
+        fDesk.Run();
+        const WindowRef leader = GetWindowGroupMovementParent(group);
+        ASSERT_NE(leader, nullptr) << c.members;
+        const char follower = Window(c.members[0]) == leader ? c.members[1] : c.members[0];
+        ASSERT_EQ(GetWindowData(leader)->IsAsyncDragEnabled(), c.leadStays) << c.members;
+        const auto left = [](WindowRef inWindow) {
+            Rect bounds {};
+            GetWindowBounds(inWindow, kWindowStructureRgn, &bounds);
+            return bounds.left;
+        };
+        const SInt16 leaderLeft = left(leader), followerLeft = left(Window(follower));
+
+        Rect content {};
+        GetWindowBounds(Window(follower), kWindowContentRgn, &content);
+        MoveWindow(Window(follower), content.left + 40, content.top, false);
+        fDesk.Run();
+        EXPECT_EQ(GetWindowGroupMovementParent(group), c.leadStays ? leader : Window(follower)) << c.members;
+        EXPECT_EQ(left(Window(follower)), followerLeft + 40) << c.members;
+        EXPECT_EQ(left(leader), leaderLeft + 40) << c.members << ": carried along";
+        Join(Documents(), c.members);
+    }
+}
+
 // The server's movement group is led by the frontmost window that can be dragged, so sending the leader behind the
 // other hands the lead over.
 TEST_F(WindowGroupTest, TheFrontWindowLeadsAMoveTogetherGroupAfterItsLeaderIsSentBehind)
