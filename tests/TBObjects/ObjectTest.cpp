@@ -215,6 +215,35 @@ TEST(ObjectTest, AClassRegisteredAgainUnderAConstantIdentifierIsTheOneMade)
     EXPECT_EQ(PxObjectCreate(KYSTR("test.again"), nullptr, &object), paramErr) << "no class is left under it";
 }
 
+// A built-in identifier is registered by its entry point at its first lazy look-up, one that registers two classes
+// registers both, and an identifier whose entry point the library lacks finds nothing.
+TEST(ObjectTest, ALazyLookUpRegistersABuiltInClassByItsEntryPointAndTheRegistryPrintsIt)
+{
+    // The built-in classes are still unregistered only in a process of their own.
+    if (RanInFreshProcess())
+        return;
+    const auto registered = [](const char* inClassID) {
+        return PxObjectClass::Lookup(MakeString(inClassID), false) != nullptr;
+    };
+    ASSERT_FALSE(registered("orvel.PxCheckBox"));
+    EXPECT_EQ(PxObjectClass::Lookup(MakeString("orvel.PxCheckBoxGroup"), false), nullptr)
+        << "not without a lazy search";
+    EXPECT_NE(PxObjectClass::Lookup(MakeString("orvel.PxCheckBoxGroup"), true), nullptr);
+    EXPECT_TRUE(registered("orvel.PxCheckBox")) << "the same entry point registers both";
+    for (const char* none : { "orvel.PxOpenGLView", "orvel.pxcheckbox", "test.none" })
+        EXPECT_EQ(PxObjectClass::Lookup(MakeString(none), true), nullptr) << none;
+
+    testing::internal::CaptureStdout();
+    _PxObjectClassPrintRegistry();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.rfind("Printing PxObject Class Registry...\n", 0), 0u);
+    EXPECT_NE(printed.find("  Class: orvel.pxview\n      Base Class: <none>\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("  Class: orvel.PxCheckBoxGroup\n      Base Class: orvel.pxview\n"
+                           "      Num Subclasses: 0\n      Num Instances: 0\n"),
+        std::string::npos)
+        << printed;
+}
+
 TEST(ObjectTest, ABuiltInClassThatTheRegistryDoesNotKnowIsReportedOnceAndStillMade)
 {
     // Once for the process: the classes are still unregistered only in a process of their own.
