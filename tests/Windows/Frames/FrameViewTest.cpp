@@ -255,7 +255,7 @@ TEST_F(FrameViewTest, TheGrowOutlineFramesTheContentTheWholeWindowAndTheGrowBox)
     DisposeRgn(outline);
 }
 
-TEST_F(FrameViewTest, AUtilityWindowThatGetsATitleKeepsItsContentSizeAndGrowsItsFrame)
+TEST_F(FrameViewTest, AUtilityWindowThatGetsOrLosesATitleKeepsItsContentSizeAndReshapesItsFrame)
 {
     const WindowRef window = Show(kUtilityWindowClass, kModern | kWindowCloseBoxAttribute);
     const auto size = [&](WindowRegionCode inCode) {
@@ -263,13 +263,27 @@ TEST_F(FrameViewTest, AUtilityWindowThatGetsATitleKeepsItsContentSizeAndGrowsIts
         GetWindowBounds(window, inCode, &bounds);
         return std::pair { bounds.bottom - bounds.top, bounds.right - bounds.left };
     };
+    const auto closeBoxSize = [&] {
+        PxRect frame {};
+        PxViewGetFrame(Part(window, kPxViewWindowCloseBoxID), &frame);
+        return frame.size.width;
+    };
     const auto content = size(kWindowContentRgn);
     const auto frame = size(kWindowStructureRgn);
+    const float miniCloseBox = closeBoxSize();
     SetWindowTitleWithKyString(window, KYSTR("Tools"));
     fDesk.Run();
     EXPECT_EQ(size(kWindowContentRgn), content);
     EXPECT_GT(size(kWindowStructureRgn).first, frame.first);
     EXPECT_EQ(size(kWindowStructureRgn).second, frame.second);
+    EXPECT_GT(closeBoxSize(), miniCloseBox) << "the buttons are small beside a title";
+
+    SetWindowTitleWithKyString(window, KYSTR(""));
+    fDesk.Run();
+    EXPECT_EQ(Part(window, kPxViewWindowTitleID), nullptr);
+    EXPECT_EQ(size(kWindowContentRgn), content);
+    EXPECT_EQ(size(kWindowStructureRgn), frame);
+    EXPECT_EQ(closeBoxSize(), miniCloseBox);
 }
 
 TEST_F(FrameViewTest, ModalStatesDisableButtonsUntilTheyEnd)
@@ -310,6 +324,86 @@ TEST_F(FrameViewTest, AButtonSendsItsEventOrWithOptionTheOneForAllWindows)
     }
     fDesk.Hold({}).Run();
     EXPECT_EQ(kinds, expected);
+}
+
+// The buttons take a click in a back window without bringing it forward, but closing a modified window asks a
+// question, so it comes forward first. The title and the grow box bring it forward unless the command key is down,
+// and the grow box even then in a window that leaves its events to the application.
+TEST_F(FrameViewTest, OnlyTheTitleTheGrowBoxAndTheCloseButtonOfAModifiedWindowBringTheirWindowForward)
+{
+    const auto activation = [](WindowRef inWindow, PxViewID inID, UInt32 inModifiers) {
+        const ControlRef view = Part(inWindow, inID);
+        EventRef event = nullptr;
+        CreateEvent(nullptr, kEventClassControl, kEventControlGetClickActivation, 0, kEventAttributeNone, &event);
+        SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof view, &view);
+        SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof inModifiers, &inModifiers);
+        EXPECT_EQ(SendEventToEventTarget(event, GetControlEventTarget(view)), noErr);
+        ClickActivationResult result = kActivateAndIgnoreClick;
+        GetEventParameter(
+            event, kEventParamClickActivation, typeClickActivationResult, nullptr, sizeof result, nullptr, &result);
+        ReleaseEvent(event);
+        return result;
+    };
+    constexpr auto kStay = kDoNotActivateAndHandleClick;
+    constexpr auto kCome = kActivateAndHandleClick;
+    const WindowRef window = ShowDocument(kWindowToolbarButtonAttribute);
+    const WindowRef plain = Show(kDocumentWindowClass, kWindowStandardDocumentAttributes, KYSTR("Plain"));
+    const struct {
+        WindowRef window;
+        PxViewID part;
+        ClickActivationResult plain, withCommandKey;
+    } cases[] = {
+        { window, kPxViewWindowCloseBoxID, kStay, kStay },
+        { window, kPxViewWindowCollapseBoxID, kStay, kStay },
+        { window, kPxViewWindowZoomBoxID, kStay, kStay },
+        { window, kPxViewWindowToolbarButtonID, kStay, kStay },
+        { window, kPxViewWindowTitleID, kCome, kStay },
+        { window, kPxViewWindowGrowBoxID, kCome, kStay },
+        { plain, kPxViewWindowGrowBoxID, kCome, kCome },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(activation(c.window, c.part, 0), c.plain) << c.part.id;
+        EXPECT_EQ(activation(c.window, c.part, cmdKey), c.withCommandKey) << c.part.id;
+    }
+    SetWindowModified(window, true);
+    EXPECT_EQ(activation(window, kPxViewWindowCloseBoxID, 0), kCome);
+    EXPECT_EQ(activation(window, kPxViewWindowZoomBoxID, 0), kStay);
+}
+
+// A grow box is as large as the theme's resize control, the small one in a utility window; only a document window
+// on metal, whose grow box lies on the textured background, makes it larger.
+TEST_F(FrameViewTest, AGrowBoxIsSmallInAUtilityWindowAndLargerOnMetalOnlyInADocumentWindow)
+{
+    const auto growBoxOf = [&](WindowClass inClass, WindowAttributes inMore) {
+        return Part(Show(inClass, kModern | kWindowResizableAttribute | inMore, KYSTR("Grow")), kPxViewWindowGrowBoxID);
+    };
+    const auto side = [](PxViewRef inGrowBox) {
+        PxRect frame {};
+        PxViewGetFrame(inGrowBox, &frame);
+        EXPECT_EQ(frame.size.width, frame.size.height);
+        return frame.size.width;
+    };
+    const auto onMetal = [](PxViewRef inGrowBox) {
+        Boolean value = false;
+        EXPECT_EQ(GetControlData(inGrowBox, kControlNoPart, 'onme', 1, &value, nullptr), noErr);
+        return value != 0;
+    };
+    const PxViewRef document = growBoxOf(kDocumentWindowClass, 0);
+    const PxViewRef metalDocument = growBoxOf(kDocumentWindowClass, kWindowMetalAttribute);
+    const PxViewRef utility = growBoxOf(kUtilityWindowClass, 0);
+    const PxViewRef metalUtility = growBoxOf(kUtilityWindowClass, kWindowMetalAttribute);
+    EXPECT_LT(side(utility), side(document));
+    EXPECT_EQ(side(metalDocument), side(document) + 5);
+    EXPECT_EQ(side(metalUtility), side(utility));
+    EXPECT_FALSE(onMetal(document));
+    EXPECT_TRUE(onMetal(metalDocument) && PxGrowBoxViewIsTransparent(metalDocument));
+
+    Size size = 0;
+    EXPECT_EQ(GetControlData(document, kControlNoPart, 'trns', 0, nullptr, &size), noErr);
+    EXPECT_EQ(size, 1);
+    UInt32 wide = 0;
+    EXPECT_EQ(GetControlData(document, kControlNoPart, 'trns', sizeof wide, &wide, nullptr), kDataSizeMismatchErr);
+    EXPECT_EQ(SetControlData(document, kControlNoPart, 'onme', sizeof wide, &wide), kDataSizeMismatchErr);
 }
 
 TEST_F(FrameViewTest, HoveringLightsAllThreeButtonsAndChangesMarkTheFirst)
