@@ -4,6 +4,7 @@
 #include "FrameTest.h"
 #include "Support/PortFixture.h"
 #include "Windows/Definitions/StandardDefinitions.h"
+#include "Windows/Source/WindowClasses.h"
 #include "Windows/Source/WindowData.h"
 
 #include <algorithm>
@@ -339,6 +340,32 @@ TEST_F(DefinitionTest, AnAlertsStructureIsARectangleAndItHasNoToolbarBand)
     EXPECT_TRUE(EqualRgn(region, rectangle));
     DisposeRgn(rectangle);
     DisposeRgn(region);
+}
+
+// A dialog that the theme frames and that can zoom proposes as its standard state the largest content whose frame
+// stays 3 points inside the room for windows, and notes where it is as its user state.
+TEST_F(DefinitionTest, AThemeFramedDialogThatZoomsProposesTheLargestContentThatFitsTheScreen)
+{
+    const WindowDefSpec modal { kWindowDefProcID, { .procID = kWindowModalDialogProc } };
+    for (const WindowAttributes attributes : { kWindowNoAttributes, kWindowFullZoomAttribute }) {
+        WindowRef dialog = nullptr;
+        ASSERT_EQ(CreateCustomWindow(&modal, kModalWindowClass, attributes, &kContent, &dialog), noErr);
+        fWindows.push_back(dialog);
+        Rect standard {}, user {};
+        GetWindowStandardState(dialog, &standard);
+        GetWindowUserState(dialog, &user);
+        if (attributes == kWindowNoAttributes) {
+            EXPECT_TRUE(EmptyRect(&standard) && EmptyRect(&user)) << "a dialog that cannot zoom has no states";
+            continue;
+        }
+        const Sides frame = Insets(dialog);
+        Rect room {};
+        GetAvailableWindowPositioningBounds(GetMainDevice(), &room);
+        EXPECT_EQ(SidesOf(standard),
+            (Sides { room.top + 3 + frame[0], room.left + 3 + frame[1], room.bottom - 3 - frame[2],
+                room.right - 3 - frame[3] }));
+        EXPECT_EQ(SidesOf(user), SidesOf(kContent));
+    }
 }
 
 TEST_F(DefinitionTest, AnAlertIsAModalDialogThatSaysItIsAnAlert)
