@@ -1747,6 +1747,62 @@ TEST_P(ButtonTest, APushButtonsIconWidensItByItsWidthAndTheGapUnlessItCannotBeLo
     EXPECT_EQ(bestWidth(&missing), plain);
 }
 
+// A push button's icon is a colour icon or an image on one side of the title. Content set later takes the side that
+// the system's direction reads from first; an archive keeps only a colour icon, by its resource.
+TEST_P(ButtonTest, APushButtonsIconTakesASideAndOnlyAColourIconGoesIntoAnArchive)
+{
+    const auto alignmentOf = [](ControlRef inButton) {
+        ControlPushButtonIconAlignment alignment = 99;
+        EXPECT_EQ(GetViewData(inButton, kControlPushButtonIconAlignmentTag, &alignment), noErr);
+        return alignment;
+    };
+    const auto contentTypeOf = [](ControlRef inButton) {
+        ControlButtonContentInfo content { 99, {} };
+        EXPECT_EQ(GetViewData(inButton, kControlContentTag, &content), noErr);
+        return content.contentType;
+    };
+    const Ref<DwImageRef> image = MakeImage();
+    const ControlButtonContentInfo picture { kControlContentDwImageRef, { .imageRef = image.Get() } };
+    const ControlButtonContentInfo colorIcon { kControlContentCIconRes, { .resID = 300 } };
+    const ControlButtonContentInfo iconSuite { kControlContentIconSuiteRes, { .resID = 300 } };
+
+    ControlRef refused = nullptr;
+    EXPECT_EQ(CreatePushButtonWithIconControl(fWindow, &fBounds, KYSTR("OK"), &iconSuite, 6, &refused), paramErr);
+    EXPECT_EQ(CreatePushButtonWithIconControl(fWindow, &fBounds, KYSTR("OK"), &colorIcon, 5, &refused), paramErr);
+    EXPECT_EQ(refused, nullptr);
+
+    for (const SInt16 direction : { 0, -1 }) {
+        const SInt16 systemDirection = GetSysDirection();
+        SetSysDirection(direction);
+        ASSERT_EQ(CreatePushButtonControl(fWindow, &fBounds, KYSTR("OK"), &fControl), noErr);
+        EXPECT_EQ(alignmentOf(fControl), 0);
+        EXPECT_EQ(contentTypeOf(fControl), kControlNoContent);
+        EXPECT_EQ(SetViewData(fControl, kControlContentTag, iconSuite), kDataNotSupportedErr);
+        EXPECT_EQ(SetViewData(fControl, kControlContentTag, colorIcon), noErr);
+        SetSysDirection(systemDirection);
+        EXPECT_EQ(contentTypeOf(fControl), kControlContentCIconRes);
+        EXPECT_EQ(alignmentOf(fControl), direction == 0 ? kControlPushButtonIconOnLeft : kControlPushButtonIconOnRight);
+        EXPECT_EQ(
+            SetViewData<ControlPushButtonIconAlignment>(fControl, kControlPushButtonIconAlignmentTag, 5), paramErr);
+        DisposeControl(fControl);
+    }
+
+    const std::pair<const ControlButtonContentInfo*, ControlContentType> archived[] = {
+        { &colorIcon, kControlContentCIconRes }, { &picture, kControlNoContent }
+    };
+    for (const auto& [icon, typeAfter] : archived) {
+        ASSERT_EQ(CreatePushButtonWithIconControl(
+                      fWindow, &fBounds, KYSTR("OK"), icon, kControlPushButtonIconOnRight, &fControl),
+            noErr);
+        const Ref<KyTypeRef> copy = RoundTrip(fControl);
+        ASSERT_NE(copy.Get(), nullptr);
+        EXPECT_EQ(contentTypeOf(AsControl(copy)), typeAfter);
+        EXPECT_EQ(
+            alignmentOf(AsControl(copy)), typeAfter == kControlContentCIconRes ? kControlPushButtonIconOnRight : 0);
+        DisposeControl(fControl);
+    }
+}
+
 TEST_P(ButtonTest, StructureOfAThemeButtonIsTheBackgroundThatTheThemeDraws)
 {
     ControlRef arrows = nullptr;
