@@ -293,6 +293,12 @@ void ResetPasteboardTextServiceCollection(UInt32 inSel)
     State().buffers[inSel].reset();
 }
 
+void DiscardPasteboardTextServiceCollection(UInt32 inSel)
+{
+    if (IsSelector(inSel))
+        State().buffers[inSel].reset();
+}
+
 Boolean FillTextServiceCollectionFromData(KyDataRef inData, UInt32 inSel)
 {
     if (inData == nullptr || !IsSelector(inSel))

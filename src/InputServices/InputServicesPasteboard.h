@@ -103,6 +103,8 @@ void AddPasteboardTextServiceComponentInfo(UInt32 inSel, Component inComponent, 
     TextServiceClass inClass, ScriptCode inScript, ConstStringPtr inComponentName);
 void SetPasteboardTextServiceCollection(UInt32 inSel);
 void ResetPasteboardTextServiceCollection(UInt32 inSel);
+/// Drops what the selector's working buffer holds, publishing nothing.
+void DiscardPasteboardTextServiceCollection(UInt32 inSel);
 Boolean GetPasteboardTextServiceCollection(UInt32 inSel);
 Boolean FillTextServiceCollectionFromData(KyDataRef inData, UInt32 inSel);
 Boolean CreatePasteboardTextServiceCollectionIterator(UInt32 inSel, PasteboardTextServiceCollectionIteratorRef* iterP);

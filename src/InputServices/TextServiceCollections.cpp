@@ -6,6 +6,7 @@
 #include "InputServices/KeyboardMenuServices.h"
 
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/Memory.h>
 
@@ -69,25 +70,34 @@ std::pair<SInt32, KyIndex> BuildStamp()
     return { GetComponentListModSeed(), pasteboard != nullptr ? KyPasteboardGetGenerationCount(pasteboard) : -1 };
 }
 
-bool BuildFromPasteboard()
+/// How a build ended: it found what there is, or it stopped short, so that what it found is only what it got to.
+enum class BuildEnd {
+    kWhole,
+    kCut
+};
+
+/// Nothing when no collection is published.
+std::optional<BuildEnd> BuildFromPasteboard()
 {
     PasteboardTextServiceCollectionIteratorRef iterator = nullptr;
     if (!CreatePasteboardTextServiceCollectionIterator(kPBInstalledTextServiceComponent, &iterator))
-        return false;
+        return std::nullopt;
     UInt32 id = 0;
     TextServiceClass tsClass = 0;
     ScriptCode script = 0;
-    while (GetNextPasteboardTextServiceCollection(iterator, &id, &tsClass, &script, nullptr)) {
-        if (PX_VERIFY(AddComponentToArrayForScriptInClass(static_cast<TSMComponentID>(id), tsClass, script),
-                "BuildAllTextServiceCollections_Err")
+    BuildEnd end = BuildEnd::kWhole;
+    while (
+        end == BuildEnd::kWhole && GetNextPasteboardTextServiceCollection(iterator, &id, &tsClass, &script, nullptr)) {
+        if (PX_VERIFY_AS(AddComponentToArrayForScriptInClass(static_cast<TSMComponentID>(id), tsClass, script),
+                "status == 0 ", "BuildAllTextServiceCollections_Err")
             != noErr)
-            break;
+            end = BuildEnd::kCut;
     }
     DisposePasteboardTextServiceCollectionIterator(iterator);
-    return true;
+    return end;
 }
 
-void BuildFromComponentManager()
+BuildEnd BuildFromComponentManager()
 {
     const ComponentDescription key { kTextServiceComponentType, 0, 0, 0x8000, 0x8000 };
     TSMComponentID nextID = 1;
@@ -96,30 +106,40 @@ void BuildFromComponentManager()
         ComponentDescription description {};
         Str255 name;
         if (ReadComponentDescriptionAndName(component, &description, name) != noErr)
-            return;
+            return BuildEnd::kCut;
         if (!PX_CHECK_MESSAGE(name[0] != 0, "name", "Input Method returned an empty handle as a component name!"))
             continue;
         const ScriptCode script = ScriptOfComponentFlags(description.componentFlags);
-        if (PX_VERIFY(AddComponentToArrayForScriptInClass(nextID, description.componentSubType, script),
-                "BuildAllTextServiceCollections_Err")
+        if (PX_VERIFY_AS(AddComponentToArrayForScriptInClass(nextID, description.componentSubType, script),
+                "status == 0 ", "BuildAllTextServiceCollections_Err")
             != noErr)
-            return;
+            return BuildEnd::kCut;
         AddPasteboardTextServiceComponentInfo(
             kPBInstalledTextServiceComponent, component, nextID, description.componentSubType, script, name);
         ++nextID;
     }
     SetPasteboardTextServiceCollection(kPBInstalledTextServiceComponent);
+    return BuildEnd::kWhole;
 }
 
-void BuildAllTextServiceCollections()
+/// A build that stops short, for want of memory, keeps nothing of what it found, so that the next query builds the
+/// whole collection: one that kept a part would hide the other text services from the process for good.
+BuildEnd BuildAllTextServiceCollections()
 {
     CallRegisterSystemComponents();
-    if (!BuildFromPasteboard())
-        BuildFromComponentManager();
+    ScopeExit dropPart([] {
+        TheState().collection.reset();
+        DiscardPasteboardTextServiceCollection(kPBInstalledTextServiceComponent);
+    });
+    const auto fromPasteboard = BuildFromPasteboard();
+    const BuildEnd end = fromPasteboard ? *fromPasteboard : BuildFromComponentManager();
+    if (end == BuildEnd::kWhole)
+        dropPart.Dismiss();
+    return end;
 }
 
 /// The collection, built when there is none yet. A process with no text service builds on every query, but only
-/// when the component list or the published collection changed since the last build.
+/// when the component list or the published collection changed since the last whole build.
 const SuperCollection* GetGlobalCollection()
 {
     auto& s = TheState();
@@ -127,9 +147,9 @@ const SuperCollection* GetGlobalCollection()
         const auto stamp = BuildStamp();
         if (s.emptyBuildStamp == stamp)
             return nullptr;
-        BuildAllTextServiceCollections();
+        const BuildEnd end = BuildAllTextServiceCollections();
         s.emptyBuildStamp.reset();
-        if (!s.collection)
+        if (!s.collection && end == BuildEnd::kWhole)
             s.emptyBuildStamp = BuildStamp();
     }
     return s.collection ? &*s.collection : nullptr;
@@ -201,7 +221,7 @@ std::vector<TSMComponentID> GetInputMethodListOfClass(const std::vector<TextServ
         const TextServiceScriptArrays* scripts = GetGlobalCollectionOfClass(tsClass);
         PX_REQUIRE_AS(scripts != nullptr, "dict != NULL", nullptr, std::vector<TSMComponentID> {});
         for (const auto& [script, scriptIDs] : *scripts) {
-            PX_CHECK(!scriptIDs.empty(), "GetInputMethodListOfClassIterator");
+            PX_CHECK_AS(!scriptIDs.empty(), "arrayCount > 0", "GetInputMethodListOfClassIterator");
             ids.insert(ids.end(), scriptIDs.begin(), scriptIDs.end());
         }
     }

@@ -302,6 +302,37 @@ TEST_F(TextServiceClassesTest, AComponentThatCannotBeReadIsReportedOnceUnderTheC
     }
 }
 
+// A numbering that memory runs short for finds no text service, and keeps none of those it found, for now only: the
+// next query numbers them all.
+TEST(TextServiceCollectionsTest, ANumberingThatMemoryCutsShortIsMadeAgainAtTheNextQuery)
+{
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    constexpr std::size_t kMostAllocations = 200;
+    RegisterFakeInputMethod("Roman Writer", kKeyboardInputMethodClass, smRoman);
+    // What the process keeps once it has it is made first, so that the queries run short where they number.
+    CallRegisterSystemComponents();
+    ASSERT_NE(GetIMPasteboardRef(kPBInstalledTextServiceComponent), nullptr);
+    bool refusedName = false;
+    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+        FailingAllocations failing(allowed);
+        failing.Watch("Plexa: name != NULL");
+        std::vector<TextServiceClass> classes;
+        try {
+            classes = GetTextServiceClasses();
+        } catch (const std::bad_alloc&) {
+        }
+        refusedName = refusedName || failing.WatchedWasReported();
+        if (!failing.Refused())
+            break;
+        EXPECT_TRUE(classes.empty()) << "a numbering cut short at " << allowed;
+    }
+    EXPECT_TRUE(refusedName) << "no query ran short of a name's handle";
+    EXPECT_EQ(
+        GetInputMethodListOfClassForScript(kKeyboardInputMethodClass, smRoman), (std::vector<TSMComponentID> { 1 }));
+}
+
 TEST(TextServiceDeselectionTest, APaletteIsDeselectedOnlyWhenTheLoopDeliversTheDeferredDeselection)
 {
     if (RanInFreshProcess())
