@@ -257,7 +257,9 @@ try {
     CallRegisterSystemComponents();
     ComponentDescription description {};
     Str255 name;
-    if (ReadComponentDescriptionAndName(inComponent, &description, name, "IsInputModeEnabled_Err") != noErr)
+    if (ReadComponentDescriptionAndName(
+            inComponent, &description, name, "IsInputModeEnabled_Err", NameHandleReport::kComponentName)
+        != noErr)
         return false;
     if (!PX_CHECK_AS(description.componentSubType == kKeyboardInputMethodClass,
             "componentClass == kKeyboardInputMethodClass", "IsInputModeEnabled_Err"))
@@ -273,7 +275,8 @@ Boolean CopyEnabledInputModesForComponent(TSMComponentID inComponent, KyArrayRef
     const Component component = ConvertToComponentID(inComponent);
     ComponentDescription description {};
     Str255 name;
-    if (ReadComponentDescriptionAndName(component, &description, name, "CopyEnabledInputModesForComponent_Err")
+    if (ReadComponentDescriptionAndName(
+            component, &description, name, "CopyEnabledInputModesForComponent_Err", NameHandleReport::kComponentName)
         != noErr)
         return false;
     const ScriptCode script = ScriptOfComponentFlags(description.componentFlags);
@@ -350,7 +353,8 @@ OSStatus SetInputModeEnabled(KyStringRef inInputMode, Component inComponent, Boo
     if (inInputMode != nullptr) {
         CallRegisterSystemComponents();
         ComponentDescription description {};
-        PX_PROPAGATE(ReadComponentDescriptionAndName(inComponent, &description, name, "SetInputModeEnabled_Err"));
+        PX_PROPAGATE(ReadComponentDescriptionAndName(
+            inComponent, &description, name, "SetInputModeEnabled_Err", NameHandleReport::kComponentName));
         tsClass = description.componentSubType;
         script = ScriptOfComponentFlags(description.componentFlags);
     }

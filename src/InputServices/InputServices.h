@@ -57,11 +57,18 @@ Ref<KyArrayRef> CreateComponentEntry(Component inComponent, const ComponentEntry
 Boolean ComponentNameFromString(KyStringRef inName, Str255 outName);
 /// Case- and diacritics-sensitive.
 Boolean ComponentNamesEqual(ConstStringPtr inA, ConstStringPtr inB);
+/// What a name handle that cannot be made is reported as: most calls speak of the name, the calls that enable text
+/// services and input modes of the component's name.
+enum class NameHandleReport {
+    kName,
+    kComponentName
+};
 /// A component's description, flags and name; the status of the component manager, or memFullErr when no handle for
-/// the name can be made, which is reported. Given a label, the call reports with it both that and a failed read, once
-/// each; without one, the handle is reported with a label of its own and a failed read is left to the caller.
-OSStatus ReadComponentDescriptionAndName(
-    Component inComponent, ComponentDescription* outDescription, Str255 outName, const char* inFailureLabel = nullptr);
+/// the name can be made, which is reported as the name report says. Given a label, the call reports with it both that
+/// and a failed read, once each; without one, the handle is reported with a label of its own and a failed read is left
+/// to the caller.
+OSStatus ReadComponentDescriptionAndName(Component inComponent, ComponentDescription* outDescription, Str255 outName,
+    const char* inFailureLabel = nullptr, NameHandleReport inNameReport = NameHandleReport::kName);
 /// The script in a text service's flags.
 ScriptCode ScriptOfComponentFlags(UInt32 inFlags);
 

@@ -142,11 +142,12 @@ OSStatus AppendIDRec(TSMComponentID inTSMID, UInt32 inComponentID)
     return noErr;
 }
 
-/// A component's name, or nothing when it cannot be read or is empty.
-std::optional<PasteboardName> ComponentName(Component inComponent)
+/// A component's name, or nothing when it cannot be read or is empty; a handle that cannot be made is reported
+/// with the label of the conversion that asked.
+std::optional<PasteboardName> ComponentName(Component inComponent, const char* inFailureLabel)
 {
     const Handle name = NewHandle(0);
-    PX_REQUIRE_AS(name != nullptr, "name != NULL", "GetComponentIDFromTSMID_Exit", std::optional<PasteboardName> {});
+    PX_REQUIRE_AS(name != nullptr, "name != NULL", inFailureLabel, std::optional<PasteboardName> {});
     ComponentDescription description {};
     std::optional<PasteboardName> result;
     if (GetComponentInfo(inComponent, &description, name, nullptr, nullptr) == noErr && GetHandleSize(name) > 0
@@ -393,7 +394,7 @@ Component ConvertToComponentID(TSMComponentID inTSMID)
     const ComponentDescription key = TextServiceSearchKey();
     for (Component component = FindNextComponent(nullptr, &key); component != nullptr;
          component = FindNextComponent(component, &key)) {
-        const auto name = ComponentName(component);
+        const auto name = ComponentName(component, "GetComponentIDFromTSMID_Exit");
         if (!name)
             continue;
         const auto match = std::ranges::find_if(installed->elems,
@@ -413,7 +414,7 @@ TSMComponentID ConvertToTSMID(Component inComponentID)
     if (IDRecContainsComponent(componentID, &known))
         return known;
     const auto installed = ReadInstalledCollection();
-    const auto name = ComponentName(inComponentID);
+    const auto name = ComponentName(inComponentID, "GetTSMIDFromComponentID_Exit");
     if (!installed || !name)
         return 0;
     const auto match = std::ranges::find_if(installed->elems,

@@ -55,13 +55,19 @@ Boolean ComponentNamesEqual(ConstStringPtr inA, ConstStringPtr inB)
     return EqualString(inA, inB, true, true);
 }
 
-OSStatus ReadComponentDescriptionAndName(
-    Component inComponent, ComponentDescription* outDescription, Str255 outName, const char* inFailureLabel)
+OSStatus ReadComponentDescriptionAndName(Component inComponent, ComponentDescription* outDescription, Str255 outName,
+    const char* inFailureLabel, NameHandleReport inNameReport)
 {
     outName[0] = 0;
     const Handle name = NewHandle(0);
-    PX_REQUIRE_AS(name != nullptr, "name != NULL",
-        inFailureLabel != nullptr ? inFailureLabel : "ReadComponentDescriptionAndName_Err", OSStatus { memFullErr });
+    if (name == nullptr) {
+        const char* label = inFailureLabel != nullptr ? inFailureLabel : "ReadComponentDescriptionAndName_Err";
+        if (inNameReport == NameHandleReport::kComponentName)
+            PX_REPORT("componentName != NULL", label, memFullErr);
+        else
+            PX_REPORT("name != NULL", label, memFullErr);
+        return memFullErr;
+    }
     const OSStatus status = GetComponentInfo(inComponent, outDescription, name, nullptr, nullptr);
     if (inFailureLabel != nullptr)
         PX_VERIFY_AS(status, "status == 0 ", inFailureLabel);

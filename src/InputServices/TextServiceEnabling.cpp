@@ -203,7 +203,8 @@ OSStatus SetTextServiceEnabled(Component inComponent, Boolean inEnable, Boolean 
     CallRegisterSystemComponents();
     ComponentDescription description {};
     Str255 name;
-    PX_PROPAGATE(ReadComponentDescriptionAndName(inComponent, &description, name, "SetTextServiceEnabled_Err"));
+    PX_PROPAGATE(ReadComponentDescriptionAndName(
+        inComponent, &description, name, "SetTextServiceEnabled_Err", NameHandleReport::kComponentName));
     const TextServiceClass tsClass = description.componentSubType;
     const ScriptCode script = ScriptOfComponentFlags(description.componentFlags);
     const Boolean classEnabled = IsTextServiceClassEnabled(tsClass, nullptr);
@@ -253,7 +254,9 @@ try {
     CallRegisterSystemComponents();
     ComponentDescription description {};
     Str255 name;
-    if (ReadComponentDescriptionAndName(inComponent, &description, name, "IsTextServiceEnabled_Err") != noErr)
+    if (ReadComponentDescriptionAndName(
+            inComponent, &description, name, "IsTextServiceEnabled_Err", NameHandleReport::kComponentName)
+        != noErr)
         return false;
     return IsInputMethodOfClassEnabled(description.componentSubType, name);
 }

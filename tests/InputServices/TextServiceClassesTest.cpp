@@ -262,18 +262,24 @@ TEST_F(TextServiceClassesTest, AComponentThatCannotBeReadIsReportedOnceUnderTheC
         /// Answers whether the call failed as it should.
         std::function<bool(Component)> failed;
         const char* label;
+        /// What the call reports when no handle for the name can be made.
+        const char* nameText;
     } calls[] = {
-        { [](Component c) { return SelectTextService(c) == -43; }, "SelectTextService_Err" },
-        { [](Component c) { return DeselectTextService(c) == -43; }, "DeselectTextService_Err" },
-        { [&](Component c) { return !IsInputModeEnabled(mode, c); }, "IsInputModeEnabled_Err" },
-        { [&](Component c) { return EnableInputMode(mode, c) != noErr; }, "SetInputModeEnabled_Err" },
-        { [](Component c) { return EnableTextService(c) != noErr; }, "SetTextServiceEnabled_Err" },
-        { [](Component c) { return !IsTextServiceEnabled(c); }, "IsTextServiceEnabled_Err" },
+        { [](Component c) { return SelectTextService(c) == -43; }, "SelectTextService_Err", "Plexa: name != NULL" },
+        { [](Component c) { return DeselectTextService(c) == -43; }, "DeselectTextService_Err", "Plexa: name != NULL" },
+        { [&](Component c) { return !IsInputModeEnabled(mode, c); }, "IsInputModeEnabled_Err",
+            "Plexa: componentName != NULL" },
+        { [&](Component c) { return EnableInputMode(mode, c) != noErr; }, "SetInputModeEnabled_Err",
+            "Plexa: componentName != NULL" },
+        { [](Component c) { return EnableTextService(c) != noErr; }, "SetTextServiceEnabled_Err",
+            "Plexa: componentName != NULL" },
+        { [](Component c) { return !IsTextServiceEnabled(c); }, "IsTextServiceEnabled_Err",
+            "Plexa: componentName != NULL" },
         { [](Component c) {
              KyArrayRef modes = nullptr;
              return !CopyEnabledInputModesForComponent(ConvertToTSMID(c), &modes) && modes == nullptr;
          },
-            "CopyEnabledInputModesForComponent_Err" },
+            "CopyEnabledInputModesForComponent_Err", "Plexa: componentName != NULL" },
     };
     for (const auto& c : calls) {
         bool nameRefused = false;
@@ -284,7 +290,7 @@ TEST_F(TextServiceClassesTest, AComponentThatCannotBeReadIsReportedOnceUnderTheC
                 const ReportLog reports;
                 failed = c.failed(fKana);
                 const auto& log = reports.Reports();
-                const auto named = std::ranges::find(log, std::string("Plexa: name != NULL"), &ReportLog::Report::text);
+                const auto named = std::ranges::find(log, std::string(c.nameText), &ReportLog::Report::text);
                 nameRefused = named != log.end();
                 if (!nameRefused)
                     continue;
@@ -299,6 +305,42 @@ TEST_F(TextServiceClassesTest, AComponentThatCannotBeReadIsReportedOnceUnderTheC
         ASSERT_EQ(reports.Reports().size(), 1u) << c.label;
         EXPECT_EQ(reports.Reports()[0].label, c.label);
         EXPECT_EQ(reports.Reports()[0].text, "Plexa: status == 0 ") << c.label;
+    }
+}
+
+// A conversion that finds no room for a component's name says which of the two conversions it was.
+TEST_F(TextServiceClassesTest, AConversionWithoutRoomForANameIsReportedUnderItsOwnLabel)
+{
+    if (!RegisterAlone())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    constexpr std::size_t kMostAllocations = 50;
+    constexpr TSMComponentID kNotInstalled = 9;
+    // Registered after the numbering: no conversion knows it yet.
+    const Component late = RegisterFakeInputMethod("Late", kKeyboardInputMethodClass, smRoman);
+    const struct {
+        std::function<void()> convert;
+        const char* label;
+    } conversions[] = {
+        { [] { ConvertToComponentID(kNotInstalled); }, "GetComponentIDFromTSMID_Exit" },
+        { [&] { ConvertToTSMID(late); }, "GetTSMIDFromComponentID_Exit" },
+    };
+    for (const auto& c : conversions) {
+        std::vector<std::string> labels;
+        for (std::size_t allowed = 0; allowed < kMostAllocations && labels.empty(); ++allowed) {
+            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            const ReportLog reports;
+            // The conversions are the library's own, and its C calls catch what they throw.
+            try {
+                c.convert();
+            } catch (const std::bad_alloc&) {
+            }
+            for (const ReportLog::Report& report : reports.Reports()) {
+                if (report.text == "Plexa: name != NULL")
+                    labels.push_back(report.label);
+            }
+        }
+        EXPECT_EQ(labels, (std::vector<std::string> { c.label }));
     }
 }
 
