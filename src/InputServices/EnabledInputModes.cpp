@@ -443,6 +443,9 @@ Boolean GetComponentInputModeDict(TSMComponentID inComponent, KyDictionaryRef* o
     auto& cache = TheState().componentModes;
     auto cached = cache.find(inComponent);
     if (cached == cache.end()) {
+        // Modes that memory was too short to read are not kept as none, nor the bundle's in place of the input
+        // method's own: the next look reads them again.
+        const MemoryShortageWatch shortage;
         Ref<KyDictionaryRef> modes;
         if (CopyInputModeDictFromComponentInfoPlist(inComponent, modes)) {
             const auto bundleID = Adopted(_CopyComponentBundleIdentifier(ConvertToComponentID(inComponent)));
@@ -454,6 +457,8 @@ Boolean GetComponentInputModeDict(TSMComponentID inComponent, KyDictionaryRef* o
                 modes = nullptr;
             }
         }
+        if (shortage.Happened())
+            return false;
         if (modes == nullptr)
             modes = MakeMutableDictionary();
         cached = cache.emplace(inComponent, std::move(modes)).first;

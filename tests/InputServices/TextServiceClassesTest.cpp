@@ -688,6 +688,34 @@ TEST(TextServiceModesTest, ABundleThatDeclaresModesWithoutAnIdentifierHasNoneAnd
     EXPECT_EQ(log.Reports().front().label, "GetComponentInputModeDict_BadComponent");
 }
 
+// An input method whose modes memory was too short to read has them at the next look: only one that declares none is
+// kept as one without modes.
+TEST_F(TextServiceClassesTest, ModesThatMemoryRanShortForAreReadAgainAtTheNextLook)
+{
+    if (!RegisterAlone())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    constexpr std::size_t kMostAllocations = 400;
+    const TSMComponentID kana = ConvertToTSMID(fKana);
+    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+        InvalidateComponentInputModeDict(kana);
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            KyDictionaryRef modes = nullptr;
+            try {
+                GetComponentInputModeDict(kana, &modes);
+            } catch (const std::bad_alloc&) {
+            }
+            refused = failing.Refused();
+        }
+        KyDictionaryRef modes = nullptr;
+        EXPECT_TRUE(GetComponentInputModeDict(kana, &modes)) << "after a shortage at " << allowed;
+        if (!refused)
+            break;
+    }
+}
+
 namespace {
 
 constexpr std::size_t kMostAllowed = 4000;
