@@ -1,6 +1,8 @@
 // A client's view of the application: elements, attributes, actions and notifications.
 
+#include "Accessibility/NotificationRegistry.h"
 #include "Support/Desk.h"
+#include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
 
@@ -10,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -421,6 +426,70 @@ TEST_F(ClientTest, ObserversHearLaterOfTheirOwnElementOrOfAllThroughTheApplicati
     EXPECT_EQ(AXObserverAddNotification(part, stale, name), kAXErrorInvalidUIElement);
 }
 
+}
+
+// A client asks which server window shows an element: a window's own, the menu bar's for the root menu, and none for
+// anything else.
+TEST_F(ClientTest, AnElementsWindowIsTheServerWindowOfAWindowOrOfTheMenuBar)
+{
+    const AXUIElementServerCallbacks* server = GetTalvinAccessibilityCallbacks();
+    const auto windowOf = [&](AXUIElementRef inElement, OSType inTag) {
+        KyDataRef data = nullptr;
+        OSType tag = 0;
+        _AXUIElementGetData(inElement, &data, &tag);
+        void* window = nullptr;
+        const AXError error = server->getWindow(data, inTag, &window, nullptr);
+        return std::pair(error, reinterpret_cast<uintptr_t>(window));
+    };
+    const auto window = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(fWindow), 0));
+    const MenuRef rootMenu = AcquireRootMenu();
+    const auto menuBar =
+        Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(rootMenu), 0));
+    ASSERT_NE(_PxMenuGetDwWindowID(rootMenu), 0u);
+    EXPECT_EQ(windowOf(window, 'talv'), std::pair(AXError(noErr), uintptr_t(GetNativeWindowFromWindowRef(fWindow))));
+    EXPECT_EQ(windowOf(menuBar, 'talv'), std::pair(AXError(noErr), uintptr_t(_PxMenuGetDwWindowID(rootMenu))));
+    ReleaseMenu(rootMenu);
+
+    const auto part = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(fWindow), 3));
+    const auto view = Element(fPane);
+    for (const auto& [what, element, tag] : { std::tuple { "a part of the window", part.Get(), OSType('talv') },
+             std::tuple { "a view", view.Get(), OSType('talv') },
+             std::tuple { "another library's element", window.Get(), OSType('frgn') } })
+        EXPECT_EQ(windowOf(element, tag).first, kAXErrorIllegalArgument) << what;
+}
+
+// The switch is read once a process, at the first notification, so the test has a process of its own whose
+// surroundings have it from the start.
+TEST_F(ClientTest, TheDebugSwitchPrintsEachNotificationAndEachClientThatItReaches)
+{
+    constexpr const char* kSwitch = "PlexkitShowAccessibilityNotifications";
+    setenv(kSwitch, "1", true);
+    if (RanInFreshProcess()) {
+        unsetenv(kSwitch);
+        return;
+    }
+    const ControlRef other = AddPane(nullptr);
+    const auto observer = Adopted(AXObserverCreate([](AXUIElementRef, KyStringRef, void*) {}, nullptr));
+    ASSERT_EQ(AXObserverAddNotification(observer, Element(fPane), KYSTR("AXMoved")), noErr);
+    const auto hex = [](const void* inObject) {
+        char text[32];
+        std::snprintf(text, sizeof(text), "0x%08" PRIXPTR, reinterpret_cast<uintptr_t>(inObject));
+        return std::string(text);
+    };
+    const std::string reached = "AXRegistry: Notifying client 0x" + hex(observer.Get()).substr(2) + " of AXMoved\n";
+    const std::string zeros = "0x0000000000000000";
+
+    testing::internal::CaptureStderr();
+    AXNotificationPxObjectNotify(KYSTR("AXMoved"), Object(fPane), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        reached + "AXNotificationPxObjectNotify PxObject: " + hex(fPane) + ", ID: " + zeros + " " + zeros
+            + ", Str: AXMoved\n");
+
+    testing::internal::CaptureStderr();
+    AXNotificationPxObjectNotifyForObject(KYSTR("AXMoved"), Object(fPane), 0, Object(other), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        reached + "AXNotificationPxObjectNotify: SourceObj: " + hex(fPane) + ", ID: " + zeros + " " + zeros
+            + ", TargetObj: " + hex(other) + ", ID: 0x0000000000000002, AID: " + zeros + ", Str: AXMoved\n");
 }
 
 TEST_F(ClientTest, ACallbackNamesWhetherItCouldNotMakeTheElementOrInitialiseItsObject)
