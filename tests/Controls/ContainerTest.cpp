@@ -439,6 +439,55 @@ TEST_P(ContainerTest, ArchivesKeepTabsTheirChoiceAndSubviews)
     EXPECT_EQ(contentInBounds(copy), std::pair(top, bottom)) << "and stay there";
 }
 
+TEST_P(ContainerTest, TabGroupListsItsTabsAndThePaneThatHoldsItsSubviewsAcrossItsWidthBelowTheTabs)
+{
+    const auto idsOf = [](KyTypeRef inArray) {
+        std::vector<UInt64> ids;
+        for (const KyTypeRef element : ValuesOfArray(KyCast<KyArrayRef>(inArray))) {
+            UInt64 identifier = 0;
+            AXUIElementGetIdentifier(static_cast<AXUIElementRef>(element), &identifier);
+            ids.push_back(identifier);
+        }
+        return ids;
+    };
+    const std::vector<UInt64> paneOnly { 0xFFFFFFFF };
+    const ControlRef none = MakeTabs({});
+    EXPECT_EQ(idsOf(Attribute(Element(none), KYSTR("AXChildren"))), paneOnly) << "no tabs";
+    Ref<KyTypeRef> chosen;
+    EXPECT_EQ(
+        AXUIElementCopyAttributeValue(Element(none), KYSTR("AXValue"), chosen.Out()), kAXErrorAttributeUnsupported);
+
+    const ControlRef tabs = MakeTabs({ KYSTR("One"), KYSTR("Two"), KYSTR("Three") });
+    ControlRef inner = nullptr;
+    const Rect innerBounds { 80, 40, 100, 120 };
+    CreatePushButtonControl(fWindow, &innerBounds, KYSTR("Go"), &inner);
+    EmbedControl(inner, tabs);
+    Show();
+    EXPECT_EQ(idsOf(Attribute(Element(tabs), KYSTR("AXTabs"))), (std::vector<UInt64> { 1, 2, 3 }));
+    EXPECT_EQ(idsOf(Attribute(Element(tabs), KYSTR("AXContents"))), paneOnly);
+    const auto pane = Element(tabs, 0xFFFFFFFF);
+    const auto contents = Attribute(pane, KYSTR("AXContents"));
+    ASSERT_EQ(KyArrayGetCount(KyCast<KyArrayRef>(contents)), 1);
+    EXPECT_TRUE(KyEqual(KyArrayGetValueAtIndex(KyCast<KyArrayRef>(contents), 0), Element(inner)));
+    EXPECT_TRUE(KyEqual(Attribute(pane, KYSTR("AXParent")), Element(tabs)));
+
+    const auto frameOf = [](AXUIElementRef inElement) {
+        PxRect frame {};
+        AXValueGetValue(static_cast<AXValueRef>(Attribute(inElement, KYSTR("AXPosition")).Get()), kAXValueDwPointType,
+            &frame.origin);
+        AXValueGetValue(
+            static_cast<AXValueRef>(Attribute(inElement, KYSTR("AXSize")).Get()), kAXValueDwSizeType, &frame.size);
+        return frame;
+    };
+    const PxRect group = frameOf(Element(tabs)), paneFrame = frameOf(pane), tab = TabArea(tabs, 1);
+    EXPECT_EQ(paneFrame.origin.x, group.origin.x);
+    EXPECT_EQ(paneFrame.size.width, group.size.width);
+    EXPECT_EQ(DwRectGetMaxY(paneFrame), DwRectGetMaxY(group));
+    EXPECT_GT(paneFrame.origin.y, tab.origin.y) << "the pane begins below the tabs' tops";
+    EXPECT_LE(paneFrame.origin.y, DwRectGetMaxY(tab));
+    EXPECT_TRUE(DwRectContainsRect(paneFrame, frameOf(Element(inner)))) << "the subview lies in the pane";
+}
+
 TEST_P(ContainerTest, SubviewsNameThePaneAsTheirParent)
 {
     const ControlRef tabs = MakeTabs({ KYSTR("One"), KYSTR("Two") });
