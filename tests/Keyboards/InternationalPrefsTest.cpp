@@ -132,6 +132,16 @@ TEST(InternationalPrefsTest, WhatAFieldCannotHoldIsRefusedAndNotKept)
     EXPECT_EQ(Set(smRoman, "OrvelItlbSysFond", MakeNumber<SInt16>(3)), paramErr);
     EXPECT_EQ(Set(smRoman, "OrvelItlbSysSize", MakeNumber<SInt16>(12)), paramErr);
     EXPECT_EQ(IntlSetValue(smRoman, nullptr, nullptr), paramErr);
+    // A resource id is a number: one of another type changes nothing, and the fields that it chooses stay the user's.
+    EXPECT_EQ(Set(smRoman, "OrvelDecimalSeparator", MakeString(",")), noErr);
+    for (const char* key : { "OrvelNumberResID", "OrvelDateResID", "OrvelTimeResID" }) {
+        const Ref<KyTypeRef> before = Value(smRoman, key);
+        EXPECT_EQ(Set(smRoman, key, MakeString("3")), paramErr) << key;
+        EXPECT_TRUE(KyEqual(Value(smRoman, key), before)) << key;
+    }
+    EXPECT_TRUE(IntlIsCustom(smRoman, MakeString("OrvelDecimalSeparator")));
+    EXPECT_EQ(Set(smRoman, "OrvelThousandSeparator", MakeString(" ")), noErr);
+    EXPECT_EQ(Text(Value(smRoman, "OrvelThousandSeparator")), " ");
     // An empty symbol is three zeros, read back as empty.
     EXPECT_EQ(Set(smRoman, "OrvelCurrencySymbol", MakeString("")), noErr);
     EXPECT_EQ(Text(Value(smRoman, "OrvelCurrencySymbol")), "");
@@ -152,6 +162,12 @@ TEST(InternationalPrefsTest, ANewNumberResourceCopiesItsFiveFields)
     EXPECT_EQ(Text(Value(smRoman, "OrvelCurrencySymbol")), "EUR");
     // The date fields follow their own resource id, not this one.
     EXPECT_EQ(Text(Value(smRoman, "OrvelLongDateSeparator1")), ", ");
+    // A new date resource id brings the short-date fields of that region's formats in place of the user's.
+    EXPECT_EQ(Set(smRoman, "OrvelShortDateSeparator", MakeString("-")), noErr);
+    EXPECT_EQ(Set(smRoman, "OrvelDateResID", MakeNumber<SInt16>(3)), noErr);
+    EXPECT_FALSE(IntlIsCustom(smRoman, MakeString("OrvelShortDateSeparator")));
+    EXPECT_EQ(Text(Value(smRoman, "OrvelShortDateSeparator")), ".");
+    EXPECT_EQ(Text(Value(smRoman, "OrvelDecimalSeparator")), ",");
 }
 
 /// What a process of its own reads as its first international value, the Roman decimal separator; with

@@ -390,13 +390,13 @@ void CopyWholeLongDates(ScriptCode inScript, SInt16 inResID, const char* inMissi
 
 /// Loads the fields that depend on a resource-id key from the resource of that id; with inRemove, the user's own
 /// values of those fields are removed too.
-void LoadFieldsOfResID(KyStringRef inBundleIDName, ScriptCode inScript, std::string_view inKey,
-    std::optional<SInt16> inResID, bool inRemove, const char* inMissingText)
+void LoadFieldsOfResID(KyStringRef inBundleIDName, ScriptCode inScript, std::string_view inKey, SInt16 inResID,
+    bool inRemove, const char* inMissingText)
 {
     PrepareInternationalResources();
     IntlIsInitIntlValueDone();
-    if (inKey == kDateResIDKey && inResID)
-        CopyWholeLongDates(inScript, *inResID, inMissingText);
+    if (inKey == kDateResIDKey)
+        CopyWholeLongDates(inScript, inResID, inMissingText);
     for (const FieldEntry* entry = kFieldTable; entry->resIDKey != nullptr; ++entry) {
         if (inKey != entry->resIDKey)
             continue;
@@ -404,8 +404,8 @@ void LoadFieldsOfResID(KyStringRef inBundleIDName, ScriptCode inScript, std::str
             const Ref<KyStringRef> fieldKey = MakeString(entry->key);
             PX_VERIFY(SetCustomValue(inBundleIDName, inScript, fieldKey, nullptr, IntlGetHostName(entry)));
         }
-        if (inResID && entry->resType != 'itl1')
-            CopyFieldFromResource(inScript, entry, *inResID);
+        if (entry->resType != 'itl1')
+            CopyFieldFromResource(inScript, entry, inResID);
     }
 }
 
@@ -421,7 +421,7 @@ OSStatus SetAllFields(KyStringRef inBundleIDName, ScriptCode inScript, KyStringR
     const Ref<KyTypeRef> custom = CopyCustomValue(inBundleIDName, inScriptKey, key);
     if (const auto resID = NumberValue<SInt16>(custom))
         LoadFieldsOfResID(
-            inBundleIDName, inScript, inKey, resID, false, PX_REPORT_PREFIX "GetResource( 'itl1' ) failed.");
+            inBundleIDName, inScript, inKey, *resID, false, PX_REPORT_PREFIX "GetResource( 'itl1' ) failed.");
     return noErr;
 }
 
@@ -535,6 +535,10 @@ try {
     const bool isResIDChange = inData != nullptr && IsResIDKey(key);
     const FieldEntry* field = FindFieldEntryForKey(key);
     KyTypeRef data = inData;
+    // A resource id that is no number would be kept and then choose no resource: every field that it governs could
+    // then be neither read from its resource nor set.
+    PX_REQUIRE_AS(!isResIDChange || KyGetTypeID(inData) == KyNumberGetTypeID(),
+        "KyGetTypeID( inData ) == KyNumberGetTypeID()", "IntlSetValue_ResIDWrongKyType", OSStatus(paramErr));
     if (inData != nullptr && !isResIDChange) {
         const Ref<KyTypeRef> original = ReadOriginalIntlValue(bundleIDName, inScript, key, false, &field);
         PX_REQUIRE_AS(
@@ -553,11 +557,8 @@ try {
     const KyStringRef host = isResIDChange ? kKyPreferencesCurrentHost : IntlGetHostName(field);
     OSStatus status = PX_VERIFY_AS(SetCustomValue(bundleIDName, inScript, inKey, data, host), "status == 0 ");
     if (isResIDChange) {
-        std::optional<SInt16> resID;
-        if (PX_CHECK_AS(KyGetTypeID(inData) == KyNumberGetTypeID(), "KyGetTypeID( inData ) == KyNumberGetTypeID()",
-                "IntlSetValue_ResIDWrongKyType"))
-            resID = NumberValue<SInt16>(inData);
-        LoadFieldsOfResID(bundleIDName, inScript, key, resID, true, PX_REPORT_PREFIX "GetResource( 'itl1' ) failed");
+        LoadFieldsOfResID(bundleIDName, inScript, key, NumberValue<SInt16>(inData).value_or(0), true,
+            PX_REPORT_PREFIX "GetResource( 'itl1' ) failed");
     } else if (data != nullptr && status == noErr) {
         // A value the preferences could not keep is not written into the cache either: the cache would show it as
         // set, and answering the cache's status would report its loss at the next start as success.
