@@ -168,6 +168,11 @@ TEST(InternationalPrefsTest, ANewNumberResourceCopiesItsFiveFields)
     EXPECT_FALSE(IntlIsCustom(smRoman, MakeString("OrvelShortDateSeparator")));
     EXPECT_EQ(Text(Value(smRoman, "OrvelShortDateSeparator")), ".");
     EXPECT_EQ(Text(Value(smRoman, "OrvelDecimalSeparator")), ",");
+    // The region's long dates come with it, and stay the user's to change.
+    EXPECT_EQ(Text(Value(smRoman, "OrvelLongDateSeparator1")), ", ");
+    EXPECT_EQ(Set(smRoman, "OrvelLongDateSeparator1", MakeString(" - ")), noErr);
+    EXPECT_TRUE(IntlIsCustom(smRoman, MakeString("OrvelLongDateSeparator1")));
+    EXPECT_EQ(Text(Value(smRoman, "OrvelLongDateSeparator1")), " - ");
 }
 
 /// What a process of its own reads as its first international value, the Roman decimal separator; with

@@ -267,6 +267,9 @@ void AddSystemResources()
     AddFormats(0, formats);
     AddRegionFormats(formats);
     const ByteVector longDates = LongDates();
+    // A region's date formats and its long dates share their id, and a region chosen for dates takes both.
+    for (const ResID region : { kBritishFormatsID, kGermanFormatsID })
+        AddResource(kLongDatesType, region, longDates);
     for (const ScriptCode script : kInstalledScripts) {
         const auto id = static_cast<ResID>(GetScriptVariable(script, smScriptNumber));
         if (id != 0)
