@@ -1050,6 +1050,52 @@ TEST_P(UnicodeTextFieldTest, ServicesMayCopyASelectionButNeverAPassword)
     EXPECT_EQ(ServiceTypeCounts(password), (std::pair<KyIndex, KyIndex> { 0, 1 }));
 }
 
+// A service copies the selection as UTF-16 and pastes UTF-16 over it, heard as a change; a password is never copied,
+// and its scrap keeps what it held.
+TEST_P(UnicodeTextFieldTest, ServicesCopyTheSelectionAndPasteOverItButLeaveAPasswordsScrapAlone)
+{
+    const auto send = [](ControlRef inField, UInt32 inKind, ScrapRef inScrap) {
+        Ref<EventRef> event;
+        CreateEvent(nullptr, kEventClassService, inKind, 0, kEventAttributeNone, event.Out());
+        ::SetParam(event.Get(), kEventParamScrapRef, typeScrapRef, inScrap);
+        return SendEventToEventTarget(event, GetControlEventTarget(inField));
+    };
+    const auto flavor = [](ScrapRef inScrap) {
+        char16_t units[16] {};
+        Size size = sizeof(units);
+        if (GetScrapFlavorData(inScrap, 'utxt', &size, units) != noErr)
+            return std::u16string(u"(none)");
+        return std::u16string(units, static_cast<size_t>(size) / sizeof(char16_t));
+    };
+    const ControlRef field = Make(KYSTR("Hello world"));
+    NoteFieldEvent(field, kEventTextDidChange);
+    Focus(field);
+    EXPECT_EQ(SetViewData(field, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 6, 11 }), noErr);
+    ScrapRef scrap = nullptr;
+    ClearCurrentScrap();
+    GetCurrentScrap(&scrap);
+    PutScrapFlavor(scrap, 'TEXT', kScrapFlavorMaskNone, 3, "old");
+    EXPECT_EQ(send(field, kEventServiceCopy, scrap), noErr);
+    // Clearing the scrap gave it a new reference.
+    GetCurrentScrap(&scrap);
+    EXPECT_EQ(flavor(scrap), u"world");
+    Size legacy = 0;
+    EXPECT_NE(GetScrapFlavorSize(scrap, 'TEXT', &legacy), noErr) << "the scrap was cleared first";
+
+    ClearCurrentScrap();
+    GetCurrentScrap(&scrap);
+    PutScrapFlavor(scrap, 'utxt', kScrapFlavorMaskNone, 10, u"there");
+    fLog.clear();
+    EXPECT_EQ(send(field, kEventServicePaste, scrap), noErr);
+    EXPECT_EQ(TextOf(field), "Hello there");
+    EXPECT_EQ(fLog, (std::vector<std::string> { "did" }));
+
+    const ControlRef password = Make(KYSTR("secret"), true, { 50, 20, 66, 220 });
+    Focus(password);
+    EXPECT_EQ(send(password, kEventServiceCopy, scrap), -22020);
+    EXPECT_EQ(flavor(scrap), u"there");
+}
+
 }
 
 namespace {
@@ -1104,4 +1150,86 @@ TEST_P(UnicodeTextFieldTest, AFocusedFieldGoesQuietlyWithItsWindow)
     DisposeWindow(window);
     Settle();
     log.ExpectOnly({});
+}
+
+namespace {
+
+// Asking for the next or the previous part toggles the field's one part; the plain round frame is as tall as the
+// theme says, whatever the view's height; the lock reports its size with or without a buffer.
+TEST_P(UnicodeTextFieldTest, NextAndPreviousToggleTheTextPartAndTheRoundFrameKeepsTheThemesHeight)
+{
+    const ControlRef field = Make(KYSTR("toggle"));
+    PxView* const view = PxView::FindPxView(field);
+    ASSERT_NE(view, nullptr);
+    for (const ControlPartCode request : { kControlFocusNextPart, kControlFocusPrevPart }) {
+        ControlPartCode actual = 99;
+        EXPECT_TRUE(view->SetFocusPartSelf(request, false, &actual));
+        EXPECT_EQ(actual, kControlEditTextPart) << request;
+        EXPECT_TRUE(view->SetFocusPartSelf(request, false, &actual));
+        EXPECT_EQ(actual, kControlNoPart) << request;
+    }
+
+    const auto structureHeight = [&](const Rect& inBounds) {
+        const ControlRef round = Make(KYSTR("round"), false, inBounds);
+        EXPECT_EQ(SetViewData(round, kControlEditUnicodeTextRoundTag, Boolean(true)), noErr);
+        const RgnHandle region = NewRgn();
+        EXPECT_EQ(GetControlRegion(round, kControlStructureMetaPart, region), noErr);
+        Rect box {};
+        GetRegionBounds(region, &box);
+        DisposeRgn(region);
+        return box.bottom - box.top;
+    };
+    SInt32 top = 0, bottom = 0, content = 0, ring = 0;
+    GetThemeMetric(kThemeMetricRoundTextFieldContentInsetTop, &top);
+    GetThemeMetric(kThemeMetricRoundTextFieldContentInsetBottom, &bottom);
+    GetThemeMetric(kThemeMetricRoundTextFieldContentHeight, &content);
+    GetThemeMetric(kThemeMetricFocusRectOutset, &ring);
+    EXPECT_EQ(structureHeight({ 60, 20, 70, 200 }), top + content + bottom + 2 * ring);
+    EXPECT_EQ(structureHeight({ 80, 20, 140, 200 }), top + content + bottom + 2 * ring);
+
+    Size size = 0;
+    EXPECT_EQ(GetControlData(field, 0, kControlEditTextLockedTag, 0, nullptr, &size), noErr);
+    EXPECT_EQ(size, 1);
+    UInt32 tooBig = 7;
+    size = 0;
+    EXPECT_EQ(
+        GetControlData(field, 0, kControlEditTextLockedTag, sizeof(tooBig), &tooBig, &size), kDataSizeMismatchErr);
+    EXPECT_EQ(size, 1);
+    EXPECT_EQ(tooBig, 7u);
+}
+
+}
+
+namespace {
+
+// The style's justification places the text: flush right and centred as asked, flush left as the default does, and
+// a value that means nothing as the default.
+TEST_P(UnicodeTextFieldTest, TheStylesJustificationPlacesTheText)
+{
+    const ControlRef field = Make(KYSTR("ab"));
+    const auto firstInkedColumn = [&](SInt16 inJust) {
+        ControlFontStyleRec style {};
+        style.flags = kControlUseJustMask;
+        style.just = inJust;
+        EXPECT_EQ(SetViewData(field, kControlEditTextStyleTag, style), noErr);
+        const std::vector<UInt32> pixels = Look(kField);
+        const int width = kField.right - kField.left;
+        int first = width;
+        for (size_t index = 0; index < pixels.size(); ++index) {
+            if (pixels[index] != pixels[0])
+                first = std::min(first, static_cast<int>(index % static_cast<size_t>(width)));
+        }
+        return first;
+    };
+    const int left = firstInkedColumn(teFlushLeft);
+    const int width = kField.right - kField.left;
+    EXPECT_LT(left, width / 4);
+    EXPECT_EQ(firstInkedColumn(teFlushDefault), left);
+    EXPECT_EQ(firstInkedColumn(5), left);
+    EXPECT_GT(firstInkedColumn(teFlushRight), width * 3 / 4);
+    const int centre = firstInkedColumn(teCenter);
+    EXPECT_GT(centre, width / 3);
+    EXPECT_LT(centre, width / 2);
+}
+
 }
