@@ -25,8 +25,8 @@ PLEXA_EXPORT OSStatus GetTextAndEncodingFromKyString(KyStringRef inString, UInt8
 PLEXA_EXPORT KyTypeRef IntlGetValue(ScriptCode inScript, KyStringRef inKey);
 
 /// Keeps the user's own value (NULL removes it) and makes it the script's; a value equal to the resource's removes
-/// the customisation instead. paramErr for a key that is not known or a value that the field cannot hold, which is
-/// then not kept.
+/// the customisation instead. paramErr for a key that is not known or a value that the field cannot hold, and
+/// resNotFound for a resource id ("OrvelNumberResID" and the others) that names no resource; neither is then kept.
 PLEXA_EXPORT OSStatus IntlSetValue(ScriptCode inScript, KyStringRef inKey, KyTypeRef inData);
 
 /// Whether the user keeps a value of the key that differs from the resource's.

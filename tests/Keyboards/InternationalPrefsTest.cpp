@@ -138,6 +138,9 @@ TEST(InternationalPrefsTest, WhatAFieldCannotHoldIsRefusedAndNotKept)
         const Ref<KyTypeRef> before = Value(smRoman, key);
         EXPECT_EQ(Set(smRoman, key, MakeString("3")), paramErr) << key;
         EXPECT_TRUE(KyEqual(Value(smRoman, key), before)) << key;
+        // So is an id that names no resource of the region's.
+        EXPECT_EQ(Set(smRoman, key, MakeNumber<SInt16>(999)), resNotFound) << key;
+        EXPECT_TRUE(KyEqual(Value(smRoman, key), before)) << key;
     }
     EXPECT_TRUE(IntlIsCustom(smRoman, MakeString("OrvelDecimalSeparator")));
     EXPECT_EQ(Set(smRoman, "OrvelThousandSeparator", MakeString(" ")), noErr);

@@ -409,6 +409,20 @@ void LoadFieldsOfResID(KyStringRef inBundleIDName, ScriptCode inScript, std::str
     }
 }
 
+/// Whether every resource that the fields of a resource-id key are read from exists under that id.
+bool HasResourcesOfResID(std::string_view inKey, SInt16 inResID)
+{
+    PrepareInternationalResources();
+    for (const FieldEntry* entry = kFieldTable; entry->resIDKey != nullptr; ++entry) {
+        if (inKey != entry->resIDKey)
+            continue;
+        const Handle resource = GetResource(entry->resType, inResID);
+        if (resource == nullptr || *resource == nullptr)
+            return false;
+    }
+    return true;
+}
+
 void SetCachedItlbValueHL(ScriptCode inScript, SInt32 inOffset, UInt16 inValue)
 {
     const UInt8 bytes[] = { static_cast<UInt8>(inValue >> CHAR_BIT), static_cast<UInt8>(inValue) };
@@ -535,10 +549,12 @@ try {
     const bool isResIDChange = inData != nullptr && IsResIDKey(key);
     const FieldEntry* field = FindFieldEntryForKey(key);
     KyTypeRef data = inData;
-    // A resource id that is no number would be kept and then choose no resource: every field that it governs could
-    // then be neither read from its resource nor set.
+    // A resource id that is no number, or names no resource, would be kept and then choose nothing: every field that
+    // it governs could then be neither read from its resource nor set.
     PX_REQUIRE_AS(!isResIDChange || KyGetTypeID(inData) == KyNumberGetTypeID(),
         "KyGetTypeID( inData ) == KyNumberGetTypeID()", "IntlSetValue_ResIDWrongKyType", OSStatus(paramErr));
+    PX_REQUIRE_AS(!isResIDChange || HasResourcesOfResID(key, NumberValue<SInt16>(inData).value_or(0)),
+        "the resources of the id exist", "IntlSetValue_ResIDNotFound", OSStatus(resNotFound));
     if (inData != nullptr && !isResIDChange) {
         const Ref<KyTypeRef> original = ReadOriginalIntlValue(bundleIDName, inScript, key, false, &field);
         PX_REQUIRE_AS(
