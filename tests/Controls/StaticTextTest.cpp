@@ -270,6 +270,21 @@ TEST_P(StaticTextTest, SizeVariantRedrawsOnlyWhenItChanges)
     EXPECT_EQ(size, kControlSizeSmall);
 }
 
+TEST_P(StaticTextTest, TheSameStringSetAgainRedrawsNothingAndAnotherRedraws)
+{
+    if (!GetParam())
+        GTEST_SKIP() << "A window that does not composite draws its views only when told to.";
+    const Ref<KyStringRef> first = MakeString("First");
+    const ControlRef text = MakeWithSetText(first);
+    Look(Row(0));
+    Note(text, kEventControlDraw, "draw");
+    EXPECT_EQ(SetViewData(text, kControlStaticTextKyStringTag, first.Get()), noErr);
+    EXPECT_EQ(Settle(), Log {});
+    EXPECT_EQ(SetViewData(text, kControlStaticTextKyStringTag, MakeString("Second").Get()), noErr);
+    EXPECT_EQ(Settle(), Log { "draw" });
+    EXPECT_EQ(TextOf(text), "Second");
+}
+
 TEST_P(StaticTextTest, ArchiveKeepsTheTextAndItsSettings)
 {
     const ControlRef text = Make(KYSTR("Kept ^1"));
