@@ -40,6 +40,28 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Compositing, ButtonDetailsTest, testing::Bool());
 
+TEST_P(ButtonDetailsTest, ADefaultButtonStandsStillWhileItIsHeldAndPulsesAgainAfterwards)
+{
+    ControlRef button = nullptr;
+    ASSERT_EQ(CreatePushButtonControl(fWindow, &fBounds, KYSTR("OK"), &button), noErr);
+    SetWindowDefaultButton(fWindow, button);
+    Settle();
+    const auto looksOverTime = [&](std::set<std::vector<UInt32>>& outLooks) {
+        for (int step = 0; step < 4; ++step)
+            fDesk.Wait(0.1).Then([&] { outLooks.insert(PixelsOf(fBounds)); });
+    };
+    std::set<std::vector<UInt32>> held, after;
+    fDesk.Press(At(60, 30)).Wait(0.1);
+    looksOverTime(held);
+    fDesk.MoveTo(At(300, 250)).Wait(0.1);
+    looksOverTime(held);
+    fDesk.Release().Wait(0.1);
+    looksOverTime(after);
+    fDesk.Run();
+    EXPECT_EQ(held.size(), 2u) << "pressed, then plain while the mouse is away";
+    EXPECT_GT(after.size(), 2u);
+}
+
 TEST_P(ButtonDetailsTest, ARadioButtonThatDoesNotToggleKeepsSoThroughAnArchiveAndMayBeMixed)
 {
     ControlRef radio = nullptr;
