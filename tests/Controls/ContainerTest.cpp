@@ -895,6 +895,21 @@ TEST_P(ContainerTest, ASeparatorThatTheThemeCannotDrawIsReportedInItsOwnWords)
     }));
 }
 
+TEST_P(ContainerTest, AWindowHeaderThatTheThemeCannotDrawIsReportedInItsOwnWords)
+{
+    if (!GetParam())
+        GTEST_SKIP() << "a port-based window draws no view of empty bounds";
+    const Rect inverted { 20, 220, 60, 20 };
+    ControlRef header = nullptr;
+    ASSERT_EQ(CreateWindowHeaderControl(fWindow, &inverted, false, &header), noErr);
+    const ReportLog log;
+    Show();
+    EXPECT_TRUE(std::ranges::any_of(log.Reports(), [](const ReportLog::Report& inReport) {
+        return inReport.text
+            == "Plexa: PxThemeDrawHeader( &bounds, &drawInfo, context, kPxThemeOrientationNormal ) == 0 ";
+    }));
+}
+
 TEST_P(ContainerTest, EveryViewDrawsAndSurvivesAnArchiveWithItsSubviews)
 {
     std::vector<ControlRef> made;

@@ -83,9 +83,10 @@ void PxWindowHeaderView::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inCo
     const PxThemeHeaderDrawInfo info { 0, GetThemeDrawState(kControlNoPart),
         fIsListView ? kPxThemeHeaderKindList : kPxThemeHeaderKindWindow };
     const ViewDrawContext context(*this, inContext);
-    PX_REQUIRE(context.Get() != nullptr, "CantCreateDrawContext");
+    PX_REQUIRE_AS(context.Get() != nullptr, "context != NULL", "CantCreateDrawContext");
     const PxRect bounds = GetBounds();
-    PX_VERIFY(PxThemeDrawHeader(&bounds, &info, context, kPxThemeOrientationNormal));
+    PX_VERIFY_AS(PxThemeDrawHeader(&bounds, &info, context, kPxThemeOrientationNormal),
+        "PxThemeDrawHeader( &bounds, &drawInfo, context, kPxThemeOrientationNormal ) == 0 ");
 }
 
 }
