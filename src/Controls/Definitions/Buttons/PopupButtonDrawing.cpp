@@ -193,16 +193,28 @@ OSStatus PxPopupButton::GetPartRegionOrShapeSelf(ControlPartCode inPart, RgnHand
         area.origin.y -= kGroupOverhang;
         area.size.height += kGroupOverhang;
     } else {
-        const Layout layout = LayoutIfNecessary();
-        const OwnedRegion both(ToSkRect(BackgroundBounds(layout.button, GetThemeButtonDrawInfo())));
-        UnionRgn(both, OwnedRegion(ToSkRect(layout.label)), both);
-        if (ioRegion != nullptr)
-            CopyRgn(both, ioRegion);
-        else
-            *outShape = PxShapeCreateWithSkRgn(both);
-        return noErr;
+        return AnswerPlainStructure(ioRegion, outShape);
     }
     return AnswerPartShape(area, ioRegion, outShape);
+}
+
+OSStatus PxPopupButton::AnswerPlainStructure(RgnHandle ioRegion, PxShapeRef* outShape)
+{
+    const Layout layout = LayoutIfNecessary();
+    const OwnedRegion button(ToSkRect(BackgroundBounds(layout.button, GetThemeButtonDrawInfo())));
+    PX_REQUIRE(button != nullptr, "CantAllocateButtonShape", memFullErr);
+    const OwnedRegion title(ToSkRect(layout.label));
+    PX_REQUIRE(title != nullptr, "CantAllocateTitleShape", memFullErr);
+    UnionRgn(button, title, button);
+    PX_REQUIRE(SkError() == noErr, "CantAllocateTotalShape", memFullErr);
+    if (ioRegion != nullptr) {
+        CopyRgn(button, ioRegion);
+        PX_REQUIRE(SkError() == noErr, "CantAllocateTotalShape", memFullErr);
+        return noErr;
+    }
+    *outShape = PxShapeCreateWithSkRgn(button);
+    PX_REQUIRE(*outShape != nullptr, "CantAllocateTotalShape", memFullErr);
+    return noErr;
 }
 
 PxThemeButtonDrawInfo PxPopupButton::GetThemeButtonDrawInfo()

@@ -89,6 +89,8 @@ private:
     void InvalidateLayoutAndMenu();
 
     const Layout& LayoutIfNecessary();
+    /// The button's background with the title beside it; memFullErr when memory is short for either or both.
+    OSStatus AnswerPlainStructure(RgnHandle ioRegion, PxShapeRef* outShape);
     void LayOutInGroup(Layout& ioLayout, PxSize inSize, float inBaseline) const;
     PxSize GetOptimalSizeInternal(float* outBaseline);
     SInt32 AdjustToMinimumHeight(SInt32 inHeight, SInt32 inIconHeight, ThemeFontID inFont) const;
