@@ -1,7 +1,8 @@
 // Classic events handed to a text object: keys type, delete and move the selection; a read-only or inactive object
 // refuses what would change it; Unicode keys type their text; clicks place the caret and select words;
 // the cursor region of an object whose window is not active and the arrow over its margins; a single-line object
-// clicked and dragged across, pasted into, and the looks of a link while it is pressed.
+// clicked and dragged across, pasted into, highlighted after its port's origin moved, and the looks of a link while it
+// is pressed.
 
 #include "TextObjectFixture.h"
 
@@ -18,6 +19,8 @@
 #include <Platform/KyData.h>
 #include <Platform/Pasteboard.h>
 #include <Platform/Scripts.h>
+#include <Platform/SketchaDrawing.h>
+#include <Platform/SketchaPorts.h>
 #include <Platform/SketchaRegions.h>
 #include <Platform/TypeIdentifiers.h>
 #include <Plexa/KeyCodes.h>
@@ -25,6 +28,7 @@
 #include <Plexa/Windows.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -574,6 +578,49 @@ TEST_F(SingleLineFixture, TheCaretAndTheHighlightStayInsideTheDisplaysClip)
     RUVSetSelection(fObject, 10, 16);
     fDesk.Run();
     EXPECT_EQ(Desk::Pixels(beyond), before) << "the highlight";
+}
+
+TEST_F(SingleLineFixture, AShiftedArrowHighlightsTheCharactersWhereThePortsOriginHasMovedThem)
+{
+    constexpr SInt16 kOriginH = 20;
+    constexpr RUVOffset kCaret = 3;
+    constexpr int kExtent = 3;
+    RUVSetSelection(fObject, kCaret, kCaret);
+    fDesk.Run();
+    // The text was drawn before the origin moved; the selection is drawn after it.
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(GetWindowPort(fWindow));
+    SetOrigin(kOriginH, 0);
+    SetPort(saved);
+    EventRecord key {};
+    key.what = keyDown;
+    key.message = kRightArrow;
+    key.modifiers = shiftKey;
+    for (int step = 0; step < kExtent; ++step)
+        RUVKeyDown(fObject, &key);
+    fDesk.Run();
+
+    Rect content {};
+    GetWindowBounds(fWindow, kWindowContentRgn, &content);
+    const Rect line { static_cast<SInt16>(content.top + kFrame.top), content.left,
+        static_cast<SInt16>(content.top + kFrame.bottom), content.right };
+    RGBColor highlight {};
+    LMGetHiliteRGB(&highlight);
+    const UInt32 highlightPixel =
+        0xFF000000 | (highlight.red >> 8) << 16 | (highlight.green >> 8) << 8 | highlight.blue >> 8;
+    const std::vector<UInt32> pixels = Desk::Pixels(line);
+    const int width = line.right - line.left;
+    std::set<int> highlighted;
+    for (std::size_t index = 0; index < pixels.size(); ++index) {
+        if (pixels[index] == highlightPixel)
+            highlighted.insert(line.left + static_cast<int>(index % width));
+    }
+    // A character's local place lies left of the window's corner by the origin.
+    const auto onScreen = [&](RUVOffset inOffset) { return GlobalPointOf(inOffset).h - 1 - kOriginH; };
+    ASSERT_FALSE(highlighted.empty());
+    EXPECT_GE(*highlighted.begin(), onScreen(kCaret) - 1);
+    EXPECT_LE(*highlighted.rbegin(), onScreen(kCaret + kExtent) + 1);
 }
 
 // Memory that runs out while a drag selects and scrolls ends the drag: the engine is no longer drag-selecting.

@@ -164,6 +164,9 @@ public:
         const UInt8* pattern, SInt32 patternLength, SInt16 font, SInt16 size, Boolean isSingleByte, Boolean on);
     EchoCharInfo* GetEchoText() const { return fLine != nullptr ? fLine->GetEchoText() : nullptr; }
     void SetDwContextRef(DwContextRef ctx);
+    /// Puts the origin of the context that the engine made for its port where the port's origin now is; false when
+    /// the engine draws into no context of its own.
+    Boolean SyncOwnDwContextWithPort();
     void ClipForDw();
     void RestoreDwendState();
     Boolean CalcClipRect(Rect* theRect) const;

@@ -71,8 +71,7 @@ void CDozaziruduDisplay::Draw(const Rect& updateRect, UInt16 drawFlags)
     bool clipChanged = false;
     const bool syncPort = port != nullptr && !gDozaziruduImaging;
     if (syncPort) {
-        if (fStyledText->WeCreatedDwContext() && fDwContext != nullptr)
-            SyncDwContextOriginWithPort(fDwContext, port);
+        SyncOwnDwContextWithPort();
         TempRegion clip;
         TempRegion update;
         GetCurrentClipRgn(clip, savedClip);
@@ -437,6 +436,15 @@ void CDozaziruduDisplay::SetDwContextRef(DwContextRef ctx)
 {
     fDwContext = ctx;
     gOffScreen.UseOffscreen(ctx == nullptr);
+}
+
+Boolean CDozaziruduDisplay::SyncOwnDwContextWithPort()
+{
+    GrafPtr port = fStyledText->GetObjectGrafPort();
+    if (port == nullptr || !fStyledText->WeCreatedDwContext() || fDwContext == nullptr)
+        return false;
+    SyncDwContextOriginWithPort(fDwContext, port);
+    return true;
 }
 
 void CDozaziruduDisplay::ClipForDw()

@@ -44,11 +44,8 @@ void CDozaziruduDisplay::BeginEdit(TEditInfo* editInfo)
         InvalidDraw(false);
         return;
     }
-    GrafPtr port = fStyledText->GetObjectGrafPort();
-    if (port != nullptr && fStyledText->WeCreatedDwContext() && fDwContext != nullptr) {
-        SyncDwContextOriginWithPort(fDwContext, port);
+    if (SyncOwnDwContextWithPort())
         ClipForDw();
-    }
     editInfo->savedDrawEnv.allowNesting = false;
     SetDrawEnv(&editInfo->savedDrawEnv, editInfo->checkUpdateRgn);
     fLastEditAction = 0;

@@ -369,6 +369,8 @@ void CSelection::Draw(const Rect* inRect)
             CloseRgn(fHighlightRegionHdl);
         return;
     }
+    // The port's origin may have moved since the text was last drawn.
+    fDisplay->SyncOwnDwContextWithPort();
     if (fSelStat == kSelectionActive) {
         SelectRange(fSelRange, GetCaretDirection(), inRect);
     } else if (fSelStat == kSelectionInactive && fDozazirudu->GetDrawSelectionWhenInactiveState()
