@@ -1113,6 +1113,30 @@ TEST_F(MenuModelTest, AScriptItemsEncodingIsItsIconNumberUntilAnEncodingIsSet)
     EXPECT_EQ(Read(GetMenuItemTextEncoding, menu, 1), kMenuNoTextEncoding);
 }
 
+// An encoding of no script in particular reads and writes an item's classic text in the system script's encoding.
+TEST_F(MenuModelTest, AnItemOfAnyScriptKeepsItsTextInBothForms)
+{
+    constexpr TextEncoding kAnyScript = 0xFFFFFFFF;
+    const std::string classic = "Caf\x8E";
+    const KyStringRef unicode = KYSTR("Caf\u00E9");
+    for (const bool givenAsUnicode : { false, true }) {
+        const MenuRef menu = Make("Item");
+        if (givenAsUnicode)
+            ASSERT_EQ(SetMenuItemTextWithKyString(menu, 1, unicode), noErr);
+        else
+            SetMenuItemText(menu, 1, Counted(classic));
+        ASSERT_EQ(SetMenuItemTextEncoding(menu, 1, kAnyScript), noErr);
+        KyStringRef text = nullptr;
+        EXPECT_EQ(CopyMenuItemTextAsKyString(menu, 1, &text), noErr) << givenAsUnicode;
+        EXPECT_TRUE(text != nullptr && KyEqual(text, unicode)) << givenAsUnicode;
+        if (text != nullptr)
+            KyRelease(text);
+        Str255 bytes {};
+        GetMenuItemText(menu, 1, bytes);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 1), bytes[0]), classic) << givenAsUnicode;
+    }
+}
+
 TEST_F(MenuModelTest, ItemModifiersAndEventModifiersConvertBothWays)
 {
     const struct {

@@ -65,10 +65,14 @@ OSStatus _SetMenuItemTextWithKyString(MenuData* inMenu, MenuItemIndex inItem, Ky
 OSStatus _SetMenuItemTextEncoding(MenuData* inMenu, MenuItemIndex inItem, TextEncoding inEncoding);
 OSStatus _SetMenuItemFontID(MenuData* inMenu, MenuItemIndex inItem, SInt16 inFontID);
 
+/// An item encoding that stands for no script in particular: the system script's text and font.
+constexpr TextEncoding kMenuAnyScriptEncoding = 0xFFFFFFFF;
+
 /// The encoding that the item was given, by a call or by its classic bytes; kMenuNoTextEncoding for none.
 TextEncoding _GetMenuItemTextEncoding(MenuData* inMenu, MenuItemIndex inItem);
 
-/// The encoding that the legacy text is read in: that one, else its font's, else the application's.
+/// The encoding that the legacy text is read in: that one (the system script's for kMenuAnyScriptEncoding), else its
+/// font's, else the application's.
 TextEncoding GetMenuItemEncoding(MenuData* inMenu, MenuItemIndex inItem);
 
 // An item's other values. Each setter invalidates what depends on the value, if that changes.

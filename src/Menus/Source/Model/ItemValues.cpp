@@ -5,6 +5,7 @@
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Platform/Scripts.h>
+#include <Platform/TextEncodings.h>
 
 #include <cstring>
 
@@ -52,9 +53,26 @@ TextEncoding _GetMenuItemTextEncoding(MenuData* inMenu, MenuItemIndex inItem)
     return item.GetEncoding();
 }
 
+namespace {
+
+/// The encoding that the item was given, in which its legacy text can be converted.
+TextEncoding GivenEncoding(MenuData* inMenu, MenuItemIndex inItem)
+{
+    const TextEncoding encoding = _GetMenuItemTextEncoding(inMenu, inItem);
+    if (encoding != kMenuAnyScriptEncoding)
+        return encoding;
+    TextEncoding system = 0;
+    if (UpgradeScriptInfoToTextEncoding(smSystemScript, kTextLanguageDontCare, kTextRegionDontCare, nullptr, &system)
+        != noErr)
+        return GetApplicationTextEncoding();
+    return system;
+}
+
+}
+
 TextEncoding GetMenuItemEncoding(MenuData* inMenu, MenuItemIndex inItem)
 {
-    if (const TextEncoding encoding = _GetMenuItemTextEncoding(inMenu, inItem); encoding != kMenuNoTextEncoding)
+    if (const TextEncoding encoding = GivenEncoding(inMenu, inItem); encoding != kMenuNoTextEncoding)
         return encoding;
     const SInt16 font = inMenu->Item(inItem).GetFontID();
     return font != 0 ? static_cast<TextEncoding>(Font2RealScript(font)) : GetApplicationTextEncoding();
@@ -86,7 +104,7 @@ OSStatus _GetMenuItemText(MenuData* inMenu, MenuItemIndex inItem, Str255 outText
     const KyStringRef string = inMenu->Item(inItem).GetItemString();
     if (string == nullptr)
         inMenu->Item(inItem).CopyStr255(outText);
-    else if (const TextEncoding encoding = _GetMenuItemTextEncoding(inMenu, inItem); encoding == kMenuNoTextEncoding)
+    else if (const TextEncoding encoding = GivenEncoding(inMenu, inItem); encoding == kMenuNoTextEncoding)
         KyStringGetBestEncodingAndString(string, outText);
     else
         KyStringGetPascalString(string, outText, sizeof(Str255), encoding);

@@ -27,8 +27,6 @@ constexpr MenuItemDataFlags kCachedData = kMenuItemDataMark | kMenuItemDataCmdKe
     | kMenuItemDataAttributes | kMenuItemDataKyString | kMenuItemDataIndent | kMenuItemDataCmdVirtualKey;
 constexpr MenuItemDataFlags kSubmenuData = kMenuItemDataSubmenuID | kMenuItemDataSubmenuHandle;
 
-/// An item encoding that stands for the font of no script in particular.
-constexpr TextEncoding kMenuAnyScriptEncoding = 0xFFFFFFFF;
 constexpr ScriptCode kNoScript = -1;
 /// Below this size a script's small application font is taken in place of its system font.
 constexpr SInt32 kSmallFontSize = 12;
