@@ -2,6 +2,8 @@
 #pragma once
 
 #include "Support/Desk.h"
+#include "Support/KyValues.h"
+#include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/Private.h>
@@ -9,6 +11,7 @@
 
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class WindowObjectFixture : public testing::Test {
@@ -65,6 +68,43 @@ protected:
         if (event != nullptr)
             ReleaseEvent(event);
         return event != nullptr;
+    }
+
+    /// The windows' values in the user's preferences, which the desktop pattern is kept among.
+    static Ref<KyDictionaryRef> StoredWindowValues()
+    {
+        return AdoptedAs<KyDictionaryRef>(KyPreferencesCopyValue(
+            KYSTR("Windows"), PlexkitGetBundleIDName(), kKyPreferencesCurrentUser, kKyPreferencesAnyHost));
+    }
+
+    /// Takes values out of the user's preferences, as another program or an earlier test may have left them.
+    static void DropStoredWindowValues(std::initializer_list<KyStringRef> inKeys)
+    {
+        const auto stored = StoredWindowValues();
+        if (stored == nullptr)
+            return;
+        const auto kept = Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, stored));
+        for (const KyStringRef key : inKeys)
+            KyDictionaryRemoveValue(kept, key);
+        KyPreferencesSetValue(
+            KYSTR("Windows"), kept, PlexkitGetBundleIDName(), kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
+    }
+
+    /// Stores a desktop pattern of the user's own, named, whose name the preferences then lose; its stored bytes.
+    static std::vector<UInt8> StorePatternThatLosesItsName()
+    {
+        Owned<Handle, DisposeHandle> pattern;
+        Str255 name {};
+        EXPECT_EQ(GetDesktopPattern(pattern.Out(), name), noErr);
+        if (pattern == nullptr)
+            return {};
+        const Size size = GetHandleSize(pattern);
+        (*pattern)[size - 1] ^= 0x10;
+        const UInt8 ownName[] = "\004Mine";
+        EXPECT_EQ(SetDesktopPattern(pattern, ownName), noErr);
+        EXPECT_NE(StoredWindowValues(), nullptr);
+        DropStoredWindowValues({ KYSTR("dtpn 0") });
+        return { *pattern, *pattern + size };
     }
 
     static bool HasTitle(WindowRef inWindow, KyStringRef inTitle)

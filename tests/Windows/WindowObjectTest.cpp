@@ -1378,46 +1378,19 @@ TEST_F(WindowObjectTest, DesktopPatternThatCannotBeReadIsNotStored)
 
 TEST_F(WindowObjectTest, DesktopPatternAskedForAloneIsReadEvenWithoutItsStoredName)
 {
+    const std::vector<UInt8> stored = StorePatternThatLosesItsName();
+    ASSERT_FALSE(stored.empty());
     Owned<Handle, DisposeHandle> pattern;
-    Str255 name {};
-    ASSERT_EQ(GetDesktopPattern(pattern.Out(), name), noErr);
-    const Size size = GetHandleSize(pattern);
-    (*pattern)[size - 1] ^= 0x10;
-    const UInt8 ownName[] = "\004Mine";
-    ASSERT_EQ(SetDesktopPattern(pattern, ownName), noErr);
-    const std::vector<UInt8> stored(*pattern, *pattern + size);
-
-    const KyStringRef domain = PlexkitGetBundleIDName();
-    const auto group = AdoptedAs<KyDictionaryRef>(
-        KyPreferencesCopyValue(KYSTR("Windows"), domain, kKyPreferencesCurrentUser, kKyPreferencesAnyHost));
-    ASSERT_NE(group, nullptr);
-    const auto withoutName = Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, group));
-    KyDictionaryRemoveValue(withoutName, KYSTR("dtpn 0"));
-    KyPreferencesSetValue(KYSTR("Windows"), withoutName, domain, kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
-
     ASSERT_EQ(GetDesktopPattern(pattern.Out(), nullptr), noErr);
     EXPECT_EQ(std::vector<UInt8>(*pattern, *pattern + GetHandleSize(pattern)), stored);
 }
 
 TEST_F(WindowObjectTest, AskingForTheNameOfAStoredPatternThatHasLostItKeepsThePattern)
 {
+    const std::vector<UInt8> stored = StorePatternThatLosesItsName();
+    ASSERT_FALSE(stored.empty());
     Owned<Handle, DisposeHandle> pattern;
     Str255 name {};
-    ASSERT_EQ(GetDesktopPattern(pattern.Out(), name), noErr);
-    const Size size = GetHandleSize(pattern);
-    (*pattern)[size - 1] ^= 0x10;
-    const UInt8 ownName[] = "\004Mine";
-    ASSERT_EQ(SetDesktopPattern(pattern, ownName), noErr);
-    const std::vector<UInt8> stored(*pattern, *pattern + size);
-
-    const KyStringRef domain = PlexkitGetBundleIDName();
-    const auto group = AdoptedAs<KyDictionaryRef>(
-        KyPreferencesCopyValue(KYSTR("Windows"), domain, kKyPreferencesCurrentUser, kKyPreferencesAnyHost));
-    ASSERT_NE(group, nullptr);
-    const auto withoutName = Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, group));
-    KyDictionaryRemoveValue(withoutName, KYSTR("dtpn 0"));
-    KyPreferencesSetValue(KYSTR("Windows"), withoutName, domain, kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
-
     name[0] = 9;
     ASSERT_EQ(GetDesktopPattern(nullptr, name), noErr);
     EXPECT_EQ(name[0], 0) << "the stored pattern has no name";
