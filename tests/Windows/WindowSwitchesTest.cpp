@@ -226,10 +226,10 @@ TEST_F(WindowSwitchesTest, ANewScreenDepthRepaintsTheShownWindowsFrontToBack)
 
 TEST_F(WindowSwitchesTest, TheSystemsPatternIsCopiedIntoThePreferencesAtTheFirstReading)
 {
-    const KyStringRef domain = PlexkitGetBundleIDName();
-    const auto stored = [&] {
-        const auto group = AdoptedAs<KyDictionaryRef>(
-            KyPreferencesCopyValue(KYSTR("Windows"), domain, kKyPreferencesCurrentUser, kKyPreferencesAnyHost));
+    // An earlier test of the same program may have stored a pattern of its own, with or without its name.
+    DropStoredWindowValues({ KYSTR("dtpt 0"), KYSTR("dtpn 0") });
+    const auto stored = [] {
+        const auto group = StoredWindowValues();
         return group != nullptr && KyDictionaryContainsKey(group, KYSTR("dtpt 0"))
             && KyDictionaryContainsKey(group, KYSTR("dtpn 0"));
     };
