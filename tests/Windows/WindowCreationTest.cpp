@@ -195,4 +195,37 @@ TEST_F(WindowBaseHandlerTest, AnswersTheRegionsItKnowsAndWhetherToRecalculateThe
     DisposeWindow(window);
 }
 
+// A window made around a server window answers for itself as the least definition does: all of it is content, any
+// other region is refused, and it draws nothing.
+TEST_F(WindowBaseHandlerTest, AWindowAroundAServerWindowIsAllContentAndDrawsNothing)
+{
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateWindowWithDwSWindow(kDocumentWindowClass, kWindowNoAttributes, 0, &window), noErr);
+    const EventTargetRef target = GetWindowEventTarget(window);
+    NewEvent init(kEventClassWindow, kEventWindowInit);
+    EXPECT_EQ(init.With(kEventParamDirectObject, window).Send(target, kEventTargetDontPropagate), noErr);
+    EXPECT_EQ(GetParam<UInt32>(init, kEventParamWindowFeatures), UInt32 { kWindowCanGetWindowRegion });
+    NewEvent hit(kEventClassWindow, kEventWindowHitTest);
+    EXPECT_EQ(hit.With(kEventParamDirectObject, window).Send(target, kEventTargetDontPropagate), noErr);
+    EXPECT_EQ(GetParam<WindowDefPartCode>(hit, kEventParamWindowDefPart), WindowDefPartCode { wInContent });
+    using Answer = std::pair<UInt32, OSStatus>;
+    for (const auto& [kind, status] :
+        { Answer { kEventWindowPaint, noErr }, Answer { kEventWindowDrawFrame, eventNotHandledErr } }) {
+        NewEvent event(kEventClassWindow, kind);
+        EXPECT_EQ(event.With(kEventParamDirectObject, window).Send(target, kEventTargetDontPropagate), status) << kind;
+    }
+
+    const OwnedRegion region;
+    Rect bounds {};
+    GetWindowGlobalBounds(window, &bounds);
+    for (const WindowRegionCode code : { kWindowStructureRgn, kWindowContentRgn }) {
+        EXPECT_EQ(AskRegion(window, code, region), noErr) << code;
+        const Rect answered = BoundsOf(region);
+        EXPECT_TRUE(EqualRect(&answered, &bounds)) << code;
+    }
+    for (const WindowRegionCode code : { kWindowTitleBarRgn, kWindowOpaqueRgn })
+        EXPECT_EQ(AskRegion(window, code, region), errWindowRegionCodeInvalid) << code;
+    DisposeWindow(window);
+}
+
 }
