@@ -1234,3 +1234,187 @@ TEST(KeyboardMenuTest, AnInputMethodIsItsScriptsDefaultForTheLanguageThatItsComp
     EXPECT_EQ(isDefault("Kana"), false);
     EXPECT_EQ(isDefault("English Kana"), false);
 }
+
+namespace {
+
+constexpr SInt32 kCyrillicLayoutID = 19456;
+
+/// The built-in layout and a copy of it in the first id of the Cyrillic range, which its script makes a layout that is
+/// not ASCII-capable, both enabled, under a built menu.
+SMgrRecord* MenuWithTwoScripts()
+{
+    InstallLayoutCopy("Cyrillic.rsrc", kCyrillicLayoutID, "Cyrillic Copy");
+    for (const SInt32 layout : { 0, kCyrillicLayoutID }) {
+        const auto source = Adopted(TSMCreateInputSourceForKeyboardLayoutID(layout));
+        EXPECT_EQ(TSMEnableInputSource(source), noErr) << layout;
+    }
+    EXPECT_EQ(RebuildKeybdMenu(), noErr);
+    return LMGetIntlSpec();
+}
+
+TEST(KeyboardMenuTest, EachScriptOpensItsOwnGroupOfItemsAfterADivider)
+{
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    SMgrRecord* record = MenuWithTwoScripts();
+    const MenuRef menu = record->smgrInputMenuHandle;
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(CountMenuItems(menu), 5);
+    EXPECT_EQ(ItemText(menu, 1), "Plexa Standard");
+    EXPECT_EQ(ItemText(menu, 3), "Cyrillic Copy");
+    EXPECT_EQ(ItemText(menu, 5), "...");
+    for (const MenuItemIndex divider : { 2, 4 }) {
+        MenuItemAttributes attributes = 0;
+        GetMenuItemAttributes(menu, divider, &attributes);
+        EXPECT_NE(attributes & kMenuItemAttrSeparator, 0u) << divider;
+    }
+    const auto& items = *record->smgrKeyboardMenuPtr;
+    ASSERT_EQ(items.size(), 6u) << "element 0, two layouts, two dividers and the last item";
+    EXPECT_EQ(items[2].inputType, 0u);
+    EXPECT_EQ(items[3].inputId, kCyrillicLayoutID);
+    EXPECT_EQ(items[3].script, smCyrillic);
+    EXPECT_EQ(items[3].scriptPosition, 1) << "positions count again in each script";
+    EXPECT_EQ(record->smgrEntry[smCyrillic].scriptKeysItemNum, 3);
+    EXPECT_EQ(record->smgrEntry[smCyrillic].scriptKCHRCount, 1);
+}
+
+TEST(KeyboardMenuTest, RestrictingVerbsLeaveAKeyScriptThatTheyNoLongerAllow)
+{
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    SMgrRecord* record = MenuWithTwoScripts();
+    const ScriptCode elsewhere[] = { smTradChinese };
+    const struct {
+        const char* what;
+        std::function<void()> restrict;
+        UInt8 state;
+        bool handled;
+    } cases[] = {
+        { "system script and Roman", [] { KeyScript(-6); }, kKeyScriptsSystemAndRoman, true },
+        { "Roman only", [] { KeyScript(-23); }, kKeyScriptsRomanOnly, true },
+        { "views script and Roman", [] { KeyScript(-24); }, kKeyScriptsViewsAndRoman, true },
+        { "a list without Cyrillic", [&] { KeyScriptEnable(1, elsewhere); }, kKeyScriptsListed, false },
+        { "kept in step with Roman only",
+            [] {
+                SetAppEnabledKeyScriptsInfo(kKeyScriptsRomanOnly, 0xFFFFFFFF, kUnicodeScriptEnabledMask);
+                KeyScript(kKeyScriptUpdateKeyboardMenu);
+            },
+            kKeyScriptsRomanOnly, false },
+    };
+    const auto allowEverything = [] {
+        SetAppEnabledKeyScriptsInfo(kKeyScriptsAll, 0xFFFFFFFF, kUnicodeScriptEnabledMask);
+        KeyScript(-7);
+    };
+    for (const auto& c : cases) {
+        allowEverything();
+        KeyScript(smCyrillic);
+        ASSERT_EQ(record->KeyScript(), smCyrillic);
+        c.restrict();
+        UInt8 state = 0;
+        GetAppEnabledKeyScriptsInfo(&state, nullptr, nullptr);
+        EXPECT_EQ(state, c.state) << c.what;
+        EXPECT_EQ(record->KeyScript(), smRoman) << c.what;
+        if (c.handled) {
+            EXPECT_EQ(IsKeyScriptHandled(record), noErr) << c.what;
+        }
+    }
+
+    allowEverything();
+    KeyScript(smCyrillic);
+    KeyScript(kKeyScriptUpdateKeyboardMenu);
+    EXPECT_EQ(record->KeyScript(), smCyrillic) << "every script allowed: nothing to leave";
+    EXPECT_EQ(IsKeyScriptHandled(record), eventNotHandledErr) << "keeping in step never counts as handled";
+}
+
+TEST(KeyboardMenuTest, TheToggleVerbGoesBackToThePreviousKeyScript)
+{
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    SMgrRecord* record = MenuWithTwoScripts();
+    KeyScript(smCyrillic);
+    ASSERT_EQ(record->KeyScript(), smCyrillic);
+    EXPECT_EQ(ReadPreviousKeyScript(), smRoman) << "the switch keeps the script it left";
+    for (const ScriptCode expected : { smRoman, smCyrillic }) {
+        KeyScript(-25);
+        EXPECT_EQ(IsKeyScriptHandled(record), noErr);
+        EXPECT_EQ(record->KeyScript(), expected);
+    }
+
+    ASSERT_EQ(SetCommandSpaceState(false), noErr);
+    KeyScript(-25);
+    EXPECT_EQ(record->KeyScript(), smCyrillic) << "with command-space off the toggle does nothing";
+    EXPECT_EQ(IsKeyScriptHandled(record), eventNotHandledErr);
+}
+
+TEST(KeyboardMenuTest, ThePositiveVerbKeepsAStoredKeyScriptUnlessForced)
+{
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    SMgrRecord* record = MenuWithTwoScripts();
+    KeyScript(smCyrillic);
+    ASSERT_EQ(record->KeyScript(), smCyrillic);
+    SetScriptManagerVariable(smGenFlags, GetScriptManagerVariable(smGenFlags) | intptr_t { kForceStoredKeyScriptFlag });
+    KeyScript(smRoman);
+    EXPECT_EQ(record->KeyScript(), smCyrillic);
+    EXPECT_EQ(IsKeyScriptHandled(record), eventNotHandledErr);
+    KeyScript(smRoman | kKeyScriptForceBit);
+    EXPECT_EQ(record->KeyScript(), smRoman);
+    EXPECT_EQ(IsKeyScriptHandled(record), noErr);
+}
+
+TEST(KeyboardMenuTest, TheAboutVerbsDisableAndEnableTheLastItem)
+{
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    SMgrRecord* record = MenuWithTwoScripts();
+    const MenuRef menu = record->smgrInputMenuHandle;
+    ASSERT_NE(menu, nullptr);
+    const MenuItemIndex last = CountMenuItems(menu);
+    KeyScript(-13);
+    EXPECT_FALSE(IsMenuItemEnabled(menu, last));
+    EXPECT_TRUE(IsMenuItemEnabled(menu, 1));
+    EXPECT_EQ(IsKeyScriptHandled(record), noErr);
+    KeyScript(-14);
+    EXPECT_TRUE(IsMenuItemEnabled(menu, last));
+}
+
+TEST(KeyboardMenuTest, KeyScriptsAndShortcutsAreKeptInThePreferences)
+{
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    MenuWithTwoScripts();
+    const auto stored = [](KyStringRef inKey, KyStringRef inHost) {
+        return Adopted(KyPreferencesCopyValue(inKey, PlexkitGetBundleIDName(), kKyPreferencesCurrentUser, inHost));
+    };
+    ASSERT_EQ(WriteKeyScript(smCyrillic, smRoman), noErr);
+    EXPECT_TRUE(KyEqual(stored(KYSTR("OrvelKeyboardScript"), kKyPreferencesCurrentHost), KYSTR("smCyrillic")));
+    EXPECT_TRUE(KyEqual(stored(KYSTR("OrvelKeyboardPreviousScript"), kKyPreferencesCurrentHost), KYSTR("smRoman")));
+    ResetKeyboardMenuState();
+    EXPECT_EQ(ReadKeyScript(), smCyrillic) << "from the preferences once the pasteboard holds none";
+    EXPECT_EQ(ReadPreviousKeyScript(), smRoman);
+
+    ASSERT_EQ(SetCommandSpaceState(false), noErr);
+    EXPECT_TRUE(KyEqual(stored(KYSTR("OrvelCommandSpace"), kKyPreferencesAnyHost), kKyBooleanFalse));
+    InvalidateKeyboardMenuShortcuts();
+    EXPECT_FALSE(GetCommandSpaceState());
+    EXPECT_TRUE(GetCommandOptionSpaceState());
+
+    KyPreferencesSetValue(KYSTR("OrvelCommandOptionSpace"), KYSTR("no"), PlexkitGetBundleIDName(),
+        kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
+    InvalidateKeyboardMenuShortcuts();
+    const ReportLog log;
+    EXPECT_TRUE(GetCommandOptionSpaceState()) << "a value of another type leaves the switch as it was";
+    EXPECT_EQ(log.Reports().size(), 1u);
+    if (!log.Reports().empty()) {
+        EXPECT_EQ(
+            log.Reports()[0].text, "Plexa: OrvelKeyboardMenu has a wrong KyType. it should be KyBoolean or KyNumber.");
+    }
+}
+
+}
