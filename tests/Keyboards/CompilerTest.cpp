@@ -201,6 +201,24 @@ TEST(CompilerTest, ModifierKeywordsExpandToTheirCombinations)
     }
 }
 
+TEST(CompilerTest, LaterModifierElementsOverrideAndAnonymousActionsAllowMoreKeyMapSets)
+{
+    const std::string maps =
+        R"(<modifierMap id="m" defaultIndex="0"><keyMapSelect mapIndex="1"><modifier keys="shift"/></keyMapSelect>)"
+        R"(<keyMapSelect mapIndex="2"><modifier keys="shift caps?"/></keyMapSelect></modifierMap>)";
+    const Compiled compiled =
+        Compile(Document(KeyMap(R"(<key code="0"><action><when state="none" output="q"/></action></key>)")
+                + R"(<keyMapSet id="l"><keyMap index="0"><key code="0" output="l"/></keyMap></keyMapSet>)",
+            "", maps));
+    ASSERT_EQ(compiled.status, 0);
+    const size_t map = Field<UInt32>(compiled.data, kTypeHeaders + 8);
+    EXPECT_EQ(Field<UInt32>(compiled.data, map + 4), 7u);
+    EXPECT_EQ(Field<UInt8>(compiled.data, map + 8 + 2), 2) << "the later modifier decides shift alone";
+    EXPECT_EQ(Field<UInt8>(compiled.data, map + 8 + 6), 2);
+    EXPECT_EQ(Field<UInt8>(compiled.data, map + 8 + 4), 0) << "caps alone is no combination of either";
+    EXPECT_EQ(KeyValue(compiled.data, 0), 0x4000);
+}
+
 TEST(CompilerTest, OutputsBecomeSequencesWhereTheirValuesWouldCollide)
 {
     const Compiled compiled =
@@ -390,6 +408,25 @@ TEST(CompilerTest, FaultsAreReportedAndFail)
         { Document(KeyMap(R"(<key code="0"><action id="y"><when state="none"/></action></key>)")),
             "Named actions cannot be embedded in a key element\n" },
         { Document(KeyMap(R"(<key code="0" action="missing"/>)")), "Reference to undefined action \"missing\"\n" },
+        { Document(KeyMap(R"(<key code="0" action="x"/>)"),
+              R"(<actions><action id="x"><when state="1" output="a"/></action></actions>)"),
+            "Action does not have correct when entry for state \"none\" (zero)\n" },
+        { action(R"(<when state="2" through="4" multiplier="300" output="a"/>)"),
+            "Multiplier exceeds 255 in when entry\n" },
+        { Document(KeyMap(R"(<key code="1" output="a" action="x"/>)")), "key has both output and action attributes\n" },
+        { Document(KeyMap(R"(<key code="1" output="a"><action><when state="none"/></action></key>)")),
+            "key specifies both result and anonymous action\n" },
+        { [&] {
+             std::string xml = Document();
+             xml.replace(xml.find(R"(mapSet="k")"), 10, R"(mapSet="nowhere")");
+             return xml;
+         }(),
+            "Reference to undefined keyMapSet \"nowhere\"\n" },
+        { Document(R"(<keyMapSet id="k"><keyMap index="0" baseMapSet="gone" baseIndex="0"></keyMap></keyMapSet>)"),
+            "Relative keyMap references undefined mapSet \"gone\"\n" },
+        { Document(
+              R"(<keyMapSet id="k"><keyMap index="0" baseIndex="0"><key code="0" output="a"/></keyMap></keyMapSet>)"),
+            "baseKeyMap and baseIndex attributes must appear together\n" },
         { Document(keys, R"(<terminators><when state="none" output="a"/></terminators>)"),
             "non-terminal or state 0 when element in terminators section\n" },
         { Document(keys, R"(<terminators><when state="1" output="a"/><when state="1" output="b"/></terminators>)"),
