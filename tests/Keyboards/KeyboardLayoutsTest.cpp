@@ -170,6 +170,22 @@ TEST(KeyboardLayoutsTest, KeyEquivalentsMatchThroughTheBuiltInLayout)
     // Control-A types the control character 1; the caller passes 'a' as the alternate character.
     EXPECT_TRUE(KeyEventMatchesMenuItemInternal(smRoman, 'a', controlKey, kA, 1, 'a', controlKey, 0, 0, false));
     EXPECT_TRUE(KeyEventMatchesMenuItem(-1, 'z', cmdKey, kZ, 'z', cmdKey));
+    // A character above 127 belongs to its item's script, and only that key script types it.
+    EXPECT_TRUE(KeyEventMatchesMenuItemInternal(smRoman, 0xA5, cmdKey, kZ, 0xA5, 0, cmdKey, 0, 0, false));
+    EXPECT_FALSE(KeyEventMatchesMenuItemInternal(smJapanese, 0xA5, cmdKey, kZ, 0xA5, 0, cmdKey, 0, 0, false));
+
+    // The classic test reads the key code and the modifiers of an event record through the cached byte table.
+    EventRecord event {};
+    event.what = keyDown;
+    event.message = (kZ << 8) | 'z';
+    event.modifiers = cmdKey;
+    const struct {
+        SInt16 test;
+        bool types;
+    } tests[] = { { 'z', true }, { 'Z', true }, { 'x', false }, { 0x1A, false } };
+    for (const auto& t : tests)
+        EXPECT_EQ(IsCmdChar(&event, t.test), t.types) << char(t.test);
+    EXPECT_FALSE(IsCmdChar(nullptr, 'z'));
 }
 
 TEST(KeyboardLayoutsTest, TheKeysKindOfAScriptIsAskedOnce)
