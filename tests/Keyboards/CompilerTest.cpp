@@ -301,6 +301,15 @@ TEST(CompilerTest, NamedStatesFollowEveryNumberedOne)
     EXPECT_EQ(Type(compiled.data, 1, 0, state), u"y");
     state = 5;
     EXPECT_EQ(Type(compiled.data, 1, 0, state), u"z");
+
+    // A range's next states run up to next + (through - state) × multiplier: 10 + 2 × 3.
+    const Compiled ranged = Compile(Document(KeyMap(R"(<key code="0" action="go"/><key code="1" action="land"/>)"),
+        R"(<actions><action id="go"><when state="none" next="named"/><when state="2" through="4" next="10" multiplier="3"/></action>)"
+        R"(<action id="land"><when state="none" output="x"/><when state="named" output="y"/></action></actions>)"));
+    ASSERT_EQ(ranged.status, 0);
+    state = 0;
+    EXPECT_EQ(Type(ranged.data, 0, 0, state), u"");
+    EXPECT_EQ(state, 17u);
 }
 
 TEST(CompilerTest, RelativeKeyMapTakesWhatItLacksFromItsBase)

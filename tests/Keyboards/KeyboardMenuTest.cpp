@@ -1418,3 +1418,42 @@ TEST(KeyboardMenuTest, KeyScriptsAndShortcutsAreKeptInThePreferences)
 }
 
 }
+
+namespace {
+
+TEST(KeyboardMenuTest, DisablingAScriptsLastLayoutTurnsItsKeyScriptOff)
+{
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    MenuWithTwoScripts();
+    EXPECT_TRUE(GetKeyScriptState(smCyrillic)) << "enabling its layout turned it on";
+    const auto source = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kCyrillicLayoutID));
+    ASSERT_EQ(TSMDisableInputSource(source), noErr);
+    EXPECT_FALSE(GetKeyScriptState(smCyrillic));
+}
+
+TEST(KeyboardMenuTest, TheSystemScriptsStoredDefaultInputMethodCountsAsEnabled)
+{
+    // The text services, the enabled names and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    const Component writer = RegisterFakeInputMethod("Roman Writer", kKeyboardInputMethodClass, smRoman);
+    auto names = MakeMutableDictionary();
+    auto kana = MakeMutableArray();
+    KyArrayAppendValue(kana, KYSTR("Kana"));
+    KyDictionarySetValue(names, KYSTR("inpm"), kana);
+    KyPreferencesSetValue(KYSTR("OrvelEnabledInputMethodsOfClass"), names, PlexkitGetBundleIDName(),
+        kKyPreferencesCurrentUser, kKyPreferencesCurrentHost);
+    InvalidateEnabledInputMethodsOfClass(kKeyboardInputMethodClass);
+    EXPECT_TRUE(IsInputMethodEnabled(PName("Kana")));
+    EXPECT_FALSE(IsInputMethodEnabled(PName("Roman Writer")));
+
+    ASSERT_EQ(WriteDefaultInputMethodOfClass(smRoman, kKeyboardInputMethodClass, ConvertToTSMID(writer)), noErr);
+    EXPECT_TRUE(IsInputMethodEnabled(PName("Roman Writer"))) << "the system script's stored default";
+    gIgnoreAtLeastOneInputMethodEnabled = true;
+    EXPECT_FALSE(IsInputMethodEnabled(PName("Roman Writer")));
+    gIgnoreAtLeastOneInputMethodEnabled = false;
+}
+
+}

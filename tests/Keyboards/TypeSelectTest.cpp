@@ -118,6 +118,15 @@ TEST(TypeSelectTest, KeysBuildAPrefixUntilAPauseOrAClearingKey)
         EXPECT_FALSE(TypeSelectNewKey(&clearing, &record));
         EXPECT_EQ(record.tsrKeyStrokes[0], 0);
     }
+    record = Typed("ab");
+    const intptr_t keyScript = GetScriptManagerVariable(smKeyScript);
+    SetScriptManagerVariable(smKeyScript, smJapanese);
+    event = Key('c', record.tsrLastKeyTime + 1);
+    EXPECT_TRUE(TypeSelectNewKey(&event, &record));
+    SetScriptManagerVariable(smKeyScript, keyScript);
+    EXPECT_EQ(record.tsrKeyStrokes[0], 1) << "a key in another key script starts again";
+    EXPECT_EQ(record.tsrScript, smJapanese);
+
     EventRecord mouse = Key('a', 0);
     mouse.what = mouseDown;
     EXPECT_FALSE(TypeSelectNewKey(&mouse, &record));
