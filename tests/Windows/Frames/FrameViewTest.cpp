@@ -1,10 +1,13 @@
 // The views of a window's frame: which exist, where they lie, and what they do.
 
+#include "Events/EventParameters.h"
 #include "FrameTest.h"
 #include "Support/Ref.h"
 #include "Windows/Definitions/StandardDefinitions.h"
 
 #include <Platform/DwColor.h>
+#include <Platform/DwSConnection.h>
+#include <Platform/DwSEvents.h>
 
 #include <array>
 #include <functional>
@@ -676,6 +679,114 @@ TEST_F(FrameViewTest, AResizableDrawerShowsAShortLineCentredNextToItsFreeEdge)
         EXPECT_NE(after[i], before[i]) << i;
     for (size_t i = 0; i < std::size(around); ++i)
         EXPECT_EQ(Desk::Pixels(around[i]), aroundBefore[i]) << i;
+}
+
+// Over a strip 8 points deep along a resizable drawer's free edge the cursor shows the resize arrows; leaving the strip
+// brings the arrow back.
+TEST_F(FrameViewTest, AResizableDrawerShowsTheResizeCursorOverAStripAlongItsFreeEdge)
+{
+    constexpr SInt16 kStrip = 8;
+    const auto isCustom = [] {
+        DwSCursorID cursor = kDwSCursorArrow;
+        DwSGetCurrentCursor(DwSMainConnectionID(), &cursor, nullptr, nullptr);
+        return cursor == kDwSCursorCustom;
+    };
+    for (const OptionBits edge : { kWindowEdgeBottom, kWindowEdgeRight }) {
+        const WindowRef parent = ShowDocument();
+        WindowRef drawer = nullptr;
+        ASSERT_EQ(CreateNewWindow(kDrawerWindowClass, kModern | kWindowResizableAttribute, &kContent, &drawer), noErr);
+        fWindows.push_back(drawer);
+        ASSERT_EQ(SetDrawerParent(drawer, parent), noErr);
+        ASSERT_EQ(OpenDrawer(drawer, edge, false), noErr);
+        SelectWindow(parent);
+        fDesk.Run();
+        const Rect frame = Bounds(drawer, kWindowStructureRgn);
+        const auto inFromFreeEdge = [&](SInt16 inDepth) {
+            return edge == kWindowEdgeBottom
+                ? Point { SInt16(frame.bottom - inDepth), SInt16((frame.left + frame.right) / 2) }
+                : Point { SInt16((frame.top + frame.bottom) / 2), SInt16(frame.right - inDepth) };
+        };
+        for (const SInt16 depth : { SInt16(1), kStrip, SInt16(kStrip + 1) }) {
+            fDesk.MoveTo(inFromFreeEdge(depth)).Run();
+            EXPECT_EQ(isCustom(), depth <= kStrip) << edge << " at " << depth;
+            fDesk.MoveTo(Middle(drawer, kWindowContentRgn)).Run();
+            EXPECT_FALSE(isCustom()) << edge;
+        }
+        CloseDrawer(drawer, false);
+    }
+}
+
+// The window's proxy icon is one of its attributes for accessibility clients, an image in the title, only while the
+// window has one.
+TEST_F(FrameViewTest, AWindowHasAProxyForAccessibilityOnlyWhileItHasAProxyIcon)
+{
+    const WindowRef window = ShowDocument();
+    fDesk.Run();
+    const Ref<AXUIElementRef> element =
+        Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(window), 0));
+    const auto hasProxyName = [&] {
+        Ref<KyArrayRef> names;
+        EXPECT_EQ(AXUIElementCopyAttributeNames(element, names.Out()), noErr);
+        const KyRange all { 0, names ? KyArrayGetCount(names) : 0 };
+        return names && KyArrayContainsValue(names, all, KYSTR("AXProxy"));
+    };
+    Ref<KyTypeRef> proxy;
+    EXPECT_FALSE(hasProxyName());
+    EXPECT_EQ(AXUIElementCopyAttributeValue(element, KYSTR("AXProxy"), proxy.Out()), kAXErrorAttributeUnsupported);
+
+    ASSERT_EQ(SetWindowProxyCreatorAndType(window, 'TEST', 'TEXT', kOnSystemDisk), noErr);
+    fDesk.Run();
+    EXPECT_TRUE(hasProxyName());
+    ASSERT_EQ(AXUIElementCopyAttributeValue(element, KYSTR("AXProxy"), proxy.Out()), noErr);
+    const auto proxyElement = static_cast<AXUIElementRef>(const_cast<void*>(proxy.Get()));
+    Ref<KyTypeRef> role;
+    ASSERT_EQ(AXUIElementCopyAttributeValue(proxyElement, KYSTR("AXRole"), role.Out()), noErr);
+    EXPECT_TRUE(KyEqual(role, KYSTR("AXImage")));
+    Boolean settable = true;
+    EXPECT_EQ(AXUIElementIsAttributeSettable(element, KYSTR("AXProxy"), &settable), noErr);
+    EXPECT_FALSE(settable);
+}
+
+// An option-click of the toolbar button shows or hides, as this window's toolbar is hidden or shown, the toolbars of
+// every window of its class whose toolbar has the same identifier, visible or not.
+TEST_F(FrameViewTest, AnOptionClickOfTheToolbarButtonTogglesTheToolbarsOfTheWindowsOfItsClassAndIdentifier)
+{
+    const std::pair<WindowClass, KyStringRef> kinds[] = { { kDocumentWindowClass, KYSTR("tools.a") },
+        { kDocumentWindowClass, KYSTR("tools.a") }, { kDocumentWindowClass, KYSTR("tools.b") },
+        { kUtilityWindowClass, KYSTR("tools.a") }, { kDocumentWindowClass, KYSTR("tools.a") } };
+    std::vector<WindowRef> windows;
+    std::vector<Ref<PxToolbarRef>> toolbars;
+    SInt16 offset = 0;
+    for (const auto& [windowClass, identifier] : kinds) {
+        const Rect content { SInt16(100 + offset), SInt16(100 + offset), SInt16(300 + offset), SInt16(400 + offset) };
+        offset += 30;
+        windows.push_back(Show(
+            windowClass, kModern | kWindowCloseBoxAttribute | kWindowToolbarButtonAttribute, KYSTR("Tools"), content));
+        toolbars.emplace_back();
+        ASSERT_EQ(PxToolbarCreate(identifier, 0, toolbars.back().Out()), noErr);
+        SetWindowToolbar(windows.back(), toolbars.back());
+    }
+    HideWindow(windows[4]);
+    ShowHideWindowToolbar(windows[1], true, false);
+    const auto visibility = [&] {
+        std::string shown;
+        for (const WindowRef window : windows)
+            shown += IsWindowToolbarVisible(window) ? 'V' : '-';
+        return shown;
+    };
+    const auto optionClick = [&] {
+        const NewEvent event(kEventClassWindow, kEventWindowToolbarSwitchMode);
+        SetParam(event, kEventParamKeyModifiers, UInt32 { optionKey });
+        EXPECT_EQ(SendEventToEventTarget(event, GetWindowEventTarget(windows[0])), noErr);
+        fDesk.Run();
+    };
+    ASSERT_EQ(visibility(), "-V---");
+    optionClick();
+    EXPECT_EQ(visibility(), "VV--V");
+    optionClick();
+    EXPECT_EQ(visibility(), "-----");
+    for (const WindowRef window : windows)
+        SetWindowToolbar(window, nullptr);
 }
 
 TEST_F(FrameViewTest, TheContentFillDecidesWhetherTheContentIsOpaqueAndDrawn)
