@@ -151,6 +151,43 @@ INSTANTIATE_TEST_SUITE_P(Processes, InputMethodComparisonTest,
     testing::Values(std::pair { "orvel.tillo", true }, std::pair { "orvel.login", true },
         std::pair { "orvel.authenticator", true }, std::pair { "", true }, std::pair { "test.Ordinary", false }));
 
+// An entry of an input method or mode answers its kind, its bundle identifier and, for a mode, its name; an input
+// method's identifier is its component's while that is installed, and none once it is not.
+TEST(InputMethodDiscoveryTest, AnInputMethodEntryIsIdentifiedByItsComponentOnlyWhileThatIsInstalled)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    const Component kana = RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana",
+        { { "orvel.inputmethod.Japanese.Hiragana" } });
+    const auto indexOf = [](KyStringRef inKind, KyStringRef inBundleID) {
+        for (SInt32 index = 0; index < islcGetInputSourceCountInCache(); ++index) {
+            const auto bundleID = Adopted(islcCreateBundleIDFromCacheElem(index));
+            if (KyEqual(Adopted(islcCreateInputKindFromCacheElem(index)), inKind)
+                && (inBundleID == nullptr || (bundleID != nullptr && KyEqual(bundleID, inBundleID))))
+                return index;
+        }
+        return SInt32 { -1 };
+    };
+    const SInt32 layout = indexOf(kTSMInputSourceKindKeyboardLayout, nullptr);
+    const SInt32 method = indexOf(kTSMInputSourceKindKeyboardInputMethod, KYSTR("orvel.test.kana"));
+    const SInt32 mode = indexOf(kTSMInputSourceKindKeyboardInputMode, KYSTR("orvel.test.kana"));
+    ASSERT_GE(layout, 0);
+    ASSERT_GE(method, 0);
+    ASSERT_GE(mode, 0);
+    EXPECT_EQ(Adopted(islcCreateBundleIDFromCacheElem(layout)), nullptr) << "a layout has no bundle";
+    EXPECT_EQ(Adopted(islcCreateInputModeFromCacheElem(method)), nullptr) << "an input method is no mode";
+    EXPECT_TRUE(KyEqual(Adopted(islcCreateInputModeFromCacheElem(mode)), KYSTR("orvel.inputmethod.Japanese.Hiragana")));
+
+    SInt32 identifier = -1;
+    EXPECT_TRUE(islcGetIdentifierFromCacheElem(method, &identifier));
+    EXPECT_EQ(identifier, SInt32(GetComponentID(kana)));
+    ASSERT_EQ(UnregisterComponent(kana), noErr);
+    identifier = -1;
+    EXPECT_FALSE(islcGetIdentifierFromCacheElem(method, &identifier));
+    EXPECT_EQ(identifier, 0);
+}
+
 TEST(InputMethodDiscoveryTest, AModeGainedInTheInputMethodsPreferencesIsADifference)
 {
     // The input-source table, the layout folders and the preferences are the process's own.
