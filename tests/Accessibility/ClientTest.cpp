@@ -1,5 +1,6 @@
 // A client's view of the application: elements, attributes, actions and notifications.
 
+#include "Accessibility/AccessibilityServer.h"
 #include "Accessibility/NotificationRegistry.h"
 #include "Support/Desk.h"
 #include "Support/FreshProcess.h"
@@ -490,6 +491,30 @@ TEST_F(ClientTest, TheDebugSwitchPrintsEachNotificationAndEachClientThatItReache
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
         reached + "AXNotificationPxObjectNotify: SourceObj: " + hex(fPane) + ", ID: " + zeros + " " + zeros
             + ", TargetObj: " + hex(other) + ", ID: 0x0000000000000002, AID: " + zeros + ", Str: AXMoved\n");
+}
+
+// The focus that ends on an object that accessibility ignores is its nearest ancestor that it does not; a root that is
+// itself ignored and holds the focus has none to show.
+TEST_F(ClientTest, AFocusOnAnIgnoredObjectIsItsNearestShownAncestorAndAnIgnoredRootsIsNone)
+{
+    const ControlRef ignored = AddPane(fPane);
+    PxObjectSetAccessibilityIgnored(Object(ignored), true);
+    const EventTypeSpec type { kEventClassAccessibility, kEventAccessibleGetFocusedChild };
+    const auto focusOn = [](EventHandlerCallRef, EventRef inEvent, void* inChild) -> OSStatus {
+        const auto element =
+            Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(inChild), 0));
+        const KyTypeRef value = element.Get();
+        return SetEventParameter(inEvent, kEventParamAccessibleChild, typeKyTypeRef, sizeof(value), &value);
+    };
+    EventHandlerRef handler = nullptr;
+    InstallEventHandler(PxObjectGetEventTarget(Object(fPane)), focusOn, 1, &type, ignored, &handler);
+
+    Ref<AXUIElementRef> focus;
+    ASSERT_EQ(PlexkitCopyUIElementAtFocus(Element(fPane), focus.Out()), noErr);
+    EXPECT_TRUE(KyEqual(focus, Element(fPane)));
+    ASSERT_EQ(PlexkitCopyUIElementAtFocus(Element(ignored), focus.Out()), noErr);
+    EXPECT_EQ(focus, nullptr);
+    RemoveEventHandler(handler);
 }
 
 TEST_F(ClientTest, ACallbackNamesWhetherItCouldNotMakeTheElementOrInitialiseItsObject)
