@@ -16,6 +16,7 @@
 #include <Platform/KyPreferences.h>
 #include <Platform/KyPropertyList.h>
 #include <Platform/KyString.h>
+#include <Platform/Memory.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -204,6 +205,8 @@ void InvalidateInputSourcesInUIOrder()
 KyArrayRef UpdatePBInputSourcesInUIOrder()
 {
     InvalidateInputSourcesInUIOrder();
+    // An order that memory ran short for may lack a source: it is neither kept nor shown to the other processes.
+    const MemoryShortageWatch shortage;
     sResolved = CreateInputSourcesInUIOrderArray();
     PX_REQUIRE_AS(sResolved != nullptr, "sResolved != NULL", nullptr, (KyArrayRef) nullptr);
     auto descriptors = MakeMutableArray();
@@ -214,10 +217,16 @@ KyArrayRef UpdatePBInputSourcesInUIOrder()
         KyArrayAppendValue(descriptors, Adopted(flat));
     }
     sDescriptors = Adopted(KyArrayCreateCopy(nullptr, descriptors));
+    if (shortage.Happened()) {
+        InvalidateInputSourcesInUIOrder();
+        return nullptr;
+    }
     const auto data = Adopted(KyPropertyListCreateXMLData(nullptr, sDescriptors));
+    // Without data no generation is begun: one would take the order that the other processes have from them.
+    PX_REQUIRE_AS(data != nullptr, "data != NULL", "UpdatePBInputSourcesInUIOrder_NoData", sDescriptors.Get());
     KyPasteboardBeginGenerationReturn begun {};
     KyPasteboardBeginGeneration(&begun, Pasteboard());
-    if (data != nullptr && begun.error == noErr
+    if (begun.error == noErr
         && KyPasteboardSetData(
                Pasteboard(), begun.generation, kInputSourcePasteboardItem, MakeString(kPasteboardFlavor), data, 0)
             == noErr)
