@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -1230,6 +1231,66 @@ TEST_P(UnicodeTextFieldTest, TheStylesJustificationPlacesTheText)
     const int centre = firstInkedColumn(teCenter);
     EXPECT_GT(centre, width / 3);
     EXPECT_LT(centre, width / 2);
+}
+
+}
+
+namespace {
+
+// The search look's best size is its text's between the round insets, as tall as the theme's content between them.
+TEST_P(UnicodeTextFieldTest, TheSearchLooksBestSizeIsItsTextBetweenTheRoundInsets)
+{
+    const auto best = [](ControlRef inField) {
+        Rect rect {};
+        SInt16 baseline = 0;
+        EXPECT_EQ(GetBestControlRect(inField, &rect, &baseline), noErr);
+        return std::tuple(rect.right - rect.left, rect.bottom - rect.top, baseline);
+    };
+    const auto [textWidth, textHeight, textBaseline] = best(Make(KYSTR("find me")));
+    const ControlRef search = Make(KYSTR("find me"), false, { 60, 20, 90, 220 });
+    ASSERT_EQ(SetViewData(search, kControlEditUnicodeTextSearchTag, UInt32 { 1 }), noErr);
+    const auto metric = [](ThemeMetric inMetric) {
+        SInt32 value = 0;
+        EXPECT_EQ(GetThemeMetric(inMetric, &value), noErr);
+        return value;
+    };
+    const auto [width, height, baseline] = best(search);
+    EXPECT_EQ(width,
+        metric(kThemeMetricRoundTextFieldContentInsetLeft) + metric(kThemeMetricRoundTextFieldContentInsetRight)
+            + textWidth);
+    EXPECT_EQ(height,
+        metric(kThemeMetricRoundTextFieldContentInsetTop) + metric(kThemeMetricRoundTextFieldContentInsetBottom)
+            + metric(kThemeMetricRoundTextFieldContentHeight));
+    EXPECT_EQ(baseline, textBaseline);
+    EXPECT_GT(textHeight, 0);
+}
+
+}
+
+namespace {
+
+// Select All follows whether there is text, locked or not, and a command that comes from no menu gets no status.
+TEST_P(UnicodeTextFieldTest, SelectAllFollowsTheTextAndOnlyMenuCommandsGetAStatus)
+{
+    const ControlRef field = Make(KYSTR(""));
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(201, 0, &menu), noErr);
+    AppendMenuItemTextWithKyString(menu, KYSTR("Select All"), 0, 'sall', nullptr);
+    const auto status = [&](UInt32 inAttributes) {
+        const PxCommand command { inAttributes, 'sall', { menu, 1 } };
+        return NewEvent(kEventClassCommand, kEventCommandUpdateStatus)
+            .With(kEventParamDirectObject, typePxCommand, command)
+            .Send(GetControlEventTarget(field), kEventTargetDontPropagate);
+    };
+    EXPECT_EQ(status(kPxCommandFromMenu), noErr);
+    EXPECT_FALSE(IsMenuItemEnabled(menu, 1));
+    EXPECT_EQ(SetViewData(field, kControlEditTextKyStringTag, KyStringRef(KYSTR("a"))), noErr);
+    EXPECT_EQ(status(0), eventNotHandledErr);
+    EXPECT_FALSE(IsMenuItemEnabled(menu, 1)) << "no status for a command from no menu";
+    EXPECT_EQ(SetViewData(field, kControlEditTextLockedTag, Boolean(true)), noErr);
+    EXPECT_EQ(status(kPxCommandFromMenu), noErr);
+    EXPECT_TRUE(IsMenuItemEnabled(menu, 1));
+    DisposeMenu(menu);
 }
 
 }
