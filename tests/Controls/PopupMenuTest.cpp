@@ -5,11 +5,13 @@
 #include "Support/TestFolder.h"
 
 #include "Controls/Source/PxViewInternal.h"
+#include "Controls/Source/ViewClassSupport.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -252,6 +254,32 @@ TEST_P(PopupMenuTest, AFontStyleKeepsOnlyTheFlagsOfTheFont)
     ControlFontStyleRec kept {};
     ASSERT_EQ(GetControlData(fControl, 0, kControlFontStyleTag, sizeof(kept), &kept, nullptr), noErr);
     EXPECT_EQ(static_cast<UInt16>(kept.flags), 0x3A7);
+}
+
+TEST_P(PopupMenuTest, OptimalSizeIsTheMenusWidthWithTheTitleAndTheArrowAndTheFontsHeight)
+{
+    const MenuRef menu = ListMenu(kListedID, 3);
+    ASSERT_EQ(MakePopup(kListedID, 40), noErr);
+    const auto best = [&] {
+        Rect rect {};
+        SInt16 baseline = 0;
+        EXPECT_EQ(GetBestControlRect(fControl, &rect, &baseline), noErr);
+        return std::pair(rect.right - rect.left, rect.bottom - rect.top);
+    };
+    const auto [width, height] = best();
+    EXPECT_EQ(height, 20) << "the least height of the system font";
+    EXPECT_EQ(width, GetMenuWidth(menu) + 40 + 22);
+
+    const SInt16 extra = 10;
+    ASSERT_EQ(SetControlData(fControl, 0, kControlPopupButtonExtraHeightTag, sizeof(extra), &extra), noErr);
+    FontInfo font {};
+    ASSERT_EQ(GetThemeFontInfo(kThemeSystemFont, GetApplicationTextEncoding(), kThemeStateActive, &font), noErr);
+    EXPECT_EQ(best().second, std::max(font.ascent + font.descent + font.leading + extra + 3, 20));
+
+    SInt32 metric = 0;
+    ASSERT_EQ(GetThemeMetric(kThemeMetricSmallPopupButtonHeight, &metric), noErr);
+    ASSERT_EQ(SetViewData(fControl, kControlSizeTag, ControlSize { kControlSizeSmall }), noErr);
+    EXPECT_EQ(best().second, metric) << "a size of its own takes the theme's height, whatever the font";
 }
 
 TEST_P(PopupMenuTest, APlainPopupStandsAtTheTopOfItsBoundsAndHasNoContent)
