@@ -1,5 +1,6 @@
 // Making windows by class and attributes or from a definition, what is refused, and counting their references.
 #include "Events/EventParameters.h"
+#include "Support/FreshProcess.h"
 #include "Support/ReportLog.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "WindowObjectFixture.h"
@@ -109,6 +110,29 @@ TEST_F(WindowCreationTest, AWindowIsBuiltOnlyAroundAViewThatNothingElseHolds)
     fDesk.Run();
     EXPECT_TRUE(PxViewIsValid(embedded));
     DisposeWindow(window);
+}
+
+// An empty content area stays empty, unless the application is one for which that fix is withdrawn: its window then
+// gets a content area of one pixel at the same place.
+TEST_F(WindowCreationTest, AnEmptyContentAreaBecomesAPixelOnlyWhereTheFixIsWithdrawn)
+{
+    constexpr Rect kEmpty { 20, 30, 20, 30 };
+    const auto content = [&] {
+        WindowRef window = nullptr;
+        EXPECT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowNoAttributes, &kEmpty, &window), noErr);
+        Rect bounds {};
+        GetWindowBounds(window, kWindowContentRgn, &bounds);
+        DisposeWindow(window);
+        return std::tuple(bounds.top, bounds.left, bounds.bottom, bounds.right);
+    };
+    // The switch is decided once in a process, so the withdrawn fix is tried in a process of its own.
+    if (RanInFreshProcess()) {
+        EXPECT_EQ(content(), std::tuple(20, 30, 20, 30));
+        return;
+    }
+    setenv("PLEXA_WITHDRAWN_FIXES", "3338718", true);
+    EXPECT_EQ(content(), std::tuple(20, 30, 21, 31));
+    unsetenv("PLEXA_WITHDRAWN_FIXES");
 }
 
 TEST_F(WindowCreationTest, ReferencesAreCountedAndAMadeUpOneIsRefused)

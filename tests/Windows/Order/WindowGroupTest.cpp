@@ -586,6 +586,45 @@ TEST_F(WindowGroupTest, AMovedWindowLeadsItsMoveTogetherGroupUnlessTheServerDrag
     }
 }
 
+// A window that no view frame backs is carried along as well: its content and port follow the server, and it hears
+// of the move as of a drag, once.
+TEST_F(WindowGroupTest, AWindowWithoutAViewFrameThatAMoveCarriesAlongFollowsWithItsContent)
+{
+    Open("A");
+    Open("p", kPlainWindowClass);
+    ASSERT_FALSE(GetWindowData(Window('p'))->IsBackedByView());
+    Join(MakeGroup(kWindowGroupAttrMoveTogether), "Ap");
+    fDesk.Run();
+    std::vector<UInt32> changes;
+    const EventTypeSpec changed { kEventClassWindow, kEventWindowBoundsChanged };
+    const auto record = [](EventHandlerCallRef, EventRef inEvent, void* ioChanges) -> OSStatus {
+        UInt32 attributes = 0;
+        GetEventParameter(
+            inEvent, kEventParamAttributes, typeUInt32, nullptr, sizeof(attributes), nullptr, &attributes);
+        static_cast<std::vector<UInt32>*>(ioChanges)->push_back(attributes);
+        return eventNotHandledErr;
+    };
+    InstallEventHandler(GetWindowEventTarget(Window('p')), record, 1, &changed, &changes, nullptr);
+    const auto topLefts = [&] {
+        Rect content {}, port {};
+        GetWindowBounds(Window('p'), kWindowContentRgn, &content);
+        GetWindowBounds(Window('p'), kWindowGlobalPortRgn, &port);
+        return std::tuple(content.left, content.top, port.left, port.top);
+    };
+    const auto [left, top, portLeft, portTop] = topLefts();
+
+    Rect content {};
+    GetWindowBounds(Window('A'), kWindowContentRgn, &content);
+    MoveWindow(Window('A'), content.left + 50, content.top + 20, false);
+    fDesk.Run();
+    EXPECT_EQ(topLefts(), std::tuple(left + 50, top + 20, portLeft + 50, portTop + 20));
+    const std::vector<UInt32> once { kWindowBoundsChangeUserDrag | kWindowBoundsChangeOriginChanged
+        | kWindowBoundsChangeStructureOriginChanged };
+    EXPECT_EQ(changes, once);
+    EXPECT_EQ(_SyncWindowWithDwAfterMove(Window('p')), noErr);
+    EXPECT_EQ(changes, once) << "where the server has the window already, nothing moved";
+}
+
 // The server's movement group is led by the frontmost window that can be dragged, so sending the leader behind the
 // other hands the lead over.
 TEST_F(WindowGroupTest, TheFrontWindowLeadsAMoveTogetherGroupAfterItsLeaderIsSentBehind)
