@@ -18,10 +18,12 @@
 #include "Support/ReportLog.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
+#include <Plexa/EventTargets.h>
 #include <Plexa/InputServices.h>
 #include <Plexa/International.h>
 #include <Plexa/KeyScripts.h>
 #include <Plexa/KeyboardLayouts.h>
+#include <Plexa/MenuEvents.h>
 #include <Plexa/MenuItems.h>
 #include <Plexa/MenuList.h>
 #include <Plexa/Menus.h>
@@ -1454,6 +1456,35 @@ TEST(KeyboardMenuTest, TheSystemScriptsStoredDefaultInputMethodCountsAsEnabled)
     gIgnoreAtLeastOneInputMethodEnabled = true;
     EXPECT_FALSE(IsInputMethodEnabled(PName("Roman Writer")));
     gIgnoreAtLeastOneInputMethodEnabled = false;
+}
+
+}
+
+namespace {
+
+std::vector<std::tuple<UInt8, UInt32, UInt32>> sToldRestrictions;
+
+TEST(KeyboardMenuTest, EnablingTheMenusItemsAppliesTheApplicationsRestriction)
+{
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    SMgrRecord* record = MenuWithTwoScripts();
+    ASSERT_NE(record->smgrInputMenuHandle, nullptr);
+    const AppEnabledKeyScriptsInfoChangedProcPtr previous = GetAppEnabledKeyScriptsInfoChangedCallback();
+    RegisterAppEnabledKeyScriptsInfoChangedCallback(
+        [](UInt8 inState, UInt32 inBits, UInt32 inFlags) { sToldRestrictions.emplace_back(inState, inBits, inFlags); });
+    SetAppEnabledKeyScriptsInfo(kKeyScriptsRomanOnly, 0xFFFFFFFF, kUnicodeScriptEnabledMask);
+    EventRef event = nullptr;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassMenu, kEventMenuEnableItems, GetCurrentEventTime(), 0, &event), noErr);
+    EXPECT_EQ(SendEventToEventTarget(event, GetMenuEventTarget(record->smgrInputMenuHandle)), noErr);
+    ReleaseEvent(event);
+    RegisterAppEnabledKeyScriptsInfoChangedCallback(previous);
+    ASSERT_EQ(sToldRestrictions.size(), 1u);
+    EXPECT_EQ(sToldRestrictions[0],
+        std::tuple(
+            UInt8 { kKeyScriptsRomanOnly }, UInt32 { 1 }, kUnicodeScriptEnabledMask | kUnicodeScriptASCIIOnlyMask))
+        << "Roman alone, and only the ASCII-capable inputs of the Unicode script";
 }
 
 }
