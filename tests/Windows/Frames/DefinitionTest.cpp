@@ -438,6 +438,56 @@ TEST_F(DefinitionTest, ADialogsToolbarStaysAsWideAsItsContent)
     }
 }
 
+// A dialog's toolbar band lies inside its frame, directly above the content, which it pushes down: the window grows
+// at the bottom and the content keeps its size. The commands show and hide it; one to customise a toolbar that cannot
+// be is taken and does nothing.
+TEST_F(DefinitionTest, ADialogsToolbarBandLiesInItsFrameAboveItsContentAndFollowsTheCommands)
+{
+    constexpr WindowRegionCode kToolbarBand = 37;
+    const WindowRef dialog = Show(kModalWindowClass, kWindowNoAttributes);
+    const Rect structure = Bounds(dialog, kWindowStructureRgn);
+    Ref<PxToolbarRef> toolbar;
+    ASSERT_EQ(PxToolbarCreate(KYSTR("dialog.toolbar"), 0, toolbar.Out()), noErr);
+    SetWindowToolbar(dialog, toolbar);
+    ShowHideWindowToolbar(dialog, true, false);
+    fDesk.Run();
+
+    const Rect content = Bounds(dialog, kWindowContentRgn);
+    const Rect band = Bounds(dialog, kToolbarBand);
+    ASSERT_GT(band.bottom - band.top, 0);
+    const SInt16 height = band.bottom - band.top;
+    EXPECT_EQ(
+        SidesOf(content), (Sides { kContent.top + height, kContent.left, kContent.bottom + height, kContent.right }));
+    EXPECT_EQ(SidesOf(band), (Sides { kContent.top, content.left, content.top, content.right }));
+    EXPECT_EQ(SidesOf(Bounds(dialog, kWindowStructureRgn)),
+        (Sides { structure.top, structure.left, structure.bottom + height, structure.right }));
+    for (const WindowRegionCode code : { kWindowFrameWithoutTitleBarRgn, kWindowSheetAlignRgn })
+        EXPECT_EQ(SidesOf(Bounds(dialog, code)), (Sides { band.top, content.left, content.bottom, content.right }))
+            << code;
+
+    const auto command = [&](UInt32 inCommandID) {
+        const PxCommand request { 0, inCommandID, {} };
+        EventRef event = nullptr;
+        CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0, kEventAttributeNone, &event);
+        SetEventParameter(event, kEventParamDirectObject, typePxCommand, sizeof request, &request);
+        const OSStatus status =
+            SendEventToEventTargetWithOptions(event, GetWindowEventTarget(dialog), kEventTargetDontPropagate);
+        ReleaseEvent(event);
+        fDesk.Run();
+        return status;
+    };
+    EXPECT_EQ(command(kPxCommandCustomizeToolbar), noErr);
+    EXPECT_TRUE(IsWindowToolbarVisible(dialog));
+    EXPECT_EQ(command(kPxCommandHideToolbar), noErr);
+    EXPECT_FALSE(IsWindowToolbarVisible(dialog));
+    EXPECT_EQ(SidesOf(Bounds(dialog, kWindowStructureRgn)), SidesOf(structure));
+    EXPECT_EQ(SidesOf(Bounds(dialog, kWindowContentRgn)), SidesOf(kContent));
+    EXPECT_EQ(command(kPxCommandShowToolbar), noErr);
+    EXPECT_TRUE(IsWindowToolbarVisible(dialog));
+    EXPECT_EQ(command('what'), eventNotHandledErr);
+    SetWindowToolbar(dialog, nullptr);
+}
+
 TEST_F(DefinitionTest, ASlidingToolbarKeepsTheContentFlushUnderItsBand)
 {
     constexpr RGBColor kRed { 0xFFFF, 0, 0 };
