@@ -105,7 +105,8 @@ BuildEnd BuildFromComponentManager()
          component = FindNextComponent(component, &key)) {
         ComponentDescription description {};
         Str255 name;
-        if (ReadComponentDescriptionAndName(component, &description, name) != noErr)
+        if (ReadComponentDescriptionAndName(component, &description, name, "BuildAllTextServiceCollections_Err")
+            != noErr)
             return BuildEnd::kCut;
         if (!PX_CHECK_MESSAGE(name[0] != 0, "name", "Input Method returned an empty handle as a component name!"))
             continue;

@@ -359,7 +359,7 @@ TEST(TextServiceCollectionsTest, ANumberingThatMemoryCutsShortIsMadeAgainAtTheNe
     bool refusedName = false;
     for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
         FailingAllocations failing(allowed);
-        failing.Watch("Plexa: name != NULL");
+        failing.Watch("BuildAllTextServiceCollections_Err");
         std::vector<TextServiceClass> classes;
         try {
             classes = GetTextServiceClasses();
