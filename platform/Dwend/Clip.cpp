@@ -6,33 +6,6 @@
 
 namespace Dwend {
 
-namespace {
-
-class Region {
-public:
-    explicit Region(std::span<const PixelBox> inBoxes) { InitRegion(fRegion, inBoxes, kEverywhere); }
-    Region(const Region&) = delete;
-    ~Region() { pixman_region32_fini(&fRegion); }
-
-    void Intersect(Region&& inOther) { MadeOrThrow(pixman_region32_intersect(&fRegion, &fRegion, &inOther.fRegion)); }
-
-    std::vector<PixelBox> Boxes()
-    {
-        int count = 0;
-        const pixman_box32_t* first = pixman_region32_rectangles(&fRegion, &count);
-        std::vector<PixelBox> boxes;
-        boxes.reserve(count);
-        for (const pixman_box32_t& box : std::span(first, count))
-            boxes.push_back({ box.x1, box.y1, box.x2, box.y2 });
-        return boxes;
-    }
-
-private:
-    pixman_region32_t fRegion;
-};
-
-}
-
 bool Clip::Holds(const PixelBox& inBox) const
 {
     if (HasPaths() || fBounds.Intersection(inBox) != inBox)
@@ -63,10 +36,10 @@ void Clip::Intersect(std::span<const PixelBox> inBoxes)
 {
     if (inBoxes.size() <= 1)
         return Intersect(inBoxes.empty() ? PixelBox() : inBoxes.front());
-    Region region(inBoxes);
+    PixelRegion region(inBoxes, kEverywhere);
     if (fBoxes)
-        region.Intersect(Region(*fBoxes));
-    fBoxes = std::make_shared<std::vector<PixelBox>>(region.Boxes());
+        region = region & PixelRegion(*fBoxes, kEverywhere);
+    fBoxes = std::make_shared<std::vector<PixelBox>>(region.Boxes().begin(), region.Boxes().end());
     Intersect(fBounds);
 }
 

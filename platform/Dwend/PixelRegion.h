@@ -1,33 +1,59 @@
-// Handing boxes of whole pixels to pixman, which takes only well-formed ones.
+// A set of whole pixels, kept as boxes in bands.
 #pragma once
 
 #include "Dwend/Surface.h"
 
-#include <new>
-#include <pixman.h>
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace Dwend {
 
-/// Takes what pixman answers for an operation that may need memory: a failure is thrown as a failed allocation is, so
-/// that a region is never taken for empty because memory ran out.
-inline void MadeOrThrow(pixman_bool_t inMade)
-{
-    if (!inMade)
-        throw std::bad_alloc();
-}
+/// How much of a box a region holds.
+enum class Overlap {
+    kNone,
+    kPart,
+    kAll
+};
+enum class RegionOperation;
 
-/// Sets up an uninitialised region as the union of the parts of the boxes that lie within a limit. Empty and inverted
-/// boxes add nothing, so pixman never sees a box whose far edge is not past its near one.
-inline void InitRegion(pixman_region32_t& outRegion, std::span<const PixelBox> inBoxes, const PixelBox& inLimit)
-{
-    std::vector<pixman_box32_t> boxes;
-    boxes.reserve(inBoxes.size());
-    for (const PixelBox& box : inBoxes) {
-        if (const PixelBox part = box.Intersection(inLimit); !part.IsEmpty())
-            boxes.push_back({ part.left, part.top, part.right, part.bottom });
-    }
-    MadeOrThrow(pixman_region32_init_rects(&outRegion, boxes.data(), int(boxes.size())));
-}
+/// Its boxes are in bands from the top: the boxes of one band share their top and bottom, lie left to right and
+/// neither overlap nor touch, and two bands that touch differ in their spans. So one set of pixels has one list of
+/// boxes, and two regions are equal when their lists are. An operation that memory runs out for throws
+/// `std::bad_alloc` and leaves its operands as they were.
+class PixelRegion {
+public:
+    PixelRegion() = default;
+    explicit PixelRegion(const PixelBox& inBox);
+    /// The union of the parts of the boxes that lie within a limit; empty and inverted boxes add nothing.
+    PixelRegion(std::span<const PixelBox> inBoxes, const PixelBox& inLimit);
+    PixelRegion(const PixelRegion& inOther);
+    PixelRegion(PixelRegion&& inOther) noexcept;
+    PixelRegion& operator=(const PixelRegion& inOther);
+    PixelRegion& operator=(PixelRegion&& inOther) noexcept;
+    ~PixelRegion();
+
+    bool IsEmpty() const { return fBounds.IsEmpty(); }
+    /// The smallest box around all the pixels; an empty one for none.
+    const PixelBox& Bounds() const { return fBounds; }
+    std::span<const PixelBox> Boxes() const;
+    bool Contains(int inX, int inY) const;
+    Overlap OverlapWith(const PixelBox& inBox) const;
+    bool operator==(const PixelRegion& inOther) const;
+
+    PixelRegion operator|(const PixelRegion& inOther) const;
+    PixelRegion operator&(const PixelRegion& inOther) const;
+    PixelRegion operator-(const PixelRegion& inOther) const;
+    /// Moves every box; the caller keeps the coordinates from overflowing.
+    void Translate(int inX, int inY);
+
+private:
+    explicit PixelRegion(std::vector<PixelBox>&& inBoxes);
+    PixelRegion Combined(const PixelRegion& inOther, RegionOperation inOperation) const;
+
+    PixelBox fBounds;
+    /// Null while the bounds are the only box, so that a rectangle asks for no memory.
+    std::unique_ptr<std::vector<PixelBox>> fBoxes;
+};
 
 }

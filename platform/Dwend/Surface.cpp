@@ -2,8 +2,8 @@
 
 #include "Dwend/Surface.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <pixman.h>
 #include <sys/mman.h>
 
 namespace Dwend {
@@ -213,9 +213,8 @@ void Surface::Fill(const PixelBox& inBox, UInt32 inPixel)
 
 void Surface::FillStored(const PixelBox& inBox, UInt32 inPixel) const
 {
-    constexpr int kPixelBits = 32;
-    pixman_fill(
-        StoredRow(inBox.top) + inBox.left, int(fRowWords), kPixelBits, 0, 0, inBox.Width(), inBox.Height(), inPixel);
+    for (int y = inBox.top; y < inBox.bottom; ++y)
+        std::fill_n(StoredRow(y) + inBox.left, inBox.Width(), inPixel);
 }
 
 }

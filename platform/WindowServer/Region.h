@@ -1,4 +1,4 @@
-// A set of whole pixels, held by pixman.
+// A set of whole pixels, within the reach of the window server's coordinates.
 #pragma once
 
 #include "Dwend/PixelRegion.h"
@@ -6,7 +6,6 @@
 
 #include <Platform/DwSTypes.h>
 
-#include <pixman.h>
 #include <vector>
 
 namespace WindowServer {
@@ -27,45 +26,40 @@ bool BoxContains(const PixelBox& inBox, DwPoint inPoint);
 
 class Region {
 public:
-    Region() { pixman_region32_init(&fRegion); }
-    Region(const PixelBox& inBox);
-    explicit Region(std::span<const PixelBox> inBoxes);
-    Region(const Region& inOther);
-    Region(Region&& inOther) noexcept;
-    ~Region() { pixman_region32_fini(&fRegion); }
-    /// A copy that memory runs out for throws and leaves the region as it was.
-    Region& operator=(const Region& inOther);
-    Region& operator=(Region&& inOther) noexcept;
+    Region() = default;
+    Region(const PixelBox& inBox)
+        : fPixels(inBox.Intersection(kReach))
+    {
+    }
+    explicit Region(std::span<const PixelBox> inBoxes)
+        : fPixels(inBoxes, kReach)
+    {
+    }
 
-    bool IsEmpty() const { return !pixman_region32_not_empty(&fRegion); }
-    PixelBox Bounds() const;
-    size_t BoxCount() const { return pixman_region32_n_rects(&fRegion); }
-    PixelBox BoxAt(size_t inIndex) const;
-    std::vector<PixelBox> Boxes() const;
+    bool IsEmpty() const { return fPixels.IsEmpty(); }
+    PixelBox Bounds() const { return fPixels.Bounds(); }
+    size_t BoxCount() const { return fPixels.Boxes().size(); }
+    PixelBox BoxAt(size_t inIndex) const { return fPixels.Boxes()[inIndex]; }
+    std::vector<PixelBox> Boxes() const { return { fPixels.Boxes().begin(), fPixels.Boxes().end() }; }
     bool Contains(DwPoint inPoint) const;
-    bool Contains(const PixelBox& inBox) const { return OverlapWith(inBox) == PIXMAN_REGION_IN; }
-    bool Intersects(const PixelBox& inBox) const { return OverlapWith(inBox) != PIXMAN_REGION_OUT; }
-    bool operator==(const Region& inOther) const;
+    bool Contains(const PixelBox& inBox) const { return fPixels.OverlapWith(inBox) == Dwend::Overlap::kAll; }
+    bool Intersects(const PixelBox& inBox) const { return fPixels.OverlapWith(inBox) != Dwend::Overlap::kNone; }
+    bool operator==(const Region& inOther) const = default;
 
     Region Offset(int inX, int inY) const;
-    Region operator|(const Region& inOther) const { return Combined(pixman_region32_union, inOther); }
-    Region operator&(const Region& inOther) const { return Combined(pixman_region32_intersect, inOther); }
-    Region operator-(const Region& inOther) const { return Combined(pixman_region32_subtract, inOther); }
+    Region operator|(const Region& inOther) const { return Region(fPixels | inOther.fPixels); }
+    Region operator&(const Region& inOther) const { return Region(fPixels & inOther.fPixels); }
+    Region operator-(const Region& inOther) const { return Region(fPixels - inOther.fPixels); }
     Region& operator|=(const Region& inOther) { return *this = *this | inOther; }
     Region& operator-=(const Region& inOther) { return *this = *this - inOther; }
 
 private:
-    template<typename Operation>
-    Region Combined(Operation inOperation, const Region& inOther) const
+    explicit Region(Dwend::PixelRegion inPixels)
+        : fPixels(std::move(inPixels))
     {
-        Region result;
-        Dwend::MadeOrThrow(inOperation(&result.fRegion, &fRegion, &inOther.fRegion));
-        return result;
     }
-    pixman_region_overlap_t OverlapWith(const PixelBox& inBox) const;
 
-    // Older releases of pixman take no const arguments.
-    mutable pixman_region32_t fRegion;
+    Dwend::PixelRegion fPixels;
 };
 
 /// The area behind a reference of the C interface; null counts as empty.
