@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <utility>
 
 namespace Dwend {
@@ -38,11 +39,11 @@ bool Keeps(bool inFirst, bool inSecond, RegionOperation inOperation)
     return false;
 }
 
-/// The spans of one row that an operation keeps of two rows' spans, left to right, none touching another.
-void CombineSpans(std::span<const PixelBox> inFirst, std::span<const PixelBox> inSecond, RegionOperation inOperation,
-    std::vector<PixelBox>& outSpans)
+/// Adds below the boxes the band of rows that an operation keeps of two bands' spans, left to right, none touching
+/// another.
+void AddCombinedBand(std::span<const PixelBox> inFirst, std::span<const PixelBox> inSecond, RegionOperation inOperation,
+    int inTop, int inBottom, std::vector<PixelBox>& ioBoxes)
 {
-    outSpans.clear();
     size_t first = 0, second = 0;
     bool inA = false, inB = false, kept = false;
     int start = 0;
@@ -63,29 +64,28 @@ void CombineSpans(std::span<const PixelBox> inFirst, std::span<const PixelBox> i
         if (keeps && !kept)
             start = x;
         else if (!keeps && kept)
-            outSpans.push_back({ start, 0, x, 0 });
+            ioBoxes.push_back({ start, inTop, x, inBottom });
         kept = keeps;
     }
 }
 
-/// Adds a band of spans below the others; one that goes on from the last with the same spans makes it taller.
-void AppendBand(
-    std::vector<PixelBox>& ioBoxes, size_t& ioLastBand, int inTop, int inBottom, std::span<const PixelBox> inSpans)
+/// Ends the band that begins at a box: one that goes on from the last band with the same spans makes it taller.
+void CloseBand(std::vector<PixelBox>& ioBoxes, size_t& ioLastBand, size_t inStart)
 {
-    if (inSpans.empty())
+    if (inStart == ioBoxes.size())
         return;
-    const std::span<PixelBox> last = std::span(ioBoxes).subspan(ioLastBand);
+    const std::span<PixelBox> all(ioBoxes);
+    const std::span<PixelBox> last = all.subspan(ioLastBand, inStart - ioLastBand), band = all.subspan(inStart);
     const auto sameSpan = [](const PixelBox& inA, const PixelBox& inB) {
         return inA.left == inB.left && inA.right == inB.right;
     };
-    if (!last.empty() && last.front().bottom == inTop && std::ranges::equal(last, inSpans, sameSpan)) {
+    if (!last.empty() && last.front().bottom == band.front().top && std::ranges::equal(last, band, sameSpan)) {
         for (PixelBox& box : last)
-            box.bottom = inBottom;
+            box.bottom = band.front().bottom;
+        ioBoxes.resize(inStart);
         return;
     }
-    ioLastBand = ioBoxes.size();
-    for (const PixelBox& span : inSpans)
-        ioBoxes.push_back({ span.left, inTop, span.right, inBottom });
+    ioLastBand = inStart;
 }
 
 }
@@ -148,22 +148,47 @@ bool PixelRegion::operator==(const PixelRegion& inOther) const
 
 PixelRegion::PixelRegion(std::span<const PixelBox> inBoxes, const PixelBox& inLimit)
 {
-    // Joined in pairs, round by round, so that no box is merged into a long list more than a few times.
-    std::vector<PixelRegion> parts;
-    parts.reserve(inBoxes.size());
+    const auto isKept = [&](const PixelBox& inBox) { return !inBox.Intersection(inLimit).IsEmpty(); };
+    const size_t count = size_t(std::ranges::count_if(inBoxes, isKept));
+    if (count <= 1) {
+        if (const auto kept = std::ranges::find_if(inBoxes, isKept); kept != inBoxes.end())
+            *this = PixelRegion(kept->Intersection(inLimit));
+        return;
+    }
+    std::vector<PixelBox> sorted, active, boxes;
+    std::vector<int> edges;
+    sorted.reserve(count);
+    active.reserve(count);
+    boxes.reserve(count);
+    edges.reserve(2 * count);
     for (const PixelBox& box : inBoxes) {
-        if (const PixelBox part = box.Intersection(inLimit); !part.IsEmpty())
-            parts.emplace_back(part);
+        if (const PixelBox part = box.Intersection(inLimit); !part.IsEmpty()) {
+            sorted.push_back(part);
+            edges.push_back(part.top);
+            edges.push_back(part.bottom);
+        }
     }
-    while (parts.size() > 1) {
-        const size_t count = parts.size();
-        for (size_t index = 0; 2 * index < count; ++index)
-            parts[index] =
-                2 * index + 1 < count ? parts[2 * index] | parts[2 * index + 1] : std::move(parts[2 * index]);
-        parts.resize((count + 1) / 2);
+    std::ranges::sort(sorted, {}, &PixelBox::top);
+    std::ranges::sort(edges);
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    // Down the rows between one edge and the next, with the boxes that reach across them.
+    size_t next = 0, lastBand = 0;
+    for (size_t edge = 0; edge + 1 < edges.size(); ++edge) {
+        const int top = edges[edge], bottom = edges[edge + 1];
+        std::erase_if(active, [&](const PixelBox& inBox) { return inBox.bottom <= top; });
+        for (; next < sorted.size() && sorted[next].top <= top; ++next)
+            active.push_back(sorted[next]);
+        std::ranges::sort(active, {}, &PixelBox::left);
+        const size_t start = boxes.size();
+        for (const PixelBox& box : active) {
+            if (boxes.size() > start && box.left <= boxes.back().right)
+                boxes.back().right = std::max(boxes.back().right, box.right);
+            else
+                boxes.push_back({ box.left, top, box.right, bottom });
+        }
+        CloseBand(boxes, lastBand, start);
     }
-    if (!parts.empty())
-        *this = std::move(parts.front());
+    *this = PixelRegion(std::move(boxes));
 }
 
 bool PixelRegion::Contains(int inX, int inY) const
@@ -212,6 +237,40 @@ PixelRegion PixelRegion::operator-(const PixelRegion& inOther) const
     return Combined(inOther, RegionOperation::kDifference);
 }
 
+std::optional<PixelRegion> PixelRegion::PlainlyCombined(const PixelRegion& inOther, RegionOperation inOperation) const
+{
+    const bool overlaps = !fBounds.Intersection(inOther.fBounds).IsEmpty();
+    // A rectangle that holds the other operand's bounds.
+    const auto encloses = [](const PixelRegion& inOuter, const PixelRegion& inInner) {
+        return !inOuter.fBoxes && inOuter.fBounds.Intersection(inInner.fBounds) == inInner.fBounds;
+    };
+    switch (inOperation) {
+    case RegionOperation::kUnion:
+        if (inOther.IsEmpty() || encloses(*this, inOther))
+            return *this;
+        if (IsEmpty() || encloses(inOther, *this))
+            return inOther;
+        break;
+    case RegionOperation::kIntersection:
+        if (!overlaps)
+            return PixelRegion();
+        if (!fBoxes && !inOther.fBoxes)
+            return PixelRegion(fBounds.Intersection(inOther.fBounds));
+        if (encloses(*this, inOther))
+            return inOther;
+        if (encloses(inOther, *this))
+            return *this;
+        break;
+    case RegionOperation::kDifference:
+        if (!overlaps)
+            return *this;
+        if (encloses(inOther, *this))
+            return PixelRegion();
+        break;
+    }
+    return std::nullopt;
+}
+
 void PixelRegion::Translate(int inX, int inY)
 {
     if (IsEmpty())
@@ -225,8 +284,11 @@ void PixelRegion::Translate(int inX, int inY)
 
 PixelRegion PixelRegion::Combined(const PixelRegion& inOther, RegionOperation inOperation) const
 {
+    if (const std::optional<PixelRegion> plain = PlainlyCombined(inOther, inOperation))
+        return std::move(*plain);
     const std::span<const PixelBox> boxesA = Boxes(), boxesB = inOther.Boxes();
-    std::vector<PixelBox> boxes, spans;
+    std::vector<PixelBox> boxes;
+    boxes.reserve(boxesA.size() + boxesB.size());
     size_t lastBand = 0;
     size_t bandA = 0, bandB = 0;
     int y = INT_MIN;
@@ -238,8 +300,10 @@ PixelRegion PixelRegion::Combined(const PixelRegion& inOther, RegionOperation in
         const bool inA = topA <= y, inB = topB <= y;
         const int next = std::min(inA ? boxesA[bandA].bottom : topA, inB ? boxesB[bandB].bottom : topB);
         const size_t endA = inA ? BandEnd(boxesA, bandA) : bandA, endB = inB ? BandEnd(boxesB, bandB) : bandB;
-        CombineSpans(boxesA.subspan(bandA, endA - bandA), boxesB.subspan(bandB, endB - bandB), inOperation, spans);
-        AppendBand(boxes, lastBand, y, next, spans);
+        const size_t start = boxes.size();
+        AddCombinedBand(
+            boxesA.subspan(bandA, endA - bandA), boxesB.subspan(bandB, endB - bandB), inOperation, y, next, boxes);
+        CloseBand(boxes, lastBand, start);
         y = next;
         if (inA && boxesA[bandA].bottom == y)
             bandA = endA;

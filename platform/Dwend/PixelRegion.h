@@ -4,6 +4,7 @@
 #include "Dwend/Surface.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -50,6 +51,8 @@ public:
 private:
     explicit PixelRegion(std::vector<PixelBox>&& inBoxes);
     PixelRegion Combined(const PixelRegion& inOther, RegionOperation inOperation) const;
+    /// The result where it is one of the operands, a box or nothing, which asks for no more memory than a copy.
+    std::optional<PixelRegion> PlainlyCombined(const PixelRegion& inOther, RegionOperation inOperation) const;
 
     PixelBox fBounds;
     /// Null while the bounds are the only box, so that a rectangle asks for no memory.
