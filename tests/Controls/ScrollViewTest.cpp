@@ -235,6 +235,62 @@ TEST_P(ScrollViewTest, WheelScrollsByLinesAndPassesOnWithoutItsBar)
     EXPECT_EQ(Wheel(MakeScrollView(kPxScrollViewOptionsVertScroll), kEventMouseWheelAxisY, 3), eventNotHandledErr);
 }
 
+TEST_P(ScrollViewTest, ContinuousScrollMovesByPixelsAndPassesOnWithoutItsBar)
+{
+    const auto scroll = [](PxViewRef inView, SInt32 inVertical, SInt32 inHorizontal) {
+        return NewEvent(kEventClassMouse, kEventMouseScroll)
+            .With(kEventParamMouseWheelSmoothVerticalDelta, inVertical)
+            .With(kEventParamMouseWheelSmoothHorizontalDelta, inHorizontal)
+            .Send(PxViewGetEventTarget(inView));
+    };
+    const PxViewRef view = MakeScrollView(kPxScrollViewOptionsVertScroll);
+    Target& target = MakeTarget(view, { 100, 1000 }, { 100, 400 });
+    target.origin = { 0, 250 };
+    Reload(view);
+    ASSERT_EQ(scroll(view, 25, 0), noErr);
+    EXPECT_EQ(GetControl32BitValue(Bars(view).first), 225);
+    ASSERT_FALSE(target.scrolledTo.empty());
+    EXPECT_EQ(target.scrolledTo.back().y, 225);
+    ASSERT_EQ(scroll(view, -5, 0), noErr);
+    EXPECT_EQ(GetControl32BitValue(Bars(view).first), 230);
+    EXPECT_EQ(scroll(view, 0, 25), eventNotHandledErr);
+    EXPECT_EQ(scroll(view, 0, 0), eventNotHandledErr);
+}
+
+TEST_P(ScrollViewTest, SizeConstraintsMakeRoomForBarsThatDoNotHide)
+{
+    const PxViewRef view = MakeScrollView(kPxScrollViewOptionsVertScroll | kPxScrollViewOptionsHorizScroll);
+    PxSize minimum {}, maximum {};
+    ASSERT_EQ(PxViewGetSizeConstraints(view, &minimum, &maximum), noErr);
+    EXPECT_EQ(minimum, (PxSize { fBarWidth, fBarWidth }));
+    EXPECT_EQ(maximum, (PxSize { fBarWidth, fBarWidth }));
+    ASSERT_EQ(PxScrollViewSetScrollBarAutoHide(view, true), noErr);
+    ASSERT_EQ(PxViewGetSizeConstraints(view, &minimum, &maximum), noErr);
+    EXPECT_EQ(minimum, (PxSize {}));
+    EXPECT_EQ(maximum, (PxSize {}));
+}
+
+TEST_P(ScrollViewTest, AResizeScrollsTheTargetToTheShownBars)
+{
+    const PxViewRef view = MakeScrollView(kPxScrollViewOptionsVertScroll | kPxScrollViewOptionsHorizScroll);
+    ASSERT_EQ(PxScrollViewSetScrollBarAutoHide(view, true), noErr);
+    Target& target = MakeTarget(view, { 300, 1000 }, { 300, 400 });
+    target.origin = { 0, 250 };
+    Reload(view);
+    target.scrolledTo.clear();
+    SetFrame(view, Box(0, 0, 400, 300));
+    ASSERT_FALSE(target.scrolledTo.empty());
+    EXPECT_EQ(target.scrolledTo.back().x, 0);
+    EXPECT_EQ(target.scrolledTo.back().y, 250);
+    target.scrolledTo.clear();
+    SetFrame(view, Box(0, 0, 400, 1200));
+    ASSERT_FALSE(target.scrolledTo.empty());
+    EXPECT_EQ(target.scrolledTo.back().y, 0) << "the vertical bar hides, and its value no longer counts";
+    target.scrolledTo.clear();
+    SetFrame(view, Box(10, 10, 400, 1200));
+    EXPECT_TRUE(target.scrolledTo.empty()) << "a move alone scrolls nothing";
+}
+
 TEST_P(ScrollViewTest, NavigationMovesByPagesAndToTheEnds)
 {
     const PxViewRef view = MakeScrollView(kPxScrollViewOptionsVertScroll | kPxScrollViewOptionsHorizScroll);
