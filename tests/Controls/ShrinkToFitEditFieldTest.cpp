@@ -271,6 +271,37 @@ TEST_P(ShrinkToFitEditFieldTest, ANewFieldHidesTheOlderOnesWindow)
     EXPECT_EQ(group, GetWindowGroupOfClass(kDocumentWindowClass)) << "the parent is back in its own group";
 }
 
+TEST_P(ShrinkToFitEditFieldTest, ItsBestSizeIsTheTextAndTheFocusRingAndANarrowerViewLimitTheWindow)
+{
+    const ControlRef field = Make();
+    SetText(field, KYSTR("ab"));
+    Rect best {};
+    SInt16 baseline = 0;
+    ASSERT_EQ(GetBestControlRect(field, &best, &baseline), noErr);
+    const Rect unfocused = DisplayBounds(field);
+    EXPECT_EQ(best.right - best.left, unfocused.right - unfocused.left - 2) << "the line and the frame around it";
+    EXPECT_EQ(best.bottom - best.top, unfocused.bottom - unfocused.top - 2);
+    EXPECT_LT(baseline, 0);
+
+    ActivateWindow(fWindow, true);
+    ASSERT_TRUE(IsControlActive(field));
+    FocusOn(field);
+    const Rect focused = DisplayBounds(field);
+    EXPECT_EQ(focused.right - focused.left, unfocused.right - unfocused.left + 4) << "room for the focus ring";
+    EXPECT_EQ(focused.bottom - focused.top, unfocused.bottom - unfocused.top + 4);
+    ClearKeyboardFocus(fWindow);
+    EXPECT_EQ(DisplayBounds(field).right, unfocused.right);
+
+    constexpr SInt16 kNarrow = 80;
+    SizeControl(field, kNarrow, kField.bottom - kField.top);
+    SetText(field, KYSTR("a line that is much too long for the narrower view to hold"));
+    const Rect narrow = DisplayBounds(field);
+    // The text's frame, and the text rectangle that after a resize starts inside the view's new bounds.
+    EXPECT_LE(narrow.right - narrow.left, kNarrow + 4);
+    EXPECT_GT(narrow.right - narrow.left, kNarrow / 2);
+    DisposeControl(field);
+}
+
 TEST_P(ShrinkToFitEditFieldTest, FocusComesOnlyByItsPart)
 {
     const ControlRef field = Make();
