@@ -1065,6 +1065,52 @@ TEST_F(BrowserEventsTest, TypedTextSelectsByTheStringSoFarAndATabGoesOn)
     EXPECT_EQ(TypeText(u"q"), eventNotHandledErr);
 }
 
+/// Blocks an x and turns an a into a b.
+ControlKeyFilterResult BlockXTurnAIntoB(ControlRef, SInt16*, SInt16* ioCharCode, EventModifiers*)
+{
+    if (*ioCharCode == 'x')
+        return kControlKeyFilterBlockKey;
+    if (*ioCharCode == 'a')
+        *ioCharCode = 'b';
+    return kControlKeyFilterPassKey;
+}
+
+// The client's key filter sees a key before the view, may change it, and a key that it blocks ends the typed string.
+// So does a key that type selection leaves alone.
+TEST_F(BrowserEventsTest, TheClientsKeyFilterComesFirstAndAnyKeyNotTypedEndsTheTypedString)
+{
+    PlainView& view = InstallView();
+    view.typeSelects = true;
+    const ControlKeyFilterUPP filter = &BlockXTurnAIntoB;
+    ASSERT_EQ(SetControlData(fBrowser, kControlNoPart, kControlKeyFilterTag, sizeof(filter), &filter), noErr);
+    struct Key {
+        SInt16 character;
+        UInt16 modifiers;
+    };
+    const struct {
+        Key between;
+        bool reachesView;
+    } cases[] = {
+        { { 'x', 0 }, false },
+        { { kBackspaceCharCode, 0 }, true },
+        { { kEscapeCharCode, 0 }, true },
+        { { 'c', cmdKey }, true },
+    };
+    // Each case long after the one before, whose last letter would otherwise begin its string.
+    EventTime when = GetCurrentEventTime();
+    for (const auto& c : cases) {
+        view.typed.clear();
+        view.keys.clear();
+        when += 10;
+        EXPECT_EQ(fObject->KeyDown(0, 'a', 0, when, true), kBrowserViewContentHitPart);
+        EXPECT_EQ(fObject->KeyDown(0, c.between.character, c.between.modifiers, when, true), kControlNoPart);
+        fObject->KeyDown(0, 'd', 0, when, true);
+        EXPECT_EQ(view.typed, (std::vector<std::string> { "b", "d" })) << c.between.character;
+        EXPECT_EQ(view.keys.size(), c.reachesView ? 3u : 2u) << c.between.character;
+        EXPECT_EQ(view.keys.front().first, 'b');
+    }
+}
+
 // Command-[ and Command-] step between the columns of a column view as the arrows do; elsewhere they stay as typed.
 TEST_F(BrowserEventsTest, CommandBracketsAreArrowsOnlyInAColumnView)
 {

@@ -178,6 +178,28 @@ TEST_P(InlineEditTest, EnterAndEscapeEndTheSessionToo)
     EXPECT_EQ(gStored.size(), 3u);
 }
 
+namespace {
+
+ControlKeyFilterResult BlockEveryKey(ControlRef, SInt16*, SInt16*, EventModifiers*)
+{
+    return kControlKeyFilterBlockKey;
+}
+
+} // namespace
+
+TEST_P(InlineEditTest, AKeyThatTheClientsFilterBlocksNeitherTypesNorEndsTheSession)
+{
+    ASSERT_EQ(SetDataBrowserEditItem(fBrowser, 1, kNameColumn), noErr);
+    const ControlKeyFilterUPP filter = &BlockEveryKey;
+    ASSERT_EQ(SetControlData(fBrowser, kControlNoPart, kControlKeyFilterTag, sizeof(filter), &filter), noErr);
+    Type("s");
+    HandleControlKey(fBrowser, 0, kReturnCharCode, 0);
+    fDesk.Type("t").Key(kVirtualKeyReturn).Run();
+    ASSERT_NE(Field(), nullptr) << "no key ended the session";
+    EXPECT_EQ(EditText(), "kiwi");
+    EXPECT_TRUE(gStored.empty());
+}
+
 TEST_P(InlineEditTest, EachKeyThatEndsTheSessionLeavesNoReport)
 {
     for (const auto& [code, character] : { std::pair<SInt16, SInt16> { 0, kReturnCharCode }, { 0, kEnterCharCode },
