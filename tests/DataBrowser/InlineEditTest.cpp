@@ -265,6 +265,19 @@ TEST_P(InlineEditTest, AClickStampedAheadOfTheTickCountIsLongPastAndStartsTheAut
     EXPECT_NE(Field(), nullptr);
 }
 
+TEST_P(InlineEditTest, AClickStampedAfterTheWaitBeganStillStartsTheAutomaticEditOnceItsTimeHasPassed)
+{
+    // The stamp follows the start of the wait; the wait's timer may then come a little before the time is up.
+    constexpr UInt32 kLate = 6;
+    const Point onKiwi { static_cast<SInt16>(kContent.top + kBrowserBounds.top + 30),
+        static_cast<SInt16>(kContent.left + kBrowserBounds.left + 20) };
+    fDesk.Click(onKiwi)
+        .Then([&] { ClickStamp::Set(*TBrowser::FromControl(fBrowser), static_cast<SInt32>(TickCount() + kLate)); })
+        .Wait(static_cast<double>(GetDblTime()) / kTicksPerSecond + 1.0)
+        .Run();
+    EXPECT_NE(Field(), nullptr);
+}
+
 TEST_P(InlineEditTest, AnIconAndTextCellStoresItsTextAsAnIconAndTextRecord)
 {
     ASSERT_EQ(SetDataBrowserEditItem(fBrowser, 1, kIconColumn), noErr);

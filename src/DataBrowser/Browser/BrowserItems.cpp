@@ -2,6 +2,7 @@
 // the calls through which the data model and the views reach the client's item callbacks.
 #include "DataBrowser/Browser/Browser.h"
 
+#include "Controls/Source/Input/ViewTracking.h"
 #include "DataBrowser/Core/ItemData.h"
 #include "DataBrowser/Core/RenderContext.h"
 #include "DataBrowser/View/BrowserView.h"
@@ -267,6 +268,11 @@ void TBrowser::IdleTimerProc(EventLoopTimerRef inTimer, void* inBrowser)
         clip.emplace(GetWindowPort(browser->GetWindow()), &bounds);
     }
     browser->Idle();
+    // A click stamped after the wait began makes the timer come before its time is up: it comes again then.
+    if (browser->AutoStartEdit() && browser->fIdleTimerRef == inTimer && !browser->EditTextIdleTimeElapsed()) {
+        const UInt32 remaining = GetDblTime() - static_cast<UInt32>(browser->ElapsedTime());
+        PX_VERIFY(SetEventLoopTimerNextFireTime(inTimer, TicksToEventTime(remaining)));
+    }
 }
 
 void TBrowser::Idle()
