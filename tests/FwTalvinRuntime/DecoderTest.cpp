@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -348,4 +350,74 @@ TEST(DecoderTest, EntitiesThatWouldExpandTheDocumentBeyondAllMeasureAreRefused)
     for (const auto& [subset, properties] : bombs)
         EXPECT_EQ(LoadWithSubset(subset, properties), (std::pair<OSErr, std::string>(memFullErr, "<unread>")))
             << subset.substr(0, 40);
+}
+
+namespace {
+
+/// A reader that keeps its objects and knows them by their ids, the way the runtime does.
+struct IdentifiedObjects {
+    struct Object {
+        std::string className;
+        std::map<std::string, void*> read;
+    };
+    std::vector<std::unique_ptr<Object>> made;
+    std::map<std::string, void*> byID;
+    std::vector<std::string> names;
+};
+
+IdentifiedObjects& ObjectsOf(void* inContext)
+{
+    return *static_cast<IdentifiedObjects*>(inContext);
+}
+
+const FwXDecoderCallBacks kIdentifyingReader { 0,
+    [](void* inContext, void* inObject, KyStringRef inID) {
+        if (inID != nullptr)
+            ObjectsOf(inContext).byID[ToStdString(inID)] = inObject;
+    },
+    [](void* inContext, KyStringRef inID) -> void* {
+        const auto& byID = ObjectsOf(inContext).byID;
+        const auto found = byID.find(ToStdString(inID));
+        return found != byID.end() ? found->second : nullptr;
+    },
+    [](void*, void**, SInt32) -> void* { return nullptr; },
+    [](void*, KyStringRef*, void**, SInt32) -> void* { return nullptr; },
+    [](void*, KyStringRef) -> void* { return nullptr; },
+    [](void* inContext, KyStringRef inClass) -> void* {
+        auto& objects = ObjectsOf(inContext);
+        objects.made.push_back(std::make_unique<IdentifiedObjects::Object>());
+        objects.made.back()->className = ToStdString(inClass);
+        return objects.made.back().get();
+    },
+    [](void* inContext, void* ioObject, FwXDecoderRef inDecoder) {
+        auto& object = *static_cast<IdentifiedObjects::Object*>(ioObject);
+        for (const std::string& name : ObjectsOf(inContext).names)
+            object.read[name] = FwXDecoderDecodeObject(inDecoder, MakeString(name.c_str()));
+    } };
+
+}
+
+// A reference gives the object that its id names: one already made, one defined further on, made then, or none.
+TEST(DecoderTest, AReferenceGivesTheObjectOfItsIDWhereverThatIsDefined)
+{
+    const std::string xml = R"(<object class="Root">
+        <object name="first" class="A" id="a"/><reference name="again" idRef="a"/>
+        <reference name="ahead" idRef="b"/><reference name="nowhere" idRef="zz"/>
+        <object name="later" class="B" id="b"/></object>)";
+    IdentifiedObjects objects;
+    objects.names = { "first", "again", "ahead", "nowhere", "later" };
+    const Owned<FwXDecoderRef, FwXDecoderDelete> decoder(FwXDecoderCreate(&objects, &kIdentifyingReader));
+    void* root = nullptr;
+    ASSERT_EQ(FwXDecoderLoadFromData(decoder, MakeData(xml.data(), xml.size()), nullptr, &root), noErr);
+    ASSERT_NE(root, nullptr);
+    const auto& read = static_cast<IdentifiedObjects::Object*>(root)->read;
+    const auto classOf = [&](const char* inName) {
+        const auto* object = static_cast<const IdentifiedObjects::Object*>(read.at(inName));
+        return object != nullptr ? object->className : std::string("<none>");
+    };
+    EXPECT_EQ(classOf("first"), "A");
+    EXPECT_EQ(read.at("again"), read.at("first")) << "an object made before is given again";
+    EXPECT_EQ(classOf("ahead"), "B") << "an object defined further on is made for the reference";
+    EXPECT_EQ(classOf("nowhere"), "<none>");
+    EXPECT_EQ(classOf("later"), "B");
 }
