@@ -233,3 +233,37 @@ TEST_P(ImageViewTest, TheColourWellCallsAnswerThatTheyAreNotThere)
 }
 
 }
+
+TEST_P(ImageViewTest, ItIsAnImageThatIsHitInItsBoundsAndCoversThemOnlyWhenOpaque)
+{
+    const PxViewRef view = MakeView(MakeImage());
+    Settle();
+    const auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(view), 0));
+    Ref<KyTypeRef> role;
+    ASSERT_EQ(AXUIElementCopyAttributeValue(element, KYSTR("AXRole"), role.Out()), noErr);
+    EXPECT_TRUE(KyEqual(role, KYSTR("AXImage")));
+
+    PxRect bounds {};
+    PxViewGetBounds(view, &bounds);
+    // From the bounds' origin: a port window's view counts its bounds in the port.
+    const struct {
+        PxPoint offset;
+        PxViewPartCode part;
+    } hits[] = { { { 10, 10 }, 1 }, { { 59, 59 }, 1 }, { { 60, 10 }, 0 }, { { -1, 10 }, 0 } };
+    for (const auto& c : hits) {
+        const PxPoint where { bounds.origin.x + c.offset.x, bounds.origin.y + c.offset.y };
+        PxViewPartCode part = -1;
+        ASSERT_EQ(PxViewGetPartHit(view, &where, &part), noErr);
+        EXPECT_EQ(part, c.part) << c.offset.x << ", " << c.offset.y;
+    }
+
+    const auto opaqueArea = [&] {
+        Ref<PxShapeRef> shape;
+        PxRect area {};
+        EXPECT_EQ(PxViewCopyShape(view, kControlOpaqueMetaPart, shape.Out()), noErr);
+        return shape != nullptr ? *PxShapeGetBounds(shape, &area) : PxRect {};
+    };
+    EXPECT_TRUE(DwRectIsEmpty(opaqueArea())) << "a view that lets the image's alpha through covers nothing";
+    ASSERT_EQ(PxImageViewSetOpaque(view, true), noErr);
+    EXPECT_EQ(opaqueArea(), bounds);
+}
