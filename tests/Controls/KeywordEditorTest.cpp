@@ -551,3 +551,28 @@ TEST_P(KeywordEditorTest, ACopyOfTheAtomsThatMemoryRunsOutForIsAFailure)
 }
 
 }
+
+// The text entry speaks for the editor as a whole; the editor's structure reaches out to the focus ring round its
+// frame: the frame's outset of 3 and the ring's of 4.
+TEST_P(KeywordEditorTest, TheTextSpeaksForTheEditorAndItsStructureHoldsTheFocusRing)
+{
+    const PxViewRef editor = MakeEditor();
+    const auto role = [&](UInt64 inIdentifier) {
+        const auto element =
+            Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(editor), inIdentifier));
+        Ref<KyTypeRef> value;
+        AXUIElementCopyAttributeValue(element, KYSTR("AXRole"), value.Out());
+        return value != nullptr ? ToStdString(KyCast<KyStringRef>(value.Get())) : std::string();
+    };
+    EXPECT_EQ(role(0), "AXTextField");
+    EXPECT_EQ(role(3), "AXUnknown");
+
+    constexpr float kStructureOutset = 7;
+    PxRect bounds {}, structure {}, opaque {};
+    PxViewGetBounds(editor, &bounds);
+    Ref<PxShapeRef> shape;
+    ASSERT_EQ(PxViewCopyShape(editor, kControlStructureMetaPart, shape.Out()), noErr);
+    EXPECT_EQ(*PxShapeGetBounds(shape, &structure), DwRectInset(bounds, -kStructureOutset, -kStructureOutset));
+    ASSERT_EQ(PxViewCopyShape(editor, kControlOpaqueMetaPart, shape.Out()), noErr);
+    EXPECT_EQ(*PxShapeGetBounds(shape, &opaque), bounds);
+}
