@@ -23,6 +23,7 @@ constexpr Rect kContent { 100, 100, 400, 500 };
 constexpr Rect kBrowserBounds { 10, 10, 210, 310 };
 constexpr DataBrowserPropertyID kNameColumn = 'name';
 constexpr DataBrowserPropertyID kIconColumn = 'icon';
+constexpr DataBrowserPropertyID kCustomColumn = 'cust';
 constexpr DataBrowserPropertyType kIconAndTextType = 'ticn';
 constexpr DataBrowserPropertyID kEditableProperty = 3;
 constexpr DataBrowserPropertyFlags kEditableColumnFlag = 1;
@@ -42,7 +43,7 @@ OSStatus AnswerData(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID 
         return errDataBrowserPropertyNotSupported;
     if (inProperty == kEditableProperty)
         return SetDataBrowserItemDataBooleanValue(ioData, gEditable);
-    if (inProperty != kNameColumn && inProperty != kIconColumn)
+    if (inProperty != kNameColumn && inProperty != kIconColumn && inProperty != kCustomColumn)
         return errDataBrowserPropertyNotSupported;
     if (inSet) {
         KyStringRef text = nullptr;
@@ -56,6 +57,16 @@ OSStatus AnswerData(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID 
     }
     const Ref<KyStringRef> name = MakeString(gNames[inItem - 1].c_str());
     return SetDataBrowserItemDataText(ioData, name);
+}
+
+/// The client's custom edit procedure: it agrees or refuses as the test says and remembers what it was handed.
+bool gAgreeToEdit = false;
+std::vector<Rect> gOfferedEditRects;
+
+Boolean PrepareCustomEdit(ControlRef, DataBrowserItemID, DataBrowserPropertyID, KyStringRef, Rect* ioRect, Boolean*)
+{
+    gOfferedEditRects.push_back(*ioRect);
+    return gAgreeToEdit;
 }
 
 void Note(ControlRef, DataBrowserItemID, DataBrowserItemNotification inMessage, void*)
@@ -231,6 +242,36 @@ TEST_P(InlineEditTest, ACellWithoutTextOpensOnAnEmptyString)
     Type("fig");
     EXPECT_EQ(SetDataBrowserEditItem(fBrowser, 0, 0), noErr) << "ends the session";
     EXPECT_EQ(gStored, (std::vector<std::pair<DataBrowserItemID, std::string>> { { 2, "fig" } }));
+}
+
+TEST_P(InlineEditTest, ACustomCellOpensOnlyWhenItsEditProcedureAgreesAndStoresATextRecord)
+{
+    DataBrowserListViewColumnDesc column {};
+    column.propertyDesc = { kCustomColumn, kDataBrowserCustomType, kEditableColumnFlag };
+    column.headerBtnDesc.minimumWidth = 60;
+    column.headerBtnDesc.maximumWidth = 60;
+    ASSERT_EQ(AddDataBrowserListViewColumn(fBrowser, &column, 2), noErr);
+    DataBrowserCustomCallbacks custom {};
+    InitDataBrowserCustomCallbacks(&custom);
+    custom.u.v1.editTextCallback = &PrepareCustomEdit;
+    ASSERT_EQ(SetDataBrowserCustomCallbacks(fBrowser, &custom), noErr);
+    gOfferedEditRects.clear();
+
+    gAgreeToEdit = false;
+    EXPECT_EQ(SetDataBrowserEditItem(fBrowser, 1, kCustomColumn), noErr);
+    EXPECT_EQ(gOfferedEditRects.size(), 1u) << "the client was asked";
+    EXPECT_EQ(Field(), nullptr) << "a refusal opens nothing";
+    EXPECT_TRUE(gNotifications.empty());
+
+    gAgreeToEdit = true;
+    EXPECT_EQ(SetDataBrowserEditItem(fBrowser, 1, kCustomColumn), noErr);
+    ASSERT_NE(Field(), nullptr);
+    EXPECT_EQ(gNotifications, std::vector<DataBrowserItemNotification> { kEditStarted });
+    Type("fig");
+    EXPECT_EQ(SetDataBrowserEditItem(fBrowser, 0, 0), noErr);
+    EXPECT_EQ(gStored, (std::vector<std::pair<DataBrowserItemID, std::string>> { { 1, "fig" } }));
+    EXPECT_EQ(gStoredTypes, std::vector<DataBrowserPropertyType> { kDataBrowserTextType });
+    EXPECT_EQ(gNotifications, (std::vector<DataBrowserItemNotification> { kEditStarted, kEditStopped }));
 }
 
 TEST_P(InlineEditTest, OnlyEditableItemsAndColumnsOpenASession)
