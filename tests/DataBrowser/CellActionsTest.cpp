@@ -256,6 +256,33 @@ TEST_F(CellActionsTest, ClickingACheckBoxTogglesItAndAClickBesideItDoesNot)
     EXPECT_EQ(fClient.boxes[3], 1) << "back inside before the release counts";
 }
 
+TEST_F(CellActionsTest, AClickTellsTheMouseTrackingWhatFollows)
+{
+    fDesk.Run();
+    TListView& list = List();
+    DataBrowserItemID first = 1;
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, &first, kDataBrowserItemsAssign), noErr);
+    const Rect content = list.ContentBounds();
+    const Point belowTheRows { SInt16(content.bottom - 2), SInt16(content.left + 2) };
+    list.ClickItem(belowTheRows);
+    ASSERT_FALSE(list.LastClickValid());
+    EXPECT_EQ(UInt32(list.TrackItem(belowTheRows, 0, 0).flags), UInt32(kTrackingDrawMarquee))
+        << "without fill hiliting a click beside every cell starts the drawn marquee";
+    UInt32 selected = 0;
+    ASSERT_EQ(
+        GetDataBrowserItemCount(fBrowser, kDataBrowserRootContainer, kBrowserItemIsSelected, false, &selected), noErr);
+    EXPECT_EQ(selected, 0u) << "and empties the selection";
+
+    // The box takes the press itself; the client has not said that the item may be edited.
+    const Rect box = CellRect(1, kBox);
+    const Point middle { SInt16((box.top + box.bottom) / 2), SInt16((box.left + box.right) / 2) };
+    list.ClickItem(middle);
+    const TrackingResult result = list.TrackItem(middle, 0, 0);
+    EXPECT_EQ(UInt32(result.flags), UInt32(kTrackingDone) & ~UInt32(kTrackingMayAutoEdit));
+    EXPECT_EQ(result.clickedItem, 2u);
+    EXPECT_EQ(fClient.boxSets, std::vector<UInt16> { 1 });
+}
+
 TEST_F(CellActionsTest, DraggingASliderHandsEveryStepToTheClient)
 {
     fDesk.Run();
