@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <sys/mman.h>
 
 namespace Dwend {
@@ -213,8 +214,17 @@ void Surface::Fill(const PixelBox& inBox, UInt32 inPixel)
 
 void Surface::FillStored(const PixelBox& inBox, UInt32 inPixel) const
 {
-    for (int y = inBox.top; y < inBox.bottom; ++y)
-        std::fill_n(StoredRow(y) + inBox.left, inBox.Width(), inPixel);
+    // The first row by doubling what is already written and the others as copies of it: the C library copies much
+    // faster than a loop stores one word at a time.
+    constexpr size_t kFirstWords = 8;
+    UInt32* const first = StoredRow(inBox.top) + inBox.left;
+    const size_t width = size_t(inBox.Width());
+    size_t written = std::min(width, kFirstWords);
+    std::fill_n(first, written, inPixel);
+    for (; written < width; written *= 2)
+        std::memcpy(first + written, first, std::min(written, width - written) * sizeof(UInt32));
+    for (int y = inBox.top + 1; y < inBox.bottom; ++y)
+        std::memcpy(StoredRow(y) + inBox.left, first, width * sizeof(UInt32));
 }
 
 }
