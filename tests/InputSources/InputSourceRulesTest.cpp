@@ -571,4 +571,3 @@ TEST(ConvertedSelectionTest, AnInvalidationBeforeTheFirstSelectionKeepsTheSelect
     _InvalidateAllSelectedInputSourceState();
     EXPECT_FALSE(IsTrue(palette, kTSMInputSourcePropertyIsSelected));
 }
-
