@@ -5,6 +5,7 @@
 
 #include "Events/EventParameters.h"
 #include "Support/KyValues.h"
+#include "Support/Numeric.h"
 #include "TBObjects/PxDebugLog.h"
 #include "Toolbar/PxToolbarItem.h"
 #include "ToolboxUtils/Drawing/IconReference.h"
@@ -215,7 +216,7 @@ void PxToolbar::PrintDebugInfo(PxDebugLog& ioLog)
 {
     {
         const PxDebugLog::Section section(ioLog, "PxToolbar");
-        ioLog.WriteProperty("Signature", "%4.4s", reinterpret_cast<const char*>(&fSignature));
+        ioLog.WriteProperty("Signature", "%4.4s", FourCharText(fSignature).chars);
         ioLog.WriteProperty("RefCount", "%lu", static_cast<unsigned long>(GetRetainCount()));
         ioLog.WriteProperty("Display Mode", "%s", DisplayModeName(fDisplayMode));
         ioLog.WriteProperty("Display Size", "%s", DisplaySizeName(fDisplaySize));

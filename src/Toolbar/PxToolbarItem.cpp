@@ -117,15 +117,15 @@ bool PxToolbarItem::IsEqual(PxObject* inOther)
 KyStringRef PxToolbarItem::CopyDescription()
 {
     PX_CHECK(fIdentifier != nullptr);
-    return KyStringCreateWithFormat(
-        nullptr, nullptr, KYSTR("PxToolbarItem %p %@"), static_cast<void*>(GetRef()), fIdentifier.Get());
+    return KyStringCreateWithFormat(nullptr, nullptr, KYSTR("PxToolbarItem 0x%lX %@"),
+        static_cast<unsigned long>(reinterpret_cast<uintptr_t>(GetRef())), fIdentifier.Get());
 }
 
 void PxToolbarItem::PrintDebugInfo(PxDebugLog& ioLog)
 {
     {
         const PxDebugLog::Section section(ioLog, "Toolbar Item");
-        ioLog.WriteProperty("Signature", "%4.4s", reinterpret_cast<const char*>(&fSignature));
+        ioLog.WriteProperty("Signature", "%4.4s", FourCharText(fSignature).chars);
         WriteTextProperty(ioLog, "Identifier", fIdentifier);
         WriteTextProperty(ioLog, "Label", fLabel);
         WriteTextProperty(ioLog, "Help Text", fHelpText);

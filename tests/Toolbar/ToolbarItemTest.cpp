@@ -139,6 +139,14 @@ TEST_F(ToolbarItemTest, EqualityIsByIdentifierAndOnlyBetweenItems)
     EXPECT_FALSE(KyEqual(fItem, MakeToolbar("item")));
 }
 
+TEST_F(ToolbarItemTest, TheDescriptionNamesTheWholeReferenceInCapitalsAndTheIdentifier)
+{
+    const auto description = Adopted(_PxObjectCopyDescription(fItem));
+    const auto expected =
+        FormatString(KYSTR("PxToolbarItem 0x%lX item"), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(fItem)));
+    EXPECT_TRUE(KyEqual(description, expected)) << ToStdString(description);
+}
+
 TEST_F(ToolbarItemTest, APlainItemAnswersNoRequestButItsMenuEntry)
 {
     const ReportLog log;

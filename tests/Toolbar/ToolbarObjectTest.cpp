@@ -225,8 +225,12 @@ TEST_F(ToolbarObjectTest, TheDebugDumpCallsPrintWhateverObjectTheyAreGiven)
         EXPECT_EQ(status, inResult);
         return text;
     };
-    EXPECT_NE(dump(_PxToolbarPrintDebugInfo, toolbar).find("PxToolbar\n"), std::string::npos);
-    EXPECT_NE(dump(_PxToolbarPrintDebugInfo, item).find("Toolbar Item\n"), std::string::npos) << "the item's own";
+    const std::string toolbarDump = dump(_PxToolbarPrintDebugInfo, toolbar);
+    EXPECT_NE(toolbarDump.find("PxToolbar\n"), std::string::npos);
+    EXPECT_NE(toolbarDump.find(": tbar\n"), std::string::npos) << "the signature high byte first:\n" << toolbarDump;
+    const std::string itemDump = dump(_PxToolbarPrintDebugInfo, item);
+    EXPECT_NE(itemDump.find("Toolbar Item\n"), std::string::npos) << "the item's own";
+    EXPECT_NE(itemDump.find(": tbit\n"), std::string::npos) << "the signature high byte first:\n" << itemDump;
     EXPECT_NE(dump(_PxToolbarItemPrintDebugInfo, item).find("dumped.item"), std::string::npos);
     EXPECT_NE(dump(_PxToolbarItemPrintDebugInfo, toolbar).find("PxToolbar\n"), std::string::npos);
     EXPECT_TRUE(log.Reports().empty());
