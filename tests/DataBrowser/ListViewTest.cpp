@@ -1528,6 +1528,22 @@ TEST_F(ListHeaderTest, TheSortColumnsButtonIsDrawnOnAndTitlesAreKept)
     EXPECT_EQ(List().GetOutlineHeaderButtonTitle(2), nullptr) << "no title and no icon leave no content";
 }
 
+TEST_F(ListHeaderTest, AHeaderTitleStandsInByTheCellContentInsetThatTheBrowserGives)
+{
+    const struct {
+        bool useDefault;
+        float inset;
+        SInt16 titleLeft;
+    } cases[] = { { true, 0, 12 }, { false, 20, 20 }, { false, 4, 4 } };
+    for (const auto& c : cases) {
+        ASSERT_EQ(DataBrowserSetMetric(fBrowser, kBrowserMetricContentInset, c.useDefault, c.inset), noErr);
+        PxViewSetNeedsDisplay(reinterpret_cast<PxViewRef>(fBrowser), true);
+        fDesk.Run();
+        // The title is laid out relative to its button's corner.
+        EXPECT_EQ(List().ColumnHeader(0).btnContent->Bounds().left, c.titleLeft) << "inset " << c.inset;
+    }
+}
+
 TEST_F(ListHeaderTest, AnIconAndTextColumnsHeaderTakesItsTitleWithoutAReport)
 {
     const ReportLog reports;

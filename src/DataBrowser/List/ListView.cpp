@@ -895,11 +895,12 @@ void TListView::DrawHeaderContent(
     const bool lastColumn = inColumn + 1 == GetNumColumns();
     if (HasVScrollBar() && StretchLastColumn() && lastColumn && header.columnAlign == kFlushRight)
         r.right = static_cast<SInt16>(r.right - Browser().GetScrollBarWidth());
-    InsetRect(&r, static_cast<SInt16>(kListViewCellContentInset + header.titleOffset), 0);
+    // The title stands in from the button's sides as far as the cells' content does from theirs.
+    const SInt16 inset = GetCellContentInset();
+    InsetRect(&r, static_cast<SInt16>(inset + header.titleOffset), 0);
     if (inColumn == fDisclosureColumn)
         r.left = static_cast<SInt16>(r.left + GetDisclosureColumnEdgeInset()
-            + ThemeMetricValue(kThemeMetricDisclosureTriangleWidth) + GetDisclosureTriangleAndContentGap()
-            - kListViewCellContentInset);
+            + ThemeMetricValue(kThemeMetricDisclosureTriangleWidth) + GetDisclosureTriangleAndContentGap() - inset);
     // A title drawn in another state than its last lays itself out again in that state's font.
     if (auto* label = dynamic_cast<LabelObj*>(content); label != nullptr && label->Font().State() != inState) {
         PX_CHECK(label->Font().Just() == NormalizeAlignment(header.columnAlign));
