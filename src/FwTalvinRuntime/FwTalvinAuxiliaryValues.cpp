@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -221,6 +222,25 @@ const _FwTalvinControlAuxiliaryDataType& RowOfIndex(UInt32 inIndex)
 Ref<KyStringRef> _FwTypeCodeFromTypeIndex(UInt32 inIndex)
 {
     return MakeString(RowOfIndex(inIndex).typeCode);
+}
+
+using ColumnTexts = std::array<Ref<KyStringRef>, kDataTypeCount>;
+
+/// The strings of one column of the table, which the calls hand out borrowed. They are made all together on the first
+/// call: one that memory cuts short makes none, and the next call tries again.
+template<const char* _FwTalvinControlAuxiliaryDataType::*Column>
+const ColumnTexts& TextsOfColumn()
+{
+    static const ColumnTexts* const texts = [] {
+        auto made = std::make_unique<ColumnTexts>();
+        for (size_t row = 0; row < kDataTypeCount; ++row) {
+            (*made)[row] = MakeString(_FwTalvinControlOrderedAuxiliaryDataTypes[row].*Column);
+            if ((*made)[row] == nullptr)
+                throw std::bad_alloc();
+        }
+        return made.release();
+    }();
+    return *texts;
 }
 
 void LogError(const char* inMessage)
@@ -534,23 +554,13 @@ PX_CATCH(nullptr)
 
 KyStringRef FwTalvinControlGetFormatForAuxiliaryDataType(UInt32 inType)
 try {
-    static auto* const formats = new std::vector<Ref<KyStringRef>>;
-    if (formats->empty()) {
-        for (const auto& type : _FwTalvinControlOrderedAuxiliaryDataTypes)
-            formats->push_back(MakeString(type.format));
-    }
-    return (*formats)[RowOfIndex(inType).code];
+    return TextsOfColumn<&_FwTalvinControlAuxiliaryDataType::format>()[RowOfIndex(inType).code];
 }
 PX_CATCH(nullptr)
 
 KyStringRef FwTalvinControlGetDefaultValueForAuxiliaryDataType(UInt32 inType)
 try {
-    static auto* const defaults = new std::vector<Ref<KyStringRef>>;
-    if (defaults->empty()) {
-        for (const auto& type : _FwTalvinControlOrderedAuxiliaryDataTypes)
-            defaults->push_back(MakeString(type.defaultValue));
-    }
-    return (*defaults)[RowOfIndex(inType).code];
+    return TextsOfColumn<&_FwTalvinControlAuxiliaryDataType::defaultValue>()[RowOfIndex(inType).code];
 }
 PX_CATCH(nullptr)
 
