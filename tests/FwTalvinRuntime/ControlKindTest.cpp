@@ -295,9 +295,10 @@ TEST_F(ControlKindTest, SegmentsServeTheFirstBuildOfTheirView)
           <object class="FwTalvinSegment"><int name="behavior">3</int><int name="value">1</int>
             <ostype name="command">cmnd</ostype><boolean name="autoWidth">FALSE</boolean><int name="width">80</int>
             <boolean name="enabled">FALSE</boolean></object>
+          <object class="FwTalvinSegment"><int name="contentType">132</int></object>
           <string>not a segment</string></array></object>)");
     const ControlRef view = Views(Build(brev)).at(0);
-    ASSERT_EQ(PxSegmentedViewGetSegmentCount(view), 2u);
+    ASSERT_EQ(PxSegmentedViewGetSegmentCount(view), 3u);
     EXPECT_EQ(PxSegmentedViewGetSegmentValue(view, 1), 0) << "a momentary segment is given no value";
     EXPECT_EQ(PxSegmentedViewGetSegmentImageContentType(view, 1), kControlNoContent);
     KyStringRef label = nullptr;
@@ -309,6 +310,8 @@ TEST_F(ControlKindTest, SegmentsServeTheFirstBuildOfTheirView)
     Boolean automatic = true;
     EXPECT_EQ(PxSegmentedViewGetSegmentContentWidth(view, 2, &automatic), 80);
     EXPECT_FALSE(automatic);
+    EXPECT_EQ(PxSegmentedViewGetSegmentImageContentType(view, 3), kControlContentIconRef)
+        << "a segment with a content type shows the system's caution icon";
 
     EXPECT_EQ(PxSegmentedViewGetSegmentCount(Views(Build(brev)).at(0)), 0u);
 }

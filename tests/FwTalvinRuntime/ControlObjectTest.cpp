@@ -147,6 +147,39 @@ TEST_F(ControlObjectTest, CommonSettingsReachTheView)
     EXPECT_TRUE(IsControlVisible(Single(Button(""))));
 }
 
+TEST_F(ControlObjectTest, HelpTagsAttributesColoursAndSuspendedLayoutsReachTheView)
+{
+    const ControlRef view = Single(Button(R"(<string name="helpTagExtendedText">More</string>
+        <int name="helpTagDisplaySide">2</int><boolean name="isFieldEditor">true</boolean>
+        <boolean name="cmdToUserFocus">true</boolean><string name="foreColor">65535 0 0</string>
+        <int name="justification">-1</int><boolean name="layoutSuspended">true</boolean>
+        <object name="layoutInfo" class="FwTalvinPxLayoutInfo"><int name="bindingRightKind">2</int></object>)"));
+    HMHelpContentRec help {};
+    ASSERT_EQ(HMGetControlHelpContent(view, &help), noErr);
+    EXPECT_EQ(help.version, kHMHelpVersion);
+    EXPECT_EQ(help.tagSide, 2);
+    EXPECT_EQ(HMContentType { help.content[kHMMinimumContentIndex].contentType }, kHMNoContent);
+    ASSERT_EQ(HMContentType { help.content[kHMMaximumContentIndex].contentType }, kHMKyStringContent);
+    EXPECT_EQ(ToStdString(help.content[kHMMaximumContentIndex].u.tagKyString), "More");
+
+    OptionBits attributes = 0;
+    PxViewGetAttributes(view, &attributes);
+    EXPECT_EQ(attributes & (kPxViewAttributeIsFieldEditor | kPxViewAttributeSendCommandToUserFocus),
+        OptionBits { kPxViewAttributeIsFieldEditor | kPxViewAttributeSendCommandToUserFocus });
+    const auto style = DataOf<ControlFontStyleRec>(view, kControlFontStyleTag);
+    EXPECT_EQ(style.foreColor.red, 65535);
+    EXPECT_EQ(style.just, -1);
+    EXPECT_FALSE(PxViewIsLayoutActive(view));
+
+    const ControlRef plain = Single(Button(R"(<boolean name="layoutSuspended">true</boolean>)"));
+    EXPECT_TRUE(PxViewIsLayoutActive(plain)) << "without a layout there is nothing to suspend";
+    attributes = 0;
+    PxViewGetAttributes(plain, &attributes);
+    EXPECT_EQ(attributes & (kPxViewAttributeIsFieldEditor | kPxViewAttributeSendCommandToUserFocus), 0u);
+    HMHelpContentRec none {};
+    EXPECT_NE(HMGetControlHelpContent(plain, &none), noErr) << "a view without a tag in the file has none";
+}
+
 TEST_F(ControlObjectTest, SubviewsAreBuiltInOrderAndEachBuildMakesNewViews)
 {
     const FwBrevRef brev =

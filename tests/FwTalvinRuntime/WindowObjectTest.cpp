@@ -131,6 +131,69 @@ TEST_F(WindowObjectTest, SpringsMoveAnAxisInProportionOrFromTheTrailingEdge)
     }
 }
 
+TEST_F(WindowObjectTest, SpringsKeepTheWindowsPlaceOnAScreenOfAnotherSize)
+{
+    Rect available {};
+    ASSERT_EQ(GetAvailableWindowPositioningBounds(GetMainDevice(), &available), noErr);
+    // The file was written on a screen narrower and shorter than this one, at the same corner.
+    const Rect design { available.top, available.left, static_cast<SInt16>(available.bottom - 200),
+        static_cast<SInt16>(available.right - 256) };
+    const auto structure = [&](SInt32 inSprings) {
+        char keys[256];
+        std::snprintf(keys, sizeof keys,
+            R"(<string name="ScreenRectAtEncodeTime">%d %d %d %d</string><int name="WindowRods">%d</int>)", design.top,
+            design.left, design.bottom, design.right, int(inSprings));
+        const WindowRef window = Build(OpenWindow("", keys));
+        Rect bounds {};
+        GetWindowBounds(window, kWindowStructureRgn, &bounds);
+        return bounds;
+    };
+    const Rect unmoved = structure(0);
+    const auto centre = [](SInt32 inLeading, SInt32 inTrailing) { return (inLeading + inTrailing) / 2; };
+
+    const Rect proportional = structure(0x2 | 0x1);
+    const float designShare =
+        float(centre(unmoved.left, unmoved.right) - design.left) / float(design.right - design.left);
+    const float share =
+        float(centre(proportional.left, proportional.right) - available.left) / float(available.right - available.left);
+    EXPECT_NEAR(share, designShare, 0.01f);
+    EXPECT_EQ(proportional.right - proportional.left, unmoved.right - unmoved.left);
+    EXPECT_EQ(proportional.top, unmoved.top) << "the other axis stays";
+
+    const Rect fromTheRight = structure(0x2);
+    EXPECT_EQ(available.right - fromTheRight.right, design.right - unmoved.right);
+    EXPECT_EQ(fromTheRight.right - fromTheRight.left, unmoved.right - unmoved.left);
+
+    const Rect fromTheBottom = structure(0x8);
+    EXPECT_EQ(available.bottom - fromTheBottom.bottom, design.bottom - unmoved.bottom);
+    EXPECT_EQ(fromTheBottom.left, unmoved.left);
+}
+
+TEST_F(WindowObjectTest, TheHelpTagOfTheFileCoversTheWindow)
+{
+    const struct {
+        const char* keys;
+        HMContentType first, second;
+        HMTagDisplaySide side;
+    } cases[] = {
+        { R"(<string name="helpTagText">Tip</string><int name="helpTagDisplaySide">3</int>)", kHMKyStringContent,
+            kHMNoContent, 3 },
+        { R"(<string name="helpTagExtendedText">More</string>)", kHMNoContent, kHMKyStringContent, 0 },
+    };
+    for (const auto& c : cases) {
+        HMHelpContentRec help {};
+        ASSERT_EQ(HMGetWindowHelpContent(Build(OpenWindow("", c.keys)), &help), noErr) << c.keys;
+        EXPECT_EQ(help.version, kHMHelpVersion);
+        EXPECT_EQ(help.tagSide, c.side) << c.keys;
+        EXPECT_EQ(HMContentType { help.content[kHMMinimumContentIndex].contentType }, c.first) << c.keys;
+        EXPECT_EQ(HMContentType { help.content[kHMMaximumContentIndex].contentType }, c.second) << c.keys;
+        const Rect everywhere {};
+        EXPECT_EQ(help.absHotRect, everywhere);
+    }
+    HMHelpContentRec none {};
+    EXPECT_NE(HMGetWindowHelpContent(Build(OpenWindow("")), &none), noErr) << "a file without a tag sets none";
+}
+
 TEST_F(WindowObjectTest, WindowPositionWinsOverSprings)
 {
     const WindowRef window = Build(Open(R"(<string>W</string><object class="FwTalvinWindow">
