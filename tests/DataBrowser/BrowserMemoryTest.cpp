@@ -412,3 +412,38 @@ TEST(BrowserMemoryTest, AColumnPathThatMemoryRunsOutForLeavesThePathAsItWas)
     for (const auto& c : cases)
         ExpectEachFailureLeavesTheStateOrAWholeResult(c.what, { setUp, c.call, state, [&] { DisposeWindow(window); } });
 }
+
+namespace {
+
+int gTargetChanges = 0;
+
+void CountTargetChanges(ControlRef, DataBrowserItemID, DataBrowserItemNotification inMessage, void*)
+{
+    gTargetChanges += inMessage == kTargetChangedNotification;
+}
+
+}
+
+// A switch of view style that memory runs out for answers its failure, and the browser goes on telling the client
+// of every change of target, in whichever style it was left.
+TEST(BrowserMemoryTest, AViewStyleThatMemoryRunsOutForLeavesTargetChangesHeard)
+{
+    constexpr DataBrowserItemID kTop[] = { 1, 2, 3 };
+    FailingAllocations::LoadTheUnwinder();
+    SweepFailingAllocations("SetDataBrowserViewStyle", kMostAllowed, [&](FailingRun& ioRun) {
+        const WindowRef window = NewWindow();
+        const ControlRef browser = NewBrowser(window, kDataBrowserListView, &CountTargetChanges);
+        ASSERT_EQ(AddDataBrowserItems(browser, kDataBrowserRootContainer, std::size(kTop), kTop, 0), noErr);
+        ASSERT_EQ(SetDataBrowserTarget(browser, kTop[0]), noErr);
+        const OSStatus status = ioRun.During([&] { return SetDataBrowserViewStyle(browser, kDataBrowserColumnView); });
+        DataBrowserViewStyle style = kDataBrowserNoView;
+        EXPECT_EQ(GetDataBrowserViewStyle(browser, &style), noErr);
+        EXPECT_TRUE(style == kDataBrowserListView || style == kDataBrowserColumnView) << ioRun.Allowed();
+        if (status != noErr) {
+            gTargetChanges = 0;
+            EXPECT_EQ(SetDataBrowserTarget(browser, kTop[1]), noErr) << ioRun.Allowed();
+            EXPECT_EQ(gTargetChanges, 1) << "after a failure with allocation " << ioRun.Allowed() << " refused";
+        }
+        DisposeWindow(window);
+    });
+}

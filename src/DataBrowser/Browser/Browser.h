@@ -279,7 +279,8 @@ public:
     // The browser's own operations.
     DataBrowserViewStyle ViewStyle() const override;
     OSStatus ViewStyle(DataBrowserViewStyle inStyle);
-    /// Installs a view in place of the current one, closing the old one's containers and keeping the target.
+    /// Installs a view in place of the current one, closing the old one's containers and keeping the target. The
+    /// browser owns the view from the call on, and deletes it when it cannot be installed.
     OSStatus ReplaceView(TBrowserView* inView, BrowserItemID inTarget);
     OSStatus Close(BrowserItemID inContainer) override;
     OSStatus Open(BrowserItemID inContainer);

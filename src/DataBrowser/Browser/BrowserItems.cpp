@@ -16,6 +16,8 @@
 #include <Plexa/InputState.h>
 #include <Plexa/Windows.h>
 
+#include <memory>
+
 namespace {
 
 constexpr DataBrowserViewStyle kListViewStyle = kDataBrowserListView;
@@ -96,12 +98,16 @@ OSStatus TBrowser::ViewStyle(DataBrowserViewStyle inStyle)
 
 OSStatus TBrowser::ReplaceView(TBrowserView* inView, BrowserItemID inTarget)
 {
+    // Memory may run out on the way: the new view is ours to delete until it is installed, and the client hears of
+    // target changes again whatever happens.
+    std::unique_ptr<TBrowserView> view(inView);
     HideTargetNotifications(true);
+    const ScopeExit hearTargets([this] { HideTargetNotifications(false); });
     // The cache stays open to the end, so that a target change is told before the selection change.
     const CacheSelectionNotifications cache(this, ViewStyle() == kColumnViewStyle);
     if (fBrowserView != nullptr)
         Close(Root());
-    fBrowserView = inView;
+    fBrowserView = view.release();
     SendMessage(kDataBrowserViewInstalledMsg, nullptr);
     const OSStatus status = Target(inTarget);
     HideTargetNotifications(false);
