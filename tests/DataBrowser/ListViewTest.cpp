@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <string>
@@ -169,6 +170,29 @@ TEST_F(ListViewTest, RowsFollowTheItemsAndTheRowHeightFollowsTheFont)
     DataBrowserItemID item = 0;
     EXPECT_EQ(GetDataBrowserTableViewItemID(fBrowser, 2, &item), noErr);
     EXPECT_EQ(item, 3u);
+}
+
+// The best size is the content's with the scroll bars and the frame, and stops at what 16 bits hold.
+TEST_F(ListViewTest, TheBestSizeFollowsTheRowsAndStopsAtTheSixteenBitLimit)
+{
+    const auto bestHeight = [&] {
+        ControlCalcSizeRec best { -1, -1, -1 };
+        EXPECT_EQ(SendControlMessage(fBrowser, kControlMsgCalcBestRect, &best), 0);
+        EXPECT_EQ(best.baseLine, 0);
+        EXPECT_GT(best.width, 0);
+        return SInt32 { best.height };
+    };
+    UInt16 rowHeight = 0;
+    ASSERT_EQ(GetDataBrowserTableViewRowHeight(fBrowser, &rowHeight), noErr);
+    AddNames(3);
+    const SInt32 three = bestHeight();
+    const DataBrowserItemID fourth = 4;
+    ASSERT_EQ(AddDataBrowserItems(fBrowser, kDataBrowserRootContainer, 1, &fourth, 0), noErr);
+    EXPECT_EQ(bestHeight(), three + rowHeight);
+    std::vector<DataBrowserItemID> more(3000);
+    std::iota(more.begin(), more.end(), 5);
+    ASSERT_EQ(AddDataBrowserItems(fBrowser, kDataBrowserRootContainer, UInt32(more.size()), more.data(), 0), noErr);
+    EXPECT_EQ(bestHeight(), 32767);
 }
 
 TEST_F(ListViewTest, TableTagsAnswerTheirErrors)

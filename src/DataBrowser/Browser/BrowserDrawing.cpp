@@ -3,6 +3,7 @@
 #include "DataBrowser/Browser/Browser.h"
 
 #include "Accessibility/NotificationRegistry.h"
+#include "DataBrowser/Core/Geometry32.h"
 #include "DataBrowser/Core/ItemData.h"
 #include "DataBrowser/Core/RenderContext.h"
 #include "DataBrowser/View/BrowserView.h"
@@ -122,9 +123,10 @@ OSStatus TBrowser::CalcBestRect(ControlCalcSizeRec& ioSize) const
         return noErr;
     Rect best {};
     fBrowserView->CalcBounds(kBrowserViewWholeContentPart, best);
-    const SInt16 frame = HasFrame() ? static_cast<SInt16>(FrameBoxSize()) : SInt16 { 0 };
-    ioSize.width = static_cast<SInt16>(RectWidth(best) + frame);
-    ioSize.height = static_cast<SInt16>(RectHeight(best) + frame);
+    const SInt32 frame = HasFrame() ? FrameBoxSize() : 0;
+    // The content is already cut at what 16 bits hold: the frame added to it must not turn it negative.
+    ioSize.width = static_cast<SInt16>(std::min(RectWidth(best) + frame, kMax16BitCoordinate));
+    ioSize.height = static_cast<SInt16>(std::min(RectHeight(best) + frame, kMax16BitCoordinate));
     return noErr;
 }
 
