@@ -20,6 +20,15 @@ std::string Radios(const std::string& inKeys)
         + inKeys + "</object>";
 }
 
+/// The menu of a button: so many items, each checked.
+std::string CheckedItems(int inItems)
+{
+    std::string items;
+    for (int item = 1; item <= inItems; ++item)
+        items += R"(<object class="FwTalvinMenuItem"><boolean name="checked">true</boolean></object>)";
+    return R"(<object name="menu" class="FwTalvinMenu"><array name="items" count="9">)" + items + "</array></object>";
+}
+
 }
 
 TEST_F(ControlKindTest, ButtonTypesMakeTheWindowsDefaultAndCancelButtons)
@@ -86,6 +95,132 @@ TEST_F(ControlKindTest, RadioGroupsSelectDownTheColumnsAndSizeTheirButtons)
     }
     EXPECT_TRUE(Subviews(Single(Radios(R"(<int name="numRows">33</int><int name="numCols">32</int>)"))).empty());
     EXPECT_TRUE(Subviews(Single(Radios(R"(<int name="numRows">-2</int>)"))).empty());
+}
+
+TEST_F(ControlKindTest, BevelButtonsTakeTheirLookAndTheirMenusValue)
+{
+    const ControlRef plain = Single(R"(<object class="FwTalvinBevelButton"><string name="bounds">10 10 50 90</string>
+        </object>)");
+    ControlButtonContentInfo content {};
+    ASSERT_EQ(GetBevelButtonContentInfo(plain, &content), noErr);
+    EXPECT_EQ(content.contentType, kControlContentCIconRes);
+    EXPECT_EQ(content.u.resID, 1);
+    EXPECT_EQ(DataOf<ControlButtonTextAlignment>(plain, kControlBevelButtonTextAlignTag), 1);
+    EXPECT_EQ(DataOf<ThemeButtonKind>(
+                  Single(R"(<object class="FwTalvinBevelButton"><boolean name="rounded">true</boolean></object>)"),
+                  kControlBevelButtonKindTag),
+        kThemeRoundedBevelButton);
+
+    // The menu's item 0 of a command menu is stored by the button as its first item.
+    const struct {
+        const char* keys;
+        MenuItemIndex selected;
+        SInt16 value;
+        bool markCleared;
+    } menus[] = {
+        { "", 1, 1, true },
+        { R"(<int name="selectedItem">5</int>)", 5, 5, true },
+        { R"(<int name="selectedItem">5</int><int name="menuBehavior">16384</int>)", 5, 5, false },
+        { R"(<int name="selectedItem">5</int><int name="menuBehavior">8192</int>)", 5, 1, true },
+    };
+    for (const auto& c : menus) {
+        const ControlRef button =
+            Single(std::string(R"(<object class="FwTalvinBevelButton">)") + c.keys + CheckedItems(5) + "</object>");
+        SInt16 value = -1;
+        ASSERT_EQ(GetBevelButtonMenuValue(button, &value), noErr) << c.keys;
+        EXPECT_EQ(value, c.value) << c.keys;
+        MenuRef menu = nullptr;
+        ASSERT_EQ(GetBevelButtonMenuHandle(button, &menu), noErr) << c.keys;
+        ASSERT_EQ(CountMenuItems(menu), 5) << c.keys;
+        SInt16 mark = 0;
+        GetItemMark(menu, c.selected, &mark);
+        EXPECT_EQ(mark == 0, c.markCleared) << c.keys;
+    }
+}
+
+TEST_F(ControlKindTest, DisclosureControlsStartOpenOnlyWhenTheFileSaysSo)
+{
+    const struct {
+        const char* object;
+        OSType kind;
+        SInt32 value;
+    } cases[] = {
+        { R"(<object class="FwTalvinTriangle"/>)", kControlKindDisclosureTriangle, 0 },
+        { R"(<object class="FwTalvinTriangle"><boolean name="collapsed">false</boolean></object>)",
+            kControlKindDisclosureTriangle, 1 },
+        { R"(<object class="FwTalvinDisclosureButton"/>)", kControlKindDisclosureButton, 0 },
+        { R"(<object class="FwTalvinDisclosureButton"><boolean name="value">true</boolean></object>)",
+            kControlKindDisclosureButton, 1 },
+    };
+    for (const auto& c : cases) {
+        const ControlRef view = Single(c.object);
+        ControlKind kind {};
+        GetControlKind(view, &kind);
+        EXPECT_EQ(kind.kind, c.kind) << c.object;
+        EXPECT_EQ(GetControl32BitValue(view), c.value) << c.object;
+    }
+}
+
+TEST_F(ControlKindTest, ValueIndicatorsAndPlainViewsTakeTheirRanges)
+{
+    const auto view = [&](const std::string& inClass, const std::string& inKeys) {
+        return Single(
+            R"(<object class=")" + inClass + R"("><string name="bounds">10 10 30 110</string>)" + inKeys + "</object>");
+    };
+    const struct {
+        const char* objectClass;
+        const char* keys;
+        OSType kind;
+        SInt32 value, minimum, maximum;
+    } cases[] = {
+        { "FwTalvinLittleArrows", R"(<int name="initialValue">5</int><int name="minimumValue">1</int>
+            <int name="maximumValue">9</int>)",
+            kControlKindLittleArrows, 5, 1, 9 },
+        { "FwTalvinScrollBar", R"(<int name="initialValue">4</int><int name="maximumValue">40</int>)",
+            kControlKindScrollBar, 4, 0, 40 },
+        { "FwTalvinRelevanceBar", R"(<int name="initialValue">30</int>)", kControlKindRelevanceBar, 30, 0, 100 },
+        { "FwTalvinSlider", R"(<int name="initialValue">-3</int><int name="minimumValue">-10</int>
+            <int name="maximumValue">10</int>)",
+            kControlKindSlider, -3, -10, 10 },
+        { "FwTalvinProgressBar", R"(<boolean name="indeterminate">false</boolean><int name="initialValue">7</int>)",
+            kControlKindProgressBar, 7, 0, 100 },
+        { "FwTalvinPlacard", "", kControlKindPlacard, 0, 0, 0 },
+        { "FwTalvinSeparator", "", kControlKindSeparator, 0, 0, 0 },
+        { "FwTalvinPopupArrow", R"(<int name="orientation">3</int>)", kControlKindPopupArrow, 0, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        const ControlRef made = view(c.objectClass, c.keys);
+        ControlKind kind {};
+        GetControlKind(made, &kind);
+        EXPECT_EQ(kind.kind, c.kind) << c.objectClass;
+        EXPECT_EQ(GetControl32BitValue(made), c.value) << c.objectClass;
+        EXPECT_EQ(GetControl32BitMinimum(made), c.minimum) << c.objectClass;
+        EXPECT_EQ(GetControl32BitMaximum(made), c.maximum) << c.objectClass;
+    }
+    EXPECT_EQ(DataOf<SInt32>(view("FwTalvinLittleArrows", R"(<int name="increment">3</int>)"),
+                  kControlLittleArrowsIncrementValueTag),
+        3);
+    EXPECT_EQ(GetControlViewSize(view("FwTalvinScrollBar", R"(<int name="viewSize">20</int>)")), 20);
+    EXPECT_FALSE(DataOf<Boolean>(view("FwTalvinProgressBar", R"(<boolean name="indeterminate">false</boolean>)"),
+        kControlProgressBarIndeterminateTag));
+}
+
+TEST_F(ControlKindTest, RadioButtonsStandInTheGroupsOwnCoordinatesOnlyInACompositingWindow)
+{
+    const std::string group = R"(<object class="FwTalvinRadioGroup"><string name="bounds">20 30 120 230</string>
+        <int name="controlSize">1</int><array name="radioTitles" count="2"><array count="1"><string>a</string></array>
+        <array count="1"><string>b</string></array></array></object>)";
+    for (const bool compositing : { false, true }) {
+        const std::string keys = compositing ? R"(<boolean name="compositing">true</boolean>)" : "";
+        const auto buttons = Subviews(Views(Build(OpenWindow(group, keys))).at(0));
+        ASSERT_EQ(buttons.size(), 2u) << compositing;
+        const Rect first = BoundsOf(buttons[0]), second = BoundsOf(buttons[1]);
+        const Point corner = compositing ? Point { 0, 0 } : Point { 20, 30 };
+        EXPECT_EQ(first.top, corner.v) << compositing;
+        EXPECT_EQ(first.left, corner.h) << compositing;
+        EXPECT_EQ(first.bottom - first.top, 15) << "a small button";
+        EXPECT_EQ(second.top - first.top, 18) << "a small group's buttons lie three pixels apart";
+    }
 }
 
 TEST_F(ControlKindTest, IndicatorsTakeTheirOwnSizes)
