@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -309,6 +310,21 @@ TEST_F(BrowserShellTest, AnInvalidControlIsRefusedAndNothingIsWritten)
     EXPECT_FALSE(IsDataBrowserItemSelected(stale, 1));
     const DataBrowserItemID items[] = { 1 };
     EXPECT_EQ(AddDataBrowserItems(stale, kDataBrowserRootContainer, 1, items, 0), kInvalidViewErr);
+
+    // The calls that reach the browser object itself refuse it as no browser, and say so.
+    DataBrowserAttributes attributes = 0;
+    Float32 value = 0;
+    const std::function<OSStatus()> direct[] = {
+        [&] { return DataBrowserChangeAttributes(stale, 1, 0); },
+        [&] { return DataBrowserGetAttributes(stale, &attributes); },
+        [&] { return DataBrowserSetMetric(stale, kBrowserMetricContentInset, false, 2); },
+        [&] { return DataBrowserGetMetric(stale, kBrowserMetricContentInset, nullptr, &value); },
+    };
+    for (const auto& call : direct) {
+        const ReportLog reports;
+        EXPECT_EQ(call(), paramErr);
+        EXPECT_TRUE(reports.HasLabel("NotADataBrowserControl"));
+    }
 }
 
 TEST_F(BrowserShellTest, CallbacksOfAnotherVersionOrSizeAreRefusedAndTheOldOnesStay)

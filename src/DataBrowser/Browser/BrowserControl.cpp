@@ -66,8 +66,7 @@ TBrowser* BrowserObject(ControlRef inBrowser)
 template<typename Operation>
 OSStatus WithBrowserObject(ControlRef inBrowser, Operation inOperation)
 {
-    if (!IsValidControlHandle(inBrowser))
-        return paramErr;
+    // The class is asked of any reference, so that one that is no control at all is reported as no browser too.
     TBrowser* browser = BrowserObject(inBrowser);
     if (browser == nullptr)
         return paramErr;
