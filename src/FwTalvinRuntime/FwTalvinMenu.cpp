@@ -3,6 +3,7 @@
 #include "FwTalvinRuntime/FwTalvinMenu.h"
 
 #include "FwTalvinRuntime/FwHelpTag.h"
+#include "Menus/Source/MenuExtensions.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
@@ -58,6 +59,30 @@ enum : UInt32 {
 OSStatus Applied(OSStatus inStatus)
 {
     return inStatus == memFullErr ? memFullErr : noErr;
+}
+
+/// The key that a menu item is given for a character: the menu's own special keys as they are, which it shows as
+/// glyphs, and any other character as its byte in the application's encoding. A character of no one-byte form there
+/// is no key: the menu keeps a command character in one byte, where its low byte alone would stand for another key or
+/// for one of the menu's own codes.
+OSStatus CommandKeyOf(UniChar inCharacter, std::optional<UniChar>& outKey)
+{
+    outKey = std::nullopt;
+    if (inCharacter > UINT8_MAX && GetGlyphFromUnichar(inCharacter) != kMenuNullGlyph) {
+        outKey = inCharacter;
+        return noErr;
+    }
+    const auto character = Adopted(KyStringCreateWithCharacters(nullptr, &inCharacter, 1));
+    if (character == nullptr)
+        return memFullErr;
+    UInt8 byte = 0;
+    KyIndex used = 0;
+    if (KyStringGetBytes(
+            character, WholeRange(character), GetApplicationTextEncoding(), 0, false, &byte, sizeof(byte), &used)
+            == 1
+        && used == sizeof(byte))
+        outKey = byte;
+    return noErr;
 }
 
 OptionBits DecodeFlags(FwXDecoderRef inDecoder, std::span<const Flag> inFlags)
@@ -173,10 +198,12 @@ OSStatus FwTalvinMenuItem::SetKey(MenuRef ioMenu, MenuItemIndex inItem) const
     if (text == nullptr)
         return memFullErr;
     KyStringUppercase(text, Adopted(KyLocaleCopyCurrent()));
-    UniChar key = KyStringGetCharacterAtIndex(text, 0);
-    if (key <= UINT8_MAX)
-        key = static_cast<UInt8>(ToStdString(text, GetApplicationTextEncoding())[0]);
-    PX_PROPAGATE(Applied(SetMenuItemCommandKey(ioMenu, inItem, false, key)));
+    std::optional<UniChar> key;
+    PX_PROPAGATE(CommandKeyOf(KyStringGetCharacterAtIndex(text, 0), key));
+    if (!key)
+        return (fAttributes & kMenuItemAttrDynamic) ? Applied(SetMenuItemModifiers(ioMenu, inItem, GetModifiers()))
+                                                    : OSStatus { noErr };
+    PX_PROPAGATE(Applied(SetMenuItemCommandKey(ioMenu, inItem, false, *key)));
     return Applied(
         SetMenuItemModifiers(ioMenu, inItem, (isUpperCase ? kMenuShiftModifier : kMenuNoModifiers) | GetModifiers()));
 }

@@ -50,6 +50,9 @@ TEST_F(MenuObjectTest, KeyEquivalentsTakeShiftFromAnUpperCaseLetterAndTheOtherMo
     const Case cases[] = {
         { R"(<string name="keyEquivalent">q</string>)", 'Q', kMenuNoModifiers },
         { R"(<string name="keyEquivalent">Q</string>)", 'Q', kMenuShiftModifier },
+        // A letter becomes its byte in the application's encoding.
+        { R"(<string name="keyEquivalent">é</string>)", 0x83, kMenuNoModifiers },
+        { R"(<string name="keyEquivalent">É</string>)", 0x83, kMenuShiftModifier },
         { R"(<string name="keyEquivalent">q</string><int name="keyEquivalentModifier">524288</int>)", 'Q',
             kMenuOptionModifier | kMenuNoCommandModifier },
         { R"(<string name="keyEquivalent">Q</string><int name="keyEquivalentModifier">1441792</int>)", 'Q',
@@ -67,6 +70,37 @@ TEST_F(MenuObjectTest, KeyEquivalentsTakeShiftFromAnUpperCaseLetterAndTheOtherMo
         UInt8 modifiers = 0xFF;
         GetMenuItemModifiers(menu, 1, &modifiers);
         EXPECT_EQ(modifiers, test.modifiers) << test.keys;
+    }
+}
+
+TEST_F(MenuObjectTest, AKeyThatTheMenuCannotHoldIsLeftOutAndASpecialKeyShowsItsGlyph)
+{
+    const struct {
+        const char* key;
+        UInt16 command;
+        SInt16 glyph;
+    } cases[] = {
+        { "€", 0xDB, kMenuNullGlyph },
+        // The low byte of a Cyrillic capital el is the code of an item with a submenu.
+        { "л", 0, kMenuNullGlyph },
+        { "ж", 0, kMenuNullGlyph },
+        { "\uF704", 0, kMenuF1Glyph },
+        { "\u2190", 0, kMenuLeftArrowGlyph },
+    };
+    for (const auto& c : cases) {
+        const Ref<MenuRef> menu = MenuOf(Open(Menu("",
+            { Item(std::string(R"(<boolean name="checked">true</boolean><string name="keyEquivalent">)") + c.key
+                + "</string>") })));
+        ASSERT_NE(menu, nullptr) << c.key;
+        CharParameter command = -1;
+        GetItemCmd(menu, 1, &command);
+        EXPECT_EQ(command, c.command) << c.key;
+        SInt16 glyph = -1;
+        GetMenuItemKeyGlyph(menu, 1, &glyph);
+        EXPECT_EQ(glyph, c.glyph) << c.key;
+        MenuID submenu = -1;
+        GetMenuItemHierarchicalID(menu, 1, &submenu);
+        EXPECT_EQ(submenu, 0) << c.key << ": the item keeps no submenu";
     }
 }
 
