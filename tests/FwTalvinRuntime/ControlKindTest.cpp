@@ -2,6 +2,7 @@
 
 #include "DesignFileFixture.h"
 #include "Support/ReportLog.h"
+#include "ToolboxUtils/Drawing/IconReference.h"
 
 using ControlKindTest = DesignFileFixture;
 
@@ -64,6 +65,36 @@ TEST_F(ControlKindTest, PopupButtonsNeedAMenuAndClampTheirSelection)
         EXPECT_EQ(GetControlMaximum(popup), 3);
         EXPECT_EQ(GetControlValue(popup), c.value) << c.selected;
     }
+}
+
+TEST_F(ControlKindTest, ASmallPopupButtonAndItsMenuTakeTheSmallSystemFont)
+{
+    SInt16 smallSize = 0;
+    Style face = 0;
+    ASSERT_EQ(GetThemeFont(kThemeSmallSystemFont, smRoman, nullptr, &smallSize, &face), noErr);
+    const auto menuFontSize = [](ControlRef inPopup) {
+        SInt16 font = 0;
+        UInt16 size = 0;
+        GetMenuFont(DataOf<MenuRef>(inPopup, kControlPopupButtonMenuRefTag), &font, &size);
+        return size;
+    };
+    const ControlRef normal = Single(R"(<object class="FwTalvinPopupButton">)" + kThreeItems + "</object>");
+    const ControlRef small =
+        Single(R"(<object class="FwTalvinPopupButton"><int name="controlSize">1</int>)" + kThreeItems + "</object>");
+    EXPECT_EQ(DataOf<ControlFontStyleRec>(small, kControlFontStyleTag).font, kControlFontSmallSystemFont);
+    EXPECT_EQ(menuFontSize(small), UInt16(smallSize));
+    EXPECT_NE(menuFontSize(normal), UInt16(smallSize)) << "a normal pop-up leaves its menu's font alone";
+}
+
+TEST_F(ControlKindTest, RoundButtonsShowTheSystemIconOfTheirCodes)
+{
+    const ControlRef button = Single(R"(<object class="FwTalvinRoundButton"><string name="bounds">10 10 35 35</string>
+        <int name="contentType">132</int></object>)");
+    Ref<IconRef> caution;
+    ASSERT_EQ(GetIconRef(kOnSystemDisk, kSystemIconsCreator, kAlertCautionIcon, caution.Out()), noErr);
+    const auto content = DataOf<ControlButtonContentInfo>(button, kControlContentTag);
+    EXPECT_EQ(content.contentType, kControlContentIconRef);
+    EXPECT_EQ(content.u.iconRef, caution.Get());
 }
 
 TEST_F(ControlKindTest, RadioGroupsSelectDownTheColumnsAndSizeTheirButtons)
