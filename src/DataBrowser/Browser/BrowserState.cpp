@@ -30,7 +30,6 @@ namespace {
 /// Frame and content move together, so the frame's one-pixel edges are repainted after a move.
 constexpr SInt16 kFrameEdge = 1;
 constexpr ControlDefProcMessage kBrowserFontChangedMessage = kDataBrowserViewInstalledMsg;
-constexpr OptionBits kScrollInvalidatesUncovered = 1;
 
 SInt32 ThemeMetricValue(ThemeMetric inMetric)
 {
@@ -216,7 +215,8 @@ void IBrowser::ScrollRect(const Rect& inBounds, SInt16 inHPixels, SInt16 inVPixe
     PxRect viewBounds {};
     PxViewGetBounds(ViewOf(fControl), &viewBounds);
     const PxRect area = DwRectIntersection(ToPxRect(inBounds), viewBounds);
-    _PxViewScrollRectWithOptions(ViewOf(fControl), &area, inHPixels, inVPixels, kScrollInvalidatesUncovered);
+    // The view system paints what the move uncovers, and what already needed display moves with the pixels.
+    _PxViewScrollRectWithOptions(ViewOf(fControl), &area, inHPixels, inVPixels, kScrollRectOptionMoveInvalidArea);
     if (!HasFrame())
         return;
     Rect frame {};
