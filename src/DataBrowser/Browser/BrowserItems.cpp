@@ -22,12 +22,10 @@ namespace {
 
 constexpr DataBrowserViewStyle kListViewStyle = kDataBrowserListView;
 constexpr DataBrowserViewStyle kColumnViewStyle = kDataBrowserColumnView;
-constexpr EventTime kTicksPerSecond = 60;
-
 /// The double-click time as a timer delay.
 EventTimerInterval DoubleClickDelay()
 {
-    return static_cast<EventTime>(GetDblTime()) / kTicksPerSecond;
+    return TicksToEventTime(GetDblTime());
 }
 
 bool IsContentNotification(UInt32 inMessage)
