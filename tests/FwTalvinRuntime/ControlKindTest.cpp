@@ -52,6 +52,23 @@ TEST_F(ControlKindTest, ButtonTypesMakeTheWindowsDefaultAndCancelButtons)
     EXPECT_EQ(ToStdString(title), "OK");
 }
 
+TEST_F(ControlKindTest, APushButtonWithAContentTypeShowsItsIconWhereTheFileSays)
+{
+    const auto alignment = [&](const std::string& inKeys) {
+        const ControlRef button =
+            Single(R"(<object class="FwTalvinButton"><string name="title">Go</string>)" + inKeys + "</object>");
+        ControlPushButtonIconAlignment where = 0;
+        const OSStatus status =
+            GetControlData(button, kControlNoPart, kControlPushButtonIconAlignmentTag, sizeof(where), &where, nullptr);
+        return status == noErr ? where : ControlPushButtonIconAlignment { 0 };
+    };
+    EXPECT_EQ(alignment(R"(<int name="contentType">2</int><int name="contentResID">128</int>)"),
+        kControlPushButtonIconOnLeft);
+    EXPECT_EQ(alignment(R"(<int name="contentType">2</int><int name="contentResID">128</int>
+        <int name="iconPosition">7</int>)"),
+        kControlPushButtonIconOnRight);
+}
+
 TEST_F(ControlKindTest, PopupButtonsNeedAMenuAndClampTheirSelection)
 {
     EXPECT_TRUE(Views(Build(OpenWindow(R"(<object class="FwTalvinPopupButton"/>)"))).empty());
@@ -445,6 +462,10 @@ TEST_F(ControlKindTest, ImageAndScrollViewsTakeTheirFramesAndLooks)
         <boolean name="allowGrowBox">TRUE</boolean></object>)");
     EXPECT_TRUE(PxScrollViewGetAllowGrow(scroll));
     EXPECT_FALSE(PxScrollViewGetScrollBarAutoHide(scroll));
+    const ControlRef hiding = Single(R"(<object class="FwTalvinScrollView"><string name="viewFrame">0 0 200 100</string>
+        <boolean name="autoHideScrollBars">TRUE</boolean></object>)");
+    EXPECT_TRUE(PxScrollViewGetScrollBarAutoHide(hiding));
+    EXPECT_FALSE(PxScrollViewGetAllowGrow(hiding));
     EXPECT_TRUE(Views(Build(OpenWindow(R"(<object class="FwTalvinScrollView">
         <boolean name="scrollVertically">FALSE</boolean><boolean name="scrollHorizontally">FALSE</boolean>
         </object>)")))
