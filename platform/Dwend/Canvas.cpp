@@ -2,6 +2,9 @@
 
 #include "Dwend/Canvas.h"
 
+#include "Dwend/RasterComposite.h"
+#include "Dwend/RasterSource.h"
+
 #include <array>
 #include <cstring>
 #include <optional>
@@ -114,12 +117,12 @@ cairo_t* Canvas::Prepare(const Clip& inClip)
     return fCairo;
 }
 
-CairoPattern Canvas::CreateSource() const
+SurfaceSource Canvas::CreateSource() const
 {
-    CairoPattern source(cairo_pattern_create_for_surface(ViewOf(*fSurface, fHasAlpha)));
-    const Matrix toPixels = Translation(-Bounds().left, -Bounds().top);
-    cairo_pattern_set_matrix(source, &toPixels);
-    return source;
+    return { .pixels = fSurface,
+        .hasAlpha = fHasAlpha,
+        .toPixels = Translation(-Bounds().left, -Bounds().top),
+        .filter = Filter::kNearest };
 }
 
 void Canvas::Replace(const Clip& inClip, const PixelBox& inArea, UInt32 inPixel)
@@ -142,6 +145,28 @@ void Canvas::Composite(const Clip& inClip, const ColourPixels& inSource, int inS
     CompositeRows(
         inClip, inSource.box.Offset(inShiftX, inShiftY).Intersection(Bounds()),
         [&](int inX, int inY) { return inSource.At(inX - inShiftX, inY - inShiftY); }, inAlpha);
+}
+
+void Canvas::Composite(
+    const Clip& inClip, const PixelBox& inArea, DwCompositeOperation inOperation, const SurfaceSource& inSource)
+{
+    std::vector<UInt32> fetched;
+    inClip.ForEachBox(inArea.Intersection(Bounds()), [&](const PixelBox& inBox) {
+        fetched.resize(size_t(inBox.Width()));
+        for (int y = inBox.top; y < inBox.bottom; ++y) {
+            inSource.Fetch(inBox.left, y, fetched);
+            CompositeRow(inOperation, std::span(At(inBox.left, y), fetched.size()), fetched.data(), nullptr);
+        }
+    });
+}
+
+void Canvas::Composite(const Clip& inClip, const Coverage& inCoverage, DwCompositeOperation inOperation, UInt32 inPixel)
+{
+    inClip.ForEachBox(inCoverage.box.Intersection(Bounds()), [&](const PixelBox& inBox) {
+        for (int y = inBox.top; y < inBox.bottom; ++y)
+            CompositeSolidRow(inOperation, std::span(At(inBox.left, y), size_t(inBox.Width())), inPixel,
+                inCoverage.At(inBox.left, y));
+    });
 }
 
 template<typename SourceAt>

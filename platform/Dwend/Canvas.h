@@ -3,16 +3,30 @@
 
 #include "Dwend/Clip.h"
 
+#include <Platform/DwContext.h>
+
 namespace Dwend {
+
+struct SurfaceSource;
 
 /// One byte of coverage for each pixel of a box. Rows are padded to whole words, as cairo needs.
 struct Coverage {
+    static constexpr int kRowAlignment = sizeof(UInt32);
+
     Coverage() = default;
     explicit Coverage(const PixelBox& inBox)
         : box(inBox)
-        , rowBytes(cairo_format_stride_for_width(CAIRO_FORMAT_A8, inBox.Width()))
-        , bytes(size_t(rowBytes) * inBox.Height())
+        , rowBytes((std::max(inBox.Width(), 0) + kRowAlignment - 1) / kRowAlignment * kRowAlignment)
+        , bytes(size_t(rowBytes) * size_t(std::max(inBox.Height(), 0)))
     {
+    }
+
+    /// Every pixel of the box covered whole.
+    static Coverage Whole(const PixelBox& inBox)
+    {
+        Coverage whole(inBox);
+        std::ranges::fill(whole.bytes, UInt8(kOpaque));
+        return whole;
     }
 
     UInt8* At(int inX, int inY) { return bytes.data() + size_t(inY - box.top) * rowBytes + (inX - box.left); }
@@ -97,12 +111,17 @@ public:
     /// A cairo context in canvas space with that clip.
     cairo_t* Prepare(const Clip& inClip);
     /// The pixels as a source in canvas space.
-    CairoPattern CreateSource() const;
+    SurfaceSource CreateSource() const;
 
     /// These three write the pixels directly, so the clip must have no paths.
     void Replace(const Clip& inClip, const PixelBox& inArea, UInt32 inPixel);
     /// Paints the pixels of another canvas over these, faded by an alpha.
     void Composite(const Clip& inClip, const PixelBox& inArea, const Canvas& inSource, float inAlpha);
+    /// Puts the pixels of a source that is sampled exactly on these by an operation.
+    void Composite(
+        const Clip& inClip, const PixelBox& inArea, DwCompositeOperation inOperation, const SurfaceSource& inSource);
+    /// Puts one pixel on these by an operation through coverage.
+    void Composite(const Clip& inClip, const Coverage& inCoverage, DwCompositeOperation inOperation, UInt32 inPixel);
     /// Paints pixels in their own colours over these, moved by whole pixels and faded by an alpha.
     void Composite(const Clip& inClip, const ColourPixels& inSource, int inShiftX, int inShiftY, float inAlpha);
     /// With a tint that is kept with the coverage, rows that lie on one background are copied from it.

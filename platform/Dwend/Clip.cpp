@@ -3,6 +3,8 @@
 #include "Dwend/Clip.h"
 
 #include "Dwend/PixelRegion.h"
+#include "Dwend/RasterComposite.h"
+#include "Dwend/RasterCoverage.h"
 
 namespace Dwend {
 
@@ -14,6 +16,35 @@ bool Clip::Holds(const PixelBox& inBox) const
     size_t covered = 0;
     ForEachBox(inBox, [&](const PixelBox& inPart) { covered += size_t(inPart.Width()) * inPart.Height(); });
     return covered == size_t(inBox.Width()) * inBox.Height();
+}
+
+bool Clip::HasSmoothPaths() const
+{
+    for (const PathLink* link = fPaths.get(); link != nullptr; link = link->next.get()) {
+        if (!link->antialias)
+            return false;
+    }
+    return true;
+}
+
+Coverage Clip::PathCoverage(const PixelBox& inBox, const PixelBox& inReach) const
+{
+    if (!fPaths)
+        return Coverage::Whole(inBox);
+    if (inBox.IsEmpty())
+        return Coverage(inBox);
+    const PixelBox reach = inReach.Intersection(fBounds).Union(inBox);
+    const std::shared_ptr<const Coverage>& kept = fPaths->kept;
+    if (!kept || kept->box.Intersection(inBox) != inBox) {
+        Coverage coverage = CoverageOf(fPaths->path, fPaths->rule, reach);
+        for (const PathLink* link = fPaths->next.get(); link != nullptr; link = link->next.get())
+            IntersectCoverage(coverage.bytes, CoverageOf(link->path, link->rule, reach).bytes);
+        fPaths->kept = std::make_shared<const Coverage>(std::move(coverage));
+    }
+    Coverage part(inBox);
+    for (int y = inBox.top; y < inBox.bottom; ++y)
+        std::copy_n(kept->At(inBox.left, y), inBox.Width(), part.At(inBox.left, y));
+    return part;
 }
 
 void Clip::Intersect(const PixelBox& inBox)

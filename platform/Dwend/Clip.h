@@ -5,6 +5,8 @@
 
 namespace Dwend {
 
+struct Coverage;
+
 /// Copies share their parts, so saving a clip allocates nothing.
 class Clip {
 public:
@@ -39,6 +41,13 @@ public:
         return part;
     }
 
+    /// Whether every path is to be drawn with smooth edges, so that its coverage is its area's share of each pixel.
+    bool HasSmoothPaths() const;
+    /// How much of each pixel of a box the paths let through, all of them together; the boxes are not taken into
+    /// account. For a clip of smooth paths. The coverage is worked out once for all the reach that later boxes may
+    /// ask of, such as the canvas, and kept with the paths.
+    Coverage PathCoverage(const PixelBox& inBox, const PixelBox& inReach) const;
+
     /// Whether drawing is clipped nowhere inside the box.
     bool Holds(const PixelBox& inBox) const;
 
@@ -52,6 +61,8 @@ private:
         cairo_fill_rule_t rule;
         bool antialias;
         std::shared_ptr<const PathLink> next;
+        /// The coverage of this path and all those after it, once it has been asked for.
+        mutable std::shared_ptr<const Coverage> kept;
     };
 
     PixelBox fBounds = kEverywhere;

@@ -86,9 +86,9 @@ Ink DwContext::InkOf(const Color& inColor) const
 {
     Ink ink { inColor.ToRgba() };
     if (inColor.pattern)
-        ink.pattern = inColor.pattern->CreateSource(
+        ink.surface = inColor.pattern->CreateSource(
             Translation(state.patternPhase.width, state.patternPhase.height) * baseToCanvas, ink.color);
-    if (inColor.space->isPattern && !ink.pattern)
+    if (inColor.space->isPattern && !ink.HasPattern())
         ink.color.alpha = 0;
     return ink;
 }

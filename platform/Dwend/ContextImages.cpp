@@ -30,17 +30,17 @@ std::optional<Matrix> PlaceImage(const Matrix& inToCanvas, const DwRect& inRect,
         fromUnit.y0 };
 }
 
-cairo_filter_t ChooseFilter(const Matrix& inPlacement, const ImageFormat& inFormat, DwInterpolationQuality inQuality)
+Filter ChooseFilter(const Matrix& inPlacement, const ImageFormat& inFormat, DwInterpolationQuality inQuality)
 {
     const bool keepsColumns = inFormat.width == 1 || std::abs(inPlacement.xx) == 1;
     const bool keepsRows = inFormat.height == 1 || std::abs(inPlacement.yy) == 1;
     if (inQuality == kDwInterpolationNone || (KeepsAxes(inPlacement) && keepsColumns && keepsRows))
-        return CAIRO_FILTER_NEAREST;
+        return Filter::kNearest;
     const Vector scale = ScaleOf(inPlacement);
     if (scale.x >= 1 && scale.y >= 1)
-        return inFormat.shouldInterpolate || inQuality != kDwInterpolationDefault ? CAIRO_FILTER_BILINEAR
-                                                                                  : CAIRO_FILTER_NEAREST;
-    return inQuality == kDwInterpolationLow ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
+        return inFormat.shouldInterpolate || inQuality != kDwInterpolationDefault ? Filter::kBilinear
+                                                                                  : Filter::kNearest;
+    return inQuality == kDwInterpolationLow ? Filter::kBilinear : Filter::kGood;
 }
 
 void DrawImage(DwContextRef inContext, const DwRect& inRect, DwImageRef inImage, bool inTiled)
@@ -65,18 +65,18 @@ void DrawImage(DwContextRef inContext, const DwRect& inRect, DwImageRef inImage,
                                     : outline.Bounds().Enclosing();
 
     inContext->Render(bounds, [&](const Painter& inPainter) {
-        if (inImage->View() == nullptr)
+        if (!inImage->Pixels())
             return;
         const bool isStencil = DwImageIsMask(inImage);
-        const Ink ink { .pattern = CairoPattern(cairo_pattern_create_for_surface(inImage->View())) };
-        cairo_pattern_set_matrix(ink.pattern, &*toPixels);
-        cairo_pattern_set_filter(ink.pattern, ChooseFilter(*placement, format, inContext->state.interpolation));
-        cairo_pattern_set_extend(ink.pattern,
-            inTiled                       ? CAIRO_EXTEND_REPEAT
-                : isStencil && !fillsArea ? CAIRO_EXTEND_NONE
-                                          : CAIRO_EXTEND_PAD);
+        const Ink ink { .surface = SurfaceSource { .pixels = inImage->Pixels(),
+                            .hasAlpha = inImage->HasAlpha(),
+                            .toPixels = *toPixels,
+                            .filter = ChooseFilter(*placement, format, inContext->state.interpolation),
+                            .extend = inTiled             ? Extend::kRepeat
+                                : isStencil && !fillsArea ? Extend::kNone
+                                                          : Extend::kPad } };
         if (isStencil)
-            inPainter.FillMask(ink.pattern, inContext->InkOf(inContext->state.fill));
+            inPainter.FillMask(ink.Pattern(), inContext->InkOf(inContext->state.fill));
         else if (fillsArea)
             inPainter.FillBox(Box::Of(inPainter.area), ink);
         else

@@ -165,15 +165,21 @@ const std::shared_ptr<const Surface>& DwImage::Pixels()
         fPixels = Borrow(format, provider);
         if (!fPixels)
             fPixels = Convert(format, provider->bytes.data());
-        if (fPixels)
-            fView = ViewOf(*fPixels, format.space == nullptr || HasAlpha(format.alphaInfo));
     });
     return fPixels;
 }
 
+bool DwImage::HasAlpha() const
+{
+    return format.space == nullptr || Dwend::HasAlpha(format.alphaInfo);
+}
+
 cairo_surface_t* DwImage::View()
 {
-    Pixels();
+    std::call_once(fViewed, [this] {
+        if (Pixels())
+            fView = ViewOf(*fPixels, HasAlpha());
+    });
     return fView;
 }
 

@@ -56,7 +56,9 @@ struct DwImage : KyRuntimeBase {
 
     /// The provider's bytes as premultiplied words, converted on first use. Null when memory is short.
     const std::shared_ptr<const Dwend::Surface>& Pixels();
-    /// cairo's view of those pixels, or null.
+    /// Whether the pixels' top bytes are read: without, every pixel is opaque.
+    bool HasAlpha() const;
+    /// cairo's view of those pixels, made when it is first asked for; null when there are no pixels.
     cairo_surface_t* View();
 
     const Dwend::ImageFormat format;
@@ -66,6 +68,7 @@ struct DwImage : KyRuntimeBase {
 
 private:
     std::once_flag fConverted;
+    std::once_flag fViewed;
     std::shared_ptr<const Dwend::Surface> fPixels;
     Dwend::CairoSurface fView;
 };

@@ -1,6 +1,9 @@
-// Painting through cairo, or around it where whole pixels allow.
+// Painting through cairo, or around it where whole pixels and the sources allow.
 
 #include "Dwend/Painter.h"
+
+#include "Dwend/RasterComposite.h"
+#include "Dwend/RasterCoverage.h"
 
 namespace Dwend {
 
@@ -36,9 +39,9 @@ void RequireMemory(cairo_t* inCairo)
 void SetSource(cairo_t* inCairo, const Ink& inInk, float inAlpha)
 {
     const Rgba color = inInk.color.Faded(inAlpha);
-    if (!inInk.pattern)
+    if (!inInk.HasPattern())
         return cairo_set_source_rgba(inCairo, color.red, color.green, color.blue, color.alpha);
-    cairo_set_source(inCairo, inInk.pattern);
+    cairo_set_source(inCairo, inInk.Pattern());
     if (color.alpha == 1)
         return;
     cairo_push_group(inCairo);
@@ -80,12 +83,12 @@ cairo_t* Painter::Prepare() const
 void Painter::FillCurrentPath(cairo_t* inCairo, const Ink& inInk) const
 {
     const float opacity = inInk.color.alpha * alpha;
-    const bool isFadedPattern = inInk.pattern && opacity < 1;
+    const bool isFadedPattern = inInk.HasPattern() && opacity < 1;
     if (!isFadedPattern && !IsUnbounded(operation)) {
         SetSource(inCairo, inInk, alpha);
         cairo_fill(inCairo);
         // cairo must not keep a view of pixels that may go before the next call.
-        if (inInk.pattern)
+        if (inInk.HasPattern())
             cairo_set_source_rgb(inCairo, 0, 0, 0);
         return RequireMemory(inCairo);
     }
@@ -93,7 +96,7 @@ void Painter::FillCurrentPath(cairo_t* inCairo, const Ink& inInk) const
     cairo_clip(inCairo);
     // With copy and clear, cairo's alpha would mix the result with what is below instead of replacing that.
     if (isFadedPattern && operation != kDwCompositeCopy && operation != kDwCompositeClear) {
-        cairo_set_source(inCairo, inInk.pattern);
+        cairo_set_source(inCairo, inInk.Pattern());
         cairo_paint_with_alpha(inCairo, opacity);
     } else {
         SetSource(inCairo, inInk, alpha);
@@ -101,6 +104,23 @@ void Painter::FillCurrentPath(cairo_t* inCairo, const Ink& inInk) const
     }
     cairo_restore(inCairo);
     RequireMemory(inCairo);
+}
+
+bool Painter::FillsCoverageDirectly(const Ink& inInk) const
+{
+    return antialias && !inInk.HasPattern() && clip.HasSmoothPaths();
+}
+
+void Painter::FillThrough(Coverage inCoverage, const Ink& inInk) const
+{
+    if (clip.HasPaths())
+        IntersectCoverage(inCoverage.bytes, clip.PathCoverage(inCoverage.box, canvas.Bounds()).bytes);
+    canvas.Composite(clip, inCoverage, operation, SolidPixel(inInk.color.Faded(alpha)));
+}
+
+bool Painter::PaintsSurfaceDirectly(const Ink& inInk) const
+{
+    return inInk.surface && inInk.surface->IsSampledExactly() && inInk.color.alpha * alpha == 1 && !clip.HasPaths();
 }
 
 template<typename Function>
@@ -124,12 +144,16 @@ void Painter::FillBox(const Box& inBox, const Ink& inInk) const
     const PixelBox whole = inBox.Rounded().Intersection(area);
     if (isWhole && whole.IsEmpty())
         return;
-    if (isWhole && !inInk.pattern && !clip.HasPaths()) {
+    if (isWhole && !inInk.HasPattern() && !clip.HasPaths()) {
         const UInt32 pixel = operation == kDwCompositeClear ? 0 : inInk.color.Faded(alpha).Pixel();
         if (operation == kDwCompositeClear || operation == kDwCompositeCopy
             || (operation == kDwCompositeSourceOver && AlphaOf(pixel) == kOpaque))
             return canvas.Replace(clip, whole, pixel);
     }
+    if (isWhole && PaintsSurfaceDirectly(inInk))
+        return canvas.Composite(clip, whole, operation, *inInk.surface);
+    if (isWhole && FillsCoverageDirectly(inInk))
+        return FillThrough(Coverage::Whole(whole), inInk);
     if (DrawnInParts([&](const Painter& inPart) { inPart.FillBox(inBox, inInk); }))
         return;
     cairo_t* cairo = Prepare();
@@ -141,6 +165,12 @@ void Painter::Fill(const Path& inPath, cairo_fill_rule_t inRule, const Ink& inIn
 {
     if (inPath.Rectangles().size() == 1)
         return FillBox(inPath.Rectangles().front(), inInk);
+    if (FillsCoverageDirectly(inInk)) {
+        const PixelBox box = inPath.Bounds().Enclosing().Intersection(area);
+        if (!box.IsEmpty())
+            FillThrough(CoverageOf(inPath, inRule, box), inInk);
+        return;
+    }
     if (DrawnInParts([&](const Painter& inPart) { inPart.Fill(inPath, inRule, inInk); }))
         return;
     cairo_t* cairo = Prepare();
@@ -171,6 +201,13 @@ void Painter::FillCoverage(const Coverage& inCoverage, int inShiftX, int inShift
         return;
     if (BlendsDirectly(inInk))
         return canvas.BlendThrough(clip, inCoverage, inShiftX, inShiftY, inInk.color.Faded(alpha).Pixel());
+    if (FillsCoverageDirectly(inInk)) {
+        Coverage moved(box.Intersection(area));
+        for (int y = moved.box.top; y < moved.box.bottom; ++y)
+            std::copy_n(
+                inCoverage.At(moved.box.left - inShiftX, y - inShiftY), moved.box.Width(), moved.At(moved.box.left, y));
+        return FillThrough(std::move(moved), inInk);
+    }
 
     const CairoSurface view(cairo_image_surface_create_for_data(
         const_cast<UInt8*>(inCoverage.bytes.data()), CAIRO_FORMAT_A8, box.Width(), box.Height(), inCoverage.rowBytes));
@@ -196,7 +233,7 @@ void Painter::Paint(const Canvas& inDrawing) const
 {
     if (operation == kDwCompositeSourceOver && !clip.HasPaths() && canvas.HasAlpha())
         return canvas.Composite(clip, area, inDrawing, alpha);
-    FillBox(Box::Of(area), { .pattern = inDrawing.CreateSource() });
+    FillBox(Box::Of(area), { .surface = inDrawing.CreateSource() });
 }
 
 void Painter::FillMask(cairo_pattern_t* inMask, const Ink& inInk) const

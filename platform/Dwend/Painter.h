@@ -3,15 +3,27 @@
 
 #include "Dwend/Canvas.h"
 #include "Dwend/Color.h"
+#include "Dwend/RasterSource.h"
 
 #include <Platform/DwContext.h>
 
 namespace Dwend {
 
-/// What a shape is filled with: a pattern in canvas space, of which color.alpha is taken, or else the colour.
+/// What a shape is filled with: the pixels of a surface or a pattern, in canvas space, of which color.alpha is taken,
+/// or else the colour.
 struct Ink {
+    bool HasPattern() const { return surface || pattern; }
+    /// The pattern, made from the surface the first time that cairo is to draw it.
+    cairo_pattern_t* Pattern() const
+    {
+        if (!pattern && surface)
+            pattern = surface->CreatePattern();
+        return pattern;
+    }
+
     Rgba color;
-    CairoPattern pattern;
+    mutable CairoPattern pattern;
+    std::optional<SurfaceSource> surface;
 };
 
 struct Pen {
@@ -42,7 +54,7 @@ struct Painter {
     /// Whether coverage can be blended in that ink without cairo.
     bool BlendsDirectly(const Ink& inInk) const
     {
-        return !inInk.pattern && operation == kDwCompositeSourceOver && !clip.HasPaths();
+        return !inInk.HasPattern() && operation == kDwCompositeSourceOver && !clip.HasPaths();
     }
 
     Canvas& canvas;
@@ -60,6 +72,12 @@ private:
     template<typename Draw>
     bool DrawnInParts(Draw inDraw) const;
     cairo_t* Prepare() const;
+    /// Whether a shape can be filled in the ink by its coverage without cairo.
+    bool FillsCoverageDirectly(const Ink& inInk) const;
+    /// Fills in a plain ink through coverage inside the area, and the clip's paths.
+    void FillThrough(Coverage inCoverage, const Ink& inInk) const;
+    /// Whether the ink's surface can be put on the canvas without cairo, inside boxes of whole pixels.
+    bool PaintsSurfaceDirectly(const Ink& inInk) const;
     void FillCurrentPath(cairo_t* inCairo, const Ink& inInk) const;
     template<typename Function>
     void DrawWithinArea(const Ink& inInk, Function inDraw) const;

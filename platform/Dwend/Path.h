@@ -34,6 +34,8 @@ public:
     {
         return fHasOnlyRectangles ? std::span(fRectangles) : std::span<const Box>();
     }
+    /// The moves, lines, curves and closings, each a header followed by its points.
+    std::span<const cairo_path_data_t> Data() const { return fData; }
     /// Makes this cairo's current path.
     void SetOn(cairo_t* inCairo) const;
 

@@ -28,14 +28,12 @@ DwPattern::~DwPattern()
 
 void DwPattern::PrepareCell(int inWidth, int inHeight, UInt32 inTint)
 {
-    if (fCell && cairo_image_surface_get_width(fCell) == inWidth && cairo_image_surface_get_height(fCell) == inHeight
-        && fCellTint == inTint)
+    if (fCell && fCell->Width() == inWidth && fCell->Height() == inHeight && fCellTint == inTint)
         return;
-    CairoSurface cell(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, inWidth, inHeight));
-    const auto pixels =
-        Surface::Wrap(cairo_image_surface_get_data(cell), inWidth, inHeight, cairo_image_surface_get_stride(cell));
-    const auto context = Adopted(CreateContext(pixels));
-    // The cell's side was checked, so only memory keeps its pixels from being made: the drawing is cut short.
+    // The cell's side was checked, so only memory keeps its pixels or its context from being made: the drawing is cut
+    // short.
+    auto cell = Surface::Create(inWidth, inHeight);
+    const auto context = Adopted(cell ? CreateContext(cell) : nullptr);
     if (!context)
         throw std::bad_alloc();
 
@@ -44,21 +42,20 @@ void DwPattern::PrepareCell(int inWidth, int inHeight, UInt32 inTint)
     DwContextClipToRect(context, fBounds);
     fCallbacks.drawPattern(fInfo, context);
     for (int y = 0; y < inHeight && !fIsColored; ++y) {
-        for (UInt32& pixel : std::span(pixels->Row(y), inWidth))
+        for (UInt32& pixel : std::span(cell->Row(y), inWidth))
             pixel = ScalePixel(inTint, AlphaOf(pixel));
     }
-    cairo_surface_mark_dirty(cell);
     fCell = std::move(cell);
     fCellTint = inTint;
 }
 
-CairoPattern DwPattern::CreateSource(const Matrix& inBaseToCanvas, const Rgba& inColor)
+std::optional<SurfaceSource> DwPattern::CreateSource(const Matrix& inBaseToCanvas, const Rgba& inColor)
 {
     const Matrix toCanvas = fMatrix * inBaseToCanvas;
     const Vector scale = ScaleOf(toCanvas);
     const Vector size { fStep.width * scale.x, fStep.height * scale.y };
     if (!(size.x < Surface::kMaximumSide && size.y < Surface::kMaximumSide))
-        return {};
+        return std::nullopt;
     const int width = std::max(1, Box::Round(size.x));
     const int height = std::max(1, Box::Round(size.y));
     const Matrix fromPixels { fStep.width / width, 0, 0, -fStep.height / height, fBounds.origin.x,
@@ -67,14 +64,13 @@ CairoPattern DwPattern::CreateSource(const Matrix& inBaseToCanvas, const Rgba& i
 
     const std::lock_guard lock(fMutex);
     if (!toPixels)
-        return {};
+        return std::nullopt;
     PrepareCell(width, height, fIsColored ? 0 : Rgba { inColor.red, inColor.green, inColor.blue }.Pixel());
-    CairoPattern source(cairo_pattern_create_for_surface(fCell));
     const bool keepsPixels = KeepsAxes(toCanvas) && Box::IsWhole(size.x) && Box::IsWhole(size.y);
-    cairo_pattern_set_filter(source, keepsPixels ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
-    cairo_pattern_set_extend(source, CAIRO_EXTEND_REPEAT);
-    cairo_pattern_set_matrix(source, &*toPixels);
-    return source;
+    return SurfaceSource { .pixels = fCell,
+        .toPixels = *toPixels,
+        .filter = keepsPixels ? Filter::kNearest : Filter::kBilinear,
+        .extend = Extend::kRepeat };
 }
 
 // Cells are always whole pixels at exact steps, which satisfies every kind of tiling.

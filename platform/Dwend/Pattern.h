@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Dwend/Color.h"
+#include "Dwend/RasterSource.h"
 
 #include <mutex>
 
@@ -14,7 +15,7 @@ struct DwPattern : KyRuntimeBase {
 
     /// A source in canvas space; null when the pattern cannot be drawn so. A stencil is painted in inColor. Throws
     /// std::bad_alloc when memory is short for the cell, which cuts the drawing short.
-    Dwend::CairoPattern CreateSource(const Dwend::Matrix& inBaseToCanvas, const Dwend::Rgba& inColor);
+    std::optional<Dwend::SurfaceSource> CreateSource(const Dwend::Matrix& inBaseToCanvas, const Dwend::Rgba& inColor);
 
 private:
     void PrepareCell(int inWidth, int inHeight, UInt32 inTint);
@@ -27,6 +28,6 @@ private:
     const DwPatternCallbacks fCallbacks;
 
     std::mutex fMutex;
-    Dwend::CairoSurface fCell;
+    std::shared_ptr<Dwend::Surface> fCell;
     UInt32 fCellTint = 0;
 };

@@ -1,0 +1,180 @@
+// The operations of a context on premultiplied pixels, with the rounding of eight-bit compositing: each product of
+// two bytes is rounded to the nearest byte, and each sum is held at a full byte.
+
+#include "Dwend/RasterComposite.h"
+
+#include "Dwend/Cairo.h"
+
+#include <algorithm>
+#include <array>
+
+namespace Dwend {
+
+namespace {
+
+constexpr UInt32 kPair = 0x00FF00FF;
+constexpr int kComponentBits = 8;
+constexpr int kAlphaShift = 24;
+constexpr int kRedShift = 16;
+constexpr UInt32 kFullProduct = kOpaque * kOpaque;
+
+/// The sums of two pairs of components, each held at a full byte.
+UInt32 AddPairs(UInt32 inA, UInt32 inB)
+{
+    constexpr UInt32 kCarries = 0x01000100;
+    const UInt32 sum = inA + inB;
+    return (sum | (kCarries - (sum >> kComponentBits & kPair))) & kPair;
+}
+
+UInt32 AddPixels(UInt32 inA, UInt32 inB)
+{
+    return AddPairs(inA & kPair, inB & kPair)
+        | AddPairs(inA >> kComponentBits & kPair, inB >> kComponentBits & kPair) << kComponentBits;
+}
+
+UInt32 Inverse(UInt32 inByte)
+{
+    return kOpaque - inByte;
+}
+
+/// A pixel times one byte plus another pixel times another.
+UInt32 Weighed(UInt32 inA, UInt32 inWeightA, UInt32 inB, UInt32 inWeightB)
+{
+    return AddPixels(ScalePixel(inA, inWeightA), ScalePixel(inB, inWeightB));
+}
+
+/// Rounds a product of two bytes, or a sum of them, back to a byte.
+UInt32 ByteOfProduct(UInt32 inProduct)
+{
+    constexpr UInt32 kHalf = 0x80;
+    const UInt32 rounded = std::min(inProduct, kFullProduct) + kHalf;
+    return (rounded + (rounded >> kComponentBits)) >> kComponentBits;
+}
+
+UInt32 Component(UInt32 inPixel, int inShift)
+{
+    return inPixel >> inShift & kOpaque;
+}
+
+UInt32 Darken(UInt32 inSource, UInt32 inTarget)
+{
+    const UInt32 sourceAlpha = AlphaOf(inSource), targetAlpha = AlphaOf(inTarget);
+    UInt32 result = ByteOfProduct(targetAlpha * kOpaque + sourceAlpha * kOpaque - sourceAlpha * targetAlpha)
+        << kAlphaShift;
+    for (int shift = 0; shift <= kRedShift; shift += kComponentBits) {
+        const UInt32 source = Component(inSource, shift), target = Component(inTarget, shift);
+        const UInt32 product = Inverse(sourceAlpha) * target + Inverse(targetAlpha) * source
+            + std::min(source * targetAlpha, target * sourceAlpha);
+        result |= ByteOfProduct(product) << shift;
+    }
+    return result;
+}
+
+/// What each operation gives for a source pixel over a target pixel.
+template<DwCompositeOperation kOperation>
+UInt32 Combine(UInt32 inSource, UInt32 inTarget)
+{
+    const UInt32 sourceAlpha = AlphaOf(inSource), targetAlpha = AlphaOf(inTarget);
+    switch (kOperation) {
+    case kDwCompositeClear: return 0;
+    case kDwCompositeCopy: return inSource;
+    case kDwCompositeSourceOver:
+        // Most of what is painted over is opaque or clear, and covers its target whole or not at all.
+        if (sourceAlpha == kOpaque)
+            return inSource;
+        return inSource == 0 ? inTarget : AddPixels(inSource, ScalePixel(inTarget, Inverse(sourceAlpha)));
+    case kDwCompositeSourceIn: return ScalePixel(inSource, targetAlpha);
+    case kDwCompositeSourceOut: return ScalePixel(inSource, Inverse(targetAlpha));
+    case kDwCompositeSourceAtop: return Weighed(inSource, targetAlpha, inTarget, Inverse(sourceAlpha));
+    case kDwCompositeDestinationOver: return AddPixels(inTarget, ScalePixel(inSource, Inverse(targetAlpha)));
+    case kDwCompositeDestinationIn: return ScalePixel(inTarget, sourceAlpha);
+    case kDwCompositeDestinationOut: return ScalePixel(inTarget, Inverse(sourceAlpha));
+    case kDwCompositeDestinationAtop: return Weighed(inSource, Inverse(targetAlpha), inTarget, sourceAlpha);
+    case kDwCompositeXor: return Weighed(inSource, Inverse(targetAlpha), inTarget, Inverse(sourceAlpha));
+    case kDwCompositeDarken: return Darken(inSource, inTarget);
+    default: return AddPixels(inSource, inTarget);
+    }
+}
+
+/// Whether an operation's result is mixed with the target by the coverage, rather than its source faded by it.
+constexpr bool MixesByCoverage(DwCompositeOperation inOperation)
+{
+    return inOperation == kDwCompositeClear || inOperation == kDwCompositeCopy || inOperation == kDwCompositeSourceIn
+        || inOperation == kDwCompositeSourceOut || inOperation == kDwCompositeDestinationIn
+        || inOperation == kDwCompositeDestinationAtop;
+}
+
+template<DwCompositeOperation kOperation>
+void CompositeRowBy(std::span<UInt32> ioTarget, const UInt32* inSource, const UInt8* inCoverage)
+{
+    if (inCoverage == nullptr) {
+        for (UInt32& target : ioTarget)
+            target = Combine<kOperation>(*inSource++, target);
+        return;
+    }
+    for (UInt32& target : ioTarget) {
+        const UInt32 coverage = *inCoverage++;
+        const UInt32 source = *inSource++;
+        if constexpr (MixesByCoverage(kOperation))
+            target = Weighed(Combine<kOperation>(source, target), coverage, target, Inverse(coverage));
+        else
+            target = Combine<kOperation>(ScalePixel(source, coverage), target);
+    }
+}
+
+template<DwCompositeOperation... kOperations>
+constexpr auto MakeRowTable(std::integer_sequence<DwCompositeOperation, kOperations...>)
+{
+    return std::array { &CompositeRowBy<kOperations>... };
+}
+
+constexpr auto kRowTable =
+    MakeRowTable(std::make_integer_sequence<DwCompositeOperation, kDwCompositePlusLighter + 1>());
+
+}
+
+void CompositeRow(
+    DwCompositeOperation inOperation, std::span<UInt32> ioTarget, const UInt32* inSource, const UInt8* inCoverage)
+{
+    if (inOperation >= 0 && size_t(inOperation) < kRowTable.size())
+        kRowTable[size_t(inOperation)](ioTarget, inSource, inCoverage);
+}
+
+void CompositeSolidRow(
+    DwCompositeOperation inOperation, std::span<UInt32> ioTarget, UInt32 inPixel, const UInt8* inCoverage)
+{
+    constexpr UInt8 kWhole = kOpaque;
+    const bool fillsWhole =
+        inOperation == kDwCompositeCopy || (inOperation == kDwCompositeSourceOver && AlphaOf(inPixel) == kOpaque);
+    // A few pixels of the source at a time, for the runs that are partly covered or covered by other operations.
+    constexpr size_t kChunk = 64;
+    std::array<UInt32, kChunk> source;
+    source.fill(inPixel);
+    for (size_t x = 0; x < ioTarget.size();) {
+        const UInt8 first = inCoverage[x];
+        size_t end = x + 1;
+        while (end < ioTarget.size() && end - x < kChunk && (inCoverage[end] == kWhole) == (first == kWhole)
+            && (inCoverage[end] == 0) == (first == 0))
+            ++end;
+        const std::span run = ioTarget.subspan(x, end - x);
+        if (first == kWhole && fillsWhole)
+            std::ranges::fill(run, inPixel);
+        else if (first == kWhole)
+            CompositeRow(inOperation, run, source.data(), nullptr);
+        else if (first != 0)
+            CompositeRow(inOperation, run, source.data(), inCoverage + x);
+        x = end;
+    }
+}
+
+void IntersectCoverage(std::span<UInt8> ioCoverage, std::span<const UInt8> inOther)
+{
+    UInt8* coverage = ioCoverage.data();
+    const UInt8* other = inOther.data();
+    for (size_t index = 0, count = std::min(ioCoverage.size(), inOther.size()); index < count; ++index) {
+        if (other[index] != kOpaque)
+            coverage[index] = UInt8(ByteOfProduct(UInt32(coverage[index]) * other[index]));
+    }
+}
+
+}

@@ -1,0 +1,49 @@
+// What a shape is filled with, sampled by the drawing layer itself where it can be, and handed to cairo otherwise.
+#pragma once
+
+#include "Dwend/Cairo.h"
+#include "Dwend/Color.h"
+
+#include <memory>
+#include <span>
+
+namespace Dwend {
+
+/// A colour as one premultiplied pixel as cairo takes it: each premultiplied component to sixteen bits, and then to
+/// its high byte. Shapes filled in that colour keep the pixels that cairo gave them.
+UInt32 SolidPixel(const Rgba& inColor);
+
+/// How pixels are read between their centres.
+enum class Filter {
+    kNearest,
+    kBilinear,
+    kGood
+};
+/// What lies beyond a surface's edges: nothing, the surface again, or its edge pixels drawn out.
+enum class Extend {
+    kNone,
+    kRepeat,
+    kPad
+};
+
+/// The pixels of a surface laid over canvas space.
+struct SurfaceSource {
+    std::shared_ptr<const Surface> pixels;
+    /// Without it, the pixels' top bytes are not read: each pixel is opaque.
+    bool hasAlpha = true;
+    /// From canvas space to the pixels' own, in which pixel (x, y) spans x to x + 1 and y to y + 1.
+    Matrix toPixels = kIdentity;
+    Filter filter = Filter::kGood;
+    Extend extend = Extend::kNone;
+
+    /// Whether Fetch gives every pixel exactly: read at the nearest pixel, with each axis kept at its scale and moved
+    /// by whole pixels, or stretched from a single row or column that is drawn out or repeated.
+    bool IsSampledExactly() const;
+    /// The pixels that fall on the centres of a row of canvas pixels from (inX, inY) on, for a source that is sampled
+    /// exactly.
+    void Fetch(int inX, int inY, std::span<UInt32> outPixels) const;
+    /// The same source for cairo, which reads the pixels for as long as it keeps the pattern.
+    CairoPattern CreatePattern() const;
+};
+
+}
