@@ -104,14 +104,33 @@ inline Matrix ToMatrix(const DwAffineTransform& inTransform)
 /// Applies inFirst, then inSecond.
 inline Matrix operator*(const Matrix& inFirst, const Matrix& inSecond)
 {
-    Matrix product;
-    cairo_matrix_multiply(&product, &inFirst, &inSecond);
-    return product;
+    return { inFirst.xx * inSecond.xx + inFirst.yx * inSecond.xy, inFirst.xx * inSecond.yx + inFirst.yx * inSecond.yy,
+        inFirst.xy * inSecond.xx + inFirst.yy * inSecond.xy, inFirst.xy * inSecond.yx + inFirst.yy * inSecond.yy,
+        inFirst.x0 * inSecond.xx + inFirst.y0 * inSecond.xy + inSecond.x0,
+        inFirst.x0 * inSecond.yx + inFirst.y0 * inSecond.yy + inSecond.y0 };
 }
 
 inline Matrix Translation(double inX, double inY)
 {
     return { 1, 0, 0, 1, inX, inY };
+}
+
+inline Matrix Scaling(double inX, double inY)
+{
+    return { inX, 0, 0, inY, 0, 0 };
+}
+
+inline Matrix Rotation(double inRadians)
+{
+    const double sine = std::sin(inRadians), cosine = std::cos(inRadians);
+    return { cosine, sine, -sine, cosine, 0, 0 };
+}
+
+/// A distance, which moves with the matrix's scale and turn but not with its offset.
+inline Vector ApplyToDistance(const Matrix& inMatrix, Vector inDistance)
+{
+    return { inMatrix.xx * inDistance.x + inMatrix.xy * inDistance.y,
+        inMatrix.yx * inDistance.x + inMatrix.yy * inDistance.y };
 }
 
 inline Vector Apply(const Matrix& inMatrix, Vector inPoint)
@@ -128,10 +147,32 @@ inline Box Apply(const Matrix& inMatrix, const Box& inBox)
         .Including(Apply(inMatrix, Vector { inBox.left, inBox.bottom }));
 }
 
+/// None when the matrix flattens the plane, or its inverse is not finite. A matrix that only scales and moves is
+/// inverted axis by axis, so that an axis it leaves alone stays exact.
 inline std::optional<Matrix> Inverse(Matrix inMatrix)
 {
-    if (cairo_matrix_invert(&inMatrix) != CAIRO_STATUS_SUCCESS
-        || !std::isfinite(inMatrix.xx + inMatrix.yy + inMatrix.x0 + inMatrix.y0))
+    if (inMatrix.xy == 0 && inMatrix.yx == 0) {
+        inMatrix.x0 = -inMatrix.x0;
+        inMatrix.y0 = -inMatrix.y0;
+        for (auto [scale, offset] :
+            { std::pair { &inMatrix.xx, &inMatrix.x0 }, std::pair { &inMatrix.yy, &inMatrix.y0 } }) {
+            if (*scale == 1)
+                continue;
+            if (*scale == 0)
+                return std::nullopt;
+            *scale = 1 / *scale;
+            *offset *= *scale;
+        }
+    } else {
+        const double determinant = inMatrix.xx * inMatrix.yy - inMatrix.yx * inMatrix.xy;
+        if (!std::isfinite(determinant) || determinant == 0)
+            return std::nullopt;
+        const double factor = 1 / determinant;
+        const Matrix& m = inMatrix;
+        inMatrix = { m.yy * factor, -m.yx * factor, -m.xy * factor, m.xx * factor, (m.xy * m.y0 - m.yy * m.x0) * factor,
+            (m.yx * m.x0 - m.xx * m.y0) * factor };
+    }
+    if (!std::isfinite(inMatrix.xx + inMatrix.yy + inMatrix.x0 + inMatrix.y0))
         return std::nullopt;
     return inMatrix;
 }

@@ -19,21 +19,21 @@ static DwAffineTransform ToDevice(const Matrix& inToCanvas)
 void DwContextTranslateCTM(DwContextRef inContext, float inX, float inY)
 try {
     if (inContext != nullptr)
-        cairo_matrix_translate(&inContext->state.toCanvas, inX, inY);
+        inContext->state.toCanvas = Translation(inX, inY) * inContext->state.toCanvas;
 }
 PX_CATCH()
 
 void DwContextScaleCTM(DwContextRef inContext, float inX, float inY)
 try {
     if (inContext != nullptr)
-        cairo_matrix_scale(&inContext->state.toCanvas, inX, inY);
+        inContext->state.toCanvas = Scaling(inX, inY) * inContext->state.toCanvas;
 }
 PX_CATCH()
 
 void DwContextRotateCTM(DwContextRef inContext, float inRadians)
 try {
     if (inContext != nullptr)
-        cairo_matrix_rotate(&inContext->state.toCanvas, inRadians);
+        inContext->state.toCanvas = Rotation(inRadians) * inContext->state.toCanvas;
 }
 PX_CATCH()
 

@@ -13,6 +13,25 @@ namespace Dwend {
 /// its high byte. Shapes filled in that colour keep the pixels that cairo gave them.
 UInt32 SolidPixel(const Rgba& inColor);
 
+/// Colours that change along a line in canvas space, from its start to its end, and stay as at either end beyond it.
+struct LinearSource {
+    struct Stop {
+        /// Along the line, from 0 at its start to 1 at its end.
+        double offset;
+        Rgba color;
+    };
+
+    Vector start;
+    Vector end;
+    /// In order of their offsets: the colours between two stops are mixed from theirs.
+    std::vector<Stop> stops;
+
+    /// The premultiplied colours at the centres of a row of canvas pixels from (inX, inY) on.
+    void Fetch(int inX, int inY, std::span<UInt32> outPixels) const;
+    /// The premultiplied colour at a place along the line.
+    UInt32 ColorAt(double inOffset) const;
+};
+
 /// How pixels are read between their centres.
 enum class Filter {
     kNearest,
@@ -44,6 +63,12 @@ struct SurfaceSource {
     void Fetch(int inX, int inY, std::span<UInt32> outPixels) const;
     /// The same source for cairo, which reads the pixels for as long as it keeps the pattern.
     CairoPattern CreatePattern() const;
+
+private:
+    /// One sample at a time, from the centre of the first pixel on, for a row that is mirrored or stretched.
+    void FetchEach(std::span<const UInt32> inRow, double inCentre, std::span<UInt32> outPixels) const;
+    /// The row's pixels from a column on, one for one, in runs.
+    void FetchForward(std::span<const UInt32> inRow, int inColumn, std::span<UInt32> outPixels) const;
 };
 
 }

@@ -30,8 +30,7 @@ int Spread(const DwStyle& inStyle, double inRadius)
 
 std::pair<int, int> OffsetInPixels(const DwStyle& inStyle, const Matrix& inBaseToCanvas)
 {
-    Vector offset { inStyle.offset.width, inStyle.offset.height };
-    cairo_matrix_transform_distance(&inBaseToCanvas, &offset.x, &offset.y);
+    const Vector offset = ApplyToDistance(inBaseToCanvas, { inStyle.offset.width, inStyle.offset.height });
     const auto whole = [](double inValue) { return std::abs(inValue) < kMaximumOffset ? Box::Round(inValue) : 0; };
     return { whole(offset.x), whole(offset.y) };
 }

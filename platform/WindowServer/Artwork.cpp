@@ -2,6 +2,10 @@
 
 #include "WindowServer/Artwork.h"
 
+#include "Dwend/RasterComposite.h"
+#include "Dwend/RasterCoverage.h"
+#include "Dwend/RasterSource.h"
+
 namespace WindowServer {
 
 namespace {
@@ -23,6 +27,11 @@ constexpr Dune kDunes[] = {
 constexpr int kLabelHeight = 22;
 constexpr int kLabelInset = 9;
 constexpr int kLabelBaseline = 15;
+
+Dwend::Rgba ToRgba(const Color& inColor)
+{
+    return { float(inColor.red), float(inColor.green), float(inColor.blue), float(inColor.alpha) };
+}
 
 void SelectLabelFont(const Canvas& inCanvas)
 {
@@ -49,19 +58,27 @@ Backdrop::Backdrop(int inWidth, int inHeight)
 
 void Backdrop::Paint(const Surface& ioBand, int inTop, double inWidth, double inHeight)
 {
-    const Canvas canvas(ioBand);
-    cairo_translate(canvas, 0, -inTop);
-    canvas.SetVerticalGradient(0, kSkyTop, inHeight, kSkyBottom);
-    cairo_paint(canvas);
+    using namespace Dwend;
+    const PixelBox band = ioBand.Bounds().Offset(0, inTop);
+    const auto rowOf = [&](int inY) { return std::span(ioBand.Row(inY - inTop), size_t(band.Width())); };
+    const LinearSource sky { { 0, 0 }, { 0, inHeight }, { { 0, ToRgba(kSkyTop) }, { 1, ToRgba(kSkyBottom) } } };
+    for (int y = band.top; y < band.bottom; ++y)
+        sky.Fetch(0, y, rowOf(y));
 
     for (const auto& [heights, tint] : kDunes) {
-        cairo_move_to(canvas, 0, heights[0] * inHeight);
-        cairo_curve_to(canvas, inWidth / 3, heights[1] * inHeight, inWidth * 2 / 3, heights[2] * inHeight, inWidth,
-            heights[3] * inHeight);
-        cairo_line_to(canvas, inWidth, inHeight);
-        cairo_line_to(canvas, 0, inHeight);
-        canvas.SetColor(tint);
-        cairo_fill(canvas);
+        Path dune;
+        dune.MoveTo(kIdentity, { 0, heights[0] * inHeight });
+        dune.CurveTo(kIdentity, { inWidth / 3, heights[1] * inHeight }, { inWidth * 2 / 3, heights[2] * inHeight },
+            { inWidth, heights[3] * inHeight });
+        dune.LineTo(kIdentity, { inWidth, inHeight });
+        dune.LineTo(kIdentity, { 0, inHeight });
+        const Coverage coverage =
+            CoverageOf(dune, CAIRO_FILL_RULE_WINDING, dune.Bounds().Enclosing().Intersection(band));
+        const UInt32 pixel = SolidPixel(ToRgba(tint));
+        for (int y = coverage.box.top; y < coverage.box.bottom; ++y)
+            CompositeSolidRow(kDwCompositeSourceOver,
+                rowOf(y).subspan(size_t(coverage.box.left), size_t(coverage.box.Width())), pixel,
+                coverage.At(coverage.box.left, y));
     }
 }
 

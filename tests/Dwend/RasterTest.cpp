@@ -322,4 +322,83 @@ TEST(RasterSourceTest, APatternOfAnImageFillsAsTheImageTiled)
         EXPECT_EQ(Tiled(image, operation, true), Tiled(image, operation, false)) << "operation " << operation;
 }
 
+/// The matrices that contexts meet: plain, scaled, mirrored, turned, sheared, and with offsets of every size.
+const Matrix kMatrices[] = { kIdentity, { 2, 0, 0, -3, 10.5, -7.25 }, { 1, 0, 0, -1, 0, 480 },
+    { 0.6, 0.8, -0.8, 0.6, 3, 4 }, { 1, 0.25, 0.5, 1, -100, 33.3 }, { 1.0 / 3, 0, 0, 1, 1e6, -1e-3 },
+    { -1, 0, 0, 1, 17, 0 }, { 0.1, 0.7, 0.3, 0.9, 2.5, -8 } };
+
+bool operator==(const Matrix& inA, const Matrix& inB)
+{
+    return inA.xx == inB.xx && inA.yx == inB.yx && inA.xy == inB.xy && inA.yy == inB.yy && inA.x0 == inB.x0
+        && inA.y0 == inB.y0;
+}
+
+TEST(RasterMatrixTest, ProductsInversesAndStepsAreCairosToTheLastBit)
+{
+    for (const Matrix& first : kMatrices) {
+        Matrix inverse = first;
+        const bool inverts = cairo_matrix_invert(&inverse) == CAIRO_STATUS_SUCCESS;
+        ASSERT_EQ(Inverse(first).has_value(), inverts);
+        EXPECT_TRUE(*Inverse(first) == inverse);
+        for (const Matrix& second : kMatrices) {
+            Matrix product;
+            cairo_matrix_multiply(&product, &first, &second);
+            EXPECT_TRUE(first * second == product);
+        }
+        Matrix moved = first, scaled = first, turned = first;
+        cairo_matrix_translate(&moved, 3.5, -2);
+        cairo_matrix_scale(&scaled, 0.5, -4);
+        cairo_matrix_rotate(&turned, 0.3);
+        EXPECT_TRUE(Translation(3.5, -2) * first == moved);
+        EXPECT_TRUE(Scaling(0.5, -4) * first == scaled);
+        EXPECT_TRUE(Rotation(0.3) * first == turned);
+    }
+    EXPECT_FALSE(Inverse({ 1, 2, 2, 4, 0, 0 }));
+    EXPECT_FALSE(Inverse({ 0, 0, 0, 1, 0, 0 }));
+}
+
+/// What cairo paints of a linear gradient over a box of canvas pixels, row by row.
+std::vector<UInt32> CairoGradient(const LinearSource& inSource, const PixelBox& inBox)
+{
+    std::vector<UInt32> pixels(size_t(inBox.Width()) * size_t(inBox.Height()));
+    const Owner target(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+        CAIRO_FORMAT_ARGB32, inBox.Width(), inBox.Height(), inBox.Width() * int(sizeof(UInt32))));
+    cairo_surface_set_device_offset(target, -inBox.left, -inBox.top);
+    const Context cairo(cairo_create(target));
+    const CairoPattern gradient(
+        cairo_pattern_create_linear(inSource.start.x, inSource.start.y, inSource.end.x, inSource.end.y));
+    for (const auto& [offset, color] : inSource.stops)
+        cairo_pattern_add_color_stop_rgba(gradient, offset, color.red, color.green, color.blue, color.alpha);
+    cairo_set_source(cairo, gradient);
+    cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cairo);
+    cairo_surface_flush(target);
+    return pixels;
+}
+
+TEST(RasterSourceTest, ALinearGradientIsWithinALevelOfCairos)
+{
+    const PixelBox box { -4, -3, 37, 29 };
+    const Rgba sky { 0.27f, 0.42f, 0.6f }, sand { 0.56f, 0.7f, 0.77f }, clear { 1, 0.5f, 0, 0 },
+        glass { 0.2f, 0.9f, 0.4f, 0.45f };
+    const LinearSource cases[] = {
+        { { 0, 0 }, { 0, 20 }, { { 0, sky }, { 1, sand } } },
+        { { 30, 0 }, { 2, 0 }, { { 0, sky }, { 1, glass } } },
+        { { 3, 5 }, { 25, 21 }, { { 0, clear }, { 0.4, glass }, { 0.4, sand }, { 1, sky } } },
+        { { 10, 10 }, { 12, 14 }, { { 0.2, glass }, { 0.7, clear } } },
+    };
+    for (const LinearSource& source : cases) {
+        std::vector<UInt32> own(size_t(box.Width()) * size_t(box.Height()));
+        for (int y = box.top; y < box.bottom; ++y)
+            source.Fetch(box.left, y, std::span(own).subspan(size_t(y - box.top) * box.Width(), box.Width()));
+        const std::vector<UInt32> cairo = CairoGradient(source, box);
+        for (size_t index = 0; index < own.size(); ++index) {
+            for (const int shift : { 0, 8, 16, 24 })
+                ASSERT_NEAR(int(own[index] >> shift & 0xFF), int(cairo[index] >> shift & 0xFF), 1)
+                    << "case " << &source - cases << " at " << index % size_t(box.Width()) << ", "
+                    << index / size_t(box.Width());
+        }
+    }
+}
+
 }
