@@ -2,12 +2,14 @@
 // overflow view for what does not fit, or a grid of equal columns for a palette; and the sizes the view asks for.
 
 #include "Controls/Source/ViewClassSupport.h"
+#include "Support/Report.h"
 #include "Toolbar/PxToolbar.h"
 #include "Toolbar/PxToolbarView.h"
 
 #include <Plexa/Controls.h>
 
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -173,7 +175,13 @@ bool PxToolbarView::LayoutChildrenSelf()
     const float rowHeight = DetermineRowHeight();
     PxPoint origin { DwRectGetMinX(bounds) + Margin(), DwRectGetMinY(bounds) };
     std::vector<LayoutInfo> layout;
-    layout.reserve(fOrderedSubViews.size());
+    // Without room for the list the layout ends here, and the item views stay where they stand.
+    try {
+        layout.reserve(fOrderedSubViews.size());
+    } catch (const std::bad_alloc&) {
+        PX_REPORT("layoutInfo != NULL", "CantListItemViews", memFullErr);
+        return true;
+    }
     for (PxView* view : fOrderedSubViews) {
         LayoutInfo info {};
         view->GetSizeConstraints(&info.min, &info.max);

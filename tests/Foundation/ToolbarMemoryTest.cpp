@@ -10,6 +10,10 @@
 #include <Plexa/Private/Private.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+#include <vector>
+
 namespace {
 
 /// More than copying a toolbar's list of items asks for.
@@ -144,4 +148,69 @@ TEST(ToolbarMemoryTest, ItemViewsThatMemoryRanOutForAreMadeAtTheNextLayout)
             DisposeWindow(window);
         },
         FailingAllocations::Failures::kOne);
+}
+
+// A layout that memory runs out for before it can list the item views is reported and ends at once: the toolbar view
+// takes its new size, its item views stay where and as they stood, and the call that resized it succeeds, where the
+// shortage once left that call as an exception answered with a failure.
+TEST(ToolbarMemoryTest, ALayoutThatCannotListItsItemViewsLeavesThemWhereTheyStood)
+{
+    constexpr Rect kBounds { 100, 100, 300, 500 };
+    constexpr std::size_t kMostForALayout = 400;
+    /// Too narrow for any item: a whole layout hides them all.
+    constexpr float kNarrowWidth = 20;
+    FailingAllocations::LoadTheUnwinder();
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(
+                  kDocumentWindowClass, kWindowCompositingAttribute | kWindowToolbarButtonAttribute, &kBounds, &window),
+        noErr);
+    const ScopeExit disposed([window] { DisposeWindow(window); });
+    Ref<PxObjectRef> toolbar;
+    ASSERT_EQ(PxToolbarCreate(KYSTR("memory.layout.toolbar"), 0, toolbar.Out()), noErr);
+    std::vector<Ref<PxObjectRef>> items(3);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        ASSERT_EQ(PxToolbarItemCreate(MakeString("memory.layout.item." + std::to_string(i)), 0, items[i].Out()), noErr);
+        ASSERT_EQ(PxToolbarAppendItem(toolbar, items[i]), noErr);
+    }
+    ASSERT_EQ(SetWindowToolbar(window, toolbar), noErr);
+    ASSERT_EQ(ShowHideWindowToolbar(window, true, false), noErr);
+    const ControlRef view = _PxWindowGetToolbarView(window);
+    ASSERT_NE(view, nullptr);
+    /// Where each item view stands, and whether it is shown.
+    const auto placesOfItems = [&] {
+        std::vector<std::tuple<float, float, float, float, bool>> places;
+        for (const auto& item : items) {
+            const ControlRef itemView = _PxWindowGetToolbarItemView(window, item);
+            PxRect frame {};
+            PxViewGetFrame(itemView, &frame);
+            places.emplace_back(
+                frame.origin.x, frame.origin.y, frame.size.width, frame.size.height, IsControlVisible(itemView));
+        }
+        return places;
+    };
+    PxRect wide {};
+    ASSERT_EQ(PxViewGetFrame(view, &wide), noErr);
+    bool reported = false;
+    SweepFailingAllocations(
+        "laying out a resized toolbar", kMostForALayout,
+        [&](FailingRun& ioRun) {
+            // Every other run narrows the toolbar, so that a layout would hide what the run before showed.
+            PxRect resized = wide;
+            if (ioRun.Allowed() % 2 == 0)
+                resized.size.width = kNarrowWidth;
+            const auto before = placesOfItems();
+            ioRun.Watch("CantListItemViews");
+            const OSStatus status = ioRun.During([&] { return PxViewSetFrame(view, &resized); });
+            if (!ioRun.WatchedWasReported())
+                return;
+            reported = true;
+            const std::string run = "with allocation " + std::to_string(ioRun.Allowed()) + " refused";
+            EXPECT_EQ(status, noErr) << run;
+            PxRect now {};
+            PxViewGetFrame(view, &now);
+            EXPECT_TRUE(DwRectEqualToRect(now, resized)) << run;
+            EXPECT_EQ(placesOfItems(), before) << run;
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_TRUE(reported) << "no layout ran short of memory for its list";
 }
