@@ -902,6 +902,46 @@ TEST_F(ToolbarViewTest, AForeignDropThatTheToolbarMakesNothingOfIsRefused)
     EXPECT_EQ(IdentifiersOf(fToolbar), (std::vector<std::string> { "orvel.plexa.toolbar.print" }));
 }
 
+// A drag over an item view is offered to its item: one that would accept it hilites the view while the drag is over
+// it and takes the drop; one that would not leaves the view as it was and the drop is refused.
+TEST_F(ToolbarViewTest, ADragOverAnItemIsOfferedToTheItemWhichTakesTheDropOrRefusesIt)
+{
+    PxToolbarView* const view = ShowToolbar({ "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts" }, 0);
+    PxView* const taker = view->GetSubViewAtIndex(0);
+    PxView* const refuser = view->GetSubViewAtIndex(1);
+    const PxToolbarItemRef takerItem = PxToolbarView::GetItemForSubView(taker);
+    Listen(takerItem, { { kEventClassToolbarItem, kPxToolbarItemEventWouldAcceptDrop } }, [](EventRef inEvent) {
+        const Boolean accepts = true;
+        return OSStatus(SetEventParameter(inEvent, kEventParamResult, typeBoolean, sizeof(accepts), &accepts));
+    });
+    int received = 0;
+    Listen(takerItem, { { kEventClassToolbarItem, kPxToolbarItemEventAcceptDrop } }, [&](EventRef) {
+        ++received;
+        return OSStatus(noErr);
+    });
+    const Point below { CenterOf(taker).v, short(kBounds.right + 40) };
+    const struct {
+        PxView* view;
+        ControlPartCode hiliteOver;
+        bool taken;
+    } cases[] = { { taker, kPxToolbarViewPart, true }, { refuser, kControlNoPart, false } };
+    for (const auto& c : cases) {
+        ControlPartCode hilite = -1;
+        received = 0;
+        const OSErr result = TrackForeignDrag(below, [&](Desk& ioDesk) {
+            ioDesk.MoveTo(Point { below.v, short(below.h - 10) })
+                .MoveTo(CenterOf(c.view))
+                .Wait(0.2)
+                .Then([&] { hilite = GetControlHilite(c.view->GetControlRef()); })
+                .Release();
+        });
+        EXPECT_EQ(hilite, c.hiliteOver) << c.taken;
+        EXPECT_EQ(result == noErr, c.taken);
+        EXPECT_EQ(received, c.taken ? 1 : 0);
+        EXPECT_EQ(GetControlHilite(c.view->GetControlRef()), kControlNoPart) << "after the drop";
+    }
+}
+
 TEST_F(ToolbarViewTest, ACommandDragOutOfTheToolbarRemovesTheItemWithAPoof)
 {
     PxToolbarView* const view = ShowToolbar({ "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts" });
@@ -1581,6 +1621,54 @@ TEST_F(ToolbarViewTest, AToolbarThatCannotBeCustomisedTakesTheContextualClickAnd
     fDesk.Key(kVirtualKeyEscape);
     fDesk.Run([&] { EXPECT_TRUE(view->ContextualMenuClickSelf({ 10, 10 })); });
     EXPECT_FALSE(menuShown);
+}
+
+TEST_F(ToolbarViewTest, TheContextualMenuPopsUpBesideTheClickAndItsCustomiseItemOpensTheSheet)
+{
+    PxToolbarView* const view = ShowToolbar({ "orvel.plexa.toolbar.print" });
+    AnswerIdentifiers(fToolbar, kPxToolbarEventAllowedIdentifiers, { "orvel.plexa.toolbar.print" });
+    const PxPoint where { DwRectGetMaxX(view->GetBounds()) - 20, 10 };
+    PxPoint inWindow = where;
+    view->ConvertPointToView(inWindow, nullptr);
+    Rect structure {};
+    GetWindowBounds(fWindow, kWindowStructureRgn, &structure);
+    // Shows the menu over the background, notes where it stands and how many arrow keys reach the customise item,
+    // and leaves it with the keys given.
+    MenuTrackingData tracking {};
+    int downsToCustomize = 0;
+    const auto show = [&](int inDowns, UInt16 inLastKey) {
+        fDesk.Wait(0.3).Then([&] {
+            ASSERT_EQ(GetMenuTrackingData(nullptr, &tracking), noErr) << "no menu is shown";
+            downsToCustomize = 0;
+            for (MenuItemIndex item = 1; item <= CountMenuItems(tracking.menu); ++item) {
+                MenuItemAttributes attributes = 0;
+                GetMenuItemAttributes(tracking.menu, item, &attributes);
+                if ((attributes & (kMenuItemAttrHidden | kMenuItemAttrSeparator)) == 0)
+                    ++downsToCustomize;
+                MenuCommand command = 0;
+                GetMenuItemCommandID(tracking.menu, item, &command);
+                if (command == kPxCommandCustomizeToolbar)
+                    break;
+            }
+        });
+        for (int i = 0; i < inDowns; ++i)
+            fDesk.Key(kVirtualKeyDownArrow);
+        fDesk.Key(inLastKey);
+        fDesk.Run([&] { EXPECT_TRUE(view->ContextualMenuClickSelf(where)); });
+    };
+    show(0, kVirtualKeyEscape);
+    constexpr int kBeside = 2;
+    EXPECT_EQ(tracking.itemRect.left, structure.left + int(inWindow.x) + kBeside);
+    EXPECT_EQ(tracking.itemRect.top, structure.top + int(inWindow.y));
+    ASSERT_GT(downsToCustomize, 0);
+    EXPECT_EQ(GetFrontWindowOfClass(kSheetWindowClass, true), nullptr);
+
+    show(downsToCustomize, kVirtualKeyReturn);
+    fDesk.Wait(1).Run();
+    const WindowRef sheet = GetFrontWindowOfClass(kSheetWindowClass, true);
+    ASSERT_NE(sheet, nullptr) << "the customise item reached the window";
+    EXPECT_TRUE(view->IsConfiguring());
+    CloseSheet(sheet);
 }
 
 TEST_F(ToolbarViewTest, EscapeSendsTheFocusFromTheToolbarBackIntoTheContent)
