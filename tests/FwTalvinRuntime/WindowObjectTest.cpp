@@ -109,6 +109,36 @@ TEST_F(WindowObjectTest, SwitchesBrushesAndLimitsFollowTheFile)
     EXPECT_EQ(maximum.height, 500);
 }
 
+TEST_F(WindowObjectTest, SwitchesLeftToTheClassKeepItsDefaultUnlessTheFileSetsThem)
+{
+    const struct {
+        WindowClass windowClass;
+        const char* key;
+        WindowAttributes bit;
+    } switches[] = {
+        { kFloatingWindowClass, "hideOnSuspend", kWindowHideOnSuspendAttribute },
+        { kUtilityWindowClass, "hideOnFullScreen", kWindowHideOnFullScreenAttribute },
+        { kDocumentWindowClass, "inWindowMenu", kWindowInWindowMenuAttribute },
+        { kSheetWindowClass, "doesNotCycle", kWindowDoesNotCycleAttribute },
+    };
+    const auto attributes = [&](WindowClass inClass, const std::string& inKeys) {
+        return AttributesOf(
+            Build(Open("<string>W</string><object class=\"FwTalvinWindow\"><int name=\"talvinWindowClass\">"
+                + std::to_string(inClass) + "</int>" + inKeys + "</object>")));
+    };
+    for (const auto& c : switches) {
+        const std::string key = c.key;
+        EXPECT_NE(attributes(c.windowClass, "") & c.bit, 0u) << key << " is the class's own";
+        EXPECT_EQ(attributes(c.windowClass, "<boolean name=\"" + key + "\">FALSE</boolean>") & c.bit, 0u) << key;
+    }
+    EXPECT_NE(attributes(kDocumentWindowClass, R"(<boolean name="hideOnSuspend">TRUE</boolean>)")
+            & kWindowHideOnSuspendAttribute,
+        0u);
+    EXPECT_NE(attributes(kDocumentWindowClass, R"(<boolean name="doesNotCycle">TRUE</boolean>)")
+            & kWindowDoesNotCycleAttribute,
+        0u);
+}
+
 TEST_F(WindowObjectTest, SpringsMoveAnAxisInProportionOrFromTheTrailingEdge)
 {
     const struct {
