@@ -2693,6 +2693,27 @@ TEST_F(ListAccessibilityTest, SelectionAndRowCountChangesPostOncePerLoopPass)
     EXPECT_EQ(std::pair(selected, rows), std::pair(2, 1)) << "a later pass posts again, only what changed";
 }
 
+// Gaining the focus tells accessibility clients that the list's outline is the focused element; losing it tells
+// them nothing.
+TEST_F(ListAccessibilityTest, GainingTheFocusPostsTheOutlineAsTheFocusedElement)
+{
+    const auto count = [](AXUIElementRef, KyStringRef, void* ioCount) { ++*static_cast<int*>(ioCount); };
+    int focused = 0;
+    const auto observer = Adopted(AXObserverCreate(count, &focused));
+    ASSERT_EQ(AXObserverAddNotification(observer, Element(ID::kOutline), KYSTR("AXFocusedUIElementChanged")), noErr);
+    fDesk.Run();
+    const auto after = [&](ControlFocusPart inPart) {
+        focused = 0;
+        SendControlMessage(fBrowser, kControlMsgFocus, reinterpret_cast<void*>(intptr_t { inPart }));
+        fDesk.Run();
+        return focused;
+    };
+    EXPECT_EQ(after(kControlFocusNextPart), 1);
+    EXPECT_EQ(after(ControlFocusPart { kControlNoPart }), 0) << "losing the focus";
+    EXPECT_EQ(after(ControlFocusPart { 1 }), 1);
+    EXPECT_EQ(after(ControlFocusPart { 1 }), 0) << "a focus that does not change";
+}
+
 TEST_F(ListAccessibilityTest, OpeningAContainerPostsTheRowCountAndClosingItDoesNot)
 {
     UseTree(fBrowser);
