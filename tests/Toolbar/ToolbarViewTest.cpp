@@ -1222,6 +1222,68 @@ TEST_F(ToolbarViewTest, AnItemViewIsPressedByAccessibilityOnlyWhenQueued)
     EXPECT_TRUE(KyEqual(print->GetAccessibleRoleSelf(0), KYSTR("AXMenuButton")));
 }
 
+// A disabled label makes an item with a custom view one that cannot be pressed: a click on its label does nothing and
+// accessibility offers no press; without a custom view the attribute changes nothing of that.
+TEST_F(ToolbarViewTest, ADisabledLabelKeepsAnItemWithACustomViewFromBeingPressed)
+{
+    PxToolbarView* const view = ShowToolbar({});
+    std::map<std::string, int> performed;
+    Listen(fToolbar, { { kEventClassToolbar, kPxToolbarEventCreateItem } }, [this, &performed](EventRef inEvent) {
+        KyStringRef identifier = nullptr;
+        GetEventParameter(inEvent, kEventParamToolbarItemIdentifier, typeKyStringRef, nullptr, sizeof(identifier),
+            nullptr, &identifier);
+        const std::string name = ToStdString(identifier);
+        PxToolbarItemRef item = nullptr;
+        PxToolbarItemCreate(identifier,
+            name.find("disabled") != std::string::npos ? OptionBits(kPxToolbarItemAttrLabelDisabled) : 0, &item);
+        PxToolbarItemSetLabel(item, identifier);
+        Listen(reinterpret_cast<PxObjectRef>(item), { { kEventClassToolbarItem, kPxToolbarItemEventPerformAction } },
+            [name, &performed](EventRef) {
+                ++performed[name];
+                return OSStatus(noErr);
+            });
+        if (name.find("pane") != std::string::npos) {
+            Listen(reinterpret_cast<PxObjectRef>(item),
+                { { kEventClassToolbarItem, kPxToolbarItemEventCreateCustomView } }, [this](EventRef inCreate) {
+                    const Rect bounds { 0, 0, 20, 60 };
+                    ControlRef pane = nullptr;
+                    CreateUserPaneControl(fWindow, &bounds, 0, &pane);
+                    return OSStatus(
+                        SetEventParameter(inCreate, kEventParamControlRef, typeControlRef, sizeof(pane), &pane));
+                });
+        }
+        return OSStatus(SetEventParameter(inEvent, kEventParamToolbarItem, typePxToolbarItemRef, sizeof(item), &item));
+    });
+    const struct {
+        const char* identifier;
+        bool pressable;
+    } cases[] = { { "pane.disabled", false }, { "pane.enabled", true }, { "plain.disabled", true } };
+    const auto list = MakeMutableArray();
+    for (const auto& c : cases)
+        KyArrayAppendValue(list, MakeString(c.identifier));
+    PxToolbarSetItemsWithIdentifiers(fToolbar, list);
+    fDesk.Run();
+    for (KyIndex i = 0; i < KyIndex(std::size(cases)); ++i) {
+        const auto& c = cases[i];
+        auto* const itemView = dynamic_cast<PxToolbarItemView*>(view->GetSubViewAtIndex(i));
+        ASSERT_NE(itemView, nullptr) << c.identifier;
+        // The label runs along the bottom of the item view, below its custom view.
+        PxRect frame = itemView->GetFrame();
+        view->ConvertRectToView(frame, nullptr);
+        Rect structure {};
+        GetWindowBounds(fWindow, kWindowStructureRgn, &structure);
+        const Point label { SInt16(structure.top + DwRectGetMaxY(frame) - 3),
+            SInt16(structure.left + DwRectGetMidX(frame)) };
+        fDesk.Press(label).Release().Run();
+        EXPECT_EQ(performed[c.identifier], c.pressable ? 1 : 0) << c.identifier;
+
+        const UInt64 pressableElement = std::string(c.identifier).rfind("pane", 0) == 0 ? 1 : 0;
+        const auto names = MakeMutableArray();
+        itemView->GetAllAccessibleActionNamesSelf(pressableElement, names);
+        EXPECT_EQ(KyArrayContainsValue(names, WholeRange(names), KYSTR("AXPress")), c.pressable) << c.identifier;
+    }
+}
+
 // In label-only mode a custom view that says it draws in the label area is shown in the label's place; any other
 // custom view is hidden there, and its item shows its label.
 TEST_F(ToolbarViewTest, InLabelOnlyModeOnlyACustomViewThatDrawsInTheLabelAreaIsShown)
