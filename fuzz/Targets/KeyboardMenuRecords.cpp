@@ -32,7 +32,8 @@ std::vector<std::vector<UInt8>> Seeds()
 {
     const std::vector<ConfigEntry> entries { { 0, kConfigEnabled | kConfigDefault }, { -28673, kConfigInvisible } };
     InputItems items;
-    items.items.push_back({ 0, kInputTypeKCHR, kKeyboardLayoutClass, true, false, false, smRoman, MakeString("One") });
+    items.items.push_back(
+        { 0, kInputTypeKCHR, kKeyboardLayoutInputClass, true, false, false, smRoman, MakeString("One") });
     items.items.push_back({ 5, kInputTypeTextService, kCharacterPaletteClass, false, true, false, smRoman, nullptr });
     items.inputItemsCount = 1;
     items.selectableItemsCount = 1;

@@ -49,7 +49,7 @@ enum PX_TYPED(OSType) {
     kKeyboardInputMethodClass = 'inpm',
     kInkInputMethodClass = 'scrv',
     kCharacterPaletteInputMethodClass = 'cplt',
-    kKeyboardLayoutClass = 'kybl',
+    kKeyboardLayoutInputClass = 'kybl',
     kUndefinedTextServiceClass = 'undf',
 };
 

@@ -347,7 +347,7 @@ OSStatus SetInputModeEnabled(KyStringRef inInputMode, Component inComponent, Boo
     if (level > 0)
         return noErr;
     ScopedValue<SInt32> raised(level, level + 1);
-    TextServiceClass tsClass = kKeyboardLayoutClass;
+    TextServiceClass tsClass = kKeyboardLayoutInputClass;
     ScriptCode script = 0;
     Str255 name {};
     if (inInputMode != nullptr) {
@@ -358,7 +358,7 @@ OSStatus SetInputModeEnabled(KyStringRef inInputMode, Component inComponent, Boo
         tsClass = description.componentSubType;
         script = ScriptOfComponentFlags(description.componentFlags);
     }
-    PX_REQUIRE_AS(tsClass == kKeyboardInputMethodClass || tsClass == kKeyboardLayoutClass,
+    PX_REQUIRE_AS(tsClass == kKeyboardInputMethodClass || tsClass == kKeyboardLayoutInputClass,
         "( componentClass == kKeyboardInputMethodClass ) || ( componentClass == kKeyboardLayoutInputClass )", nullptr,
         OSStatus { paramErr });
     Boolean before = false;
@@ -383,7 +383,7 @@ OSStatus SetInputModeEnabled(KyStringRef inInputMode, Component inComponent, Boo
     } else {
         // Without a mode, the component stands for a keyboard-layout id.
         const auto layoutID = static_cast<SInt32>(reinterpret_cast<intptr_t>(inComponent));
-        if (TSMInputSourceRef source = _CreateInputSourceRefForParams(layoutID, kKeyboardLayoutClass, nullptr)) {
+        if (TSMInputSourceRef source = _CreateInputSourceRefForParams(layoutID, kKeyboardLayoutInputClass, nullptr)) {
             inEnable ? TSMEnableInputSource(source) : TSMDisableInputSource(source);
             const KyTypeRef value = TSMGetInputSourceProperty(source, kTSMInputSourcePropertyScriptCode);
             const auto layoutScript = NumberValue<SInt32>(value);
@@ -392,7 +392,7 @@ OSStatus SetInputModeEnabled(KyStringRef inInputMode, Component inComponent, Boo
             PX_REQUIRE_AS(layoutScript.has_value(),
                 "KyNumberGetValue( kyScriptCode, kKyNumberSInt32Type, (void *) &layoutScript )", nullptr,
                 OSStatus { noErr });
-            SyncKeyScriptState(inEnable, layoutID, kKeyboardLayoutClass, static_cast<ScriptCode>(*layoutScript));
+            SyncKeyScriptState(inEnable, layoutID, kKeyboardLayoutInputClass, static_cast<ScriptCode>(*layoutScript));
         }
     }
     if (before != after && inNotify)

@@ -332,14 +332,14 @@ PX_CATCH(false)
 
 void SyncKeyScriptState(Boolean inEnable, SInt32 inIdentifier, TextServiceClass inClass, ScriptCode inScript)
 {
-    if (inClass != kKeyboardInputMethodClass && inClass != kKeyboardLayoutClass)
+    if (inClass != kKeyboardInputMethodClass && inClass != kKeyboardLayoutInputClass)
         return;
     KeyScriptCounts counts;
     const bool walked = ForEachEnabledKeyboardSourceOfScript(inScript, [&](bool inIsLayout, SInt32 inID) {
         ++counts.enabled;
         if (inIsLayout)
             ++counts.enabledLayouts;
-        if (inID == inIdentifier && inIsLayout == (inClass == kKeyboardLayoutClass))
+        if (inID == inIdentifier && inIsLayout == (inClass == kKeyboardLayoutInputClass))
             counts.found = true;
         return true;
     });
@@ -353,7 +353,7 @@ void SyncKeyScriptState(Boolean inEnable, SInt32 inIdentifier, TextServiceClass 
 
     const auto defaultLayout = NumberValue<SInt32>(Adopted(IntlGetValue(inScript, KYSTR("OrvelItlbKeys"))));
     PX_REQUIRE_AS(defaultLayout.has_value(), "kyDefLayoutID", "SyncKeyScriptState_Fatal");
-    const bool disablingDefault = !inEnable && inClass == kKeyboardLayoutClass && inIdentifier == *defaultLayout;
+    const bool disablingDefault = !inEnable && inClass == kKeyboardLayoutInputClass && inIdentifier == *defaultLayout;
     const bool onlyOne = counts.enabled == 1;
     const bool noLayout = counts.enabled != 0 && counts.enabledLayouts == 0;
     if (!disablingDefault && !onlyOne && !noLayout)
@@ -367,7 +367,7 @@ void SyncKeyScriptState(Boolean inEnable, SInt32 inIdentifier, TextServiceClass 
         return;
     }
     ForEachEnabledKeyboardSourceOfScript(inScript, [&](bool inIsLayout, SInt32 inID) {
-        if (!inIsLayout || (inClass == kKeyboardLayoutClass && !inEnable && inID == inIdentifier))
+        if (!inIsLayout || (inClass == kKeyboardLayoutInputClass && !inEnable && inID == inIdentifier))
             return true;
         PX_VERIFY(IntlSetValue(inScript, KYSTR("OrvelItlbKeys"), MakeNumber<SInt32>(inID)), "SyncKeyScriptState_Err");
         if (GetScriptManagerVariable(smKeyScript) == inScript)

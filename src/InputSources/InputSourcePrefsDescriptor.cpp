@@ -124,7 +124,7 @@ KyDictionaryRef islCreateInputSourcePrefsDescriptor_Compatibility(
     OSType inClass, KyTypeRef inIdentifier, KyStringRef inInputMode)
 {
     KyStringRef kind = kTSMInputSourceKindNonKeyboardInputMethod;
-    if (inClass == kKeyboardLayoutClass)
+    if (inClass == kKeyboardLayoutInputClass)
         kind = kTSMInputSourceKindKeyboardLayout;
     else if (inInputMode != nullptr)
         kind = kTSMInputSourceKindKeyboardInputMode;

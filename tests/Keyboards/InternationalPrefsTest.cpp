@@ -253,11 +253,11 @@ TEST(InternationalPrefsTest, BuildInformationIsCheckedWhenRead)
     if (RanInFreshProcess())
         return;
     InputItems items;
-    InputItemTempInfo layout { 0, kInputTypeKCHR, kKeyboardLayoutClass, true, false, false, smRoman, nullptr };
+    InputItemTempInfo layout { 0, kInputTypeKCHR, kKeyboardLayoutInputClass, true, false, false, smRoman, nullptr };
     layout.name = MakeString(std::string(200, 'n'));
     items.items.push_back(layout);
-    items.items.push_back(
-        { -28673, kInputTypeUchr, kKeyboardLayoutClass, false, false, true, smUnicodeScript, MakeString("Second") });
+    items.items.push_back({ -28673, kInputTypeUchr, kKeyboardLayoutInputClass, false, false, true, smUnicodeScript,
+        MakeString("Second") });
     items.inputItemsCount = 2;
     const std::vector<UInt8> bytes = FlattenInputItems(items, 0x6);
     ASSERT_EQ(bytes.size(), kBuildInfoHeaderSize + 2 * kBuildInfoRecordSize);

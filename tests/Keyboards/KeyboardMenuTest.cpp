@@ -424,10 +424,10 @@ TEST(KeyboardMenuTest, TheCurrentLayoutIsSwitchedToAgainOnlyWhenNotCheckedAndIts
 
     SInt16 item = 0;
     Boolean selected = true;
-    EXPECT_TRUE(MapInputIDToInputItemIndex(smRoman, kKeyboardLayoutClass, 0, &item, &selected));
+    EXPECT_TRUE(MapInputIDToInputItemIndex(smRoman, kKeyboardLayoutInputClass, 0, &item, &selected));
     EXPECT_EQ(item, 1) << "the built-in layout's own item";
     EXPECT_FALSE(selected);
-    EXPECT_TRUE(MapInputIDToInputItemIndex(smRoman, kKeyboardLayoutClass, 4711, &item, nullptr));
+    EXPECT_TRUE(MapInputIDToInputItemIndex(smRoman, kKeyboardLayoutInputClass, 4711, &item, nullptr));
     EXPECT_EQ(item, 2) << "an input that is not in the menu gives the script's default item";
 }
 
@@ -742,7 +742,7 @@ TEST(KeyboardMenuTest, WithOneLayoutAndAPaletteTheMenuShowsThePaletteAlone)
     // The array keeps the layout in element 1, and the palette after it.
     const auto& items = *record->smgrKeyboardMenuPtr;
     ASSERT_GE(items.size(), 3u);
-    EXPECT_EQ(items[1].inputClass, kKeyboardLayoutClass);
+    EXPECT_EQ(items[1].inputClass, kKeyboardLayoutInputClass);
     EXPECT_EQ(items[2].inputClass, OSType('cplt'));
     EXPECT_EQ(items[2].inputId, GetComponentID(palette));
     EXPECT_EQ(record->smgrEntry[smRoman].scriptKeysItemNum, 1);

@@ -186,7 +186,7 @@ TEST(DefaultInputMethodOfClassTest, TheClassicCallSelectsTheMethodOrTheLayoutAnd
     ASSERT_EQ(SetDefaultInputMethod(nullptr, &roman), noErr);
     EXPECT_EQ(language(), smRoman);
     const auto layout = Adopted(_CreateInputSourceRefForParams(
-        static_cast<SInt16>(GetScriptVariable(smRoman, smScriptKeys)), kKeyboardLayoutClass, nullptr));
+        static_cast<SInt16>(GetScriptVariable(smRoman, smScriptKeys)), kKeyboardLayoutInputClass, nullptr));
     ASSERT_NE(layout, nullptr);
     EXPECT_TRUE(KyEqual(current(), layout));
 }

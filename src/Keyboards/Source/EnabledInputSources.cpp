@@ -42,7 +42,7 @@ void ThrowUnless(bool inMade)
 SInt32 GetTSClassNum(KyStringRef inClass, KyDictionaryRef inParent)
 {
     const OSType tsClass = CreateClassFromKey(inClass);
-    if (tsClass == kKeyboardLayoutClass)
+    if (tsClass == kKeyboardLayoutInputClass)
         return 1;
     if (tsClass == kKeyboardInputMethodClass)
         return inParent != nullptr ? 3 : 2;
@@ -175,7 +175,7 @@ void AddItem(const InputItemTempInfo& inItem, KyMutableDictionaryRef ioByClass, 
     Ref<KyStringRef> name;
     KyDictionaryRef modeDict = nullptr;
     ThrowUnless(classKey != nullptr);
-    if (inItem.inputClass == kKeyboardLayoutClass) {
+    if (inItem.inputClass == kKeyboardLayoutInputClass) {
         name = LayoutName(inItem.inputId);
     } else if (inItem.inputClass == kKeyboardInputMethodClass) {
         name = inItem.name;

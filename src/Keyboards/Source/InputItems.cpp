@@ -146,7 +146,7 @@ void FillScriptKCHRInfo(
         if (PX_CHECK_AS(static_cast<size_t>(*kind) < std::size(gInputType),
                 "(size_t)kind < ( sizeof( gInputType ) / sizeof( long ) )"))
             item.inputType = gInputType[*kind];
-        item.inputClass = kKeyboardLayoutClass;
+        item.inputClass = kKeyboardLayoutInputClass;
         KyStringRef name = nullptr;
         if (PX_CHECK_AS(
                 KLGetKeyboardLayoutProperty(layout, kKLLocalizedName, reinterpret_cast<const void**>(&name)) == noErr,
@@ -281,13 +281,13 @@ void ReadAllEnabledKeyboardLayoutsIntoInputSourceArray(KyMutableArrayRef ioArray
         !items.items.empty(), "tempInfoArray != NULL", "ReadAllEnabledKeyboardLayoutsIntoInputSourceArray_Fatal");
     for (UInt32 i = 0; i < items.inputItemsCount; ++i) {
         const InputItemTempInfo& item = items.items[i];
-        if (item.inputClass != kKeyboardLayoutClass || item.isInvisible)
+        if (item.inputClass != kKeyboardLayoutInputClass || item.isInvisible)
             continue;
         const auto layoutID = MakeNumber<SInt32>(item.inputId);
         if (!PX_CHECK_AS(layoutID != nullptr, "kyLayoutID != NULL"))
             throw std::bad_alloc();
         const auto descriptor =
-            Adopted(islCreateInputSourcePrefsDescriptor_Compatibility(kKeyboardLayoutClass, layoutID, nullptr));
+            Adopted(islCreateInputSourcePrefsDescriptor_Compatibility(kKeyboardLayoutInputClass, layoutID, nullptr));
         if (PX_CHECK_AS(descriptor != nullptr, "inputSourceDescriptor != NULL",
                 "ReadAllEnabledKeyboardLayoutsIntoInputSourceArray_InputSourceErr"))
             AppendOrThrow(ioArray, descriptor);

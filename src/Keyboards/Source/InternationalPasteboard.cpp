@@ -181,7 +181,7 @@ bool NamesOnlyLayoutsOfThisProcess(const InputItems& inItems)
 {
     return std::ranges::all_of(inItems.items, [](const InputItemTempInfo& inItem) {
         KeyboardLayoutRef layout = nullptr;
-        return inItem.inputClass != kKeyboardLayoutClass
+        return inItem.inputClass != kKeyboardLayoutInputClass
             || (KLGetKeyboardLayoutWithIdentifier(inItem.inputId, &layout) == noErr && layout != nullptr);
     });
 }

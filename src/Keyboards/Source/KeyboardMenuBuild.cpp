@@ -34,7 +34,7 @@ UInt32 gInputIconCount = 0;
 
 bool IsKeyboardClass(OSType inClass)
 {
-    return inClass == kKeyboardLayoutClass || inClass == kKeyboardInputMethodClass;
+    return inClass == kKeyboardLayoutInputClass || inClass == kKeyboardInputMethodClass;
 }
 
 void InsertDivider(MenuRef inMenu, MenuItemIndex inAfter)

@@ -267,7 +267,7 @@ TSMInputSourceRef CreateInputSourceRefForInputItemIndex(SInt16 inInputItemIndex)
     else
         mode = nullptr;
     const bool isLayout = textService == 0 && mode == nullptr;
-    const OSType kind = isLayout ? kKeyboardLayoutClass : kKeyboardInputMethodClass;
+    const OSType kind = isLayout ? kKeyboardLayoutInputClass : kKeyboardInputMethodClass;
     auto source = UsableSource(isLayout ? item->inputId : textService, kind, mode);
     if (source == nullptr && !isLayout) {
         if (mode != nullptr) {

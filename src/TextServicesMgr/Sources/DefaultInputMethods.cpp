@@ -208,7 +208,7 @@ try {
         mode = nullptr;
     const auto source = inComponent == nullptr
         ? Adopted(_CreateInputSourceRefForParams(
-            static_cast<SInt16>(GetScriptVariable(script, smScriptKeys)), kKeyboardLayoutClass, nullptr))
+            static_cast<SInt16>(GetScriptVariable(script, smScriptKeys)), kKeyboardLayoutInputClass, nullptr))
         : Adopted(_CreateInputSourceRefForParams(static_cast<SInt32>(GetComponentID(inComponent)), inClass, mode));
     return source != nullptr ? TSMSelectInputSource(source) : read;
 }

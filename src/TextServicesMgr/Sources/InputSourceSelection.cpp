@@ -209,7 +209,7 @@ OSStatus ChooseKeyboardSource(
         return paramErr;
     ScriptCode script = ScriptCodeOf(inSource);
     if (inKind == SourceKind::KeyboardLayout) {
-        outChoice = { nullptr, RecordOfScript(script), *identifier, kKeyboardLayoutClass };
+        outChoice = { nullptr, RecordOfScript(script), *identifier, kKeyboardLayoutInputClass };
         ForgetInputMethodOfScript(script);
         return noErr;
     }
@@ -510,8 +510,8 @@ PX_CATCH(memFullErr)
 TSMInputSourceRef _CreateInputSourceRefForParams(SInt32 inIdentifier, OSType inClass, KyStringRef inInputMode)
 {
     const auto find = [&] {
-        return inClass == kKeyboardLayoutClass ? FindLayoutSource(inIdentifier)
-                                               : FindComponentSource(inIdentifier, inClass, inInputMode);
+        return inClass == kKeyboardLayoutInputClass ? FindLayoutSource(inIdentifier)
+                                                    : FindComponentSource(inIdentifier, inClass, inInputMode);
     };
     if (TSMInputSourceRef found = find())
         return found;
@@ -561,7 +561,7 @@ OSStatus TSMUpdateUIServer(Component inComponent, const ScriptLanguageRecord& in
         return SendInputModeChangedMessageToUIServer(
             ConvertToTSMID(component), kKeyboardInputMethodClass, inRecord, nullptr);
     const auto layout = static_cast<TSMComponentID>(GetScriptVariable(inRecord.fScript, smScriptKeys));
-    return SendInputModeChangedMessageToUIServer(layout, kKeyboardLayoutClass, inRecord, nullptr);
+    return SendInputModeChangedMessageToUIServer(layout, kKeyboardLayoutInputClass, inRecord, nullptr);
 }
 
 ScriptCode CheckSwitchModesInSameParentWithInlineSession(

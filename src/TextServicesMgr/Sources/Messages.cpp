@@ -502,7 +502,7 @@ namespace {
 /// The name that the server shows for an input method or a keyboard layout.
 OSStatus CreateInputNameString(TSMComponentID inInputID, OSType inClass, Ref<KyStringRef>& outName)
 {
-    if (inClass == kKeyboardLayoutClass) {
+    if (inClass == kKeyboardLayoutInputClass) {
         KeyboardLayoutRef layout = nullptr;
         PX_PROPAGATE(KLGetKeyboardLayoutWithIdentifier(static_cast<SInt32>(inInputID), &layout));
         const void* name = nullptr;
@@ -551,8 +551,8 @@ OSStatus SendPaletteButtons(SInt32 inMessageID, KyArrayRef inButtons, const char
 OSStatus SendInputModeChangedMessageToUIServer(
     TSMComponentID inInputID, OSType inClass, const ScriptLanguageRecord& inRecord, KyStringRef inInputMode)
 {
-    if (!PX_CHECK_AS(inClass == kKeyboardInputMethodClass || inClass == kKeyboardLayoutClass,
-            "inClass == kKeyboardInputMethodClass || inClass == kKeyboardLayoutClass",
+    if (!PX_CHECK_AS(inClass == kKeyboardInputMethodClass || inClass == kKeyboardLayoutInputClass,
+            "inClass == kKeyboardInputMethodClass || inClass == kKeyboardLayoutInputClass",
             "SendInputModeChangedMessageToUIServer_BadClass"))
         return noErr;
     Ref<KyStringRef> name;
