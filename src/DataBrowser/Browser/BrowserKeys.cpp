@@ -154,13 +154,6 @@ namespace {
 /// The narrowest inline edit field.
 constexpr SInt16 kMinimumEditWidth = 149;
 
-SInt32 MetricValue(ThemeMetric inMetric)
-{
-    SInt32 value = 0;
-    GetThemeMetric(inMetric, &value);
-    return value;
-}
-
 }
 
 void WidenEditBounds(Rect& ioBounds, const Rect& inContent, SInt32 inJustification)
@@ -211,8 +204,8 @@ OSStatus TBrowser::EditText(KyStringRef& ioText, Rect& ioBounds, const FontCache
     fEditingText = true;
     PX_VERIFY_AS(SetControlFontStyle(fTextEditRef, static_cast<const ControlFontStyleRec*>(inStyle)),
         "::SetControlFontStyle( EditText(), fontStyle) == 0 ");
-    const auto outset = static_cast<SInt16>(MetricValue(kThemeMetricFocusRectOutset));
-    const auto whitespace = static_cast<SInt16>(MetricValue(kThemeMetricEditTextWhitespace));
+    const auto outset = static_cast<SInt16>(ThemeMetricValue(kThemeMetricFocusRectOutset));
+    const auto whitespace = static_cast<SInt16>(ThemeMetricValue(kThemeMetricEditTextWhitespace));
     ioBounds.left = static_cast<SInt16>(ioBounds.left - outset);
     ioBounds.right = static_cast<SInt16>(ioBounds.right + outset);
     ioBounds.top = static_cast<SInt16>(ioBounds.top - whitespace);

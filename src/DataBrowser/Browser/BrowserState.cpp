@@ -4,6 +4,7 @@
 
 #include "DataBrowser/Core/Geometry32.h"
 #include "DataBrowser/Core/RenderContext.h"
+#include "DataBrowser/Table/ContentObjects.h"
 #include "DataBrowser/View/BrowserView.h"
 #include "Events/EventsCore/EventLoopInternal.h"
 #include "Support/Report.h"
@@ -30,13 +31,6 @@ namespace {
 /// Frame and content move together, so the frame's one-pixel edges are repainted after a move.
 constexpr SInt16 kFrameEdge = 1;
 constexpr ControlDefProcMessage kBrowserFontChangedMessage = kDataBrowserViewInstalledMsg;
-
-SInt32 ThemeMetricValue(ThemeMetric inMetric)
-{
-    SInt32 value = 0;
-    GetThemeMetric(inMetric, &value);
-    return value;
-}
 
 PxViewRef ViewOf(ControlRef inControl)
 {
