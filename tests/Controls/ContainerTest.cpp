@@ -16,6 +16,7 @@
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
 
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -826,37 +827,56 @@ TEST_P(ContainerTest, ContentLiesInsideTheSurface)
     EXPECT_EQ(ContentOf(plain), ContentOf(list));
 }
 
-TEST_P(ContainerTest, TextOnAPlacardIsInItsActiveColourOnlyWhileBothTakeInput)
+TEST_P(ContainerTest, TextOnAPlacardOrAWindowHeaderIsInItsActiveColourOnlyWhileBothTakeInput)
 {
     const Rect bounds { 20, 20, 40, 120 }, inner { 22, 22, 38, 118 };
-    ControlRef placard = nullptr, label = nullptr;
-    ASSERT_EQ(CreatePlacardControl(fWindow, &bounds, &placard), noErr);
-    ASSERT_EQ(CreateUserPaneControl(fWindow, &inner, 0, &label), noErr);
-    ASSERT_EQ(EmbedControl(label, placard), noErr);
-    const auto textColour = [&] {
-        const Bitmap bitmap(1, 1);
-        SetPortWindowPort(fWindow);
-        EXPECT_EQ(_SetUpControlTextColorWithContext(label, 32, true, bitmap), noErr);
-        DwContextFillRect(bitmap, DwRectMake(0, 0, 1, 1));
-        return bitmap.At(0, 0) & 0xFFFFFF;
+    const struct {
+        const char* name;
+        std::function<OSStatus(ControlRef*)> make;
+        ThemeTextColor active;
+        ThemeTextColor inactive;
+    } surfaces[] = {
+        { "placard", [&](ControlRef* outView) { return CreatePlacardControl(fWindow, &bounds, outView); },
+            kThemeTextColorPlacardActive, kThemeTextColorPlacardInactive },
+        { "window header",
+            [&](ControlRef* outView) { return CreateWindowHeaderControl(fWindow, &bounds, false, outView); },
+            kThemeTextColorWindowHeaderActive, kThemeTextColorWindowHeaderInactive },
+        { "list header",
+            [&](ControlRef* outView) { return CreateWindowHeaderControl(fWindow, &bounds, true, outView); },
+            kThemeTextColorWindowHeaderActive, kThemeTextColorWindowHeaderInactive },
     };
     const auto themeColour = [](ThemeTextColor inColour) {
         RGBColor rgb {};
         EXPECT_EQ(GetThemeTextColor(inColour, 32, true, &rgb), noErr);
         return UInt32(rgb.red >> 8) << 16 | UInt32(rgb.green >> 8) << 8 | UInt32(rgb.blue >> 8);
     };
-    const UInt32 active = themeColour(kThemeTextColorPlacardActive);
-    const UInt32 inactive = themeColour(kThemeTextColorPlacardInactive);
-    ASSERT_NE(active, inactive);
+    for (const auto& surface : surfaces) {
+        SCOPED_TRACE(surface.name);
+        ControlRef view = nullptr, label = nullptr;
+        ASSERT_EQ(surface.make(&view), noErr);
+        ASSERT_EQ(CreateUserPaneControl(fWindow, &inner, 0, &label), noErr);
+        ASSERT_EQ(EmbedControl(label, view), noErr);
+        const auto textColour = [&] {
+            const Bitmap bitmap(1, 1);
+            SetPortWindowPort(fWindow);
+            EXPECT_EQ(_SetUpControlTextColorWithContext(label, 32, true, bitmap), noErr);
+            DwContextFillRect(bitmap, DwRectMake(0, 0, 1, 1));
+            return bitmap.At(0, 0) & 0xFFFFFF;
+        };
+        const UInt32 active = themeColour(surface.active);
+        const UInt32 inactive = themeColour(surface.inactive);
+        ASSERT_NE(active, inactive);
 
-    EXPECT_EQ(textColour(), active);
-    DeactivateControl(label);
-    EXPECT_EQ(textColour(), inactive) << "the text does not take input";
-    ActivateControl(label);
-    DisableControl(placard);
-    EXPECT_EQ(textColour(), inactive) << "the placard does not take input";
-    EnableControl(placard);
-    EXPECT_EQ(textColour(), active);
+        EXPECT_EQ(textColour(), active);
+        DeactivateControl(label);
+        EXPECT_EQ(textColour(), inactive) << "the text does not take input";
+        ActivateControl(label);
+        DisableControl(view);
+        EXPECT_EQ(textColour(), inactive) << "the surface does not take input";
+        EnableControl(view);
+        EXPECT_EQ(textColour(), active);
+        DisposeControl(view);
+    }
 }
 
 TEST_P(ContainerTest, SeparatorRunsAlongItsLongerSide)

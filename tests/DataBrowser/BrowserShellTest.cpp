@@ -8,6 +8,7 @@
 #include "DataBrowser/Core/RenderContext.h"
 #include "DataBrowser/View/BrowserView.h"
 #include "Events/EventParameters.h"
+#include "Events/EventsCore/EventLoopInternal.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
@@ -901,6 +902,10 @@ TEST(InlineEditBounds, ANarrowFieldWidensAwayFromItsTextWithinTheContent)
         { teCenter, { 10, 100, 30, 150 }, { 10, 51, 30, 200 } },
         { teCenter, { 10, -100, 30, -1 }, { 10, 0, 30, 24 } },
         { teFlushLeft, { 10, 0, 30, 200 }, { 10, 0, 30, 200 } },
+        { teFlushLeft, { 10, 100, 30, 248 }, { 10, 100, 30, 249 } },
+        { teFlushLeft, { 10, 100, 30, 249 }, { 10, 100, 30, 249 } },
+        { teFlushRight, { 10, 100, 30, 248 }, { 10, 99, 30, 248 } },
+        { teFlushRight, { 10, 100, 30, 249 }, { 10, 100, 30, 249 } },
     };
     for (const auto& c : cases) {
         Rect field = c.field;
@@ -1079,6 +1084,40 @@ TEST_F(BrowserEventsTest, TypedTextSelectsByTheStringSoFarAndATabGoesOn)
 
     view.typeSelects = false;
     EXPECT_EQ(TypeText(u"q"), eventNotHandledErr);
+}
+
+// The typed string survives a pause of up to twice the key-repeat threshold, which counts as a second when it is
+// longer than that or below zero.
+TEST_F(BrowserEventsTest, TypedTextSurvivesAPauseOfTwiceTheKeyThresholdAndNeverMoreThanTwoSeconds)
+{
+    PlainView& view = InstallView();
+    view.typeSelects = true;
+    const SInt16 saved = LMGetKeyThresh();
+    const struct {
+        SInt16 thresholdTicks;
+        EventTime pause;
+        bool continues;
+    } cases[] = {
+        { 30, 0.9, true },
+        { 30, 1.1, false },
+        { 600, 1.9, true },
+        { 600, 2.1, false },
+        { -6, 1.9, true },
+        { -6, 2.1, false },
+    };
+    EventTime when = GetCurrentEventTime();
+    for (const auto& c : cases) {
+        LMSetKeyThresh(c.thresholdTicks);
+        FlushKeyboardParameters();
+        view.typed.clear();
+        when += 10;
+        fObject->KeyDown(0, 'm', 0, when, true);
+        fObject->KeyDown(0, 'e', 0, when + c.pause, true);
+        EXPECT_EQ(view.typed, (std::vector<std::string> { "m", c.continues ? "me" : "e" }))
+            << c.thresholdTicks << " ticks, a pause of " << c.pause;
+    }
+    LMSetKeyThresh(saved);
+    FlushKeyboardParameters();
 }
 
 /// Blocks an x and turns an a into a b.

@@ -294,6 +294,15 @@ TEST_P(InlineEditTest, AClickOnTheTextOpensTheFieldWhereTheUserTypes)
     EXPECT_EQ(gStored, (std::vector<std::pair<DataBrowserItemID, std::string>> { { 1, "kiwis" } }));
 }
 
+TEST_P(InlineEditTest, ASecondClickWithinTheDoubleClickTimeCancelsTheAutomaticEdit)
+{
+    const Point onKiwi { static_cast<SInt16>(kContent.top + kBrowserBounds.top + 30),
+        static_cast<SInt16>(kContent.left + kBrowserBounds.left + 20) };
+    fDesk.DoubleClick(onKiwi).Wait(static_cast<double>(GetDblTime()) / kTicksPerSecond + 1.0).Run();
+    EXPECT_EQ(Field(), nullptr);
+    EXPECT_TRUE(gNotifications.empty());
+}
+
 TEST_P(InlineEditTest, AClickStampedAheadOfTheTickCountIsLongPastAndStartsTheAutomaticEdit)
 {
     constexpr UInt32 kAhead = kTicksPerSecond;

@@ -344,6 +344,36 @@ TEST_F(TextServiceClassesTest, AConversionWithoutRoomForANameIsReportedUnderItsO
     }
 }
 
+// A process that finds the text services numbered by another takes that numbering, whatever order its own component
+// manager lists them in, and publishes nothing of its own.
+TEST(TextServiceCollectionsTest, AProcessTakesTheNumbersThatAnotherPublished)
+{
+    if (RanInFreshProcess())
+        return;
+    const Component roman = RegisterFakeInputMethod("Roman Writer", kKeyboardInputMethodClass, smRoman);
+    const Component kana = RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese);
+    const auto element = [](TSMComponentID inID, ScriptCode inScript, const char* inName) {
+        return TextServiceCollectionElem { static_cast<UInt32>(inID), kKeyboardInputMethodClass, inScript,
+            MakePasteboardName(PName(inName)) };
+    };
+    const auto bytes =
+        FlattenTextServiceCollection(2, 4, { element(1, smJapanese, "Kana"), element(2, smRoman, "Roman Writer") });
+    const KyPasteboardRef pasteboard = GetIMPasteboardRef(kPBInstalledTextServiceComponent);
+    ASSERT_NE(pasteboard, nullptr);
+    ASSERT_EQ(PublishPasteboardData(pasteboard, kInputServicesPasteboardItem,
+                  KYSTR("OrvelInputServicesTextServiceFlavor"), MakeData(bytes.data(), bytes.size()), nullptr),
+        noErr);
+    const KyIndex published = KyPasteboardGetGenerationCount(pasteboard);
+
+    EXPECT_EQ(
+        GetInputMethodListOfClassForScript(kKeyboardInputMethodClass, smJapanese), (std::vector<TSMComponentID> { 1 }));
+    EXPECT_EQ(
+        GetInputMethodListOfClassForScript(kKeyboardInputMethodClass, smRoman), (std::vector<TSMComponentID> { 2 }));
+    EXPECT_EQ(ConvertToTSMID(kana), 1);
+    EXPECT_EQ(ConvertToComponentID(2), roman);
+    EXPECT_EQ(KyPasteboardGetGenerationCount(pasteboard), published) << "nothing was published again";
+}
+
 // A numbering that memory runs short for finds no text service, and keeps none of those it found, for now only: the
 // next query numbers them all.
 TEST(TextServiceCollectionsTest, ANumberingThatMemoryCutsShortIsMadeAgainAtTheNextQuery)
