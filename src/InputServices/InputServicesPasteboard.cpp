@@ -320,7 +320,8 @@ Boolean GetPasteboardTextServiceCollection(UInt32 inSel)
 }
 
 struct PasteboardTextServiceCollectionIterator {
-    SInt16 currentIndex = -1;
+    // Wider than a peer's 16-bit count, so that the place after the last element is still past it.
+    SInt32 currentIndex = -1;
     UInt16 validCount = 0;
     std::vector<TextServiceCollectionElem> elems;
 };

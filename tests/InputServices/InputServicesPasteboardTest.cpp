@@ -143,6 +143,23 @@ TEST(InputServicesPasteboardTest, APeersCapacityIsRecomputedAndPartialElementsAr
     EXPECT_FALSE(GetPasteboardTextServiceCollection(kPBEnabledInputMethods));
 }
 
+// An iterator walks every element of a peer's collection, past the largest signed 16-bit place.
+TEST(InputServicesPasteboardTest, AnIteratorWalksEveryElementOfALargeCollection)
+{
+    constexpr UInt16 kElements = 40000;
+    std::vector<UInt8> bytes(6 + 266 * size_t { kElements }, 0);
+    WritePackedField<UInt16>(bytes.data(), 0, kElements);
+    WritePackedField<UInt16>(bytes.data(), 2, kElements);
+    Publish(kEnabledIMPasteboard, kTextServiceFlavor, bytes);
+    PasteboardTextServiceCollectionIteratorRef iterator = nullptr;
+    ASSERT_TRUE(CreatePasteboardTextServiceCollectionIterator(kPBEnabledInputMethods, &iterator));
+    size_t count = 0;
+    while (GetNextPasteboardTextServiceCollection(iterator, nullptr, nullptr, nullptr, nullptr))
+        ++count;
+    DisposePasteboardTextServiceCollectionIterator(iterator);
+    EXPECT_EQ(count, kElements);
+}
+
 TEST_F(KeyboardMenuPasteboardTest, TheFirstCommitMakesOneRecordAndTheClassDefault)
 {
     // The menu records are kept for the process.
