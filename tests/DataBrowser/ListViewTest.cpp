@@ -1568,6 +1568,35 @@ TEST_F(ListHeaderTest, AHeaderTitleStandsInByTheCellContentInsetThatTheBrowserGi
     }
 }
 
+TEST_F(ListHeaderTest, OnlyTheSortColumnOfAPlainUnstripedListTakesTheSortColumnBackground)
+{
+    AddNames(3);
+    ASSERT_EQ(SetDataBrowserSortProperty(fBrowser, kSizeColumn), noErr);
+    UInt16 height = 0;
+    GetDataBrowserTableViewRowHeight(fBrowser, &height);
+    const Rect content = List().ContentBounds();
+    // The end of a column's first cell, inside the content inset where no text reaches.
+    const auto cellEnd = [&](UInt32 inColumn) {
+        const Rect column = List().ColBounds(inColumn, content, List().GetScrollPosition());
+        return Desk::Pixel(Point { SInt16(kContent.top + kBrowserBounds.top + content.top + height / 2),
+            SInt16(kContent.left + kBrowserBounds.left + column.right - 4) });
+    };
+    const auto redraw = [&] {
+        PxViewSetNeedsDisplay(reinterpret_cast<PxViewRef>(fBrowser), true);
+        fDesk.Run();
+    };
+    redraw();
+    EXPECT_NE(cellEnd(1), cellEnd(2)) << "the sortable sort column";
+    EXPECT_EQ(cellEnd(0), cellEnd(2));
+    ASSERT_EQ(SetDataBrowserListViewUsePlainBackground(fBrowser, true), noErr);
+    redraw();
+    EXPECT_EQ(cellEnd(1), cellEnd(2)) << "a plain background";
+    ASSERT_EQ(SetDataBrowserListViewUsePlainBackground(fBrowser, false), noErr);
+    ASSERT_EQ(DataBrowserChangeAttributes(fBrowser, kBrowserAttributeAlternatesRowColors, 0), noErr);
+    redraw();
+    EXPECT_EQ(cellEnd(1), cellEnd(2)) << "striped rows";
+}
+
 TEST_F(ListHeaderTest, AnIconAndTextColumnsHeaderTakesItsTitleWithoutAReport)
 {
     const ReportLog reports;

@@ -634,13 +634,10 @@ void TListView::ApplyBackgroundColorForCell(
     const Cell32& inCell, DwContextRef inContext, bool inApplyToCurrentPort) const
 {
     ThemeBrush brush = Browser().BackgroundBrush();
-    if (Browser().GetAlternatesRowColors()) {
+    if (Browser().GetAlternatesRowColors())
         brush = RowBrush(inCell.row);
-    } else if (brush == kListViewBackgroundBrush && inCell.column < GetNumColumns() && fHeaderBtnHeight != 0
-        && (fListData.ColumnFlags(inCell.column) & kListViewSortableColumn) != 0
-        && fListData.ColumnID(inCell.column) == DataProxy().GetSortProperty()) {
+    else if (ShowsSortColumnBackground(inCell.column))
         brush = kSortColumnBrush;
-    }
     if (inContext != nullptr)
         PX_VERIFY(PxThemeSetFill(brush, nullptr, inContext, kPxThemeOrientationNormal));
     if (inApplyToCurrentPort)
@@ -664,6 +661,7 @@ void TListView::DrawBackgroundSelf(
         }
     } else {
         TTableView::DrawBackgroundSelf(inBounds, inContext, inDrawFlags);
+        DrawSortColumnBackground(inBounds, inContext);
     }
     DrawSelectionPastTheColumns(inBounds, inContext, inDrawFlags);
     if (!Browser().GetDrawsColumnDividers())
@@ -681,6 +679,28 @@ void TListView::DrawBackgroundSelf(
         DwContextAddLineToPoint(context, x, content.bottom);
         DwContextStrokePath(context);
     }
+}
+
+bool TListView::ShowsSortColumnBackground(UInt32 inColumn) const
+{
+    return Browser().BackgroundBrush() == kListViewBackgroundBrush && inColumn < GetNumColumns()
+        && fHeaderBtnHeight != 0 && (fListData.ColumnFlags(inColumn) & kListViewSortableColumn) != 0
+        && fListData.ColumnID(inColumn) == DataProxy().GetSortProperty();
+}
+
+void TListView::DrawSortColumnBackground(const Rect& inBounds, const TDeviceRenderer::Context& inContext) const
+{
+    // The cells draw no background of their own, so the column is filled under them, down to the view's bottom.
+    if (fSortColumn == kNoSortColumn || !ShowsSortColumnBackground(fSortColumn))
+        return;
+    const Rect column = ColBounds(fSortColumn, ContentBounds(), GetScrollPosition());
+    Rect area {};
+    if (!SectRect(&column, &inBounds, &area))
+        return;
+    DwContextRef context = inContext.dwsContext();
+    PX_VERIFY(PxThemeSetFill(kSortColumnBrush, nullptr, context, kPxThemeOrientationNormal));
+    PxRect box;
+    DwContextFillRect(context, *PxRectFromSkRect(&area, &box));
 }
 
 std::pair<UInt32, UInt32> TListView::RowsUnder(const Rect& inBounds) const

@@ -211,6 +211,11 @@ public:
 private:
     /// The first and last rows under an area of the view, counted on below the last item as the stripes are.
     std::pair<UInt32, UInt32> RowsUnder(const Rect& inBounds) const;
+    /// Whether the column shows the sort column's background: the sortable sort column of a list in its own
+    /// background with a header.
+    bool ShowsSortColumnBackground(UInt32 inColumn) const;
+    /// Fills the sort column's part of the area with the sort column's background, when it shows one.
+    void DrawSortColumnBackground(const Rect& inBounds, const TDeviceRenderer::Context& inContext) const;
     /// With filled rows, fills the part of each selected row past the last column, as its stripe reaches there.
     void DrawSelectionPastTheColumns(
         const Rect& inBounds, const TDeviceRenderer::Context& inContext, DBDrawFlags inDrawFlags) const;
