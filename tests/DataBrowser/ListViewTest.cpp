@@ -1568,6 +1568,26 @@ TEST_F(ListHeaderTest, AHeaderTitleStandsInByTheCellContentInsetThatTheBrowserGi
     }
 }
 
+TEST_F(ListHeaderTest, AFillerButtonCoversTheHeaderPastTheLastColumn)
+{
+    AddNames(3);
+    fDesk.Run();
+    const Rect header = List().Bounds(kListViewHeaderRowPart);
+    const Rect kind = List().ColBounds(2, header, List().GetScrollPosition());
+    const Rect content = List().ContentBounds();
+    ASSERT_LT(kind.right + 20, content.right) << "the columns end before the view does";
+    const auto strip = [&](SInt16 inH, const Rect& inRow) {
+        const SInt16 left = SInt16(kContent.left + kBrowserBounds.left + inH);
+        const SInt16 top = SInt16(kContent.top + kBrowserBounds.top);
+        return Desk::Pixels(
+            Rect { SInt16(top + inRow.top + 3), left, SInt16(top + inRow.bottom - 3), SInt16(left + 1) });
+    };
+    const Rect belowTheRows { SInt16(content.bottom - 20), content.left, content.bottom, content.right };
+    // The filler is an empty header button, as the untitled end of the kind column's button is.
+    EXPECT_EQ(strip(SInt16(kind.right + 20), header), strip(SInt16(kind.right - 10), header));
+    EXPECT_NE(strip(SInt16(kind.right + 20), header), strip(SInt16(kind.right + 20), belowTheRows));
+}
+
 TEST_F(ListHeaderTest, OnlyTheSortColumnOfAPlainUnstripedListTakesTheSortColumnBackground)
 {
     AddNames(3);
@@ -1595,6 +1615,30 @@ TEST_F(ListHeaderTest, OnlyTheSortColumnOfAPlainUnstripedListTakesTheSortColumnB
     ASSERT_EQ(DataBrowserChangeAttributes(fBrowser, kBrowserAttributeAlternatesRowColors, 0), noErr);
     redraw();
     EXPECT_EQ(cellEnd(1), cellEnd(2)) << "striped rows";
+}
+
+TEST_F(ListHeaderTest, ColumnDividersStandAfterEveryColumnAndNotBeforeTheFirst)
+{
+    const Rect content = List().ContentBounds();
+    // A point below the rows on a column's left edge, or on the last column's right edge.
+    const auto edge = [&](UInt32 inColumn) {
+        const UInt32 last = List().GetNumColumns() - 1;
+        const SInt16 h = inColumn <= last ? List().LeftEdge(inColumn, content, List().GetScrollPosition())
+                                          : List().RightEdge(last, content, List().GetScrollPosition());
+        return Desk::Pixel(Point { SInt16(kContent.top + kBrowserBounds.top + content.bottom - 10),
+            SInt16(kContent.left + kBrowserBounds.left + h) });
+    };
+    const auto redraw = [&] {
+        PxViewSetNeedsDisplay(reinterpret_cast<PxViewRef>(fBrowser), true);
+        fDesk.Run();
+    };
+    redraw();
+    const UInt32 plain[] = { edge(0), edge(1), edge(2), edge(3) };
+    ASSERT_EQ(DataBrowserChangeAttributes(fBrowser, kBrowserAttributeDrawsColumnDividers, 0), noErr);
+    redraw();
+    EXPECT_EQ(edge(0), plain[0]) << "none before the first column";
+    for (UInt32 column = 1; column <= 3; ++column)
+        EXPECT_NE(edge(column), plain[column]) << "a divider at the edge before column " << column;
 }
 
 TEST_F(ListHeaderTest, AnIconAndTextColumnsHeaderTakesItsTitleWithoutAReport)
