@@ -1641,6 +1641,18 @@ TEST_F(ListHeaderTest, ColumnDividersStandAfterEveryColumnAndNotBeforeTheFirst)
         EXPECT_NE(edge(column), plain[column]) << "a divider at the edge before column " << column;
 }
 
+TEST_F(ListHeaderTest, ThePartsThatTheListDrawsNothingForAreDrawnWithoutAReport)
+{
+    const Rect header = List().Bounds(kListViewHeaderAndCornerPart);
+    const TDeviceRenderer::Context context(false, nullptr, header, GetWindowPort(fWindow));
+    for (const UInt16 part :
+        { UInt16(kBrowserViewNoPart), UInt16(kListViewHeaderCornerPart), UInt16(kListViewUndrawnPart) }) {
+        const ReportLog reports;
+        List().DrawView(part, context);
+        EXPECT_TRUE(reports.Reports().empty()) << "part " << part << ": " << reports.Reports().front().text;
+    }
+}
+
 TEST_F(ListHeaderTest, AnIconAndTextColumnsHeaderTakesItsTitleWithoutAReport)
 {
     const ReportLog reports;

@@ -1024,6 +1024,7 @@ void TListView::DrawView(UInt16 inPart, const TDeviceRenderer::Context& inContex
     case kListViewHeaderRowPart: DrawHeaderRow(inContext); return;
     case kBrowserViewNoPart:
     case kListViewHeaderCornerPart:
+    case kListViewUndrawnPart:
     case kBrowserViewContentOnlyPart: return;
     case kListViewHeaderAndCornerPart:
         DrawView(kListViewHeaderRowPart, inContext);

@@ -15,6 +15,8 @@ enum : UInt16 {
     kListViewHeaderRowPart = 32,
     kListViewHeaderAndCornerPart = 48,
     kListViewListAreaPart = 64,
+    /// A part that the list draws nothing for.
+    kListViewUndrawnPart = 128,
 };
 
 inline constexpr UInt32 kNoSortColumn = 0xFFFFFFFF;
