@@ -1608,6 +1608,10 @@ TEST_F(ListHeaderTest, OnlyTheSortColumnOfAPlainUnstripedListTakesTheSortColumnB
     redraw();
     EXPECT_NE(cellEnd(1), cellEnd(2)) << "the sortable sort column";
     EXPECT_EQ(cellEnd(0), cellEnd(2));
+    ASSERT_EQ(SetDataBrowserSortProperty(fBrowser, kNameColumn), noErr);
+    fDesk.Run();
+    EXPECT_NE(cellEnd(0), cellEnd(2)) << "the new sort column";
+    EXPECT_EQ(cellEnd(1), cellEnd(2)) << "the old one is drawn again";
     ASSERT_EQ(SetDataBrowserListViewUsePlainBackground(fBrowser, true), noErr);
     redraw();
     EXPECT_EQ(cellEnd(1), cellEnd(2)) << "a plain background";
