@@ -1289,6 +1289,81 @@ TEST_F(ColumnViewTest, ThePreviewColumnHasAResizerOfItsOwn)
     EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
 }
 
+namespace {
+
+/// What the client was asked to draw and to track, by item and property, with the rectangle it was given.
+struct CustomCall {
+    DataBrowserItemID item;
+    DataBrowserPropertyID property;
+    DataBrowserItemState state;
+    Rect rect;
+};
+std::vector<CustomCall> gDrawn;
+std::vector<CustomCall> gTracked;
+
+void RecordDraw(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, DataBrowserItemState inState,
+    const Rect* inRect, SInt16, Boolean)
+{
+    gDrawn.push_back({ inItem, inProperty, inState, *inRect });
+}
+
+DataBrowserTrackingResult RecordTracking(
+    ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, const Rect* inRect, Point, EventModifiers)
+{
+    gTracked.push_back({ inItem, inProperty, 0, *inRect });
+    return 0;
+}
+
+bool SameRect(const Rect& inOne, const Rect& inTwo)
+{
+    return inOne.top == inTwo.top && inOne.left == inTwo.left && inOne.bottom == inTwo.bottom
+        && inOne.right == inTwo.right;
+}
+
+} // namespace
+
+TEST_F(ColumnViewTest, TheClientDrawsAndTracksThePreviewInThePreviewColumn)
+{
+    gDrawn.clear();
+    gTracked.clear();
+    DataBrowserCustomCallbacks custom {};
+    ASSERT_EQ(InitDataBrowserCustomCallbacks(&custom), noErr);
+    custom.u.v1.drawItemCallback = &RecordDraw;
+    custom.u.v1.trackingCallback = &RecordTracking;
+    ASSERT_EQ(SetDataBrowserCustomCallbacks(fBrowser, &custom), noErr);
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
+    ASSERT_EQ(SetPath({ kRootItem, 50, 500, 5001 }), noErr);
+    fDesk.Run();
+    const Rect preview = View().ColumnBounds(3, View().ContentBounds(), View().GetScrollPosition());
+    ASSERT_FALSE(gDrawn.empty());
+    EXPECT_EQ(gDrawn.back().item, 5001u);
+    EXPECT_EQ(gDrawn.back().property, kColumnViewPreviewProperty);
+    EXPECT_EQ(gDrawn.back().state, 0u);
+    EXPECT_TRUE(SameRect(gDrawn.back().rect, preview)) << "the whole preview column";
+
+    fDesk.Click(OnScreen(SInt16((preview.top + preview.bottom) / 2), SInt16((preview.left + preview.right) / 2))).Run();
+    ASSERT_EQ(gTracked.size(), 1u);
+    EXPECT_EQ(gTracked[0].item, 5001u);
+    EXPECT_EQ(gTracked[0].property, kColumnViewPreviewProperty);
+    EXPECT_TRUE(SameRect(gTracked[0].rect, preview));
+    EXPECT_EQ(Path(), (IDs { kRootItem, 50, 500, 5001 })) << "a click in the preview keeps the path";
+}
+
+TEST_F(ColumnViewTest, AnEmptyColumnShowsTheListBackgroundWithAnEmptyTrackAtItsRight)
+{
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
+    ASSERT_EQ(SetPath({ kRootItem }), noErr);
+    fDesk.Run();
+    ASSERT_GT(View().GetNumColumns(), 2u) << "empty columns follow the path";
+    const Rect empty = View().ColumnBounds(2, View().ContentBounds(), View().GetScrollPosition());
+    const SInt16 middle = SInt16((empty.top + empty.bottom) / 2);
+    constexpr UInt32 kWhite = 0xFFFFFFFF;
+    EXPECT_EQ(Desk::Pixel(OnScreen(middle, SInt16((empty.left + empty.right) / 2))), kWhite);
+    Rect track = empty;
+    View().CalcBounds(kColumnViewColumnScrollBarPart, track);
+    EXPECT_NE(Desk::Pixel(OnScreen(middle, SInt16((track.left + track.right) / 2))), kWhite) << "the track";
+}
+
 TEST_F(ColumnViewTest, TheLeastWidthIsTheDefaultWidthWhenThatIsNarrower)
 {
     ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
