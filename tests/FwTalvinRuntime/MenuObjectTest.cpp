@@ -133,6 +133,55 @@ TEST_F(MenuObjectTest, ASettingThatTheMenuRefusesIsLeftOutAndTheRestIsBuilt)
     SetMenuBar(saved);
 }
 
+TEST_F(MenuObjectTest, EachSwitchOfTheFileSetsItsAttribute)
+{
+    const struct {
+        const char* key;
+        MenuAttributes bit;
+    } menuSwitches[] = {
+        { "excludesMarkColumn", kMenuAttrExcludesMarkColumn },
+        { "autoDisable", kMenuAttrAutoDisable },
+        { "usePencilGlyph", kMenuAttrUsePencilGlyph },
+    };
+    for (const auto& c : menuSwitches) {
+        const Ref<MenuRef> menu =
+            MenuOf(Open(Menu(std::string(R"(<boolean name=")") + c.key + R"(">true</boolean>)", {})));
+        MenuAttributes attributes = 0;
+        GetMenuAttributes(menu, &attributes);
+        EXPECT_EQ(attributes, c.bit) << c.key;
+    }
+
+    const struct {
+        const char* key;
+        MenuItemAttributes bit;
+    } itemSwitches[] = {
+        { "disabled", kMenuItemAttrDisabled },
+        { "iconDisabled", kMenuItemAttrIconDisabled },
+        { "submenuParentChoosable", kMenuItemAttrSubmenuParentChoosable },
+        { "dynamic", kMenuItemAttrDynamic },
+        { "notPreviousAlternate", kMenuItemAttrNotPreviousAlternate },
+        { "hidden", kMenuItemAttrHidden },
+        { "separator", kMenuItemAttrSeparator },
+        { "sectionHeader", kMenuItemAttrSectionHeader },
+        { "ignoreMeta", kMenuItemAttrIgnoreMeta },
+        { "autoRepeat", kMenuItemAttrAutoRepeat },
+        { "customDraw", kMenuItemAttrCustomDraw },
+        { "includeInCmdKeyMatching", kMenuItemAttrIncludeInCmdKeyMatching },
+        { "autoDisable", kMenuItemAttrAutoDisable },
+        { "updateSingleItem", kMenuItemAttrUpdateSingleItem },
+    };
+    for (const auto& c : itemSwitches) {
+        const Ref<MenuRef> menu =
+            MenuOf(Open(Menu("", { Item(std::string(R"(<boolean name=")") + c.key + R"(">true</boolean>)") })));
+        ASSERT_EQ(CountMenuItems(menu), 1) << c.key;
+        MenuItemAttributes attributes = 0;
+        GetMenuItemAttributes(menu, 1, &attributes);
+        EXPECT_EQ(attributes & c.bit, c.bit) << c.key;
+        // The menu disables separators and section headers of its own accord.
+        EXPECT_EQ(attributes & ~(c.bit | kMenuItemAttrDisabled), 0u) << c.key;
+    }
+}
+
 TEST_F(MenuObjectTest, SpecialNamesMakeTheApplicationAndWindowMenus)
 {
     const Ref<MenuRef> windows = MenuOf(Open(Menu(R"(<string name="name">_BzWindowsMenu</string>
