@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace Dwend {
 
@@ -131,6 +132,85 @@ constexpr auto MakeRowTable(std::integer_sequence<DwCompositeOperation, kOperati
 constexpr auto kRowTable =
     MakeRowTable(std::make_integer_sequence<DwCompositeOperation, kDwCompositePlusLighter + 1>());
 
+/// The end of the run of pixels like the one at inFrom, two at a time.
+size_t EndOfSameRun(std::span<const UInt32> inPixels, size_t inFrom)
+{
+    constexpr UInt64 kBothHalves = 0x0000000100000001;
+    const UInt32 pixel = inPixels[inFrom];
+    const UInt64 pair = pixel * kBothHalves;
+    size_t end = inFrom + 1;
+    for (UInt64 two = 0; end + 2 <= inPixels.size(); end += 2) {
+        std::memcpy(&two, &inPixels[end], sizeof two);
+        if (two != pair)
+            break;
+    }
+    while (end < inPixels.size() && inPixels[end] == pixel)
+        ++end;
+    return end;
+}
+
+/// One pixel on targets that it covers whole. Much of what is drawn over is of one colour, which gives one result:
+/// each run of one colour is worked out once and filled.
+template<DwCompositeOperation kOperation>
+void CompositeSolidBy(std::span<UInt32> ioTarget, UInt32 inPixel)
+{
+    for (size_t index = 0; index < ioTarget.size();) {
+        const size_t end = EndOfSameRun(ioTarget, index);
+        FillPixels(ioTarget.subspan(index, end - index), Combine<kOperation>(inPixel, ioTarget[index]));
+        index = end;
+    }
+}
+
+template<DwCompositeOperation... kOperations>
+constexpr auto MakeSolidTable(std::integer_sequence<DwCompositeOperation, kOperations...>)
+{
+    return std::array { &CompositeSolidBy<kOperations>... };
+}
+
+constexpr auto kSolidTable =
+    MakeSolidTable(std::make_integer_sequence<DwCompositeOperation, kDwCompositePlusLighter + 1>());
+
+/// The end of the run of coverage bytes like the one at inFrom, before inEnd: eight at a time where they are all alike.
+size_t EndOfRun(const UInt8* inCoverage, size_t inFrom, size_t inEnd)
+{
+    constexpr size_t kWord = sizeof(UInt64);
+    UInt64 alike = 0;
+    std::memset(&alike, inCoverage[inFrom], kWord);
+    size_t end = inFrom + 1;
+    for (UInt64 word = 0; end + kWord <= inEnd; end += kWord) {
+        std::memcpy(&word, inCoverage + end, kWord);
+        if (word != alike)
+            break;
+    }
+    while (end < inEnd && inCoverage[end] == inCoverage[inFrom])
+        ++end;
+    return end;
+}
+
+/// The end of the run of coverage bytes that are neither whole nor none, from inFrom, before inEnd.
+size_t EndOfPartialRun(const UInt8* inCoverage, size_t inFrom, size_t inEnd)
+{
+    size_t end = inFrom + 1;
+    while (end < inEnd && inCoverage[end] != kOpaque && inCoverage[end] != 0)
+        ++end;
+    return end;
+}
+
+}
+
+void FillPixels(std::span<UInt32> outPixels, UInt32 inPixel)
+{
+    // Copying what is filled already over what follows is quicker than storing word by word.
+    constexpr size_t kFirst = 8;
+    const size_t count = outPixels.size();
+    UInt32* pixels = outPixels.data();
+    size_t filled = std::min(count, kFirst);
+    std::fill_n(pixels, filled, inPixel);
+    while (filled < count) {
+        const size_t more = std::min(filled, count - filled);
+        std::memcpy(pixels + filled, pixels, more * sizeof(UInt32));
+        filled += more;
+    }
 }
 
 void CompositeRow(
@@ -143,25 +223,26 @@ void CompositeRow(
 void CompositeSolidRow(
     DwCompositeOperation inOperation, std::span<UInt32> ioTarget, UInt32 inPixel, const UInt8* inCoverage)
 {
+    if (inOperation < 0 || size_t(inOperation) >= kSolidTable.size())
+        return;
     constexpr UInt8 kWhole = kOpaque;
     const bool fillsWhole =
         inOperation == kDwCompositeCopy || (inOperation == kDwCompositeSourceOver && AlphaOf(inPixel) == kOpaque);
-    // A few pixels of the source at a time, for the runs that are partly covered or covered by other operations.
+    // A few pixels of the source at a time, for the runs that are partly covered.
     constexpr size_t kChunk = 64;
     std::array<UInt32, kChunk> source;
     source.fill(inPixel);
     for (size_t x = 0; x < ioTarget.size();) {
         const UInt8 first = inCoverage[x];
-        size_t end = x + 1;
-        while (end < ioTarget.size() && end - x < kChunk && (inCoverage[end] == kWhole) == (first == kWhole)
-            && (inCoverage[end] == 0) == (first == 0))
-            ++end;
+        const bool isPartial = first != kWhole && first != 0;
+        const size_t end = isPartial ? EndOfPartialRun(inCoverage, x, std::min(ioTarget.size(), x + kChunk))
+                                     : EndOfRun(inCoverage, x, ioTarget.size());
         const std::span run = ioTarget.subspan(x, end - x);
         if (first == kWhole && fillsWhole)
-            std::ranges::fill(run, inPixel);
+            FillPixels(run, inPixel);
         else if (first == kWhole)
-            CompositeRow(inOperation, run, source.data(), nullptr);
-        else if (first != 0)
+            kSolidTable[size_t(inOperation)](run, inPixel);
+        else if (isPartial)
             CompositeRow(inOperation, run, source.data(), inCoverage + x);
         x = end;
     }

@@ -14,6 +14,9 @@ namespace Dwend {
 void CompositeRow(
     DwCompositeOperation inOperation, std::span<UInt32> ioTarget, const UInt32* inSource, const UInt8* inCoverage);
 
+/// Gives every pixel of a row one value, a growing run of them at a time.
+void FillPixels(std::span<UInt32> outPixels, UInt32 inPixel);
+
 /// Puts one pixel on a row of the target's through coverage, as CompositeRow would with a row of that pixel. Pixels
 /// without coverage are passed over, and those covered whole by an operation that gives the pixel itself are filled.
 void CompositeSolidRow(

@@ -38,7 +38,7 @@ public:
     explicit Accumulator(const PixelBox& inBox)
         : fBox(inBox)
         , fWidth(inBox.Width())
-        , fCells(size_t(fWidth + 2) * size_t(inBox.Height()))
+        , fCells(size_t(fWidth + 2))
     {
     }
 
@@ -62,36 +62,53 @@ public:
         }
     }
 
+    /// Works out the rows one at a time, each from the pieces in it: a row without any is empty.
     Coverage Resolve(cairo_fill_rule_t inRule)
     {
         std::ranges::sort(fPieces, {}, &Piece::row);
-        for (auto begin = fPieces.begin(); begin != fPieces.end();) {
-            const auto end =
-                std::find_if(begin, fPieces.end(), [&](const Piece& inPiece) { return inPiece.row != begin->row; });
-            AddRow(std::span(begin, end), inRule);
-            begin = end;
-        }
         Coverage coverage(fBox);
-        const size_t rowCells = size_t(fWidth + 2);
-        for (int y = fBox.top; y < fBox.bottom; ++y) {
-            const float* cell = fCells.data() + size_t(y - fBox.top) * rowCells;
-            UInt8* byte = coverage.At(fBox.left, y);
-            // A row whose cells are those of the row above, as between a shape's upright sides, has its coverage.
-            if (y > fBox.top && std::memcmp(cell, cell - rowCells, rowCells * sizeof(float)) == 0) {
-                std::memcpy(byte, byte - coverage.rowBytes, size_t(fWidth));
-                continue;
-            }
-            double share = 0;
-            for (int x = 0; x < fWidth; ++x) {
-                share += cell[x];
-                const double held = share < 0 ? 0 : share > 1 ? 1 : share;
-                byte[x] = UInt8(held * kOpaque + 0.5);
-            }
+        for (auto begin = fPieces.begin(); begin != fPieces.end();) {
+            const int row = begin->row;
+            const auto end =
+                std::find_if(begin, fPieces.end(), [&](const Piece& inPiece) { return inPiece.row != row; });
+            fReached.clear();
+            AddRow(std::span(begin, end), inRule);
+            ResolveRow(coverage.At(fBox.left, fBox.top + row));
+            begin = end;
         }
         return coverage;
     }
 
 private:
+    static UInt8 ByteOf(double inShare)
+    {
+        const double held = inShare < 0 ? 0 : inShare > 1 ? 1 : inShare;
+        return UInt8(held * kOpaque + 0.5);
+    }
+
+    /// Sums the cells along the row. Between the runs of cells that edges reached, the sum stays as it was, and the
+    /// pixels there are filled with it.
+    void ResolveRow(UInt8* outBytes)
+    {
+        std::ranges::sort(fReached);
+        double share = 0;
+        int x = 0;
+        for (const auto& [from, to] : fReached) {
+            const int first = std::max(from, x), end = std::min(to, fWidth);
+            if (first >= end)
+                continue;
+            std::memset(outBytes + x, ByteOf(share), size_t(first - x));
+            for (x = first; x < end; ++x) {
+                share += fCells[size_t(x)];
+                outBytes[x] = ByteOf(share);
+            }
+        }
+        std::memset(outBytes + x, ByteOf(share), size_t(fWidth - x));
+        // The cells go back to nothing for the next row, where they were reached.
+        for (const auto& [from, to] : fReached)
+            std::fill(fCells.begin() + from, fCells.begin() + std::min(to, fWidth + 2), 0.0f);
+    }
+
     static bool IsInside(int inWinding, cairo_fill_rule_t inRule)
     {
         return inRule == CAIRO_FILL_RULE_EVEN_ODD ? (inWinding & 1) != 0 : inWinding != 0;
@@ -139,44 +156,44 @@ private:
                 const bool wasInside = IsInside(winding, inRule);
                 winding += piece->direction;
                 if (wasInside != IsInside(winding, inRule))
-                    AddWithinRow(
-                        piece->row, piece->XAt(top), piece->XAt(bottom), wasInside ? top - bottom : bottom - top);
+                    AddWithinRow(piece->XAt(top), piece->XAt(bottom), wasInside ? top - bottom : bottom - top);
             }
         }
     }
 
     /// A piece of an edge within one row, covering a signed height, cut where it leaves the box at either side: what
     /// lies to the left of the box covers the whole row of it, and what lies to the right covers nothing in it.
-    void AddWithinRow(int inRow, double inFromX, double inToX, double inHeight)
+    void AddWithinRow(double inFromX, double inToX, double inHeight)
     {
         const double width = fWidth;
         const double left = std::min(inFromX, inToX), right = std::max(inFromX, inToX);
         const double run = right - left;
         if (run == 0) {
             if (left < width)
-                AddPiece(inRow, std::max(left, 0.0), std::max(left, 0.0), inHeight);
+                AddPiece(std::max(left, 0.0), std::max(left, 0.0), inHeight);
             return;
         }
         const auto heightBetween = [&](double inFrom, double inTo) {
             return inHeight * std::max(0.0, std::min(inTo, right) - std::max(inFrom, left)) / run;
         };
         if (left < 0)
-            AddPiece(inRow, 0, 0, heightBetween(left, 0));
+            AddPiece(0, 0, heightBetween(left, 0));
         if (right > 0 && left < width)
-            AddPiece(inRow, std::clamp(inFromX, 0.0, width), std::clamp(inToX, 0.0, width), heightBetween(0, width));
+            AddPiece(std::clamp(inFromX, 0.0, width), std::clamp(inToX, 0.0, width), heightBetween(0, width));
     }
 
     /// A piece of an edge inside the box and one row: each cell it crosses takes the area to the right of its part
     /// there, and the next cell the rest of that part's height.
-    void AddPiece(int inRow, double inFromX, double inToX, double inHeight)
+    void AddPiece(double inFromX, double inToX, double inHeight)
     {
-        float* cells = fCells.data() + size_t(inRow) * size_t(fWidth + 2);
+        float* cells = fCells.data();
         const double left = std::min(inFromX, inToX), right = std::max(inFromX, inToX);
         const auto addPart = [&](int inCell, double inMiddle, double inPartHeight) {
             cells[inCell] += float(inPartHeight * (inCell + 1 - inMiddle));
             cells[inCell + 1] += float(inPartHeight * (inMiddle - inCell));
         };
         const int firstCell = std::min(int(left), fWidth);
+        fReached.emplace_back(firstCell, std::max(firstCell + 2, int(std::ceil(right)) + 1));
         if (right - left <= 0 || right <= firstCell + 1)
             return addPart(firstCell, (left + right) / 2, inHeight);
         const double heightPerRun = inHeight / (right - left);
@@ -188,8 +205,11 @@ private:
 
     PixelBox fBox;
     int fWidth;
-    /// For each row, a cell for each pixel, and two beyond the right edge for what edges there leave over.
+    /// For the row being worked out, a cell for each pixel, and two beyond the right edge for what edges there leave
+    /// over.
     std::vector<float> fCells;
+    /// The runs of the row's cells that edges reached, from the first to beyond the last.
+    std::vector<std::pair<int, int>> fReached;
     std::vector<Piece> fPieces;
     /// Kept from row to row, so that a shape of many rows asks for memory a few times.
     std::vector<double> fBandEdges;

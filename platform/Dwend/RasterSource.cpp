@@ -2,6 +2,8 @@
 
 #include "Dwend/RasterSource.h"
 
+#include "Dwend/RasterComposite.h"
+
 #include <algorithm>
 
 namespace Dwend {
@@ -69,7 +71,7 @@ void LinearSource::Fetch(int inX, int inY, std::span<UInt32> outPixels) const
     const double step = along.x / length;
     // A line that runs up or down gives the whole row one colour.
     if (step == 0) {
-        std::ranges::fill(outPixels, ColorAt(first));
+        FillPixels(outPixels, ColorAt(first));
         return;
     }
     for (size_t index = 0; index < outPixels.size(); ++index)
