@@ -261,6 +261,7 @@ KyIndex PxToolbarView::LayoutRowStartingAtIndex(
         }
     }
 
+    // Only widths are shared out: every planned frame has had the row's height since the list was made.
     float available = validWidth - consumed;
     if (!fForceItemsToMinSize && !fIsPalette) {
         while (available > 0 && !flexible.empty()) {
@@ -272,7 +273,6 @@ KyIndex PxToolbarView::LayoutRowStartingAtIndex(
                     ++k;
                     continue;
                 }
-                info.frame.size.height = ioLayout[flexible[k]].frame.size.height;
                 if (info.frame.size.width + share > info.max.width) {
                     used += info.max.width - info.frame.size.width;
                     info.frame.size.width = info.max.width;
