@@ -1568,6 +1568,37 @@ TEST_F(ListHeaderTest, AHeaderTitleStandsInByTheCellContentInsetThatTheBrowserGi
     }
 }
 
+TEST_F(ListHeaderTest, TheSortAndDisclosureColumnsStayWithTheirColumnsThroughMovesAndRemovals)
+{
+    ASSERT_EQ(SetDataBrowserSortProperty(fBrowser, kSizeColumn), noErr);
+    List().DisclosureID(kNameColumn);
+    const ReportLog reports;
+    // From name, size, kind: the sort column is size's, the disclosure column name's.
+    const struct {
+        UInt32 from;
+        UInt32 to;
+        UInt32 sort;
+        UInt32 disclosure;
+    } moves[] = { { 1, 1, 1, 0 }, { 1, 2, 2, 0 }, { 0, 2, 1, 2 }, { 2, 0, 2, 0 } };
+    for (const auto& m : moves) {
+        List().MoveColumn(m.from, m.to);
+        EXPECT_EQ(List().SortColumn(), m.sort) << m.from << " to " << m.to;
+        EXPECT_EQ(List().DisclosureColumn(), m.disclosure) << m.from << " to " << m.to;
+        EXPECT_EQ(List().SortColumnID(), kSizeColumn);
+        EXPECT_EQ(List().DisclosureID(), kNameColumn);
+    }
+    // Now name, kind, size.
+    ASSERT_EQ(RemoveDataBrowserTableViewColumn(fBrowser, kKindColumn), noErr);
+    EXPECT_EQ(List().SortColumn(), 1u);
+    EXPECT_EQ(List().DisclosureColumn(), 0u);
+    ASSERT_EQ(RemoveDataBrowserTableViewColumn(fBrowser, kNameColumn), noErr);
+    EXPECT_EQ(List().DisclosureColumn(), kNoDisclosureColumn);
+    EXPECT_EQ(List().SortColumn(), 0u);
+    ASSERT_EQ(RemoveDataBrowserTableViewColumn(fBrowser, kSizeColumn), noErr);
+    EXPECT_EQ(List().SortColumn(), kNoSortColumn);
+    EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
+}
+
 TEST_F(ListHeaderTest, AFillerButtonCoversTheHeaderPastTheLastColumn)
 {
     AddNames(3);
@@ -1723,6 +1754,28 @@ TEST_F(ListViewTest, ContainersInTheDisclosureColumnShowATriangleThatTurnsWhenOp
     ASSERT_EQ(OpenDataBrowserContainer(fBrowser, 1), noErr);
     fDesk.Run();
     EXPECT_NE(triangle(0), closed) << "an open container's triangle points down";
+}
+
+TEST_F(ListViewTest, InExpandingModeATrianglesRectangleIsAsTallAsTheTriangleAtTheTopOfItsRow)
+{
+    UseTree(fBrowser);
+    AddNames(3);
+    constexpr UInt16 kTallRow = 40;
+    ASSERT_EQ(SetDataBrowserTableViewRowHeight(fBrowser, kTallRow), noErr);
+    const SInt16 height = SInt16(ThemeMetricValue(kThemeMetricDisclosureTriangleHeight));
+    const auto triangle = [&](bool inExpanding) {
+        EXPECT_EQ(SetDataBrowserListViewDisclosureColumn(fBrowser, kNameColumn, inExpanding), noErr);
+        const TTableCell cell(&List(), List().ContentBounds(), Cell32(0, 0));
+        Rect r {};
+        EXPECT_EQ(List().CalcBounds(cell, r, kBrowserDisclosurePart, false), noErr);
+        return std::pair(cell.Bounds(), r);
+    };
+    const auto [row, centred] = triangle(false);
+    EXPECT_EQ(centred.bottom - centred.top, height);
+    EXPECT_GT(centred.top, row.top + (kTallRow - height) / 4) << "centred in the row";
+    const auto [sameRow, atTop] = triangle(true);
+    EXPECT_EQ(atTop.top, sameRow.top);
+    EXPECT_EQ(atTop.bottom - atTop.top, height);
 }
 
 namespace {
