@@ -1048,6 +1048,89 @@ TEST_F(ListViewTest, EveryArrowThatChangesTheSelectionTellsTheClient)
     }
 }
 
+TEST_F(ListViewTest, AnArrowWithAModifierAndNothingSelectedSelectsNothingAndAnArrowAtTheEndStaysThere)
+{
+    gNames.assign(100, "row");
+    AddNames(100);
+    const auto top = [this] {
+        UInt32 scrolledTop = 0, left = 0;
+        GetDataBrowserScrollPosition(fBrowser, &scrolledTop, &left);
+        return scrolledTop;
+    };
+    const auto selectedCount = [this] {
+        UInt32 count = 0;
+        GetDataBrowserItemCount(fBrowser, kDataBrowserNoItem, kBrowserItemIsSelected, false, &count);
+        return count;
+    };
+    for (const EventModifiers modifiers : { cmdKey, shiftKey, optionKey }) {
+        for (const SInt16 arrow : { kUpArrowCharCode, kDownArrowCharCode }) {
+            EXPECT_EQ(HandleControlKey(fBrowser, 0, arrow, modifiers), kBrowserViewContentHitPart);
+            EXPECT_EQ(selectedCount(), 0u) << arrow << " with " << modifiers;
+        }
+    }
+    const struct {
+        DataBrowserItemID selected;
+        SInt16 arrow;
+        UInt32 scrolledTop;
+    } ends[] = { { 1, kUpArrowCharCode, 0 }, { 100, kDownArrowCharCode, 0 } };
+    const UInt32 bottom = [&] {
+        HandleControlKey(fBrowser, 0, kEndCharCode, 0);
+        return top();
+    }();
+    for (const auto& end : ends) {
+        ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, &end.selected, kDataBrowserItemsAssign), noErr);
+        // Scrolled away from the row first, so that the arrow has to bring it back.
+        HandleControlKey(fBrowser, 0, end.selected == 1 ? kEndCharCode : kHomeCharCode, 0);
+        HandleControlKey(fBrowser, 0, end.arrow, 0);
+        EXPECT_EQ(selectedCount(), 1u);
+        EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, end.selected));
+        EXPECT_EQ(top(), end.selected == 1 ? 0u : bottom) << "the row at the end is brought into view";
+    }
+}
+
+TEST_F(ListViewTest, RevealingAnItemScrollsToItAndSelectsItUnlessToldNotTo)
+{
+    gNames.assign(100, "row");
+    AddNames(100);
+    UInt16 rowHeight = 0;
+    ASSERT_EQ(GetDataBrowserTableViewRowHeight(fBrowser, &rowHeight), noErr);
+    const Rect content = List().ContentBounds();
+    const UInt32 height = UInt32(content.bottom - content.top);
+    const UInt32 row49Top = 49u * rowHeight;
+    const struct {
+        const char* what;
+        DataBrowserItemID item;
+        DataBrowserPropertyID property;
+        DataBrowserRevealOptions options;
+        OSStatus status;
+        bool selected;
+        UInt32 scrolledTop;
+    } cases[] = {
+        { "a row below the view comes up to its bottom edge", 50, 0, kBrowserRevealAndSelect, noErr, true,
+            row49Top + rowHeight - height },
+        { "without selecting, only the scroll changes", 50, 0, kBrowserRevealWithoutSelecting, noErr, false,
+            row49Top + rowHeight - height },
+        { "centred, the row's middle comes to the view's", 50, 0, kBrowserRevealCentred, noErr, true,
+            row49Top + rowHeight / 2 - height / 2 },
+        { "with its column, the row is selected all the same", 50, kNameColumn, kBrowserRevealAndSelect, noErr, true,
+            row49Top + rowHeight - height },
+        { "an item without a row is refused", 500, 0, kBrowserRevealAndSelect, errDataBrowserItemNotFound, false, 0 },
+        { "a property that is no column is refused", 50, 'none', kBrowserRevealAndSelect,
+            errDataBrowserPropertyNotFound, false, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DataBrowserItemID none[] = { 0 };
+        SetDataBrowserSelectedItems(fBrowser, 0, none, kDataBrowserItemsAssign);
+        ASSERT_EQ(SetDataBrowserScrollPosition(fBrowser, 0, 0), noErr);
+        EXPECT_EQ(RevealDataBrowserItem(fBrowser, c.item, c.property, c.options), c.status);
+        EXPECT_EQ(IsDataBrowserItemSelected(fBrowser, 50), c.selected);
+        UInt32 top = 0, left = 0;
+        GetDataBrowserScrollPosition(fBrowser, &top, &left);
+        EXPECT_EQ(top, c.scrolledTop);
+    }
+}
+
 TEST_F(ListViewTest, HomeEndAndThePageKeysScrollAndLeaveTheSelectionAndTheClientAlone)
 {
     gNames.assign(100, "row");
