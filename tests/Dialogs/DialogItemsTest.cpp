@@ -445,3 +445,43 @@ TEST_F(DialogItemsTest, EditItemsAsViewsKeepTheirOwnTextsOverTheSharedRecord)
     EXPECT_EQ((**shared).selEnd, selEnd);
     EXPECT_EQ(ItemText(dialog, 2), "first");
 }
+
+TEST_F(DialogItemsTest, OnlyTheReferenceConstantTmTEMakesADialogThatTakesInlineInput)
+{
+    const struct {
+        PxRefCon refCon;
+        bool takesInlineInput;
+    } cases[] = { { 'tmTE', true }, { 0, false }, { 'tmTF', false } };
+    for (const auto& c : cases) {
+        const DialogRef dialog =
+            NewDialog(nullptr, &kBounds, CountedString("Dialog"), false, 1, kInFront, false, c.refCon, nullptr);
+        ASSERT_NE(dialog, nullptr);
+        fDialogs.push_back(dialog);
+        EXPECT_EQ(IsTSMTEDialog(dialog) != 0, c.takesInlineInput) << c.refCon;
+        EXPECT_EQ(GetTSMTEDialogDocumentID(dialog) != nullptr, c.takesInlineInput) << c.refCon;
+    }
+}
+
+TEST_F(DialogItemsTest, TheDebugDumpListsTheRecordAndEachItemWithItsHandleAndRectangle)
+{
+    const DialogRef dialog = MakeStandard();
+    SetWRefCon(GetDialogWindow(dialog), 42);
+    testing::internal::CaptureStdout();
+    GDBShowDialogInfo(dialog);
+    const std::string dump = testing::internal::GetCapturedStdout();
+    char item[64];
+    std::snprintf(item, sizeof(item), "   3: 0x%.8lX (%d %d %d %d)\n",
+        static_cast<unsigned long>(reinterpret_cast<uintptr_t>(ItemHandle(dialog, 3))), kField.top, kField.left,
+        kField.bottom, kField.right);
+    for (const char* expected : { "Dialog ", "Window", "TextHandle", "Default Item", "Cancel Item",
+             "Keyboard Focus Item", "RefCon", "NumItems", static_cast<const char*>(item) })
+        EXPECT_NE(dump.find(expected), std::string::npos) << expected << " in\n" << dump;
+    EXPECT_NE(dump.find(": 42\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find(": 3\n"), std::string::npos) << "the number of items in\n" << dump;
+
+    const ReportLog log;
+    testing::internal::CaptureStdout();
+    GDBShowDialogInfo(nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Passed nil dialog into GDBShowDialogInfo\n");
+    EXPECT_TRUE(log.HasLabel("noDialogPtr"));
+}

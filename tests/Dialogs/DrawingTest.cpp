@@ -96,3 +96,34 @@ TEST_F(DrawingTest, AThemeSavvyDialogDrawsItsIconsDisabledInAWindowThatIsNotHigh
             << (highlighted ? "highlighted" : "not highlighted");
     }
 }
+
+// A sheet draws its dialog when its window is asked to draw its content; any other dialog leaves that to its window.
+TEST_F(DrawingTest, OnlyASheetDialogDrawsItselfWhenItsWindowIsAskedToDrawItsContent)
+{
+    constexpr SInt16 kModalProcID = 1, kSheetProcID = 1088;
+    const auto askToDraw = [](DialogRef inDialog) {
+        WindowRef window = GetDialogWindow(inDialog);
+        EventRef event = nullptr;
+        CreateEvent(nullptr, kEventClassWindow, kEventWindowDrawContent, 0, kEventAttributeNone, &event);
+        SetEventParameter(event, kEventParamDirectObject, typeWindowRef, sizeof(window), &window);
+        const OSStatus status = SendEventToEventTarget(event, GetWindowEventTarget(window));
+        ReleaseEvent(event);
+        return status;
+    };
+    const struct {
+        SInt16 procID;
+        OSStatus answer;
+        std::vector<SInt16> drawn;
+    } cases[] = {
+        { kModalProcID, eventNotHandledErr, {} },
+        { kSheetProcID, noErr, { 1 } },
+    };
+    for (const auto& c : cases) {
+        const DialogRef dialog = Make(ItemListWriter().Add(kUserItemKind, kUser), 0, c.procID, false);
+        const Rect rect = ItemRect(dialog, 1);
+        SetDialogItem(dialog, 1, kUserItemKind, reinterpret_cast<Handle>(&RecordDrawing), &rect);
+        gDrawn.clear();
+        EXPECT_EQ(askToDraw(dialog), c.answer) << "definition " << c.procID;
+        EXPECT_EQ(gDrawn, c.drawn) << "definition " << c.procID;
+    }
+}
