@@ -414,3 +414,64 @@ TEST_F(ModalDialogTest, ADialogThatTracksTheCursorShowsTheIBeamOverAFieldOnly)
     EXPECT_NE(cursorAt(InItem(dialog, 5)), kDwSCursorArrow) << "over the second field";
     EXPECT_EQ(cursorAt(InItem(dialog, 4)), kDwSCursorArrow) << "over the check box";
 }
+
+TEST_F(ModalDialogTest, TheEditCommandsOfADialogOfViewsGoToItsFocusedField)
+{
+    const DialogRef dialog = Make(ItemListWriter()
+                                      .Add(kButtonItemKind, kOK, "OK")
+                                      .Add(kEditTextItemKind, kField, "one")
+                                      .Add(kEditTextItemKind, kSecondField, "two"),
+        kDialogFlagsUseControlHierarchy);
+    SelectDialogItemText(dialog, 2, 0, 32767);
+    DialogCopy(dialog);
+    EXPECT_EQ(FieldText(dialog, 2), "one");
+    SelectDialogItemText(dialog, 3, 3, 3);
+    DialogPaste(dialog);
+    EXPECT_EQ(FieldText(dialog, 3), "twoone");
+    SelectDialogItemText(dialog, 3, 0, 3);
+    DialogCut(dialog);
+    EXPECT_EQ(FieldText(dialog, 3), "one");
+    SelectDialogItemText(dialog, 2, 0, 32767);
+    DialogDelete(dialog);
+    EXPECT_EQ(FieldText(dialog, 2), "");
+    EXPECT_EQ(FieldText(dialog, 3), "one") << "only the focused field changes";
+}
+
+// The loop leaves the application modal after it returns, so that the application may run it again; hiding the
+// dialog ends that.
+TEST_F(ModalDialogTest, TheModalStateThatTheLoopBeginsLastsUntilTheDialogIsHidden)
+{
+    constexpr SInt16 kDocumentProcID = 0;
+    constexpr MenuID kMenuID = 300;
+    constexpr MenuCommand kCommand = 'one ';
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(kMenuID, 0, &menu), noErr);
+    AppendMenuItemTextWithKyString(menu, KYSTR("One"), 0, kCommand, nullptr);
+    InsertMenu(menu, 0);
+    const DialogRef dialog = Make(ItemListWriter().Add(kButtonItemKind, kOK, "OK"), 0, kDocumentProcID);
+    fDesk.Key(kVirtualKeyReturn);
+    EXPECT_EQ(RunModal(), 1);
+    EXPECT_FALSE(IsMenuCommandEnabled(menu, kCommand)) << "the menus stay disabled after the loop";
+    HideWindow(GetDialogWindow(dialog));
+    EXPECT_TRUE(IsMenuCommandEnabled(menu, kCommand));
+    DeleteMenu(kMenuID);
+    DisposeMenu(menu);
+}
+
+TEST_F(ModalDialogTest, AnActivateEventActivatesOrDeactivatesTheViewsOfADialogOfViews)
+{
+    const DialogRef dialog = Make(ItemListWriter().Add(kButtonItemKind, kOK, "OK"), kDialogFlagsUseControlHierarchy);
+    ControlRef button = nullptr;
+    ASSERT_EQ(GetDialogItemAsControl(dialog, 1, &button), noErr);
+    EventRecord event {};
+    event.what = activateEvt;
+    event.message = reinterpret_cast<uintptr_t>(GetDialogWindow(dialog));
+    for (const bool active : { false, true, false }) {
+        event.modifiers = active ? EventModifiers { activeFlag } : EventModifiers { 0 };
+        DialogRef hitDialog = nullptr;
+        DialogItemIndex hit = 0;
+        EXPECT_FALSE(DialogSelect(&event, &hitDialog, &hit));
+        EXPECT_EQ(hit, -1);
+        EXPECT_EQ(IsControlActive(button) != 0, active) << "after an activate event with active " << active;
+    }
+}
