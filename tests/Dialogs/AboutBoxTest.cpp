@@ -140,6 +140,24 @@ TEST_F(AboutBoxTest, TheOptionsFillTheBoxAndASecondCallReusesItsWindow)
     EXPECT_EQ(Text(kNameView), "Sketchpad Pro");
 }
 
+TEST_F(AboutBoxTest, TheNameIsInTheLargerThemeFontAndTheVersionAndRightsInTheSmallOneAllCentred)
+{
+    ASSERT_EQ(PxAboutBox(nullptr), noErr);
+    constexpr SInt16 kNameThemeFont = 4, kSmallThemeFont = 6, kCentred = 1;
+    const struct {
+        SInt16 view;
+        SInt16 font;
+    } cases[] = { { kNameView, kNameThemeFont }, { kVersionView, kSmallThemeFont }, { kRightsView, kSmallThemeFont } };
+    for (const auto& c : cases) {
+        ControlFontStyleRec style {};
+        ASSERT_EQ(
+            GetControlData(View(c.view), kControlNoPart, kControlFontStyleTag, sizeof(style), &style, nullptr), noErr);
+        EXPECT_EQ(style.flags, kControlUseThemeFontIDMask | kControlUseJustMask) << "view " << c.view;
+        EXPECT_EQ(style.font, c.font) << "view " << c.view;
+        EXPECT_EQ(style.just, kCentred) << "view " << c.view;
+    }
+}
+
 TEST_F(AboutBoxTest, TheBoxShowsTheApplicationsIconWithoutTakingItFromItsHolders)
 {
     // The icon view takes a reference of its own while the box is open, and gives it back with the window.
