@@ -583,6 +583,39 @@ TEST_P(ButtonTest, BevelButtonPressedWithoutTheMouseKeepsToItsBehaviour)
     _SetFullTabbingEnabled(false);
 }
 
+// A focus move that memory cannot make the dirty region for says so and is declined: the focus stays where it was.
+TEST_P(ButtonTest, AFocusMoveWithoutMemoryForItsDirtyRegionIsDeclined)
+{
+    constexpr std::size_t kMostAllowed = 4000;
+    constexpr const char* kLabel = "CantAllocateDirtyRegion";
+    FailingAllocations::LoadTheUnwinder();
+    ASSERT_EQ(CreatePushButtonControl(fWindow, &fBounds, KYSTR("OK"), &fControl), noErr);
+    _SetFullTabbingEnabled(true);
+    // The first move reads the keyboard access that was just stored; the moves of the sweep find it read.
+    SetKeyboardFocus(fWindow, fControl, kControlFocusNextPart);
+    Settle();
+    bool reported = false;
+    SweepFailingAllocations(
+        "a focus move", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            ClearKeyboardFocus(fWindow);
+            ioRun.Watch(kLabel);
+            ioRun.During([&] { SetKeyboardFocus(fWindow, fControl, kControlFocusNextPart); });
+            if (!ioRun.WatchedWasReported())
+                return;
+            reported = true;
+            ControlRef focused = nullptr;
+            GetKeyboardFocus(fWindow, &focused);
+            EXPECT_EQ(focused, nullptr) << "after " << ioRun.Allowed();
+            PxViewPartCode part = kControlNoPart;
+            PxViewGetFocusPart(fControl, &part);
+            EXPECT_EQ(part, kControlNoPart) << "after " << ioRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+    _SetFullTabbingEnabled(false);
+    EXPECT_TRUE(reported) << kLabel;
+}
+
 TEST_P(ButtonTest, ShortBuffersAreRefusedAndLongerOnesServe)
 {
     ControlButtonContentInfo icon { kControlContentIconRef, {} };

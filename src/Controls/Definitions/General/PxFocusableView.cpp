@@ -2,6 +2,7 @@
 
 #include "Controls/Definitions/General/PxFocusableView.h"
 
+#include "Support/Report.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "Windows/Source/WindowPaint.h"
 #include "Windows/Source/WindowSystemProperties.h"
@@ -17,20 +18,22 @@ PxFocusableView::PxFocusableView(PxObjectRef inRef)
 bool PxFocusableView::SetFocusPartSimple(ControlFocusPart inDesiredFocus, bool inFocusEverything, bool inAlwaysFocuses,
     ControlPartCode inFocusablePart, ControlPartCode inPartForRegionGeneration, ControlPartCode* outActualFocus)
 {
+    const OwnedRegion dirty;
+    PX_REQUIRE_AS(dirty.Get() != nullptr, "dirtyRegion != NULL", "CantAllocateDirtyRegion", false);
     const bool mayFocus = inFocusEverything || inAlwaysFocuses;
     const ControlPartCode current = GetFocusPartSelf();
     const bool steps = inDesiredFocus == kControlFocusNextPart || inDesiredFocus == kControlFocusPrevPart;
     const bool focuses = mayFocus && (steps ? current == kControlNoPart : inDesiredFocus == inFocusablePart);
     const ControlPartCode focus = focuses ? inFocusablePart : ControlPartCode(kControlNoPart);
     if (focus != current)
-        MoveFocusRing(focus, inPartForRegionGeneration);
+        MoveFocusRing(focus, inPartForRegionGeneration, dirty);
     else if (!mayFocus)
         return false;
     *outActualFocus = focus;
     return true;
 }
 
-void PxFocusableView::MoveFocusRing(ControlPartCode inNewFocus, ControlPartCode inRingPart)
+void PxFocusableView::MoveFocusRing(ControlPartCode inNewFocus, ControlPartCode inRingPart, RgnHandle ioDirty)
 {
     if (IsCompositingEnabled()) {
         SetCachedFocusPart(inNewFocus);
@@ -38,16 +41,15 @@ void PxFocusableView::MoveFocusRing(ControlPartCode inNewFocus, ControlPartCode 
     }
 
     // The ring is part of the shape only while the view has the focus.
-    const OwnedRegion ring;
     if (inNewFocus != kControlNoPart)
         SetCachedFocusPart(inNewFocus);
-    GetPartRegionOrShapeSelf(inRingPart, ring, nullptr);
+    GetPartRegionOrShapeSelf(inRingPart, ioDirty, nullptr);
     SetCachedFocusPart(inNewFocus);
 
     const WindowRef window = GetWindowRef();
     if (window == nullptr)
         return;
-    InvalWindowRgn(window, ring);
+    InvalWindowRgn(window, ioDirty);
     if (constexpr Boolean kErase = true; inNewFocus == kControlNoPart)
         SetWindowSystemProperty(window, kWindowEraseForFocusTag, sizeof(kErase), &kErase);
 }

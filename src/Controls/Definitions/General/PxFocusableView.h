@@ -16,5 +16,6 @@ protected:
     bool AcceptTextInputSimple(UniChar inChar, UInt32 inModifiers);
 
 private:
-    void MoveFocusRing(ControlPartCode inNewFocus, ControlPartCode inRingPart);
+    /// Moves the ring, gathering in ioDirty the area that it leaves or comes to.
+    void MoveFocusRing(ControlPartCode inNewFocus, ControlPartCode inRingPart, RgnHandle ioDirty);
 };
