@@ -9,6 +9,7 @@
 #include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
+#include "Support/ShortageSort.h"
 
 #include <Platform/KyArray.h>
 #include <Platform/KyDate.h>
@@ -149,7 +150,10 @@ Ref<KyArrayRef> CreateInputSourcesInUIOrderArray()
     for (size_t i = 0; i < elements.size(); ++i)
         if (IsInMenuOrder(ElementAt(elements, i)))
             keys.push_back(KeyFor(ElementAt(elements, i), static_cast<KyIndex>(i), context.languages, context.locale));
-    std::ranges::sort(keys, InputSourceComesBefore);
+    // The names are compared as the locale orders them, which needs memory: a comparison that memory fails stops the
+    // sort, and no order is made.
+    if (!SortUnlessMemoryRunsShort(keys, InputSourceComesBefore))
+        return nullptr;
     return SourcesOf(keys);
 }
 

@@ -1,5 +1,6 @@
 // Enabling, disabling and selecting under the rules, and the current, previous, ASCII-capable and saved sources.
 
+#include "Foundation/FailingAllocations.h"
 #include "InputServices/FakeInputMethods.h"
 #include "InputSources/DescriptorPasteboard.h"
 #include "InputSources/InputSourceListeners.h"
@@ -570,4 +571,41 @@ TEST(ConvertedSelectionTest, AnInvalidationBeforeTheFirstSelectionKeepsTheSelect
     Store(kOrvelSelectedInputSourcesKey, MakeMutableArray());
     _InvalidateAllSelectedInputSourceState();
     EXPECT_FALSE(IsTrue(palette, kTSMInputSourcePropertyIsSelected));
+}
+
+// A menu order that memory ran short for may lack a source: this process does not keep it, nor show it to the others.
+TEST_F(InputSourceRulesTest, AMenuOrderThatMemoryRunsShortForIsNeitherKeptNorPublished)
+{
+    if (fHandedOver)
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    constexpr std::size_t kMostAllowed = 3000;
+    const auto third = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kThirdID));
+    for (const TSMInputSourceRef source : { fSecond.Get(), third.Get(), fBuiltIn.Get() })
+        ASSERT_EQ(TSMEnableInputSource(source), noErr);
+    const auto whole = Adopted(_TSMCopySelectableInputSourcesInUIOrder());
+    ASSERT_EQ(KyArrayGetCount(whole), 3);
+    const auto published = [] {
+        KyPasteboardCopyDataReturn copied {};
+        KyPasteboardCopyData(&copied, KyPasteboardCreate(nullptr, KYSTR("OrvelInputSourcesInUIOrderPasteboard")), -1,
+            kInputSourcePasteboardItem, KYSTR("OrvelInputSourcesInUIOrderFlavor"));
+        const auto data = Adopted(copied.data);
+        const auto order = AdoptedAs<KyArrayRef>(data != nullptr
+                ? KyPropertyListCreateFromXMLData(nullptr, data, kKyPropertyListImmutable, nullptr)
+                : nullptr);
+        return order != nullptr ? KyArrayGetCount(order) : -1;
+    };
+    SweepFailingAllocations(
+        "the menu order", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            // As after another process's change of the enabled sources: the order is sorted again.
+            InvalidateAllEnabledInputSourceState();
+            ioRun.During([] { KyRelease(_TSMCopySelectableInputSourcesInUIOrder()); });
+            // A generation that memory left without its data shows nothing, and the others sort for themselves.
+            const KyIndex count = published();
+            EXPECT_TRUE(count == 3 || count == -1) << count << " after " << ioRun.Allowed();
+            EXPECT_TRUE(KyEqual(Adopted(_TSMCopySelectableInputSourcesInUIOrder()), whole))
+                << "after " << ioRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
 }

@@ -77,8 +77,13 @@ std::optional<KyComparisonResult> Collate(
         Collator opened(I18n::ucol_open(ToUTF8(KyLocaleGetIdentifier(Adopted(KyLocaleCopyCurrent()))).c_str(), &error));
         return opened != nullptr ? std::make_unique<Collator>(std::move(opened)) : nullptr;
     });
-    if (collator == nullptr)
+    if (collator == nullptr) {
+        // The texts are then compared code by code, in another order than the locale's: a sort that must not mix
+        // the two watches for the shortage.
+        if (error == U_MEMORY_ALLOCATION_ERROR)
+            NoteMemoryShortage();
         return std::nullopt;
+    }
     I18n::ucol_setAttribute(
         *collator, UCOL_NUMERIC_COLLATION, inOptions & kKyCompareNumerically ? UCOL_ON : UCOL_OFF, &error);
     return I18n::ucol_strcoll(*collator, inLeft.data(), inLeft.size(), inRight.data(), inRight.size());
