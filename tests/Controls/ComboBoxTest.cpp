@@ -5,6 +5,7 @@
 
 #include "Controls/Definitions/Text/ComboBox.h"
 #include "Controls/Source/ViewClassSupport.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
 #include "Support/Timing.h"
@@ -170,6 +171,38 @@ TEST_P(ComboBoxTest, TheStringsKeepTheirOrderOrSortNumericallyWithoutCase)
     KyRelease(copied);
     EXPECT_EQ(PxComboBoxRemoveItemAtIndex(comboBox, 0), noErr);
     EXPECT_EQ(PxComboBoxGetItemCount(comboBox), 6u);
+}
+
+// A comparison that memory runs short for answers otherwise than it did before: the sort stops there, and the
+// strings keep their order.
+TEST_P(ComboBoxTest, ASortThatMemoryRunsShortForLeavesTheStringsInTheirOrder)
+{
+    constexpr std::size_t kMostAllowed = 4000;
+    // Texts too long to be folded without an allocation.
+    const auto strings = Strings({ "item number 10", "Cherry blossom", "item number 2", "almond butter",
+        "cherry blossom", "Banana bread", "dates and walnuts", "Fig preserves" });
+    const std::vector<std::string> given = StdStrings(strings);
+    const std::vector<std::string> sorted { "almond butter", "Banana bread", "Cherry blossom", "cherry blossom",
+        "dates and walnuts", "Fig preserves", "item number 2", "item number 10" };
+    const PxViewRef comboBox = Make(strings, kPxComboBoxStandardAttributes, 20, false);
+    const auto list = [comboBox] {
+        KyArrayRef copied = nullptr;
+        EXPECT_EQ(GetViewData(comboBox, kPxComboBoxListTag, &copied), noErr);
+        return StdStrings(Adopted(copied));
+    };
+    ASSERT_EQ(list(), given);
+    FailingAllocations::LoadTheUnwinder();
+    SweepFailingAllocations(
+        "sorting the strings", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            ASSERT_EQ(PxComboBoxChangeAttributes(comboBox, 0, kPxComboBoxAutoSortAttribute), noErr);
+            ASSERT_EQ(SetViewData(comboBox, kPxComboBoxListTag, strings.Get()), noErr);
+            ioRun.During([&] { PxComboBoxChangeAttributes(comboBox, kPxComboBoxAutoSortAttribute, 0); });
+            const auto now = list();
+            EXPECT_TRUE(now == given || now == sorted) << "after " << ioRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_EQ(list(), sorted);
 }
 
 TEST_P(ComboBoxTest, CallsRefuseWhatIsNoComboBoxAndBadArguments)

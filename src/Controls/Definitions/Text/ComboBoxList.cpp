@@ -7,6 +7,7 @@
 #include "Controls/Definitions/Text/ComboBox.h"
 #include "Events/EventParameters.h"
 
+#include "Support/ShortageSort.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Source/WindowSystemProperties.h"
@@ -254,9 +255,12 @@ void TStringListWindow::SortList()
     const KyIndex count = GetItemCount();
     std::vector<const void*> values(static_cast<size_t>(count));
     KyArrayGetValues(fList, { 0, count }, values.data());
-    std::ranges::stable_sort(values, [](const void* inA, const void* inB) {
+    const auto before = [](const void* inA, const void* inB) {
         return CompareListStrings(static_cast<KyStringRef>(inA), static_cast<KyStringRef>(inB)) == kKyCompareLessThan;
-    });
+    };
+    // A comparison that memory fails stops the sort, and the strings keep their order.
+    if (!StableSortUnlessMemoryRunsShort(values, before))
+        return;
     KyArrayReplaceValues(fList, { 0, count }, values.data(), count);
     fIndexKnown = false;
 }
