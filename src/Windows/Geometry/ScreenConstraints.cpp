@@ -91,7 +91,8 @@ void TakeAwayLauncherBar(Rect& ioArea)
     const Rect bar = LauncherBarBounds();
     const Point size = SizeOf(bar);
     Rect widths {};
-    if (size.h > size.v)
+    // Not its shape: a bar of one tile at the bottom is higher than it is wide.
+    if (IsQuayloHorizontal())
         (bar.top == ioArea.top ? widths.top : widths.bottom) = size.v;
     else
         (bar.left == ioArea.left ? widths.left : widths.right) = size.h;

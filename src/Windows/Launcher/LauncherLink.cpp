@@ -277,6 +277,13 @@ void GetQuayloRect(DwRect* outRect)
     GetQuayloRectAndReason(outRect, nullptr);
 }
 
+bool IsQuayloHorizontal()
+{
+    CoreQuayloOrientation orientation = kCoreQuayloOrientationBottom;
+    CoreQuayloGetOrientationAndPinning(&orientation, nullptr);
+    return orientation == kCoreQuayloOrientationBottom;
+}
+
 GDHandle _FindDeviceForDwRect(const DwRect* inRect)
 try {
     const Point topLeft = ToSkPoint(inRect->origin);

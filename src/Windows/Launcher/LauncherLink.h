@@ -30,6 +30,8 @@ WindowData* FindWindowFromItem(CoreQuayloItemRef inItem);
 
 /// The reason may be left null.
 void GetQuayloRect(DwRect* outRect);
+/// Whether the bar stands on the bottom of its screen rather than on a side.
+bool IsQuayloHorizontal();
 void GetQuayloRectAndReason(DwRect* outRect, CoreQuayloRectChangedReason* outReason);
 
 /// Lets a window be resized as it is constrained, if its grow box could not otherwise be reached.

@@ -664,13 +664,18 @@ TEST_F(WindowGeometryTest, ATranslucentBrushIsOpaqueInAPortAndAWindowWithoutABru
     EXPECT_EQ(std::tie(back.red, back.green, back.blue), std::tie(green.red, green.green, green.blue));
 }
 
-// While the menu bar shows, the area for windows leaves it out, and the launcher bar on whichever edge that stands.
+// While the menu bar shows, the area for windows leaves it out, and the launcher bar on whichever edge that stands:
+// a bar that hides itself is a thin strip, and one that shows its one tile is higher than it is wide.
 TEST_F(WindowGeometryTest, TheAreaForWindowsLeavesOutTheMenuBarAndTheLauncherBarOnItsEdge)
 {
     CoreQuayloOrientation orientation = kCoreQuayloOrientationBottom;
     CoreQuayloPinning pinning = 0;
     CoreQuayloGetOrientationAndPinning(&orientation, &pinning);
-    const ScopeExit restore([&] { CoreQuayloSetOrientationAndPinning(orientation, pinning); });
+    const Boolean hides = CoreQuayloGetAutoHideEnabled();
+    const ScopeExit restore([&] {
+        CoreQuayloSetOrientationAndPinning(orientation, pinning);
+        CoreQuayloSetAutoHideEnabled(hides);
+    });
     const Rect device = (**GetMainDevice()).gdRect;
     const auto available = [] {
         Rect bounds {};
@@ -678,25 +683,30 @@ TEST_F(WindowGeometryTest, TheAreaForWindowsLeavesOutTheMenuBarAndTheLauncherBar
         return EdgesOf(bounds);
     };
 
-    for (const CoreQuayloOrientation edge :
-        { kCoreQuayloOrientationBottom, kCoreQuayloOrientationLeft, kCoreQuayloOrientationRight }) {
-        CoreQuayloSetOrientationAndPinning(edge, pinning);
-        DwRect bar {};
-        CoreQuayloGetRectAndReason(&bar, nullptr);
-        ASSERT_GT(bar.size.width * bar.size.height, 0) << edge;
-        const int width = int(bar.size.width), height = int(bar.size.height);
-        const Edges expected { device.top + GetMBarHeight(),
-            device.left + (edge == kCoreQuayloOrientationLeft ? width : 0),
-            device.bottom - (edge == kCoreQuayloOrientationBottom ? height : 0),
-            device.right - (edge == kCoreQuayloOrientationRight ? width : 0) };
-        EXPECT_EQ(available(), expected) << edge;
+    for (const Boolean autoHides : { true, false }) {
+        CoreQuayloSetAutoHideEnabled(autoHides);
+        const char* const state = autoHides ? ", hiding" : ", shown";
+        for (const CoreQuayloOrientation edge :
+            { kCoreQuayloOrientationBottom, kCoreQuayloOrientationLeft, kCoreQuayloOrientationRight }) {
+            CoreQuayloSetOrientationAndPinning(edge, pinning);
+            DwRect bar {};
+            CoreQuayloGetRectAndReason(&bar, nullptr);
+            ASSERT_GT(bar.size.width * bar.size.height, 0) << edge << state;
+            const int width = int(bar.size.width), height = int(bar.size.height);
+            const Edges expected { device.top + GetMBarHeight(),
+                device.left + (edge == kCoreQuayloOrientationLeft ? width : 0),
+                device.bottom - (edge == kCoreQuayloOrientationBottom ? height : 0),
+                device.right - (edge == kCoreQuayloOrientationRight ? width : 0) };
+            EXPECT_EQ(available(), expected) << edge << state;
 
-        const OwnedRegion region;
-        ASSERT_EQ(GetAvailableWindowPositioningRegion(nullptr, region), noErr);
-        const Point inBar { SInt16(bar.origin.y + bar.size.height / 2), SInt16(bar.origin.x + bar.size.width / 2) };
-        EXPECT_FALSE(PtInRgn(inBar, region)) << edge;
-        EXPECT_FALSE(PtInRgn(Point { 1, 1 }, region)) << edge << ": the menu bar";
-        EXPECT_TRUE(PtInRgn(Point { SInt16(device.bottom / 2), SInt16(device.right / 2) }, region)) << edge;
+            const OwnedRegion region;
+            ASSERT_EQ(GetAvailableWindowPositioningRegion(nullptr, region), noErr);
+            const Point inBar { SInt16(bar.origin.y + bar.size.height / 2), SInt16(bar.origin.x + bar.size.width / 2) };
+            EXPECT_FALSE(PtInRgn(inBar, region)) << edge << state;
+            EXPECT_FALSE(PtInRgn(Point { 1, 1 }, region)) << edge << state << ": the menu bar";
+            EXPECT_TRUE(PtInRgn(Point { SInt16(device.bottom / 2), SInt16(device.right / 2) }, region))
+                << edge << state;
+        }
     }
 
     HideMenuBar();
