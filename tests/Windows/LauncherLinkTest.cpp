@@ -65,6 +65,8 @@ private:
 TEST_F(LauncherLinkTest, AChangeOfTheBarsSpaceTellsTheApplicationWhereItWasAndIsAndWhy)
 {
     Make();
+    // The bar hides itself, or not, for the tests that come after this one in the process.
+    const ScopeExit restore([hides = CoreQuayloGetAutoHideEnabled()] { CoreQuayloSetAutoHideEnabled(hides); });
     CoreQuayloSetAutoHideEnabled(true);
     ASSERT_EQ(CoreQuayloSendClientMessage(kCoreQuayloMessageRectChanged, 0, nullptr), noErr);
     CoreQuayloSetAutoHideEnabled(false);
