@@ -1462,6 +1462,27 @@ TEST(KeyboardMenuTest, TheSystemScriptsStoredDefaultInputMethodCountsAsEnabled)
 
 namespace {
 
+constexpr SInt32 kJapaneseLayoutID = 16384;
+
+// A stored default input method that is not enabled is forgotten, and the script's layout serves from the first
+// switch to the script on, not only from the second.
+TEST(KeyboardMenuTest, TheFirstSwitchToAScriptWhoseDefaultInputMethodIsNotEnabledTakesItsLayout)
+{
+    // The keyboard menu, the enabled layouts, the text services and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    InstallLayoutCopy("Japanese.rsrc", kJapaneseLayoutID, "Japanese Copy");
+    const Component kana = RegisterFakeInputMethod("Idle Kana", kKeyboardInputMethodClass, smJapanese);
+    ASSERT_EQ(WriteDefaultInputMethodOfClass(smJapanese, kKeyboardInputMethodClass, ConvertToTSMID(kana)), noErr);
+    const auto japanese = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kJapaneseLayoutID));
+    for (const SInt32 layout : { 0, kJapaneseLayoutID })
+        ASSERT_EQ(TSMEnableInputSource(Adopted(TSMCreateInputSourceForKeyboardLayoutID(layout))), noErr) << layout;
+
+    KeyScript(smJapanese);
+    EXPECT_EQ(GetScriptManagerVariable(smKeyScript), smJapanese);
+    EXPECT_TRUE(KyEqual(Adopted(TSMCurrentKeyboardInputSourceRefCreate()), japanese));
+}
+
 std::vector<std::tuple<UInt8, UInt32, UInt32>> sToldRestrictions;
 
 TEST(KeyboardMenuTest, EnablingTheMenusItemsAppliesTheApplicationsRestriction)

@@ -275,8 +275,12 @@ TSMInputSourceRef CreateInputSourceRefForInputItemIndex(SInt16 inInputItemIndex)
             if (source != nullptr)
                 WriteDefaultInputMode(item->script, nullptr, item->script, 0);
         }
-        if (source == nullptr)
+        if (source == nullptr) {
             RemoveDefaultInputMethodOfClass(item->script, kKeyboardInputMethodClass);
+            // The layout that the next switch would find without the input method serves this one.
+            if (IsLayout(*item))
+                source = UsableSource(item->inputId, kKeyboardLayoutInputClass, nullptr);
+        }
     }
     if (source == nullptr && isLayout && item->script == smRoman)
         source = Adopted(TSMCurrentAsciiCapableInputSourceRefCreate());
