@@ -77,10 +77,19 @@ SInt32 CurrentLayout()
     return GetScriptVariable(smRoman, smScriptKeys);
 }
 
-TEST(KeyboardMenuTest, OneLayoutWithoutTheFlagGivesNoMenu)
+/// Every keyboard-menu test runs in a process of its own, since the keyboard menu, the enabled layouts and text
+/// services, the script states, the preferences and the environment are the process's own: the first process hands
+/// the test over and returns from it at once.
+class KeyboardMenuTest : public testing::Test {
+protected:
+    void SetUp() override { fHandedOver = RanInFreshProcess(); }
+
+    bool fHandedOver = false;
+};
+
+TEST_F(KeyboardMenuTest, OneLayoutWithoutTheFlagGivesNoMenu)
 {
-    // The keyboard menu, the enabled layouts and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     ASSERT_EQ(InitKeybdMenu(), noErr);
     SMgrRecord* record = LMGetIntlSpec();
@@ -98,10 +107,9 @@ TEST(KeyboardMenuTest, OneLayoutWithoutTheFlagGivesNoMenu)
     EXPECT_EQ(CountMenuItems(record->smgrInputMenuHandle), 3) << "the layout, a divider and the last item";
 }
 
-TEST(KeyboardMenuTest, TheMenuListsTheLayoutsAndEndsWithTheCustomiseItem)
+TEST_F(KeyboardMenuTest, TheMenuListsTheLayoutsAndEndsWithTheCustomiseItem)
 {
-    // The keyboard menu, the enabled layouts and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     SMgrRecord* record = MenuWithTwoLayouts();
     ASSERT_TRUE(record->smgrKbdMenuAvail);
@@ -129,10 +137,9 @@ TEST(KeyboardMenuTest, TheMenuListsTheLayoutsAndEndsWithTheCustomiseItem)
     EXPECT_TRUE(gKeyboardMenuOpeningDone);
 }
 
-TEST(KeyboardMenuTest, TheOldInApplicationMenuStandsInTheMenuBarWhileItHoldsTheInputs)
+TEST_F(KeyboardMenuTest, TheOldInApplicationMenuStandsInTheMenuBarWhileItHoldsTheInputs)
 {
-    // The keyboard menu, the enabled layouts, the preferences and the environment are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     setenv("TSMOldKeyboardMenuEnabled", "1", true);
     SMgrRecord* record = MenuWithTwoLayouts();
@@ -146,10 +153,9 @@ TEST(KeyboardMenuTest, TheOldInApplicationMenuStandsInTheMenuBarWhileItHoldsTheI
     EXPECT_EQ(GetMenuHandle(-16491), nullptr) << "one input is left";
 }
 
-TEST(KeyboardMenuTest, AnItemArrayThatMemoryRunsShortForIsReportedAndLeavesTheMenuAsItWas)
+TEST_F(KeyboardMenuTest, AnItemArrayThatMemoryRunsShortForIsReportedAndLeavesTheMenuAsItWas)
 {
-    // The keyboard menu, the enabled layouts and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     constexpr std::size_t kMostAllocations = 1 << 16;
     FailingAllocations::LoadTheUnwinder();
@@ -179,10 +185,9 @@ TEST(KeyboardMenuTest, AnItemArrayThatMemoryRunsShortForIsReportedAndLeavesTheMe
     EXPECT_TRUE(reached);
 }
 
-TEST(KeyboardMenuTest, EnabledInputMethodNamesThatMemoryRunsShortForAreReportedAndReadAgainAtTheNextUse)
+TEST_F(KeyboardMenuTest, EnabledInputMethodNamesThatMemoryRunsShortForAreReportedAndReadAgainAtTheNextUse)
 {
-    // The enabled names are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     constexpr std::size_t kMostAllocations = 1000;
     constexpr const char* kShortage = "Plexa: enabledInputMethodNames != NULL";
@@ -212,10 +217,9 @@ TEST(KeyboardMenuTest, EnabledInputMethodNamesThatMemoryRunsShortForAreReportedA
     EXPECT_TRUE(reported) << "no shortage of the names was reported";
 }
 
-TEST(KeyboardMenuTest, ItemsAndTheNextInputVerbSwitchLayoutsAndWrap)
+TEST_F(KeyboardMenuTest, ItemsAndTheNextInputVerbSwitchLayoutsAndWrap)
 {
-    // The keyboard menu, the enabled layouts and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     SMgrRecord* record = MenuWithTwoLayouts();
     ASSERT_EQ(record->smgrEntry[smRoman].scriptKeysItemNum, 1);
@@ -249,10 +253,9 @@ std::string Marks(MenuRef inMenu)
     return marks;
 }
 
-TEST(KeyboardMenuTest, TheCurrentInputsItemCarriesTheCheckMarkWhicheverWayTheInputChanges)
+TEST_F(KeyboardMenuTest, TheCurrentInputsItemCarriesTheCheckMarkWhicheverWayTheInputChanges)
 {
-    // The keyboard menu, the enabled layouts and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     const MenuRef menu = MenuWithTwoLayouts()->smgrInputMenuHandle;
     ASSERT_NE(menu, nullptr);
@@ -271,10 +274,9 @@ TEST(KeyboardMenuTest, TheCurrentInputsItemCarriesTheCheckMarkWhicheverWayTheInp
     EXPECT_EQ(Marks(menu), ".v..") << "a rebuilt menu";
 }
 
-TEST(KeyboardMenuTest, ScriptCodesSwitchUnlessTheKeyScriptIsUnicode)
+TEST_F(KeyboardMenuTest, ScriptCodesSwitchUnlessTheKeyScriptIsUnicode)
 {
-    // The keyboard menu, the enabled layouts and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     SMgrRecord* record = MenuWithTwoLayouts();
     KeyScript(0);
@@ -296,10 +298,9 @@ TEST(KeyboardMenuTest, ScriptCodesSwitchUnlessTheKeyScriptIsUnicode)
     }
 }
 
-TEST(KeyboardMenuTest, DisablingSwitchingKeepsTheScriptsThatEnablingRestores)
+TEST_F(KeyboardMenuTest, DisablingSwitchingKeepsTheScriptsThatEnablingRestores)
 {
-    // The keyboard menu, the enabled layouts and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     MenuWithTwoLayouts();
     UInt8 state = 9;
@@ -324,10 +325,9 @@ TEST(KeyboardMenuTest, DisablingSwitchingKeepsTheScriptsThatEnablingRestores)
     EXPECT_EQ(state, kKeyScriptsRomanOnly);
 }
 
-TEST(KeyboardMenuTest, TheJISKeysGoToTheirVerbsAndARepeatedKanaIsConsumed)
+TEST_F(KeyboardMenuTest, TheJISKeysGoToTheirVerbsAndARepeatedKanaIsConsumed)
 {
-    // The keyboard menu, the enabled layouts and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     MenuWithTwoLayouts();
     EXPECT_EQ(ProcessKanaEisuKey(1, 104), noErr) << "Kana: Japanese cannot be had, so the request is consumed";
@@ -339,10 +339,9 @@ TEST(KeyboardMenuTest, TheJISKeysGoToTheirVerbsAndARepeatedKanaIsConsumed)
     EXPECT_EQ(ProcessKanaEisuKey(3, 104), eventNotHandledErr);
 }
 
-TEST(KeyboardMenuTest, TurningTheKeyScriptOffGoesBackToTheSystemScriptAndEmptiesTheStoredList)
+TEST_F(KeyboardMenuTest, TurningTheKeyScriptOffGoesBackToTheSystemScriptAndEmptiesTheStoredList)
 {
-    // The keyboard menu, the key-script states and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     SMgrRecord* record = MenuWithTwoLayouts();
     const auto storedCount = [] {
@@ -363,10 +362,9 @@ TEST(KeyboardMenuTest, TurningTheKeyScriptOffGoesBackToTheSystemScriptAndEmpties
     EXPECT_EQ(storedCount(), 0) << "the stored list is emptied, not removed";
 }
 
-TEST(KeyboardMenuTest, DisablingTheDefaultLayoutMakesTheNextEnabledOneTheDefault)
+TEST_F(KeyboardMenuTest, DisablingTheDefaultLayoutMakesTheNextEnabledOneTheDefault)
 {
-    // The keyboard menu, the enabled layouts and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     MenuWithTwoLayouts();
     const auto defaultLayout = [] {
@@ -379,10 +377,9 @@ TEST(KeyboardMenuTest, DisablingTheDefaultLayoutMakesTheNextEnabledOneTheDefault
     EXPECT_EQ(CurrentLayout(), kSecondLayoutID) << "the key script takes its new default at once";
 }
 
-TEST(KeyboardMenuTest, ABackedOutSwitchPutsTheScriptsLayoutAndItemBack)
+TEST_F(KeyboardMenuTest, ABackedOutSwitchPutsTheScriptsLayoutAndItemBack)
 {
-    // The keyboard menu, the enabled layouts and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     SMgrRecord* record = MenuWithTwoLayouts();
     record->SetLastScript(smJapanese);
@@ -402,10 +399,9 @@ TEST(KeyboardMenuTest, ABackedOutSwitchPutsTheScriptsLayoutAndItemBack)
     EXPECT_EQ(record->LastScript(), smJapanese);
 }
 
-TEST(KeyboardMenuTest, TheCurrentLayoutIsSwitchedToAgainOnlyWhenNotCheckedAndItsIDMapsToItsItem)
+TEST_F(KeyboardMenuTest, TheCurrentLayoutIsSwitchedToAgainOnlyWhenNotCheckedAndItsIDMapsToItsItem)
 {
-    // The keyboard menu, the enabled layouts and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     SMgrRecord* record = MenuWithTwoLayouts();
     ASSERT_EQ(record->smgrEntry[smRoman].scriptKeysItemNum, 1);
@@ -431,10 +427,9 @@ TEST(KeyboardMenuTest, TheCurrentLayoutIsSwitchedToAgainOnlyWhenNotCheckedAndIts
     EXPECT_EQ(item, 2) << "an input that is not in the menu gives the script's default item";
 }
 
-TEST(KeyboardMenuTest, ItemNumbersAboveASignedByteAreNotRecorded)
+TEST_F(KeyboardMenuTest, ItemNumbersAboveASignedByteAreNotRecorded)
 {
-    // The keyboard menu, the enabled layouts and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     ScriptRecord record;
     for (const SInt32 item : { 0, -1, 128, 200, 40000 }) {
@@ -445,10 +440,9 @@ TEST(KeyboardMenuTest, ItemNumbersAboveASignedByteAreNotRecorded)
     EXPECT_EQ(record.scriptKeysItemNum, 127);
 }
 
-TEST(KeyboardMenuTest, KeyScriptsKeepNegativeLayoutIDsApartFromTheScript)
+TEST_F(KeyboardMenuTest, KeyScriptsKeepNegativeLayoutIDsApartFromTheScript)
 {
-    // The keyboard menu, the enabled layouts and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     constexpr SInt16 kNegativeLayoutID = -28673;
     InstallLayoutCopy("Second.rsrc", kNegativeLayoutID, "Negative");
@@ -459,10 +453,9 @@ TEST(KeyboardMenuTest, KeyScriptsKeepNegativeLayoutIDsApartFromTheScript)
     EXPECT_EQ(GetScriptVariable(smRoman, smScriptKeys), kNegativeLayoutID);
 }
 
-TEST(KeyboardMenuTest, ConfigurationsListTheInstalledLayoutsAndKeepTheirFlags)
+TEST_F(KeyboardMenuTest, ConfigurationsListTheInstalledLayoutsAndKeepTheirFlags)
 {
-    // The keyboard menu, the enabled layouts and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     InstallLayoutCopy("Second.rsrc", kSecondLayoutID, "Second");
     auto context = GetConfigurationHandle(smRoman, nullptr, false);
@@ -488,10 +481,9 @@ TEST(KeyboardMenuTest, ConfigurationsListTheInstalledLayoutsAndKeepTheirFlags)
     EXPECT_FALSE(AreKBsAvailableInPrefs());
 }
 
-TEST(KeyboardMenuTest, TheOnlyEnabledDefaultLayoutIsHiddenInsteadOfDisabledExceptInTheDoubleByteScripts)
+TEST_F(KeyboardMenuTest, TheOnlyEnabledDefaultLayoutIsHiddenInsteadOfDisabledExceptInTheDoubleByteScripts)
 {
-    // The international values and the script variables are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     constexpr SInt16 kLayout = 300, kOther = 301;
     const struct {
@@ -527,10 +519,9 @@ TEST(KeyboardMenuTest, TheOnlyEnabledDefaultLayoutIsHiddenInsteadOfDisabledExcep
     }
 }
 
-TEST(KeyboardMenuTest, AJapaneseUserGetsTheRomanDefaultLayoutEnabledAndHiddenInAStoredRecordWithNoneEnabled)
+TEST_F(KeyboardMenuTest, AJapaneseUserGetsTheRomanDefaultLayoutEnabledAndHiddenInAStoredRecordWithNoneEnabled)
 {
-    // The preferences and the script variables are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     constexpr SInt16 kLayout = 300, kOther = 301;
     const struct {
@@ -559,10 +550,9 @@ TEST(KeyboardMenuTest, AJapaneseUserGetsTheRomanDefaultLayoutEnabledAndHiddenInA
     }
 }
 
-TEST(KeyboardMenuTest, TheKeyboardMenuPreferenceHasOneKindAndKeepsRecordsByTagAndID)
+TEST_F(KeyboardMenuTest, TheKeyboardMenuPreferenceHasOneKindAndKeepsRecordsByTagAndID)
 {
-    // The preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     constexpr SInt32 kOtherKind = 1;
     constexpr OSType kTag = 'test';
@@ -589,10 +579,9 @@ TEST(KeyboardMenuTest, TheKeyboardMenuPreferenceHasOneKindAndKeepsRecordsByTagAn
     DisposeHandle(handle);
 }
 
-TEST(KeyboardMenuTest, StoredConfigurationsAreReadByTheirLength)
+TEST_F(KeyboardMenuTest, StoredConfigurationsAreReadByTheirLength)
 {
-    // The keyboard menu, the enabled layouts and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     const UInt8 tooShort[] = { 0, 0, 0 };
     EXPECT_FALSE(UnflattenConfig(tooShort));
@@ -654,10 +643,9 @@ TEST(KeyboardMenuIconsTest, TheSystemFileHoldsTheKeyboardMenusIcons)
 
 namespace {
 
-TEST(KeyboardMenuTest, TheEnabledLayoutsComeOutByClassAndInOrder)
+TEST_F(KeyboardMenuTest, TheEnabledLayoutsComeOutByClassAndInOrder)
 {
-    // The keyboard menu, the enabled layouts and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     MenuWithTwoLayouts();
     EXPECT_EQ(CopyEnabledInputSourcesAndInputModes(nullptr), paramErr);
@@ -688,10 +676,9 @@ TEST(KeyboardMenuTest, TheEnabledLayoutsComeOutByClassAndInOrder)
 
 // The converted list is stored with the enabled input sources: a layout left out of it for want of memory would be
 // disabled for good, so a shortage leaves no list and the next read converts again.
-TEST(KeyboardMenuTest, AConvertedListOfEnabledSourcesThatMemoryRunsShortForIsNoneAndIsMadeAgain)
+TEST_F(KeyboardMenuTest, AConvertedListOfEnabledSourcesThatMemoryRunsShortForIsNoneAndIsMadeAgain)
 {
-    // The keyboard menu, the enabled layouts and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     constexpr std::size_t kMostAllocations = 3000;
     FailingAllocations::LoadTheUnwinder();
@@ -724,10 +711,9 @@ TEST(KeyboardMenuTest, AConvertedListOfEnabledSourcesThatMemoryRunsShortForIsNon
 
 namespace {
 
-TEST(KeyboardMenuTest, WithOneLayoutAndAPaletteTheMenuShowsThePaletteAlone)
+TEST_F(KeyboardMenuTest, WithOneLayoutAndAPaletteTheMenuShowsThePaletteAlone)
 {
-    // The keyboard menu, the enabled text services and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     const Component palette = RegisterFakeInputMethod("Palette", 'cplt', smRoman, "orvel.test.palette");
     ASSERT_EQ(EnableTextService(palette), noErr);
@@ -779,10 +765,9 @@ std::filesystem::path MakePaletteBundleWithCode()
     return folder;
 }
 
-TEST(KeyboardMenuTest, ATextServiceGoesByTheNameOfTheBundleThatItsResourcesName)
+TEST_F(KeyboardMenuTest, ATextServiceGoesByTheNameOfTheBundleThatItsResourcesName)
 {
-    // The keyboard menu, the enabled text services and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     const Component palette = RegisterFakeInputMethod("Palette", 'cplt', smRoman, "orvel.test.palette");
     // The palette's resource file names another bundle, which the program has opened.
@@ -811,10 +796,9 @@ TEST(KeyboardMenuTest, ATextServiceGoesByTheNameOfTheBundleThatItsResourcesName)
     EXPECT_EQ(CurResFile(), current);
 }
 
-TEST(KeyboardMenuTest, ATextServiceKeepsItsNameWhenItsResourcesNameNoBundleThatCanBeRead)
+TEST_F(KeyboardMenuTest, ATextServiceKeepsItsNameWhenItsResourcesNameNoBundleThatCanBeRead)
 {
-    // The keyboard menu, the enabled text services and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     const Component palette = RegisterFakeInputMethod("Palette", 'cplt', smRoman, "orvel.test.palette");
     const auto folder = MakePaletteBundleWithCode();
@@ -1208,10 +1192,9 @@ TEST(EnabledInputSourcesTest, MemoryTooShortForAnyPartOfTheAnswerGivesMemFullErr
         FailingAllocations::Failures::kOne);
 }
 
-TEST(KeyboardMenuTest, AnInputMethodIsItsScriptsDefaultForTheLanguageThatItsComponentNames)
+TEST_F(KeyboardMenuTest, AnInputMethodIsItsScriptsDefaultForTheLanguageThatItsComponentNames)
 {
-    // The keyboard menu, the enabled text services and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     const Component kana = RegisterFakeInputMethod(
         "Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana", {}, kTextServiceFlag | langJapanese);
@@ -1254,10 +1237,9 @@ SMgrRecord* MenuWithTwoScripts()
     return LMGetIntlSpec();
 }
 
-TEST(KeyboardMenuTest, EachScriptOpensItsOwnGroupOfItemsAfterADivider)
+TEST_F(KeyboardMenuTest, EachScriptOpensItsOwnGroupOfItemsAfterADivider)
 {
-    // The keyboard menu, the enabled layouts and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     SMgrRecord* record = MenuWithTwoScripts();
     const MenuRef menu = record->smgrInputMenuHandle;
@@ -1281,10 +1263,9 @@ TEST(KeyboardMenuTest, EachScriptOpensItsOwnGroupOfItemsAfterADivider)
     EXPECT_EQ(record->smgrEntry[smCyrillic].scriptKCHRCount, 1);
 }
 
-TEST(KeyboardMenuTest, RestrictingVerbsLeaveAKeyScriptThatTheyNoLongerAllow)
+TEST_F(KeyboardMenuTest, RestrictingVerbsLeaveAKeyScriptThatTheyNoLongerAllow)
 {
-    // The keyboard menu, the enabled layouts and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     SMgrRecord* record = MenuWithTwoScripts();
     const ScriptCode elsewhere[] = { smTradChinese };
@@ -1330,10 +1311,9 @@ TEST(KeyboardMenuTest, RestrictingVerbsLeaveAKeyScriptThatTheyNoLongerAllow)
     EXPECT_EQ(IsKeyScriptHandled(record), eventNotHandledErr) << "keeping in step never counts as handled";
 }
 
-TEST(KeyboardMenuTest, TheToggleVerbGoesBackToThePreviousKeyScript)
+TEST_F(KeyboardMenuTest, TheToggleVerbGoesBackToThePreviousKeyScript)
 {
-    // The keyboard menu, the enabled layouts and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     SMgrRecord* record = MenuWithTwoScripts();
     KeyScript(smCyrillic);
@@ -1351,10 +1331,9 @@ TEST(KeyboardMenuTest, TheToggleVerbGoesBackToThePreviousKeyScript)
     EXPECT_EQ(IsKeyScriptHandled(record), eventNotHandledErr);
 }
 
-TEST(KeyboardMenuTest, ThePositiveVerbKeepsAStoredKeyScriptUnlessForced)
+TEST_F(KeyboardMenuTest, ThePositiveVerbKeepsAStoredKeyScriptUnlessForced)
 {
-    // The keyboard menu, the enabled layouts and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     SMgrRecord* record = MenuWithTwoScripts();
     KeyScript(smCyrillic);
@@ -1368,10 +1347,9 @@ TEST(KeyboardMenuTest, ThePositiveVerbKeepsAStoredKeyScriptUnlessForced)
     EXPECT_EQ(IsKeyScriptHandled(record), noErr);
 }
 
-TEST(KeyboardMenuTest, TheAboutVerbsDisableAndEnableTheLastItem)
+TEST_F(KeyboardMenuTest, TheAboutVerbsDisableAndEnableTheLastItem)
 {
-    // The keyboard menu, the enabled layouts and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     SMgrRecord* record = MenuWithTwoScripts();
     const MenuRef menu = record->smgrInputMenuHandle;
@@ -1385,10 +1363,9 @@ TEST(KeyboardMenuTest, TheAboutVerbsDisableAndEnableTheLastItem)
     EXPECT_TRUE(IsMenuItemEnabled(menu, last));
 }
 
-TEST(KeyboardMenuTest, KeyScriptsAndShortcutsAreKeptInThePreferences)
+TEST_F(KeyboardMenuTest, KeyScriptsAndShortcutsAreKeptInThePreferences)
 {
-    // The keyboard menu, the enabled layouts and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     MenuWithTwoScripts();
     const auto stored = [](KyStringRef inKey, KyStringRef inHost) {
@@ -1423,10 +1400,9 @@ TEST(KeyboardMenuTest, KeyScriptsAndShortcutsAreKeptInThePreferences)
 
 namespace {
 
-TEST(KeyboardMenuTest, DisablingAScriptsLastLayoutTurnsItsKeyScriptOff)
+TEST_F(KeyboardMenuTest, DisablingAScriptsLastLayoutTurnsItsKeyScriptOff)
 {
-    // The keyboard menu, the enabled layouts and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     MenuWithTwoScripts();
     EXPECT_TRUE(GetKeyScriptState(smCyrillic)) << "enabling its layout turned it on";
@@ -1435,10 +1411,9 @@ TEST(KeyboardMenuTest, DisablingAScriptsLastLayoutTurnsItsKeyScriptOff)
     EXPECT_FALSE(GetKeyScriptState(smCyrillic));
 }
 
-TEST(KeyboardMenuTest, TheSystemScriptsStoredDefaultInputMethodCountsAsEnabled)
+TEST_F(KeyboardMenuTest, TheSystemScriptsStoredDefaultInputMethodCountsAsEnabled)
 {
-    // The text services, the enabled names and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     const Component writer = RegisterFakeInputMethod("Roman Writer", kKeyboardInputMethodClass, smRoman);
     auto names = MakeMutableDictionary();
@@ -1466,10 +1441,9 @@ constexpr SInt32 kJapaneseLayoutID = 16384;
 
 // A stored default input method that is not enabled is forgotten, and the script's layout serves from the first
 // switch to the script on, not only from the second.
-TEST(KeyboardMenuTest, TheFirstSwitchToAScriptWhoseDefaultInputMethodIsNotEnabledTakesItsLayout)
+TEST_F(KeyboardMenuTest, TheFirstSwitchToAScriptWhoseDefaultInputMethodIsNotEnabledTakesItsLayout)
 {
-    // The keyboard menu, the enabled layouts, the text services and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     InstallLayoutCopy("Japanese.rsrc", kJapaneseLayoutID, "Japanese Copy");
     const Component kana = RegisterFakeInputMethod("Idle Kana", kKeyboardInputMethodClass, smJapanese);
@@ -1485,10 +1459,9 @@ TEST(KeyboardMenuTest, TheFirstSwitchToAScriptWhoseDefaultInputMethodIsNotEnable
 
 std::vector<std::tuple<UInt8, UInt32, UInt32>> sToldRestrictions;
 
-TEST(KeyboardMenuTest, EnablingTheMenusItemsAppliesTheApplicationsRestriction)
+TEST_F(KeyboardMenuTest, EnablingTheMenusItemsAppliesTheApplicationsRestriction)
 {
-    // The keyboard menu, the enabled layouts and the preferences are the process's own.
-    if (RanInFreshProcess())
+    if (fHandedOver)
         return;
     SMgrRecord* record = MenuWithTwoScripts();
     ASSERT_NE(record->smgrInputMenuHandle, nullptr);
