@@ -147,15 +147,16 @@ void Canvas::Composite(const Clip& inClip, const ColourPixels& inSource, int inS
         [&](int inX, int inY) { return inSource.At(inX - inShiftX, inY - inShiftY); }, inAlpha);
 }
 
-void Canvas::Composite(
-    const Clip& inClip, const PixelBox& inArea, DwCompositeOperation inOperation, const SurfaceSource& inSource)
+void Canvas::Composite(const Clip& inClip, const PixelBox& inArea, DwCompositeOperation inOperation,
+    const SurfaceSource& inSource, const Coverage* inCoverage)
 {
     std::vector<UInt32> fetched;
     inClip.ForEachBox(inArea.Intersection(Bounds()), [&](const PixelBox& inBox) {
         fetched.resize(size_t(inBox.Width()));
         for (int y = inBox.top; y < inBox.bottom; ++y) {
             inSource.Fetch(inBox.left, y, fetched);
-            CompositeRow(inOperation, std::span(At(inBox.left, y), fetched.size()), fetched.data(), nullptr);
+            CompositeRow(inOperation, std::span(At(inBox.left, y), fetched.size()), fetched.data(),
+                inCoverage != nullptr ? inCoverage->At(inBox.left, y) : nullptr);
         }
     });
 }

@@ -117,9 +117,10 @@ public:
     void Replace(const Clip& inClip, const PixelBox& inArea, UInt32 inPixel);
     /// Paints the pixels of another canvas over these, faded by an alpha.
     void Composite(const Clip& inClip, const PixelBox& inArea, const Canvas& inSource, float inAlpha);
-    /// Puts the pixels of a source that is sampled exactly on these by an operation.
-    void Composite(
-        const Clip& inClip, const PixelBox& inArea, DwCompositeOperation inOperation, const SurfaceSource& inSource);
+    /// Puts the pixels of a source that is sampled exactly on these by an operation, through coverage of the area
+    /// where there is any.
+    void Composite(const Clip& inClip, const PixelBox& inArea, DwCompositeOperation inOperation,
+        const SurfaceSource& inSource, const Coverage* inCoverage = nullptr);
     /// Puts one pixel on these by an operation through coverage.
     void Composite(const Clip& inClip, const Coverage& inCoverage, DwCompositeOperation inOperation, UInt32 inPixel);
     /// Paints pixels in their own colours over these, moved by whole pixels and faded by an alpha.

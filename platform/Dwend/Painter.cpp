@@ -120,7 +120,8 @@ void Painter::FillThrough(Coverage inCoverage, const Ink& inInk) const
 
 bool Painter::PaintsSurfaceDirectly(const Ink& inInk) const
 {
-    return inInk.surface && inInk.surface->IsSampledExactly() && inInk.color.alpha * alpha == 1 && !clip.HasPaths();
+    return inInk.surface && inInk.surface->IsSampledExactly() && inInk.color.alpha * alpha == 1
+        && clip.HasSmoothPaths();
 }
 
 template<typename Function>
@@ -150,8 +151,12 @@ void Painter::FillBox(const Box& inBox, const Ink& inInk) const
             || (operation == kDwCompositeSourceOver && AlphaOf(pixel) == kOpaque))
             return canvas.Replace(clip, whole, pixel);
     }
-    if (isWhole && PaintsSurfaceDirectly(inInk))
-        return canvas.Composite(clip, whole, operation, *inInk.surface);
+    if (isWhole && PaintsSurfaceDirectly(inInk)) {
+        if (!clip.HasPaths())
+            return canvas.Composite(clip, whole, operation, *inInk.surface);
+        const Coverage through = clip.PathCoverage(whole, canvas.Bounds());
+        return canvas.Composite(clip, whole, operation, *inInk.surface, &through);
+    }
     if (isWhole && FillsCoverageDirectly(inInk))
         return FillThrough(Coverage::Whole(whole), inInk);
     if (DrawnInParts([&](const Painter& inPart) { inPart.FillBox(inBox, inInk); }))

@@ -76,7 +76,7 @@ private:
     bool FillsCoverageDirectly(const Ink& inInk) const;
     /// Fills in a plain ink through coverage inside the area, and the clip's paths.
     void FillThrough(Coverage inCoverage, const Ink& inInk) const;
-    /// Whether the ink's surface can be put on the canvas without cairo, inside boxes of whole pixels.
+    /// Whether the ink's surface can be put on the canvas without cairo, inside boxes of whole pixels and smooth paths.
     bool PaintsSurfaceDirectly(const Ink& inInk) const;
     void FillCurrentPath(cairo_t* inCairo, const Ink& inInk) const;
     template<typename Function>

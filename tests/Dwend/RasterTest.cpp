@@ -246,12 +246,19 @@ void FillWithSamples(const Bitmap& inBitmap)
     }
 }
 
-/// The image placed once and tiled once by an operation, on pixels of every kind.
-std::vector<UInt32> DrawnImage(DwImageRef inImage, DwCompositeOperation inOperation)
+/// The image placed once and tiled once by an operation, on pixels of every kind, and through a clip of a path that
+/// holds the whole bitmap where asked.
+std::vector<UInt32> DrawnImage(DwImageRef inImage, DwCompositeOperation inOperation, bool inThroughPath = false)
 {
     const Bitmap bitmap(kBitmapWidth, kBitmapHeight);
     FillWithSamples(bitmap);
     DwContextSetCompositeOperation(bitmap, inOperation);
+    if (inThroughPath) {
+        const DwPoint corners[] = { { -1, -1 }, { 100, -1 }, { -1, 100 } };
+        DwContextAddLines(bitmap, corners, std::size(corners));
+        DwContextClosePath(bitmap);
+        DwContextClip(bitmap);
+    }
     DwContextDrawImage(bitmap, kPlaced, inImage);
     DwContextDrawTiledImage(bitmap, kTiled, inImage);
     return bitmap.Pixels();
@@ -286,6 +293,13 @@ std::vector<UInt32> CairoDrawnImage(DwImageRef inImage, DwCompositeOperation inO
     cairo_paint(cairo);
     cairo_surface_flush(target);
     return pixels;
+}
+
+TEST(RasterSourceTest, AnImageThroughAClipOfAPathThatHoldsItIsDrawnAsWithoutTheClip)
+{
+    const auto image = MakeTranslucentImage();
+    for (DwCompositeOperation operation = 0; operation <= kLastOperation; ++operation)
+        EXPECT_EQ(DrawnImage(image, operation, true), DrawnImage(image, operation)) << "operation " << operation;
 }
 
 TEST(RasterSourceTest, AnImageDrawnByEachOperationGivesCairosPixels)
