@@ -115,13 +115,14 @@ void FlushIfBuffered(CGrafPtr inPort)
         SkFlushPortBuffer(inPort, nullptr);
 }
 
-/// The record of a drag whose highlight regions exist, or the error for one.
-OSStatus TrackedInfo(DragRef inDrag, DragInfo** outInfo)
+/// The record of a drag whose highlight regions exist, or the error for one. The regions exist only while the drag
+/// is tracked: a call outside that is reported under the caller's label.
+OSStatus TrackedInfo(DragRef inDrag, const char* inLabel, DragInfo** outInfo)
 {
     if (!GetDragInfo(inDrag, outInfo))
         return badDragRefErr;
-    if ((*outInfo)->idealHilite == nullptr || (*outInfo)->onScreenHilite == nullptr)
-        return paramErr;
+    PX_REQUIRE(
+        (*outInfo)->idealHilite != nullptr && (*outInfo)->onScreenHilite != nullptr, inLabel, OSStatus { paramErr });
     return noErr;
 }
 
@@ -136,10 +137,10 @@ void InvertAndRecord(DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort)
 /// Runs a step of a highlight that is shown, with a work region, in the current port with the regions brought in line;
 /// then flushes the port. Without a highlight nothing is done.
 template<typename Step>
-OSStatus WhileHiliting(DragRef inDrag, Step inStep)
+OSStatus WhileHiliting(DragRef inDrag, const char* inLabel, Step inStep)
 {
     DragInfo* info = nullptr;
-    PX_PROPAGATE(TrackedInfo(inDrag, &info));
+    PX_PROPAGATE(TrackedInfo(inDrag, inLabel, &info));
     if (!IsHiliting(*info))
         return noErr;
     OwnedRegion difference;
@@ -157,7 +158,7 @@ OSStatus WhileHiliting(DragRef inDrag, Step inStep)
 OSStatus ShowDragHilite(DragRef inDrag, RgnHandle inFrame, Boolean inInside)
 try {
     DragInfo* info = nullptr;
-    PX_PROPAGATE(TrackedInfo(inDrag, &info));
+    PX_PROPAGATE(TrackedInfo(inDrag, "ShowDragHilite_NotTracked", &info));
     if (inFrame == nullptr || EmptyRgn(inFrame))
         return paramErr;
     SetUpHiliteColors();
@@ -183,7 +184,7 @@ PX_CATCH(memFullErr)
 OSStatus HideDragHilite(DragRef inDrag)
 try {
     DragInfo* info = nullptr;
-    PX_PROPAGATE(TrackedInfo(inDrag, &info));
+    PX_PROPAGATE(TrackedInfo(inDrag, "HideDragHilite_NotTracked", &info));
     const CGrafPtr port = CurrentPort();
     SynchPattern(*info, port);
     if (!EmptyRgn(info->onScreenHilite))
@@ -197,40 +198,43 @@ PX_CATCH(memFullErr)
 
 OSStatus DragPreScroll(DragRef inDrag, SInt16 inDH, SInt16 inDV)
 try {
-    return WhileHiliting(inDrag, [&](DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort) {
-        OffsetRgn(ioInfo.onScreenHilite, inDH, inDV);
-        DiffRgn(ioInfo.onScreenHilite, ioInfo.idealHilite, ioDifference);
-        ClipToPort(ioDifference, inPort);
-        DiffRgn(ioInfo.onScreenHilite, ioDifference, ioInfo.onScreenHilite);
-        OffsetRgn(ioDifference, SInt16(-inDH), SInt16(-inDV));
-        InvertMyRegion(ioDifference, Phase(ioInfo));
-        if (((inDH & 1) != 0) != ((inDV & 1) != 0))
-            ioInfo.flags ^= kDragInfoPatternPhase;
-    });
+    return WhileHiliting(
+        inDrag, "DragPreScroll_NotTracked", [&](DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort) {
+            OffsetRgn(ioInfo.onScreenHilite, inDH, inDV);
+            DiffRgn(ioInfo.onScreenHilite, ioInfo.idealHilite, ioDifference);
+            ClipToPort(ioDifference, inPort);
+            DiffRgn(ioInfo.onScreenHilite, ioDifference, ioInfo.onScreenHilite);
+            OffsetRgn(ioDifference, SInt16(-inDH), SInt16(-inDV));
+            InvertMyRegion(ioDifference, Phase(ioInfo));
+            if (((inDH & 1) != 0) != ((inDV & 1) != 0))
+                ioInfo.flags ^= kDragInfoPatternPhase;
+        });
 }
 PX_CATCH(memFullErr)
 
 OSStatus DragPostScroll(DragRef inDrag)
 try {
-    return WhileHiliting(inDrag, [&](DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort) {
-        XorRgn(ioInfo.onScreenHilite, ioInfo.idealHilite, ioDifference);
-        InvertAndRecord(ioInfo, ioDifference, inPort);
-    });
+    return WhileHiliting(
+        inDrag, "DragPostScroll_NotTracked", [&](DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort) {
+            XorRgn(ioInfo.onScreenHilite, ioInfo.idealHilite, ioDifference);
+            InvertAndRecord(ioInfo, ioDifference, inPort);
+        });
 }
 PX_CATCH(memFullErr)
 
 OSStatus UpdateDragHilite(DragRef inDrag, RgnHandle inUpdateRgn)
 try {
-    return WhileHiliting(inDrag, [&](DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort) {
-        CopyRgn(ioInfo.idealHilite, ioDifference);
-        if (inUpdateRgn != nullptr)
-            SectRgn(ioDifference, inUpdateRgn, ioDifference);
-        // The redraw erased these pixels, which the record still counts as inverted: they are inverted again, and
-        // stay counted.
-        ClipToPort(ioDifference, inPort);
-        InvertMyRegion(ioDifference, Phase(ioInfo));
-        UnionRgn(ioInfo.onScreenHilite, ioDifference, ioInfo.onScreenHilite);
-    });
+    return WhileHiliting(
+        inDrag, "UpdateDragHilite_NotTracked", [&](DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort) {
+            CopyRgn(ioInfo.idealHilite, ioDifference);
+            if (inUpdateRgn != nullptr)
+                SectRgn(ioDifference, inUpdateRgn, ioDifference);
+            // The redraw erased these pixels, which the record still counts as inverted: they are inverted again, and
+            // stay counted.
+            ClipToPort(ioDifference, inPort);
+            InvertMyRegion(ioDifference, Phase(ioInfo));
+            UnionRgn(ioInfo.onScreenHilite, ioDifference, ioInfo.onScreenHilite);
+        });
 }
 PX_CATCH(memFullErr)
 

@@ -3,6 +3,7 @@
 
 #include "Drag/DragFixture.h"
 #include "Drag/DragInfo.h"
+#include "Support/ReportLog.h"
 
 #include <Platform/Vantor.h>
 
@@ -66,10 +67,21 @@ TEST_F(DragHiliteTest, OutsideTrackingThereIsNothingToHighlight)
     const DragRef drag = MakeDrag();
     const Owned<RgnHandle, DisposeRgn> frame(NewRgn());
     RectRgn(frame, &kFrame);
-    EXPECT_EQ(ShowDragHilite(drag, frame, true), paramErr);
-    EXPECT_EQ(HideDragHilite(drag), paramErr);
-    EXPECT_EQ(DragPreScroll(drag, 1, 0), paramErr);
-    EXPECT_EQ(UpdateDragHilite(drag, nullptr), paramErr);
+    const ReportLog log;
+    const struct {
+        const char* call;
+        std::function<OSStatus()> run;
+    } calls[] = {
+        { "ShowDragHilite", [&] { return ShowDragHilite(drag, frame, true); } },
+        { "HideDragHilite", [&] { return HideDragHilite(drag); } },
+        { "DragPreScroll", [&] { return DragPreScroll(drag, 1, 0); } },
+        { "DragPostScroll", [&] { return DragPostScroll(drag); } },
+        { "UpdateDragHilite", [&] { return UpdateDragHilite(drag, nullptr); } },
+    };
+    for (const auto& c : calls) {
+        EXPECT_EQ(c.run(), paramErr) << c.call;
+        EXPECT_TRUE(log.HasLabel(std::string(c.call) + "_NotTracked")) << c.call << " reports the missing regions";
+    }
     EXPECT_EQ(ShowDragHilite(reinterpret_cast<DragRef>(uintptr_t(0x7770)), frame, true), badDragRefErr);
     RGBColor color {};
     EXPECT_EQ(GetDragHiliteColor(nullptr, &color), paramErr);
