@@ -4,6 +4,8 @@
 #include "Drag/DragFixture.h"
 #include "Drag/DragInfo.h"
 #include "Support/Bitmap.h"
+#include "Support/FreshProcess.h"
+#include "Support/ScaleFactor.h"
 
 #include <Platform/DwSConnection.h>
 #include <Platform/DwSWindows.h>
@@ -315,6 +317,32 @@ TEST_F(DragObjectTest, TheImageFollowsTheMouseInAWindowAboveAll)
     EXPECT_NE(shown, kDwSNullWindowID);
     EXPECT_EQ(seen.At(kSide / 2, kSide / 2), kOpaqueRed);
     EXPECT_EQ(GetCurrentDragImageWindow(), kDwSNullWindowID);
+}
+
+TEST(DragMouseTest, AtAScaleOtherThanOneThePinnedMouseJustReadIsNotSetAgain)
+{
+    if (RanInFreshProcess())
+        return;
+    const ScaleFactorSetting scale(1.5f);
+    DragRef drag = nullptr;
+    ASSERT_EQ(NewDrag(&drag), noErr);
+    ASSERT_EQ(VantorSetMouseLocation(drag, DwPoint { 151, 151 }), noErr);
+    Point pinned {};
+    ASSERT_EQ(GetDragMouse(drag, nullptr, &pinned), noErr);
+    EXPECT_EQ(pinned.h, 100) << "151 pixels are 100.67 points, truncated";
+    EXPECT_EQ(pinned.v, 100);
+
+    DwPoint service {};
+    EXPECT_EQ(SetDragMouse(drag, pinned), noErr);
+    ASSERT_EQ(VantorGetMouseLocation(drag, nullptr, &service), noErr);
+    EXPECT_EQ(service.x, 151) << "the point read back is not rounded onto the service";
+    EXPECT_EQ(service.y, 151);
+
+    EXPECT_EQ(SetDragMouse(drag, Point { 50, 60 }), noErr);
+    ASSERT_EQ(VantorGetMouseLocation(drag, nullptr, &service), noErr);
+    EXPECT_EQ(service.x, 90);
+    EXPECT_EQ(service.y, 75);
+    DisposeDrag(drag);
 }
 
 } // namespace
