@@ -341,6 +341,22 @@ TEST_F(HelpTagEngineTest, NewContentReplacesTheTextOfTheShowingTag)
     EXPECT_EQ(CurrentHelpTag(), nullptr);
 }
 
+TEST_F(HelpTagEngineTest, NewContentOfAWindowLeavesItsShowingTagAsItWas)
+{
+    const HMHelpContentRec window = StringContent(KYSTR("The window"));
+    ASSERT_EQ(HMSetWindowHelpContent(fWindow, &window), noErr);
+    fDesk.MoveTo(kAway).Wait(1.6).Run();
+    ASSERT_TRUE(TagShown());
+    ASSERT_EQ(TagText(), "The window");
+    const HelpTag* shown = CurrentHelpTag();
+    const HMHelpContentRec changed = StringContent(KYSTR("Changed"));
+    ASSERT_EQ(HMSetWindowHelpContent(fWindow, &changed), noErr);
+    EXPECT_EQ(CurrentHelpTag(), shown);
+    EXPECT_EQ(TagText(), "The window");
+    ASSERT_EQ(HMSetWindowHelpContent(fWindow, nullptr), noErr);
+    EXPECT_TRUE(TagShown()) << "only a view's tag goes with its content";
+}
+
 TEST_F(HelpTagEngineTest, DisposingOfAViewsHelpHidesOnlyItsTagAndGivesItsContentBack)
 {
     // A string of its own, whose references can be counted.
