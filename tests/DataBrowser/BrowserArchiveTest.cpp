@@ -2,6 +2,7 @@
 
 #include "Support/Archives.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 
 #include <Platform/KyData.h>
 #include <Platform/KyString.h>
@@ -168,8 +169,14 @@ TEST_F(BrowserArchiveTest, AnEntryThatIsNoDictionaryStopsTheDecoding)
     Ref<PxArchiveRef> reader;
     ASSERT_EQ(PxArchiveCreateForDecoding(forgedData, 0, reader.Out()), noErr);
     Ref<KyTypeRef> decoded;
+    const ReportLog reports;
     EXPECT_EQ(PxArchiveCopyDecodedKyType(reader, KYSTR("browser"), decoded.Out()), kNotAnEntryErr);
     EXPECT_EQ(decoded, nullptr);
+    const auto entryReport = [](const ReportLog::Report& inReport) {
+        return inReport.text == "Plexa: entryDict != NULL" && inReport.label == "TBrowser_CantGetEntryDictionary"
+            && inReport.status == kNotAnEntryErr;
+    };
+    EXPECT_EQ(std::ranges::count_if(reports.Reports(), entryReport), 1) << "the entry is reported in its own words";
 }
 
 }
