@@ -1680,3 +1680,37 @@ TEST_F(ColumnViewTest, AfterASortEachRowIsAsTallAsItsOwnItem)
     EXPECT_EQ(sorted(true), (Rows { { kSecond, standard }, { kFirst, kTall } }));
     EXPECT_EQ(sorted(false), (Rows { { kFirst, kTall }, { kSecond, standard } }));
 }
+
+TEST(ColumnViewPortTest, AClickOnAColumnsScrollBarScrollsItAndLeavesThePathAndTheFocus)
+{
+    Desk desk;
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute, &kContent, &window), noErr);
+    const ControlRef browser = MakeColumnBrowser(window);
+    ASSERT_NE(browser, nullptr);
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(browser, kDataBrowserTextType), noErr);
+    const DataBrowserItemID path[] = { kRootItem, 50, 500 };
+    ASSERT_EQ(SetDataBrowserColumnViewPath(browser, 3, path), noErr);
+    // Enough leaves in the root's column for its scroll bar to scroll.
+    std::vector<DataBrowserItemID> leaves(60);
+    for (size_t index = 0; index < leaves.size(); ++index)
+        leaves[index] = DataBrowserItemID(kFirstLeaf + 100 + index);
+    ASSERT_EQ(AddDataBrowserItems(browser, kRootItem, UInt32(leaves.size()), leaves.data(), 0), noErr);
+    ShowWindow(window);
+    desk.Run();
+    auto& view = *static_cast<TColumnView*>(TBrowser::FromControl(browser)->View());
+    ASSERT_EQ(view.FocusedColumn(), 1u) << "the last column has nothing selected";
+    TSingleColumnView& first = *view.ColumnData().GetSingleColumnView(0);
+    Rect bar {};
+    first.GetBounds(bar, kBrowserViewVScrollBarPart);
+    ASSERT_FALSE(EmptyRect(&bar));
+    const Point belowTheThumb { SInt16(kContent.top + (bar.top + bar.bottom) / 2),
+        SInt16(kContent.left + (bar.left + bar.right) / 2) };
+    desk.Click(belowTheThumb).Run();
+    EXPECT_GT(first.GetScrollPosition().v, 0u) << "the column scrolled";
+    EXPECT_EQ(view.FocusedColumn(), 1u) << "the focus stays";
+    UInt32 length = 0;
+    EXPECT_EQ(GetDataBrowserColumnViewPathLength(browser, &length), noErr);
+    EXPECT_EQ(length, 3u) << "the path stays";
+    DisposeWindow(window);
+}
