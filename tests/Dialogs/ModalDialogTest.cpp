@@ -475,3 +475,19 @@ TEST_F(ModalDialogTest, AnActivateEventActivatesOrDeactivatesTheViewsOfADialogOf
         EXPECT_EQ(IsControlActive(button) != 0, active) << "after an activate event with active " << active;
     }
 }
+
+TEST_F(ModalDialogTest, AClickOnACheckBoxOrRadioButtonItemIsItsHitAndLeavesItsValueToTheApplication)
+{
+    for (const DialogItemType kind : { kCheckBoxItemKind, kRadioButtonItemKind }) {
+        const DialogRef dialog = Make(ItemListWriter().Add(kButtonItemKind, kOK, "OK").Add(kind, kCheck, "Choice"));
+        ControlRef choice = nullptr;
+        ASSERT_EQ(GetDialogItemAsControl(dialog, 2, &choice), noErr);
+        DialogItemIndex hit = 0;
+        fDesk.Click(InItem(dialog, 2));
+        fDesk.Run([&] { ModalDialog(nullptr, &hit); });
+        EXPECT_EQ(hit, 2) << "kind " << kind;
+        EXPECT_EQ(GetControl32BitValue(choice), 0) << "kind " << kind;
+        DisposeDialog(dialog);
+        Forget(dialog);
+    }
+}
