@@ -28,12 +28,14 @@ constexpr DataBrowserTableViewColumnIndex kAppendColumn = 0xFFFFFFFF;
 /// The sort key of each item, by ID; keys repeat, so that ties show whether an order is stable.
 std::vector<UInt32> gKeys;
 UInt64 gComparisons = 0;
+/// While set, every item sorts before every other: a client's comparison that contradicts itself.
+bool gContradicts = false;
 std::vector<std::pair<DataBrowserItemID, DataBrowserItemNotification>> gNotices;
 
 Boolean CompareKeys(ControlRef, DataBrowserItemID inOne, DataBrowserItemID inTwo, DataBrowserPropertyID)
 {
     ++gComparisons;
-    return gKeys[inOne] < gKeys[inTwo];
+    return gContradicts || gKeys[inOne] < gKeys[inTwo];
 }
 
 /// The one container, and the items that it holds once opened.
@@ -79,6 +81,7 @@ protected:
     {
         gKeys.clear();
         gNotices.clear();
+        gContradicts = false;
         gLastContainer = 0;
         ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute | kWindowStandardHandlerAttribute,
                       &kContent, &fWindow),
@@ -270,6 +273,26 @@ TEST_F(ListSortTest, AnUpdateOfAnotherPropertyOrOfTheWholeListKeepsItsWay)
         errDataBrowserItemNotFound);
     const std::vector<DataBrowserItemID> rows = Rows();
     EXPECT_EQ(rows, StablySorted(rows, false)) << "the known item still moves";
+}
+
+// A client's comparison that answers that each of two items comes first leaves the order undefined, but the update
+// keeps within the list: every item keeps one row.
+TEST_F(ListSortTest, AComparisonThatContradictsItselfLeavesEveryItemInOneRow)
+{
+    constexpr UInt32 kCount = 60;
+    AddKeyed(kCount, 7);
+    std::vector<DataBrowserItemID> updated(kCount / 2);
+    std::iota(updated.begin(), updated.end(), 1);
+    gContradicts = true;
+    ASSERT_EQ(UpdateDataBrowserItems(fBrowser, kDataBrowserNoItem, UInt32(updated.size()), updated.data(),
+                  kDataBrowserNoProperty, kKeyColumn),
+        noErr);
+    gContradicts = false;
+    std::vector<DataBrowserItemID> rows = Rows();
+    std::ranges::sort(rows);
+    std::vector<DataBrowserItemID> all(kCount);
+    std::iota(all.begin(), all.end(), 1);
+    EXPECT_EQ(rows, all);
 }
 
 TEST_F(ListSortTest, UpdatingOneItemOfManyComparesItAloneAndTakesNoFullSort)

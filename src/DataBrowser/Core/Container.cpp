@@ -454,6 +454,46 @@ void TContainer::SortClientOrder(const IDataSorter& inSorter)
     stable_sort(fClientOrderArray.Elements(), NumItems(), &buffer, sizeof(UInt32), CompareItem);
 }
 
+namespace {
+
+/// The moved records in the client's order, those that sort alike in their old order. The client's comparison may
+/// contradict itself, and a standard sort handed such answers may look outside the records: the browser's own sort
+/// never does.
+template<typename Record, typename Before>
+std::vector<Record> InClientOrder(const std::vector<Record>& inRecords, const Before& inBefore)
+{
+    class ByClient : public Comparator {
+    public:
+        ByClient(const std::vector<Record>& inRecords, const Before& inBefore)
+            : fRecords(inRecords)
+            , fBefore(inBefore)
+        {
+        }
+        bool operator()(const void* inA, const void* inB) const override
+        {
+            return fBefore(fRecords[*static_cast<const UInt32*>(inA)].stackIndex,
+                fRecords[*static_cast<const UInt32*>(inB)].stackIndex);
+        }
+
+    private:
+        const std::vector<Record>& fRecords;
+        const Before& fBefore;
+    };
+    std::vector<UInt32> indexes(inRecords.size());
+    std::iota(indexes.begin(), indexes.end(), 0);
+    std::vector<Record> sorted;
+    sorted.reserve(inRecords.size());
+    const ByClient comparator(inRecords, inBefore);
+    const CompareSetup setup(comparator);
+    UInt32 buffer = 0;
+    stable_sort(indexes.data(), UInt32(indexes.size()), &buffer, sizeof(UInt32), CompareItem);
+    for (const UInt32 index : indexes)
+        sorted.push_back(inRecords[index]);
+    return sorted;
+}
+
+}
+
 void TContainer::ReinsertInClientOrder(Reinsertion& ioMoves, const IDataSorter& inSorter)
 {
     const UInt32 count = NumItems();
@@ -475,11 +515,13 @@ void TContainer::ReinsertInClientOrder(Reinsertion& ioMoves, const IDataSorter& 
         UInt32 keptBefore;
     };
     // Everything that takes memory comes before the order changes: memory that runs out leaves it as it was.
-    std::vector<Moved> moved;
-    moved.reserve(positions.size());
+    std::vector<Moved> unsorted;
+    unsorted.reserve(positions.size());
     std::vector<UInt32> places(positions.size());
     for (UInt32 i = 0; i < positions.size(); ++i)
-        moved.push_back({ order[positions[i]], positions[i], positions[i] - i });
+        unsorted.push_back({ order[positions[i]], positions[i], positions[i] - i });
+    const auto before = [&](UInt32 inA, UInt32 inB) { return inSorter(fItemStack[inA]->ID, fItemStack[inB]->ID); };
+    const std::vector<Moved> moved = InClientOrder(unsorted, before);
     UInt32 write = positions.front();
     for (size_t i = 0; i < positions.size(); ++i) {
         const UInt32 from = positions[i] + 1;
@@ -487,11 +529,6 @@ void TContainer::ReinsertInClientOrder(Reinsertion& ioMoves, const IDataSorter& 
         std::memmove(order + write, order + from, (to - from) * sizeof(UInt32));
         write += to - from;
     }
-    const auto before = [&](UInt32 inA, UInt32 inB) { return inSorter(fItemStack[inA]->ID, fItemStack[inB]->ID); };
-    std::ranges::sort(moved, [&](const Moved& inA, const Moved& inB) {
-        return before(inA.stackIndex, inB.stackIndex)
-            || (!before(inB.stackIndex, inA.stackIndex) && inA.position < inB.position);
-    });
     // The kept items are still in sorted order: each moved item goes before the first kept one that sorts after it.
     const UInt32 keptCount = count - UInt32(moved.size());
     UInt32 searchFrom = 0;
