@@ -72,16 +72,10 @@ OSStatus CommandKeyOf(UniChar inCharacter, std::optional<UniChar>& outKey)
         outKey = inCharacter;
         return noErr;
     }
-    const auto character = Adopted(KyStringCreateWithCharacters(nullptr, &inCharacter, 1));
-    if (character == nullptr)
-        return memFullErr;
-    UInt8 byte = 0;
-    KyIndex used = 0;
-    if (KyStringGetBytes(
-            character, WholeRange(character), GetApplicationTextEncoding(), 0, false, &byte, sizeof(byte), &used)
-            == 1
-        && used == sizeof(byte))
-        outKey = byte;
+    std::optional<UInt8> byte;
+    PX_PROPAGATE(GetCommandCharacterOf(inCharacter, byte));
+    if (byte)
+        outKey = *byte;
     return noErr;
 }
 

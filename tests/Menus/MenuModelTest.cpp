@@ -1074,6 +1074,12 @@ TEST_F(MenuModelTest, ACommandKeyBecomesAGlyphOrTheCharacterAndAMetaCodeIsRefuse
         { 0xF705, noErr, kMenuF1Glyph + 1, 0 }, // F2
         { 0x2190, noErr, kMenuLeftArrowGlyph, 0 },
         { 'a', noErr, kEarlierGlyph, 'a' },
+        // A wider key is its byte in the application's encoding (the euro sign); one with no such byte is refused
+        // (Cyrillic capital el and small zhe), where its low byte alone would have been the code of an item with a
+        // submenu or another key.
+        { 0x20AC, noErr, kEarlierGlyph, 0xDB },
+        { 0x041B, paramErr, kEarlierGlyph, kEarlierCharacter },
+        { 0x0436, paramErr, kEarlierGlyph, kEarlierCharacter },
     };
     for (const auto& c : cases) {
         const MenuRef menu = Make("Item");
@@ -1085,6 +1091,9 @@ TEST_F(MenuModelTest, ACommandKeyBecomesAGlyphOrTheCharacterAndAMetaCodeIsRefuse
         UInt16 key = 0;
         EXPECT_EQ(GetMenuItemCommandKey(menu, 1, false, &key), noErr);
         EXPECT_EQ(key, c.character) << c.key;
+        MenuID submenu = -1;
+        EXPECT_EQ(GetMenuItemHierarchicalID(menu, 1, &submenu), noErr);
+        EXPECT_EQ(submenu, 0) << c.key;
     }
 
     // A classic submenu item's character is a meta code, which reads as no key.

@@ -8,6 +8,8 @@
 #include <Plexa/KeyCodes.h>
 #include <Plexa/MenuProperties.h>
 
+#include <optional>
+
 // Making menus. The caller releases them.
 OSStatus CreateMenuData(const MenuDefSpec* inDefSpec, MenuID inMenuID, ConstStr255Param inTitle,
     MenuAttributes inAttributes, bool inSuppressInit, MenuData** outMenu);
@@ -93,6 +95,10 @@ UInt8 _GetItemCmd(MenuData* inMenu, MenuItemIndex inItem);
 
 /// kMenuNullGlyph for a character that is no special key.
 SInt16 GetGlyphFromUnichar(UniChar inCharacter);
+
+/// The command character that stands for a character: its byte in the application's encoding, or none for a character
+/// of no one-byte form there. memFullErr when the character cannot be converted for want of memory.
+OSStatus GetCommandCharacterOf(UniChar inCharacter, std::optional<UInt8>& outCharacter);
 
 constexpr bool IsMetaCommandCode(UInt16 inCharacter)
 {

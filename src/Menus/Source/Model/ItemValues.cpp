@@ -1,11 +1,13 @@
 // Changing an item's text, key equivalent, icon and other values, with the invalidation that each needs.
 #include "Menus/Source/InstalledMenus.h"
 #include "Menus/Source/Model/ItemUpkeep.h"
+#include "Support/KyValues.h"
 #include "ToolboxUtils/Data/StringUtilities.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Platform/Scripts.h>
 #include <Platform/TextEncodings.h>
+#include <Plexa/International.h>
 
 #include <cstring>
 
@@ -37,6 +39,22 @@ SInt16 GetGlyphFromUnichar(UniChar inCharacter)
             return static_cast<SInt16>(run.glyph + inCharacter - run.first);
     }
     return kMenuNullGlyph;
+}
+
+OSStatus GetCommandCharacterOf(UniChar inCharacter, std::optional<UInt8>& outCharacter)
+{
+    outCharacter = std::nullopt;
+    const auto character = Adopted(KyStringCreateWithCharacters(nullptr, &inCharacter, 1));
+    if (character == nullptr)
+        return memFullErr;
+    UInt8 byte = 0;
+    KyIndex used = 0;
+    if (KyStringGetBytes(
+            character, WholeRange(character), GetApplicationTextEncoding(), 0, false, &byte, sizeof(byte), &used)
+            == 1
+        && used == sizeof(byte))
+        outCharacter = byte;
+    return noErr;
 }
 
 void DiscardDerivedString(MenuData* inMenu, MenuItemIndex inItem)
@@ -249,7 +267,17 @@ OSStatus _SetMenuItemCommandKey(MenuData* inMenu, MenuItemIndex inItem, bool inV
         _SetItemCmd(inMenu, inItem, 0);
         return _SetMenuItemKeyGlyph(inMenu, inItem, glyph);
     }
-    return IsMetaCommandCode(inKey) ? paramErr : _SetItemCmd(inMenu, inItem, static_cast<SInt16>(inKey));
+    if (IsMetaCommandCode(inKey))
+        return paramErr;
+    if (inKey <= UINT8_MAX)
+        return _SetItemCmd(inMenu, inItem, static_cast<SInt16>(inKey));
+    // The command character is one byte, where the low byte of a wider key would name another key or one of the
+    // menu's own codes: such a key is stored as its byte in the application's encoding, and refused if it has none.
+    std::optional<UInt8> character;
+    PX_PROPAGATE(GetCommandCharacterOf(inKey, character));
+    PX_REQUIRE_AS(character && !IsMetaCommandCode(*character), "the key has a one-byte form",
+        "exception_SetMenuItemCommandKey_NoCommandCharacter", paramErr);
+    return _SetItemCmd(inMenu, inItem, *character);
 }
 
 OSStatus _SetMenuItemModifiers(MenuData* inMenu, MenuItemIndex inItem, UInt8 inModifiers)
