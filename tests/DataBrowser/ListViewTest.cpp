@@ -195,6 +195,23 @@ TEST_F(ListViewTest, TheBestSizeFollowsTheRowsAndStopsAtTheSixteenBitLimit)
     EXPECT_EQ(bestHeight(), 32767);
 }
 
+// The best rectangle keeps the browser's top left; with a best height that 16 bits barely hold, its bottom stops at
+// their limit rather than wrapping to a negative coordinate.
+TEST_F(ListViewTest, TheBestRectangleStopsAtTheSixteenBitLimit)
+{
+    std::vector<DataBrowserItemID> items(3000);
+    std::iota(items.begin(), items.end(), 1);
+    ASSERT_EQ(AddDataBrowserItems(fBrowser, kDataBrowserRootContainer, UInt32(items.size()), items.data(), 0), noErr);
+    Rect best {};
+    SInt16 baseline = -1;
+    ASSERT_EQ(GetBestControlRect(fBrowser, &best, &baseline), noErr);
+    EXPECT_EQ(best.top, kBrowserBounds.top);
+    EXPECT_EQ(best.left, kBrowserBounds.left);
+    EXPECT_EQ(best.bottom, 32767);
+    EXPECT_GT(best.right, best.left);
+    EXPECT_EQ(baseline, 0);
+}
+
 TEST_F(ListViewTest, TableTagsAnswerTheirErrors)
 {
     EXPECT_EQ(SetDataBrowserTableViewItemRow(fBrowser, 1, 0), errDataBrowserItemNotFound)

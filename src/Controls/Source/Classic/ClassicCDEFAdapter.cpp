@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <new>
 
 namespace {
@@ -109,7 +110,9 @@ OSStatus GetOptimalBounds(PxView& ioView, EventRef ioEvent)
     const Rect frame = ioView.GetSkFrame();
     ControlCalcSizeRec size {};
     DispatchMessage(ioView, kControlMsgCalcBestRect, MessageParam(&size));
-    const Rect bounds = MakeRect(frame.left, frame.top, frame.left + size.width, frame.top + size.height);
+    // The far edges stop at what 16 bits hold: a best size that barely fits must not wrap them.
+    const Rect bounds = MakeRect(frame.left, frame.top, std::min<SInt32>(frame.left + size.width, INT16_MAX),
+        std::min<SInt32>(frame.top + size.height, INT16_MAX));
     PX_TRY(SetParam(ioEvent, kEventParamControlOptimalBounds, bounds), "CantAddOptimalBounds");
     return PX_VERIFY(
         SetParam(ioEvent, kEventParamControlOptimalBaselineOffset, size.baseLine), "CantAddOptimalBaselineOffset");
