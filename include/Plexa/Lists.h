@@ -105,7 +105,8 @@ struct ListRec {
     ListBounds dataBounds;
     DataHandle cells;
     SInt16 maxIndex; ///< mirrors the end entry's byte position while it fits 16 bits
-    SInt16 cellArray[1];
+    /// The offset array: 16-bit entries for a classic list, 32-bit ones for a modern list, on a four-byte boundary.
+    SInt16 cellArray[1] __attribute__((aligned(sizeof(UInt32))));
 };
 
 /// What draws the cells of a list.

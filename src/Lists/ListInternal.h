@@ -18,9 +18,9 @@ struct AuxiliaryListRecord {
     ControlRef hostView; ///< the list box that shows the list, or none
 };
 
-/// The offset array begins here, on a four-byte boundary after the fixed fields.
-constexpr size_t kCellArrayOffset =
-    (offsetof(ListRec, cellArray) + alignof(UInt32) - 1) / alignof(UInt32) * alignof(UInt32);
+/// The offset array begins at the record's own field, on a four-byte boundary after the fixed fields.
+constexpr size_t kCellArrayOffset = offsetof(ListRec, cellArray);
+static_assert(kCellArrayOffset % alignof(UInt32) == 0);
 constexpr UInt16 kSmallCellSelectedMask = 0x8000;
 /// A classic list's cell data ends before this byte.
 constexpr SInt32 kSmallListDataLimit = 32767;

@@ -25,6 +25,26 @@ TEST_F(CellsTest, CellsAreIndexedRowByRowWithOneEndEntry)
     EXPECT_EQ(kCellArrayOffset % alignof(UInt32), 0u);
 }
 
+TEST_F(CellsTest, TheRecordsCellArrayFieldHoldsTheOffsetArray)
+{
+    // Applications of the classic interface read the entries through the record's own field.
+    const ListHandle classic = Make(2, 2);
+    Letters(classic);
+    LSetSelect(true, Cell { 1, 1 }, classic);
+    const UInt16 expected[] = { 0, 1, 2, 0x8000 | 3, 4 };
+    for (size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(static_cast<UInt16>((**classic).cellArray[i]), expected[i]) << "entry " << i;
+
+    const ListHandle modern = MakeModern(1, 2);
+    Set(modern, Cell { 0, 0 }, "abc");
+    LSetSelect(true, Cell { 0, 1 }, modern);
+    UInt32 entries[3];
+    std::memcpy(entries, (**modern).cellArray, sizeof(entries));
+    EXPECT_EQ(entries[0], 0u);
+    EXPECT_EQ(entries[1], kBigCellSelectedMask | 3);
+    EXPECT_EQ(entries[2], 3u);
+}
+
 TEST_F(CellsTest, SettingACellMovesTheLaterOffsetsAndKeepsTheirSelection)
 {
     const ListHandle list = Make(2, 2);
