@@ -82,6 +82,34 @@ TEST_F(ClickTest, ModifiersExtendAndToggleTheSelection)
     EXPECT_EQ(Cells(list), "||||*");
 }
 
+TEST_F(ClickTest, TwoQuickClicksBelowTheLastRowAreADoubleClickThatSelectsNothing)
+{
+    const ListHandle list = Make(3, 1, kView, kCell);
+    LSetSelect(true, Cell { 1, 0 }, list);
+    EXPECT_FALSE(ClickRow(list, 4));
+    EXPECT_EQ(Cells(list), "||");
+    LSetSelect(true, Cell { 0, 0 }, list);
+    EXPECT_TRUE(ClickRow(list, 4));
+    EXPECT_EQ(Cells(list), "||");
+    EXPECT_EQ(LLastClick(list).v, 4);
+}
+
+Boolean EndTrackingAtOnce()
+{
+    return false;
+}
+
+TEST_F(ClickTest, AClickLoopThatEndsTheTrackingAtOnceLeavesTheFirstClicksSelection)
+{
+    const ListHandle list = Make(5, 1, kView, kCell);
+    SetListClickLoop(list, EndTrackingAtOnce);
+    Drag(list, { Cell { 1, 0 }, Cell { 2, 0 }, Cell { 3, 0 } }, 0);
+    EXPECT_EQ(Cells(list), "|*|||");
+    Point mouse;
+    GetListMouseLocation(list, &mouse);
+    EXPECT_EQ(mouse.v, Local(1).v);
+}
+
 TEST_F(ClickTest, TheSelectionFlagsDecideWhatAClickDoesToTheCellsAlreadySelected)
 {
     const struct {
