@@ -217,3 +217,34 @@ TEST_F(MenuObjectTest, SpecialNamesMakeTheApplicationAndWindowMenus)
     EXPECT_EQ(TitleOf(application), "\uF8FF");
     EXPECT_EQ(TitleOf(MenuOf(Open(Menu(R"(<string name="title">Mine</string>)", {})))), "Mine");
 }
+
+TEST_F(MenuObjectTest, AnItemTakesItsCommandMarkIndentSubmenuAndTheLow16BitsOfItsNumbers)
+{
+    const Ref<MenuRef> menu = MenuOf(Open(Menu(R"(<int name="menuID">65537</int>)",
+        { Item(R"(<ostype name="command">abcd</ostype><boolean name="checked">true</boolean>
+            <int name="indent">3</int><int name="helpTagDisplaySide">65539</int>
+            <string name="helpTagText">Hi</string>
+            <object name="submenu" class="FwTalvinMenu"><array name="items" count="1">)"
+            + Item(R"(<string name="title">Inner</string>)") + "</array></object>") })));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetMenuID(menu), 1);
+    MenuCommand command = 0;
+    GetMenuItemCommandID(menu, 1, &command);
+    EXPECT_EQ(command, MenuCommand { 'abcd' });
+    SInt16 mark = 0;
+    GetItemMark(menu, 1, &mark);
+    EXPECT_EQ(mark, kCheckCharCode);
+    UInt32 indent = 0;
+    GetMenuItemIndent(menu, 1, &indent);
+    EXPECT_EQ(indent, 3u);
+    HMHelpContentRec help {};
+    ASSERT_EQ(HMGetMenuItemHelpContent(menu, 1, &help), noErr);
+    EXPECT_EQ(help.tagSide, 3);
+    MenuRef submenu = nullptr;
+    ASSERT_EQ(GetMenuItemHierarchicalMenu(menu, 1, &submenu), noErr);
+    ASSERT_NE(submenu, nullptr);
+    ASSERT_EQ(CountMenuItems(submenu), 1);
+    Ref<KyStringRef> inner;
+    CopyMenuItemTextAsKyString(submenu, 1, inner.Out());
+    EXPECT_EQ(ToStdString(inner), "Inner");
+}
