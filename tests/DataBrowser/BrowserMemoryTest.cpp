@@ -447,3 +447,38 @@ TEST(BrowserMemoryTest, AViewStyleThatMemoryRunsOutForLeavesTargetChangesHeard)
         DisposeWindow(window);
     });
 }
+
+namespace {
+
+/// The bounds of the browser's structure, which its focus ring widens.
+Rect StructureOf(ControlRef inBrowser)
+{
+    RgnHandle region = NewRgn();
+    GetControlRegion(inBrowser, kControlStructureMetaPart, region);
+    Rect structure {};
+    GetRegionBounds(region, &structure);
+    DisposeRgn(region);
+    return structure;
+}
+
+}
+
+// A focus that memory runs out for is answered as a failure, and the browser is left as unfocused as the window
+// has it.
+TEST(BrowserMemoryTest, AFocusThatMemoryRunsOutForLeavesTheBrowserAsTheWindowHasIt)
+{
+    FailingAllocations::LoadTheUnwinder();
+    SweepFailingAllocations("SetKeyboardFocus", kMostAllowed, [&](FailingRun& ioRun) {
+        const WindowRef window = NewWindow();
+        const ControlRef browser = NewBrowser(window, kDataBrowserListView, nullptr);
+        const Rect unfocused = StructureOf(browser);
+        const OSStatus status = ioRun.During([&] { return SetKeyboardFocus(window, browser, kControlFocusNextPart); });
+        ControlRef focus = nullptr;
+        EXPECT_EQ(GetKeyboardFocus(window, &focus), noErr);
+        const Rect structure = StructureOf(browser);
+        EXPECT_EQ(!EqualRect(&structure, &unfocused), focus == browser)
+            << "the browser shows itself focused, with " << ioRun.Allowed() << " allocations";
+        EXPECT_EQ(status == noErr, focus == browser) << "answered " << status << ", with " << ioRun.Allowed();
+        DisposeWindow(window);
+    });
+}

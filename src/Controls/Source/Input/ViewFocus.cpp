@@ -136,6 +136,8 @@ OSStatus PxView::SetFocusPart(ControlFocusPart inPart, bool inFocusEverything)
     const ViewWatch previous(GetFocusForWindow(window));
     const bool hadFocus = previous.Get() == this;
     const ControlPartCode previousPart = previous ? previous->GetFocusPart() : ControlPartCode { kControlNoPart };
+    // The window's record is made before any view is asked, so that keeping the outcome needs no more memory.
+    PX_PROPAGATE(SetFocusForWindow(window, previous.Get()));
     if (previous && !hadFocus)
         previous->SetFocusPartInternal(kControlNoPart, inFocusEverything, true, nullptr, previousPart);
 
@@ -176,8 +178,15 @@ OSStatus PxView::SetFocusPartInternal(ControlFocusPart inDesired, bool inFocusEv
     const bool clearsStaleFocus =
         inDesired == kControlNoPart && newFocus == kControlNoPart && GetFocusForWindow(window) == this;
     if (newFocus != inOriginalFocus || clearsStaleFocus) {
+        // A change that the window cannot record is undone in the view, so that both still agree on the focus.
+        if (const OSStatus recorded = SetFocusForWindow(window, newFocus != kControlNoPart ? this : nullptr);
+            recorded != noErr) {
+            ControlPartCode restored = kControlNoPart;
+            if (self && newFocus != inOriginalFocus)
+                SendControlDefSetFocusPart(this, inOriginalFocus, inFocusEverything, &restored);
+            return recorded;
+        }
         fFocusPart = newFocus;
-        SetFocusForWindow(window, newFocus != kControlNoPart ? this : nullptr);
     }
     return noErr;
 }
