@@ -106,13 +106,24 @@ Ref<KyArrayRef> MakeItem(KyStringRef inMode, KyStringRef inScriptKey, KyStringRe
     return item;
 }
 
-void AddItemToCollection(const ModeItem& inItem)
+/// Adds an item to the collection, and answers whether the collection's one-byte strings could carry it.
+bool AddItemToCollection(const ModeItem& inItem)
 {
     Str255 mode;
     Str255 name;
-    ComponentNameFromString(inItem.mode, mode);
-    ComponentNameFromString(inItem.name, name);
+    const bool carried = ComponentNameFromString(inItem.mode, mode) && ComponentNameFromString(inItem.name, name);
     AddPasteboardEnabledInputModeInfo(mode, GetKeyStringScript(inItem.scriptKey), name);
+    return carried;
+}
+
+/// Publishes the collection of the items added. One that the collection could not carry would be read there as an
+/// empty mode, which ends the list: the collection is withdrawn instead, and readers take the preference.
+void PublishCollection(bool inCarriedAll)
+{
+    if (inCarriedAll)
+        SetPasteboardEnabledInputModeCollection();
+    else
+        WithdrawPasteboardEnabledInputModeCollection();
 }
 
 Ref<KyArrayRef> ReadFromPasteboard()
@@ -220,6 +231,7 @@ KyArrayRef ReadEnabledInputModes()
         "ReadEnabledInputModes_NotKyArray", (KyArrayRef) nullptr);
     auto items = MakeMutableArray();
     ResetPasteboardEnabledInputModeCollection();
+    bool carriedAll = true;
     for (KyIndex i = KyArrayGetCount(array) - 1; i >= 0; --i) {
         const auto item = CheckedItemOf(KyArrayGetValueAtIndex(array, i),
             { "ReadEnabledInputModes_BadInputMode", "ReadEnabledInputModes_BadComponent" });
@@ -229,9 +241,9 @@ KyArrayRef ReadEnabledInputModes()
         const auto copy = MakeItem(item->mode, item->scriptKey, item->name);
         if (copy == nullptr || !AppendValue(items, copy))
             throw std::bad_alloc();
-        AddItemToCollection(*item);
+        carriedAll = AddItemToCollection(*item) && carriedAll;
     }
-    SetPasteboardEnabledInputModeCollection();
+    PublishCollection(carriedAll);
     if (KyArrayGetCount(items) == 0)
         return nullptr;
     return KyArrayCreateCopy(nullptr, items);
@@ -309,6 +321,7 @@ void AdjustEnabledInputModes(
     auto items = MutableArrayCopy(CopyInputServicesArray(kEnabledInputModesKey, "AdjustEnabledInputModes_NoBundle"));
     PX_REQUIRE_AS(items != nullptr, "kyMutablePrefsArray != NULL", "AdjustEnabledInputModes_NoMutableArray");
     bool matched = false;
+    bool carriedAll = true;
     for (KyIndex i = KyArrayGetCount(items) - 1; i >= 0; --i) {
         const auto item = ItemOf(KyArrayGetValueAtIndex(items, i));
         const bool matches = item && Matches(*item, inInputMode, inScript, inComponentName);
@@ -316,16 +329,16 @@ void AdjustEnabledInputModes(
         if (!item || (matches && !inEnable))
             KyArrayRemoveValueAtIndex(items, i);
         else
-            AddItemToCollection(*item);
+            carriedAll = AddItemToCollection(*item) && carriedAll;
     }
     const KyStringRef scriptKey = GetScriptKeyString(inScript);
     if (inEnable && !matched && scriptKey != nullptr) {
         const auto item = MakeItem(inInputMode, scriptKey, MakeComponentNameString(inComponentName));
         PX_REQUIRE_AS(item != nullptr && AppendValue(items, item), "kyMutablePrefsArray != NULL",
             "AdjustEnabledInputModes_NoMutableArray");
-        AddItemToCollection(*ItemOf(item));
+        carriedAll = AddItemToCollection(*ItemOf(item)) && carriedAll;
     }
-    SetPasteboardEnabledInputModeCollection();
+    PublishCollection(carriedAll);
     WriteInputServicesPreference(kEnabledInputModesKey, items, "AdjustEnabledInputModes_NoBundle");
 }
 

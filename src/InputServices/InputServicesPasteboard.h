@@ -226,6 +226,9 @@ void AddPasteboardEnabledInputModeInfo(
     ConstStringPtr inInputModeName, ScriptCode inComponentScript, ConstStringPtr inComponentName);
 void SetPasteboardEnabledInputModeCollection();
 void ResetPasteboardEnabledInputModeCollection();
+/// Publishes that there is no collection, so that the readers of every process take the modes from the preference;
+/// frees the working buffer.
+void WithdrawPasteboardEnabledInputModeCollection();
 Boolean CreatePasteboardEnabledInputModeIterator(PasteboardInputModeIterator** outIterator);
 Boolean GetNextPasteboardEnabledInputMode(PasteboardInputModeIterator* inIterator, StringPtr outInputModeName,
     ScriptCode* outComponentScript, StringPtr outComponentName);

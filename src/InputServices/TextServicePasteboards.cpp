@@ -515,6 +515,14 @@ void ResetPasteboardEnabledInputModeCollection()
     TheState().modes[kEnabledModes].reset();
 }
 
+void WithdrawPasteboardEnabledInputModeCollection()
+{
+    if (const KyPasteboardRef pasteboard = ModePasteboard(kEnabledModes))
+        PublishPasteboardData(
+            pasteboard, kInputServicesPasteboardItem, LayoutOf(kEnabledModes).flavor, MakeData(nullptr, 0), nullptr);
+    TheState().modes[kEnabledModes].reset();
+}
+
 Boolean CreatePasteboardEnabledInputModeIterator(PasteboardInputModeIterator** outIterator)
 {
     return CreateModeIterator(kEnabledModes, outIterator);

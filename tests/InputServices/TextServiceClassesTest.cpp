@@ -584,6 +584,25 @@ TEST_F(TextServiceClassesTest, AModeIsEnabledWithItsInputMethodAndOnlyARealChang
     EXPECT_EQ(EnableInputMode(hidden, fPalette), paramErr) << "a palette has no modes";
 }
 
+TEST_F(TextServiceClassesTest, AModeThatThePasteboardCannotCarryIsReadFromThePreferenceWithTheOthers)
+{
+    if (!RegisterAlone())
+        return;
+    // A mode identifier outside the one-byte character set of the pasteboard's strings.
+    const auto wide = Adopted(KyStringCreateWithCString(
+        nullptr, "orvel.inputmethod.Japanese.\xE3\x81\x8B\xE3\x81\xAA", kKyStringEncodingUTF8));
+    const auto hiragana = KYSTR("orvel.inputmethod.Japanese.Hiragana");
+    const auto katakana = KYSTR("orvel.inputmethod.Japanese.Katakana");
+    for (const KyStringRef mode : { hiragana, wide.Get(), katakana })
+        AdjustEnabledInputModes(mode, smJapanese, PName("Kana"), true);
+    for (const KyStringRef mode : { hiragana, wide.Get(), katakana })
+        EXPECT_TRUE(IsInputModeEnabled(mode, fKana)) << KyStringGetLength(mode);
+    AdjustEnabledInputModes(wide, smJapanese, PName("Kana"), false);
+    EXPECT_FALSE(IsInputModeEnabled(wide, fKana));
+    EXPECT_TRUE(IsInputModeEnabled(hiragana, fKana));
+    EXPECT_TRUE(IsInputModeEnabled(katakana, fKana));
+}
+
 TEST(TextServiceClassSwitchTest, AForcedClassStateTakesOnlyAForcingOrUnforcingChange)
 {
     // The class switches are kept for the process.
