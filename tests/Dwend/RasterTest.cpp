@@ -217,15 +217,17 @@ TEST(RasterSourceTest, SamplesBetweenPixelsAreLeftToCairo)
 Ref<DwImageRef> MakeTranslucentImage()
 {
     constexpr int kWidth = 8, kHeight = 6;
-    std::vector<UInt8> bytes;
+    // The provider only points at the bytes, which an image may read whenever it first draws: the provider owns them.
+    auto* bytes = new std::vector<UInt8>;
     for (int index = 0; index < kWidth * kHeight; ++index) {
         const UInt32 pixel = kSamples[size_t(index) % kSamples.size()];
         for (const int shift : { 16, 8, 0, 24 })
-            bytes.push_back(UInt8(pixel >> shift));
+            bytes->push_back(UInt8(pixel >> shift));
     }
+    const auto release = [](void* inBytes, const void*, size_t) { delete static_cast<std::vector<UInt8>*>(inBytes); };
     return Adopted(DwImageCreate(kWidth, kHeight, 8, 32, kWidth * 4, Adopted(DwColorSpaceCreateDeviceRGB()),
         kDwImageAlphaPremultipliedLast,
-        Adopted(DwDataProviderCreateWithData(nullptr, bytes.data(), bytes.size(), nullptr)), nullptr, false,
+        Adopted(DwDataProviderCreateWithData(bytes, bytes->data(), bytes->size(), release)), nullptr, false,
         kDwRenderingIntentDefault));
 }
 
