@@ -337,6 +337,13 @@ TEST_F(SpellingFixture, LeavingALongTextChecksTheWordsInViewAtOnceAndTheOthersWh
     EXPECT_FALSE(fChecker->HasWordsToCheck());
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer makes the drawing of the selection cost far more beside the checking than it does otherwise.
+constexpr double kCheckingAgainAtLeastFaster = 5;
+#else
+constexpr double kCheckingAgainAtLeastFaster = 10;
+#endif
+
 // The whole text, once checked, is not checked word by word again while nothing changes it: only the words whose
 // marks went since, and they are marked again as a check of every word would mark them.
 TEST_F(SpellingFixture, LeavingTheWholeTextAgainChecksOnlyTheWordsWhoseMarksWent)
@@ -372,7 +379,8 @@ TEST_F(SpellingFixture, LeavingTheWholeTextAgainChecksOnlyTheWordsWhoseMarksWent
     }
     const auto [again, afresh] = QuickestInTurns(leaveAll, leaveAfresh);
     EXPECT_EQ(Marks(), marks);
-    EXPECT_LT(again * 10, afresh) << "leaving the whole text again took " << again << " s, against " << afresh;
+    EXPECT_LT(again * kCheckingAgainAtLeastFaster, afresh)
+        << "leaving the whole text again took " << again << " s, against " << afresh;
 
     // A change of the text checks it word by word again.
     ASSERT_EQ(RUVSetData(fObject, 'utxt', u"qzw ", 4 * sizeof(char16_t), 0, 0), noErr);
