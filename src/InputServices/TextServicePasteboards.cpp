@@ -406,7 +406,8 @@ Boolean SetPasteboardSelectedInputMethods()
 }
 
 struct PasteboardSelectedInputMethodIterator {
-    SInt16 currentIndex = -1;
+    // Wider than a peer's 16-bit count, so that the place after the last slot is still past it.
+    SInt32 currentIndex = -1;
 };
 
 Boolean CreatePasteboardSelectedInputMethodIterator(PasteboardSelectedInputMethodIteratorRef* iterP)

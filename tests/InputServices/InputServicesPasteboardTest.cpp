@@ -301,6 +301,23 @@ TEST(InputServicesPasteboardTest, SelectedRecordsKeepOneSlotAndPublishOnlyLiveOn
     EXPECT_EQ(KyDataGetLength(Published(kSelectedPasteboard, kSelectedFlavor)), 4);
 }
 
+// An iterator walks every selected input method that a peer published, past the largest signed 16-bit place.
+TEST(InputServicesPasteboardTest, ASelectedIterationWalksEverySlotOfALargeList)
+{
+    constexpr UInt16 kSlots = 40000;
+    std::vector<UInt8> bytes(4 + 16 * size_t { kSlots }, 0);
+    WritePackedField<UInt16>(bytes.data(), 0, kSlots);
+    WritePackedField<UInt16>(bytes.data(), 2, kSlots);
+    Publish(kSelectedPasteboard, kSelectedFlavor, bytes);
+    PasteboardSelectedInputMethodIteratorRef iterator = nullptr;
+    ASSERT_TRUE(CreatePasteboardSelectedInputMethodIterator(&iterator));
+    size_t count = 0;
+    while (GetNextPasteboardSelectedInputMethod(iterator, nullptr, nullptr, nullptr))
+        ++count;
+    DisposePasteboardSelectedInputMethodIterator(iterator);
+    EXPECT_EQ(count, kSlots);
+}
+
 TEST(InputServicesPasteboardTest, APeersSelectedCountIsHeldToItsSlots)
 {
     std::vector<UInt8> bytes(4 + 16, 0);
