@@ -3,6 +3,7 @@
 #include "ListTest.h"
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -476,6 +477,36 @@ TEST_F(CellsTest, AccessorsCheckTheirListAndKeepTheirBytes)
     ListDefSpec spec { 3, { nullptr } };
     ListHandle made = nullptr;
     EXPECT_EQ(CreateCustomList(&view, &bad, cellSize, &spec, fWindow, true, false, false, false, &made), paramErr);
+}
+
+TEST_F(CellsTest, TheRecordsPreconditionsAreReportedInTheirOwnWordsAndChangeNothing)
+{
+    const ListHandle list = Make(1, 1);
+    Set(list, Cell { 0, 0 }, "a");
+    SInt16 length = 0;
+    const Cell outside { 0, 1 };
+    const struct {
+        const char* what;
+        std::function<void()> call;
+        const char* text;
+        const char* label;
+    } cases[] = {
+        { "an invalid cell's data location", [&] { LGetCellDataLength(list, &outside, &length); },
+            "Plexa: validCell==true", "GetCellDataLocationFailed" },
+        { "the orientation of a classic list", [&] { SetListOrientation(list, 1); },
+            "Plexa: IsModernList(theList) == true", "ListNotModern" },
+        { "the record of no list", [&] { EXPECT_EQ(GetAuxiliaryListRecord(nullptr), nullptr); }, "Plexa: theList", "" },
+    };
+    for (const auto& c : cases) {
+        const ReportLog log;
+        c.call();
+        ASSERT_EQ(log.Reports().size(), 1u) << c.what;
+        EXPECT_EQ(log.Reports()[0].text, c.text) << c.what;
+        EXPECT_EQ(log.Reports()[0].label, c.label) << c.what;
+    }
+    EXPECT_EQ(length, -1) << "an invalid cell has no length";
+    EXPECT_EQ(GetListOrientation(list), 0u);
+    EXPECT_EQ(Get(list, Cell { 0, 0 }), "a");
 }
 
 TEST_F(CellsTest, EachFlagSetterTurnsOnlyItsOwnBitOnAndOff)

@@ -250,6 +250,39 @@ TEST_F(DrawingTest, TheLibrarysTextDefinitionDrawsAsTextAndAnotherResourceDrawsN
     EXPECT_EQ(log.Reports().size(), 1u);
 }
 
+void OtherDefinition(SInt16 inMessage, Boolean, Rect*, Cell inCell, SInt16, SInt16, ListHandle)
+{
+    gMessages.push_back({ static_cast<SInt16>(-inMessage - 1), inCell, false });
+}
+
+TEST_F(DrawingTest, AHandleOfTheApplicationsTakesOverFromTheProcedureForGoodEvenOnceTheTextHandleIsBack)
+{
+    const Rect view { 10, 10, 110, 110 };
+    const ListBounds bounds { 0, 0, 1, 1 };
+    const Point cell { 16, 100 };
+    ListHandle list = nullptr;
+    ASSERT_EQ(
+        NewListRef(&view, &bounds, &cell, RecordingDefinition, fWindow, true, false, false, false, 0, &list), noErr);
+    fLists.push_back(list);
+    const auto drawnBy = [&] {
+        gMessages.clear();
+        LDraw(Cell { 0, 0 }, list);
+        const bool procedure = std::ranges::any_of(gMessages, [](const Message& m) { return m.message == lDrawMsg; });
+        const bool handle = std::ranges::any_of(gMessages, [](const Message& m) { return m.message == -lDrawMsg - 1; });
+        return procedure ? "procedure" : handle ? "handle" : "neither";
+    };
+    EXPECT_STREQ(drawnBy(), "procedure");
+    const ListDefUPP other = OtherDefinition;
+    Handle own = nullptr;
+    ASSERT_EQ(PtrToHand(&other, &own, sizeof(other)), noErr);
+    SetListDefinition(list, own);
+    EXPECT_STREQ(drawnBy(), "handle");
+    SetListDefinition(list, GetResource('LDEF', kTextLDEF));
+    EXPECT_STREQ(drawnBy(), "neither") << "the text definition's handle draws, not the procedure made with the list";
+    SetListDefinition(list, nullptr);
+    DisposeHandle(own);
+}
+
 TEST_F(DrawingTest, AnIconCellPlotsOnlyALiveHandle)
 {
     constexpr Point kCellSize { 48, 100 };
