@@ -25,6 +25,7 @@
 #include <cstring>
 #include <functional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -325,6 +326,103 @@ TEST_F(BrowserShellTest, AnInvalidControlIsRefusedAndNothingIsWritten)
         const ReportLog reports;
         EXPECT_EQ(call(), paramErr);
         EXPECT_TRUE(reports.HasLabel("NotADataBrowserControl"));
+    }
+}
+
+TEST_F(BrowserShellTest, MissingArgumentsAreRefusedBeforeTheControlIsLookedAt)
+{
+    UInt32 storage = 0;
+    const auto stale = reinterpret_cast<ControlRef>(&storage);
+    DataBrowserItemID item = 0;
+    DataBrowserPropertyID property = 0;
+    Rect bounds {};
+    Boolean answer = false;
+    const struct {
+        const char* call;
+        std::function<OSStatus()> make;
+        OSStatus expected;
+    } cases[] = {
+        { "GetDataBrowserCallbacks", [&] { return GetDataBrowserCallbacks(stale, nullptr); }, paramErr },
+        { "GetDataBrowserTarget", [&] { return GetDataBrowserTarget(stale, nullptr); }, paramErr },
+        { "GetDataBrowserViewStyle", [&] { return GetDataBrowserViewStyle(stale, nullptr); }, paramErr },
+        { "GetDataBrowserTableViewRowHeight", [&] { return GetDataBrowserTableViewRowHeight(stale, nullptr); },
+            paramErr },
+        { "SetDataBrowserScrollBarInset", [&] { return SetDataBrowserScrollBarInset(stale, nullptr); }, paramErr },
+        { "SetDataBrowserColumnViewPath", [&] { return SetDataBrowserColumnViewPath(stale, 1, nullptr); }, paramErr },
+        { "GetDataBrowserSelectionAnchor", [&] { return GetDataBrowserSelectionAnchor(stale, &item, nullptr); },
+            paramErr },
+        { "GetDataBrowserEditItem", [&] { return GetDataBrowserEditItem(stale, nullptr, &property); }, paramErr },
+        { "GetDataBrowserHasScrollBars", [&] { return GetDataBrowserHasScrollBars(stale, nullptr, nullptr); },
+            paramErr },
+        { "GetDataBrowserItems", [&] { return GetDataBrowserItems(stale, 0, false, 0, nullptr); }, paramErr },
+        { "GetDataBrowserItemPartBounds of property 0",
+            [&] { return GetDataBrowserItemPartBounds(stale, 1, 0, kBrowserWholeCellPart, &bounds); }, paramErr },
+        { "GetDataBrowserItemPartBounds of item 0",
+            [&] { return GetDataBrowserItemPartBounds(stale, 0, 1, kBrowserWholeCellPart, &bounds); }, paramErr },
+        { "AddDataBrowserItems of none", [&] { return AddDataBrowserItems(stale, 0, 0, nullptr, 0); }, noErr },
+        // These look at their arguments only once the control is known.
+        { "RemoveDataBrowserItems", [&] { return RemoveDataBrowserItems(stale, 0, 3, nullptr, 0); }, kInvalidViewErr },
+        { "AddDataBrowserListViewColumn", [&] { return AddDataBrowserListViewColumn(stale, nullptr, 0); },
+            kInvalidViewErr },
+        { "GetDataBrowserListViewHeaderDesc", [&] { return GetDataBrowserListViewHeaderDesc(stale, 1, nullptr); },
+            kInvalidViewErr },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.make(), c.expected) << c.call;
+
+    // Either of the two scroll-bar answers may be asked alone.
+    Boolean other = 7;
+    answer = 7;
+    EXPECT_EQ(GetDataBrowserHasScrollBars(fBrowser, &answer, nullptr), noErr);
+    EXPECT_EQ(GetDataBrowserHasScrollBars(fBrowser, nullptr, &other), noErr);
+    EXPECT_NE(answer, 7);
+    EXPECT_NE(other, 7);
+    EXPECT_EQ(
+        GetDataBrowserItemPartBounds(fBrowser, 1, kDataBrowserNoProperty, kBrowserWholeCellPart, &bounds), paramErr);
+}
+
+TEST_F(BrowserShellTest, AccessibilityCallsRefuseInTheOrderOfTheirChecksAndSaySo)
+{
+    UInt32 storage = 0;
+    const auto stale = reinterpret_cast<ControlRef>(&storage);
+    ControlRef button = nullptr;
+    ASSERT_EQ(CreatePushButtonControl(fWindow, &kBrowserBounds, KYSTR("OK"), &button), noErr);
+    const Ref<AXUIElementRef> onBrowser =
+        Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(fBrowser), 0));
+    const Ref<AXUIElementRef> onButton =
+        Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(button), 0));
+    DataBrowserAccessibilityItemInfo info {};
+    const char* const kNotABrowser =
+        "Plexa: kind.signature == kControlKindSignatureOrvel && kind.kind == kControlKindDataBrowser";
+    const struct {
+        const char* step;
+        AXUIElementRef element;
+        ControlRef browser;
+        DataBrowserAccessibilityItemInfo* info;
+        OSStatus expected;
+        const char* label;
+        const char* text;
+    } cases[] = {
+        { "no element", nullptr, fBrowser, &info, paramErr, "InvalidParameter", nullptr },
+        { "no control", onBrowser, stale, &info, kInvalidViewErr, "InvalidParameter", nullptr },
+        { "no record", onBrowser, fBrowser, nullptr, paramErr, "InvalidParameter", nullptr },
+        { "another object's element", onButton, fBrowser, &info, paramErr, "InvalidParameter", nullptr },
+        { "another kind of control", onButton, button, &info, paramErr, "NotADataBrowserControl", kNotABrowser },
+    };
+    for (const auto& c : cases) {
+        const ReportLog reports;
+        EXPECT_EQ(AXUIElementGetDataBrowserItemInfo(c.element, c.browser, 1, c.info), c.expected) << c.step;
+        ASSERT_EQ(reports.Reports().size(), 1u) << c.step;
+        EXPECT_EQ(reports.Reports()[0].label, c.label) << c.step;
+        if (c.text != nullptr) {
+            EXPECT_EQ(reports.Reports()[0].text, c.text) << c.step;
+        }
+    }
+    for (const auto& [browser, record, label] : { std::tuple { stale, &info, "InvalidParameter" },
+             { fBrowser, nullptr, "InvalidParameter" }, { button, &info, "NotADataBrowserControl" } }) {
+        const ReportLog reports;
+        EXPECT_EQ(AXUIElementCreateWithDataBrowserAndItemInfo(browser, record), nullptr) << label;
+        EXPECT_TRUE(reports.HasLabel(label)) << label;
     }
 }
 
