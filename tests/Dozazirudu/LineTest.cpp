@@ -81,6 +81,30 @@ TEST_F(LineFixture, ControlCharactersAreRunsOfTheirOwnAndTabsAreNot)
     EXPECT_TRUE(fLine.RunaRunAt(1).runaFlagBits & kLineEndsParagraph);
 }
 
+TEST_F(LineFixture, OnlyAParagraphTerminatorMarksTheLineAsEndingItsParagraph)
+{
+    const struct {
+        std::u16string_view text;
+        bool endsParagraph;
+    } cases[] = {
+        { u"ab\r", true },
+        { u"ab\n", true },
+        { u"ab\u2029", true },
+        // A line separator breaks the line inside its paragraph.
+        { u"ab\u2028", false },
+        { u"abc", false },
+    };
+    for (const auto& item : cases) {
+        TearDown();
+        SetUp();
+        SetText(item.text);
+        Layout(0, 3);
+        ASSERT_GT(fLine.GetRunaRunsArray()->CountElements(), 0);
+        EXPECT_EQ((fLine.RunaRunAt(0).runaFlagBits & kLineEndsParagraph) != 0, item.endsParagraph)
+            << int(item.text.back());
+    }
+}
+
 TEST_F(LineFixture, AlignmentMovesTheLineAndJustificationSpreadsTheBlank)
 {
     const struct {

@@ -288,7 +288,10 @@ void CLine::DefineRuns(SInt32 lineStart, SInt32 lineLength)
     CParagCtrlChars& ctrl = LineCtrlChars();
     const UniChar* chars = fStyledText->GetCharPtr(0);
     const SInt32 paragEnd = ctrl.Define(chars, lineStart, lineStart + lineLength);
-    OptionBits flags = paragEnd > 0 && IsLineTerminatorAt(paragEnd - 1) ? OptionBits { kLineEndsParagraph } : 0;
+    // A line separator ends the scan, yet breaks the line inside its paragraph.
+    const bool endsParagraph =
+        paragEnd > 0 && paragEnd <= fStyledText->CountCharsBytes() && IsParagraphTerminatorChar(chars[paragEnd - 1]);
+    OptionBits flags = endsParagraph ? OptionBits { kLineEndsParagraph } : 0;
     for (SInt32 offset = lineStart, remaining = lineLength; remaining > 0;) {
         CRunObject* run = nullptr;
         SInt32 runLen = 0;
