@@ -159,6 +159,22 @@ TEST(KeyConvertersTest, ThePairFollowsTheScriptThereAndBackAndAFailureLeavesItUs
     EXPECT_EQ(converter, nullptr);
     EXPECT_EQ(CodesOf(u"\u03B1", smGreek), greekAlpha);
     EXPECT_EQ(CodesOf(u"\u00E9", smRoman), romanAcute);
+
+    // Codes that cannot be converted give no text; the override answers noErr for a failure of either step.
+    const struct {
+        ScriptCode script;
+        UInt8 code;
+    } failures[] = { { kNoSuchScript, 'a' }, { smJapanese, 0x81 } };
+    for (const auto& failure : failures) {
+        for (const Boolean overrideError : { false, true }) {
+            UniChar unicode[16] {};
+            UInt32 byteCount = 99;
+            const OSStatus status =
+                GetUnicodeFromCharCodes(&failure.code, 1, failure.script, 0, 0, &byteCount, unicode, overrideError);
+            EXPECT_EQ(status == noErr, overrideError) << failure.script << " override " << int(overrideError);
+            EXPECT_EQ(byteCount, 0U) << failure.script;
+        }
+    }
 }
 
 TEST_F(TextFiltersTest, AnUpdateForALegacyDocumentHasItsTextAndEveryOffsetConverted)

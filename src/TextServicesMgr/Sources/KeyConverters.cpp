@@ -98,7 +98,10 @@ OSStatus GetUnicodeFromCharCodes(const UInt8* inCodes, UInt32 inCodeCount, Scrip
     OptionBits inFlags, UInt32* outUnicodeByteCount, UniChar* outUnicode, Boolean inOverrideError)
 {
     *outUnicodeByteCount = 0;
-    PX_TRY(PrepBothTSMDocConverters(inScript, inLanguage), "GetUnicodeFromCharCodes_CantPrepare");
+    if (const OSStatus status = PrepBothTSMDocConverters(inScript, inLanguage); status != noErr) {
+        PX_REPORT("err == noErr", "GetUnicodeFromCharCodes_CantPrepare", status);
+        return inOverrideError ? OSStatus { noErr } : status;
+    }
     ByteCount read = 0;
     ByteCount length = 0;
     const OSStatus status = ConvertFromTextToUnicode(gKiv2UConverter, inCodeCount, inCodes, inFlags, 0, nullptr,
