@@ -490,6 +490,41 @@ TEST_F(TextEditTest, TextBoxDrawsEveryLineInsideTheBox)
     TETextBox("wide", 4, &sliver, teCenter);
 }
 
+TEST_F(TextEditTest, TextBoxPlacesEachLineByItsAlignment)
+{
+    const Rect box { 20, 20, 60, 121 };
+    const std::string text = "abc";
+    const SInt16 width = TextWidth(text.data(), 0, static_cast<SInt16>(text.size()));
+    const SInt16 blank = static_cast<SInt16>(box.right - box.left - width);
+    const auto inkLeft = [&](SInt16 inJust) {
+        fWorld.Clear();
+        TETextBox(text.data(), static_cast<SInt32>(text.size()), &box, inJust);
+        const OwnedRegion marked = PortTest::Marked();
+        Rect bounds;
+        GetRegionBounds(marked, &bounds);
+        return bounds.left;
+    };
+    const SInt16 bearing = static_cast<SInt16>(inkLeft(teFlushLeft) - box.left);
+    const struct {
+        SInt16 just;
+        SInt16 direction;
+        SInt16 penLeft;
+    } cases[] = {
+        { teFlushRight, 0, static_cast<SInt16>(box.right - width) },
+        // An odd blank leans left: the half is taken towards minus infinity.
+        { teCenter, 0, static_cast<SInt16>(box.left + (blank >> 1)) },
+        { teFlushDefault, 0, box.left },
+        { teFlushDefault, -1, static_cast<SInt16>(box.right - width) },
+        { teFlushLeft, -1, box.left },
+    };
+    const SInt16 direction = GetSysDirection();
+    for (const auto& item : cases) {
+        SetSysDirection(item.direction);
+        EXPECT_EQ(inkLeft(item.just), item.penLeft + bearing) << item.just << " direction " << item.direction;
+    }
+    SetSysDirection(direction);
+}
+
 TEST_F(TextEditTest, TextBoxDrawsTheBytesBeyondASixteenBitOffset)
 {
     // Lines of blanks draw nothing; the one line that shows lies past byte 32767, and the box reaches far up so that
