@@ -339,6 +339,8 @@ ControlKeyFilterResult BlockX(ControlRef, SInt16*, SInt16* ioCharCode, EventModi
 {
     if (*ioCharCode == 'x')
         return kControlKeyFilterBlockKey;
+    if (*ioCharCode == '\r')
+        return kControlKeyFilterPassEvent;
     if (*ioCharCode == 'u')
         *ioCharCode = 'U';
     return kControlKeyFilterPassKey;
@@ -363,6 +365,7 @@ TEST_P(ClassicEditFieldTest, TheKeyFilterBlocksAndChangesKeys)
     FocusOn(field);
     EXPECT_EQ(Key(field, 'x'), kControlNoPart);
     EXPECT_EQ(Key(field, 'u'), kControlEditTextPart);
+    EXPECT_EQ(Key(field, '\r'), kControlNoPart) << "a key that the filter passes on is left for the window";
     EXPECT_EQ(Bytes(field), "U");
 }
 

@@ -186,8 +186,10 @@ bool EditTextField(const EditTextGlobals& inGlobals, const ControlKeyDownRec& in
 {
     SInt16 keyCode = inKey.keyCode, character = inKey.charCode;
     EventModifiers modifiers = inKey.modifiers;
+    // A key that the filter passes on is not taken either, so that it goes on to the window.
     if (const ControlKeyFilterUPP filter = inGlobals.Data().filter) {
-        if (filter(inGlobals.control, &keyCode, &character, &modifiers) == kControlKeyFilterBlockKey)
+        const ControlKeyFilterResult answer = filter(inGlobals.control, &keyCode, &character, &modifiers);
+        if (answer == kControlKeyFilterBlockKey || answer == kControlKeyFilterPassEvent)
             return false;
     }
     const OSType command = CommandOfKey(modifiers, keyCode, character);
