@@ -379,6 +379,11 @@ TEST_F(ViewFocusTest, AnEmptyExtraAccessibleChildIsReportedAndPassedOver)
     }
     {
         const ReportLog reports;
+        EXPECT_TRUE(view->SubtreeContainsKeyboardFocus(true)) << "through the child that it holds for accessibility";
+        EXPECT_EQ(reportsOfEmptyChildren(reports), 1);
+    }
+    {
+        const ReportLog reports;
         Ref<AXUIElementRef> focused;
         EXPECT_EQ(view->GetAccessibleChildAtFocusSelf(0, focused.Out()), noErr);
         EXPECT_EQ(AXUIElementGetPxObject(focused), reinterpret_cast<PxObjectRef>(extra));

@@ -204,6 +204,8 @@ bool PxView::SubtreeContainsKeyboardFocus(bool inConsiderAccessibilityContainmen
             return true;
     }
     return std::ranges::any_of(GetExtraAccessibleChildren(), [](PxObject* inChild) {
+        if (!PX_CHECK_AS(inChild != nullptr, "object != NULL"))
+            return false;
         PxView* const child = dynamic_cast<PxView*>(inChild);
         return child != nullptr && child->SubtreeContainsKeyboardFocus(true);
     });
