@@ -266,8 +266,9 @@ TEST_F(ClassicDefinitionTest, AnswersAreReadAtTheirTypesWidthAndADeclineLeavesTh
     }
 }
 
-// The definition hears of a subview's change and is asked how a click activates; the events are answered for it.
-TEST_F(ClassicDefinitionTest, ASubviewsChangeAndAClickActivationReachTheDefinition)
+// The definition hears of a subview added or removed, which is then left to the view's own subview hooks, and of a
+// subview's change, which it answers; and it is asked how a click activates.
+TEST_F(ClassicDefinitionTest, ASubviewsNewsAndAClickActivationReachTheDefinition)
 {
     const ControlRef control = New(kControlSupportsClickActivation);
     const auto send = [&](OSType inClass, UInt32 inKind, auto&& inFill) {
@@ -277,11 +278,20 @@ TEST_F(ClassicDefinitionTest, ASubviewsChangeAndAClickActivationReachTheDefiniti
         return std::pair { SendEventToEventTarget(event, GetControlEventTarget(control)), event };
     };
 
-    const auto [changed, changeEvent] = send(kEventClassControl, kEventControlSubValueChanged,
-        [&](EventRef inEvent) { SetParam(inEvent, kEventParamControlSubControl, control); });
-    EXPECT_EQ(changed, noErr);
-    EXPECT_EQ(gMessages.back(), kControlMsgSubValueChanged);
-    EXPECT_EQ(gLastParam, reinterpret_cast<PxRefCon>(control));
+    const struct {
+        UInt32 kind;
+        ControlDefProcMessage message;
+        OSStatus status;
+    } news[] = { { kEventControlAddedSubControl, kControlMsgSubControlAdded, eventNotHandledErr },
+        { kEventControlRemovingSubControl, kControlMsgSubControlRemoved, eventNotHandledErr },
+        { kEventControlSubValueChanged, kControlMsgSubValueChanged, noErr } };
+    for (const auto& n : news) {
+        const auto [status, event] = send(kEventClassControl, n.kind,
+            [&](EventRef inEvent) { SetParam(inEvent, kEventParamControlSubControl, control); });
+        EXPECT_EQ(status, n.status) << n.kind;
+        EXPECT_EQ(gMessages.back(), n.message) << n.kind;
+        EXPECT_EQ(gLastParam, reinterpret_cast<PxRefCon>(control)) << n.kind;
+    }
 
     constexpr Point kGlobal { 140, 260 };
     Point local = kGlobal;
