@@ -399,6 +399,26 @@ TEST_F(KeyboardMenuTest, ABackedOutSwitchPutsTheScriptsLayoutAndItemBack)
     EXPECT_EQ(record->LastScript(), smJapanese);
 }
 
+// A layout whose input source is gone cannot be made the script's input: the switch is refused and undone.
+TEST_F(KeyboardMenuTest, AFailedSwitchPutsTheKeyScriptsLayoutAndItemBack)
+{
+    if (fHandedOver)
+        return;
+    SMgrRecord* record = MenuWithTwoLayouts();
+    record->SetLastScript(smJapanese);
+    (*record->smgrKeyboardMenuPtr)[2].inputId = kSecondLayoutID + 1;
+
+    const ReportLog reports;
+    EXPECT_NE(ActivateNewInput(2, true), noErr);
+    EXPECT_TRUE(std::ranges::any_of(reports.Reports(), [](const ReportLog::Report& inReport) {
+        return inReport.label == "TSMFailure" && inReport.text == "Plexa: result == 0 ";
+    }));
+    EXPECT_EQ(record->KeyScript(), smRoman);
+    EXPECT_EQ(record->LastScript(), smJapanese);
+    EXPECT_EQ(CurrentLayout(), 0);
+    EXPECT_EQ(record->smgrEntry[smRoman].scriptKeysItemNum, 1);
+}
+
 TEST_F(KeyboardMenuTest, TheCurrentLayoutIsSwitchedToAgainOnlyWhenNotCheckedAndItsIDMapsToItsItem)
 {
     if (fHandedOver)
