@@ -1768,6 +1768,139 @@ TEST_F(MenuModelTest, ANewTitleIsToldToEveryHandlerOfTheMenuAlone)
     EXPECT_EQ(told[0].count + told[1].count, 4);
 }
 
+// A submenu lists each menu that holds it once, in the order in which they took it, and forgets a menu when one of its
+// items lets the submenu go; a submenu named by an ID is linked only once a look-up finds it installed.
+TEST_F(MenuModelTest, ASubmenuKnowsEachMenuThatHoldsItOnceAndForgetsAMenuThatLetsItGo)
+{
+    constexpr MenuID kFirstID = 20, kSecondID = 21, kLateID = 22;
+    const MenuRef first = Make("a;b", kFirstID), second = Make("c;d", kSecondID), submenu = Make("s", 200);
+    const auto parentsOf = [](MenuRef inMenu) {
+        Ref<KyArrayRef> parents;
+        EXPECT_EQ(_PxMenuCopyParents(inMenu, parents.Out()), noErr);
+        std::vector<MenuRef> found;
+        for (KyIndex index = 0; parents != nullptr && index < KyArrayGetCount(parents); ++index)
+            found.push_back(static_cast<MenuRef>(const_cast<void*>(KyArrayGetValueAtIndex(parents, index))));
+        return found;
+    };
+    const struct {
+        MenuRef menu;
+        MenuItemIndex item;
+        MenuRef attached;
+        std::vector<MenuRef> parents;
+    } steps[] = {
+        { first, 1, submenu, { first } },
+        { first, 1, submenu, { first } },
+        { second, 2, submenu, { first, second } },
+        { first, 2, submenu, { first, second } },
+        { first, 2, nullptr, { second } },
+        { second, 2, nullptr, {} },
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(SetMenuItemHierarchicalMenu(step.menu, step.item, step.attached), noErr);
+        EXPECT_EQ(parentsOf(submenu), step.parents) << "item " << step.item;
+    }
+    MenuRef found = nullptr;
+    EXPECT_EQ(GetMenuItemHierarchicalMenu(first, 1, &found), noErr);
+    EXPECT_EQ(found, submenu) << "the first item holds it still";
+
+    // Attaching to a classic submenu item clears its command and mark, and the menu its mark named loses the link.
+    const MenuRef classic = Make("x", kLateID + 1), named = Make("n", kSecondID + 100);
+    InsertMenu(named, kInsertHierarchicalMenu);
+    SetItemCmd(classic, 1, kMenuCmdSubmenu);
+    SetItemMark(classic, 1, kSecondID + 100);
+    EXPECT_EQ(GetMenuItemHierarchicalMenu(classic, 1, &found), noErr);
+    EXPECT_EQ(parentsOf(named), std::vector { classic });
+    EXPECT_EQ(SetMenuItemHierarchicalMenu(classic, 1, submenu), noErr);
+    EXPECT_EQ(Read(GetItemCmd, classic, 1), 0);
+    EXPECT_EQ(Read(GetItemMark, classic, 1), 0);
+    EXPECT_EQ(parentsOf(named), std::vector<MenuRef> {});
+    DeleteMenu(kSecondID + 100);
+
+    // An ID that no installed menu has is kept, and links its menu at the first look-up after the menu comes.
+    EXPECT_EQ(SetMenuItemHierarchicalID(second, 1, kLateID), noErr);
+    const MenuRef late = Make("l", kLateID);
+    InsertMenu(late, kInsertHierarchicalMenu);
+    EXPECT_EQ(parentsOf(late), std::vector<MenuRef> {});
+    EXPECT_EQ(GetMenuItemHierarchicalMenu(second, 1, &found), noErr);
+    EXPECT_EQ(found, late);
+    EXPECT_EQ(parentsOf(late), std::vector { second });
+    EXPECT_EQ(SetMenuItemHierarchicalID(second, 1, 0), noErr);
+    EXPECT_EQ(parentsOf(late), std::vector<MenuRef> {});
+    DeleteMenu(kLateID);
+    for (const MenuRef holder : { first, classic })
+        SetMenuItemHierarchicalMenu(holder, 1, nullptr);
+}
+
+// An item's view is made from a copy of the item's own initialise event, told its menu and item as the caller named
+// them; an event of another class or kind is refused when it is set.
+TEST_F(MenuModelTest, AnItemsViewIsInitialisedWithTheItemsEventTheMenuAndTheItem)
+{
+    struct Seen {
+        int inits = 0;
+        MenuRef menu = nullptr;
+        EventParamType itemType = 0;
+        MenuItemIndex item = 0;
+        SInt32 extra = 0;
+    } seen;
+    static constexpr EventTypeSpec kEvents[] = { { kEventClassPxObject, kEventPxObjectConstruct },
+        { kEventClassPxObject, kEventPxObjectInitialize }, { kEventClassPxObject, kEventPxObjectDestruct } };
+    const auto construct = [](EventHandlerCallRef inCall, EventRef inEvent, void* inSeen) -> OSStatus {
+        if (GetEventKind(inEvent) != kEventPxObjectInitialize)
+            return GetEventKind(inEvent) == kEventPxObjectConstruct ? OSStatus { noErr } : eventNotHandledErr;
+        const OSStatus status = CallNextEventHandler(inCall, inEvent);
+        auto& seen = *static_cast<Seen*>(inSeen);
+        ++seen.inits;
+        seen.menu = GetParamOrZero<MenuRef>(inEvent, kEventParamMenuRef);
+        GetEventParameter(inEvent, kEventParamMenuItemIndex, typeWildCard, &seen.itemType, 0, nullptr, nullptr);
+        seen.item = GetParamOrZero<MenuItemIndex>(inEvent, kEventParamMenuItemIndex);
+        seen.extra = GetParamOrZero<SInt32>(inEvent, 'xtra');
+        return status;
+    };
+    const KyStringRef viewClass = KYSTR("test.item.view");
+    PxObjectClassRef registered = nullptr;
+    ASSERT_EQ(PxObjectRegisterSubclass(
+                  viewClass, kPxViewClassID, 0, construct, std::size(kEvents), kEvents, &seen, &registered),
+        noErr);
+
+    const MenuRef menu = Make("a;b");
+    const auto eventOf = [](UInt32 inClass, UInt32 inKind) {
+        Owned<EventRef, ReleaseEvent> event;
+        EXPECT_EQ(CreateEvent(nullptr, inClass, inKind, 0, 0, event.Out()), noErr);
+        return event;
+    };
+    const struct {
+        UInt32 eventClass, kind;
+        std::string_view label;
+    } refused[] = {
+        { kEventClassMenu, kEventPxObjectInitialize, "exception_PxMenuSetItemViewClass_WrongEventClass" },
+        { kEventClassPxObject, kEventPxObjectConstruct, "exception_PxMenuSetItemViewClass_WrongEventKind" },
+    };
+    for (const auto& r : refused) {
+        const ReportLog log;
+        EXPECT_EQ(_PxMenuSetItemViewClass(menu, 2, viewClass, eventOf(r.eventClass, r.kind)), paramErr);
+        EXPECT_TRUE(log.HasLabel(std::string(r.label)));
+    }
+
+    const auto init = eventOf(kEventClassPxObject, kEventPxObjectInitialize);
+    SetParam(init.Get(), 'xtra', SInt32 { 42 });
+    ASSERT_EQ(_PxMenuSetItemViewClass(menu, 2, viewClass, init), noErr);
+    PxViewRef view = nullptr;
+    ASSERT_EQ(_PxMenuGetItemView(menu, 2, kThemeMenuTypePullDown, &view), noErr);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(seen.inits, 1);
+    EXPECT_EQ(seen.menu, menu);
+    EXPECT_EQ(seen.itemType, typeMenuItemIndex);
+    EXPECT_EQ(seen.item, 2);
+    EXPECT_EQ(seen.extra, 42);
+    OptionBits attributes = 0;
+    EXPECT_EQ(PxViewGetAttributes(view, &attributes), noErr);
+    EXPECT_NE(attributes & kPxViewAttributeNotReleasedByParent, 0u);
+    EXPECT_EQ(GetParamOrZero<MenuItemIndex>(init.Get(), kEventParamMenuItemIndex), 0) << "the stored event is copied";
+
+    ASSERT_EQ(_PxMenuSetItemViewClass(menu, 2, nullptr, nullptr), noErr);
+    EXPECT_EQ(PxObjectUnregisterClass(registered), noErr);
+}
+
 TEST_F(MenuModelTest, AnItemKeepsItsViewWhileItsClassIsEqualAndTheViewNamesTheMenuAsItsParent)
 {
     const MenuRef menu = Make("a;b");
