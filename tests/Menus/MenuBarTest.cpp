@@ -13,6 +13,7 @@
 #include "Support/Numeric.h"
 #include "Support/ReportLog.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Platform/Platform.h>
@@ -398,6 +399,26 @@ TEST_F(MenuBarTest, NarrowBarCondensesAndThenTrimsTheWidestTitle)
     EXPECT_EQ(WidthOf(file), fileWidth - 8);
     EXPECT_EQ(WidthOf(BarMenu(2)), appWidth - 8);
     EXPECT_LE(TitleOf(wide).right, needed - 110);
+}
+
+TEST_F(MenuBarTest, AnImageTitleIsAsWideAsItsImageAndKeepsItsExtraWhileTextTitlesCondense)
+{
+    constexpr size_t kImageWidth = 25, kImageHeight = 12;
+    const auto context = Adopted(DwBitmapContextCreate(nullptr, kImageWidth, kImageHeight, 8, kImageWidth * 4,
+        GetDisplayRGBColorspace(), kDwImageAlphaPremultipliedFirst));
+    const auto image = Adopted(DwBitmapContextCreateImage(context));
+    const MenuRef file = Install(1, "File");
+    const MenuRef picture = Install(2, "Picture");
+    ASSERT_EQ(SetMenuTitleIcon(picture, kMenuDwImageRefType, image.Get()), noErr);
+    fDesk.Run();
+    SInt16 extra = 0;
+    ASSERT_EQ(GetThemeMenuTitleExtra(&extra, false), noErr);
+    EXPECT_EQ(WidthOf(picture), int(kImageWidth) + extra);
+
+    const int fileWidth = WidthOf(file);
+    fDesk.ResizeScreen(TitleOf(picture).right + 10 - 1, 400).Run();
+    EXPECT_EQ(WidthOf(file), fileWidth - 1);
+    EXPECT_EQ(WidthOf(picture), int(kImageWidth) + extra) << "an icon title keeps the full extra";
 }
 
 TEST_F(MenuBarTest, PassingHiliteOfASubmenuShowsOnItsTitleAndEnds)
