@@ -1105,6 +1105,9 @@ TEST_F(DataFixture, AnImageIsDrawnBetweenTheCaretsAroundItInEitherDirection)
         { kRUVRightToLeft, u"\u05E9\u05DC\u05D5", 0 },
         // The second line of a right-to-left text: the image stands in its own line, not in the first.
         { kRUVRightToLeft, u"\u05E9\u05DC\u05D5\r\u05D3\u05D4\u05D5", 5 },
+        // Between letters that read the other way from their line, the image reads their way.
+        { kRUVRightToLeft, u"abcdef", 3 },
+        { kRUVLeftToRight, u"\u05E9\u05DC\u05D5\u05D3\u05D4\u05D5", 3 },
     };
     for (const auto& test : cases) {
         const RUVControlTag tag = kRUVLineDirectionTag;
