@@ -87,6 +87,42 @@ TEST_F(ViewFocusTest, ARefusedFocusGoesBackToWhereItWas)
     EXPECT_EQ(SetKeyboardFocus(fWindow, Make(nullptr), 1), paramErr);
 }
 
+// Accessibility clients hear that a view took the focus, unless the view announces that itself, and that the window
+// did when the focus was cleared.
+TEST_F(ViewFocusTest, TakingTheFocusAnnouncesTheViewAndClearingItTheWindow)
+{
+    const PxViewRef plain = Focusable(Make(fRoot, Box(0, 0, 20, 20)));
+    const PxViewRef quiet = Focusable(Make(fRoot, Box(30, 0, 20, 20), kPxViewPostsNoFocusNotification));
+    ASSERT_EQ(GetUserFocusWindow(), fWindow);
+    fDesk.Run();
+    struct Heard {
+        int plain = 0;
+        int quiet = 0;
+        int window = 0;
+    } heard;
+    const auto listen = [](PxObjectRef inObject, int* ioCount) {
+        const auto count = [](AXUIElementRef, KyStringRef, void* ioHeard) { ++*static_cast<int*>(ioHeard); };
+        auto observer = Adopted(AXObserverCreate(count, ioCount));
+        const auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(inObject, 0));
+        EXPECT_EQ(AXObserverAddNotification(observer, element, KYSTR("AXFocusedUIElementChanged")), noErr);
+        return observer;
+    };
+    const auto plainObserver = listen(reinterpret_cast<PxObjectRef>(plain), &heard.plain);
+    const auto quietObserver = listen(reinterpret_cast<PxObjectRef>(quiet), &heard.quiet);
+    const auto windowObserver = listen(reinterpret_cast<PxObjectRef>(fWindow), &heard.window);
+    fDesk.Run();
+
+    const auto after = [&](const std::function<OSStatus()>& inChange) {
+        heard = {};
+        EXPECT_EQ(inChange(), noErr);
+        fDesk.Run();
+        return std::tuple(heard.plain, heard.quiet, heard.window);
+    };
+    EXPECT_EQ(after([&] { return SetKeyboardFocus(fWindow, plain, 1); }), std::tuple(1, 0, 0));
+    EXPECT_EQ(after([&] { return SetKeyboardFocus(fWindow, quiet, 1); }), std::tuple(0, 0, 0));
+    EXPECT_EQ(after([&] { return ClearKeyboardFocus(fWindow); }), std::tuple(0, 0, 1));
+}
+
 TEST_F(ViewFocusTest, AConstraintThatLeavesTheFocusOutsideClearsItAndOneAroundItKeepsIt)
 {
     const PxViewRef group = Make(fRoot);
