@@ -228,6 +228,13 @@ void CompositeSolidRow(
     constexpr UInt8 kWhole = kOpaque;
     const bool fillsWhole =
         inOperation == kDwCompositeCopy || (inOperation == kDwCompositeSourceOver && AlphaOf(inPixel) == kOpaque);
+    if (inCoverage == nullptr) {
+        if (fillsWhole)
+            FillPixels(ioTarget, inPixel);
+        else
+            kSolidTable[size_t(inOperation)](ioTarget, inPixel);
+        return;
+    }
     // A few pixels of the source at a time, for the runs that are partly covered.
     constexpr size_t kChunk = 64;
     std::array<UInt32, kChunk> source;

@@ -19,6 +19,7 @@ void FillPixels(std::span<UInt32> outPixels, UInt32 inPixel);
 
 /// Puts one pixel on a row of the target's through coverage, as CompositeRow would with a row of that pixel. Pixels
 /// without coverage are passed over, and those covered whole by an operation that gives the pixel itself are filled.
+/// Without coverage every pixel is covered whole.
 void CompositeSolidRow(
     DwCompositeOperation inOperation, std::span<UInt32> ioTarget, UInt32 inPixel, const UInt8* inCoverage);
 

@@ -50,12 +50,15 @@ cairo_extend_t ToCairo(Extend inExtend)
 
 UInt32 SolidPixel(const Rgba& inColor)
 {
+    return SolidPixel(Unit(inColor.red), Unit(inColor.green), Unit(inColor.blue), Unit(inColor.alpha));
+}
+
+UInt32 SolidPixel(double inRed, double inGreen, double inBlue, double inAlpha)
+{
     constexpr double kShortMaximum = 65535;
     constexpr int kShortToByte = 8;
-    const double alpha = Unit(inColor.alpha);
     const auto byteOf = [&](double inComponent) { return UInt32(inComponent * kShortMaximum + 0.5) >> kShortToByte; };
-    return PackPixel(byteOf(alpha), byteOf(Unit(inColor.red) * alpha), byteOf(Unit(inColor.green) * alpha),
-        byteOf(Unit(inColor.blue) * alpha));
+    return PackPixel(byteOf(inAlpha), byteOf(inRed * inAlpha), byteOf(inGreen * inAlpha), byteOf(inBlue * inAlpha));
 }
 
 void LinearSource::Fetch(int inX, int inY, std::span<UInt32> outPixels) const

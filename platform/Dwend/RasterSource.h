@@ -12,6 +12,8 @@ namespace Dwend {
 /// A colour as one premultiplied pixel as cairo takes it: each premultiplied component to sixteen bits, and then to
 /// its high byte. Shapes filled in that colour keep the pixels that cairo gave them.
 UInt32 SolidPixel(const Rgba& inColor);
+/// The same for components from 0 to 1, kept as precise as cairo keeps them.
+UInt32 SolidPixel(double inRed, double inGreen, double inBlue, double inAlpha);
 
 /// Colours that change along a line in canvas space, from its start to its end, and stay as at either end beyond it.
 struct LinearSource {

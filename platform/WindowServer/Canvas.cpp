@@ -2,8 +2,8 @@
 
 #include "WindowServer/Canvas.h"
 
-#include <cmath>
-#include <cstring>
+#include "Dwend/RasterSource.h"
+
 #include <numbers>
 
 namespace WindowServer {
@@ -20,17 +20,16 @@ CairoSurface WrapStoredForCairo(const Surface& inSurface)
         CAIRO_FORMAT_ARGB32, inSurface.Width(), inSurface.Height(), static_cast<int>(inSurface.RowBytes())));
 }
 
-CairoPattern PixelPattern(UInt32 inPixel)
+UInt32 PixelOf(const Color& inColor)
 {
-    const CairoSurface pixel(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
-    if (unsigned char* const data = cairo_image_surface_get_data(pixel)) {
-        cairo_surface_flush(pixel);
-        std::memcpy(data, &inPixel, sizeof inPixel);
-        cairo_surface_mark_dirty(pixel);
-    }
-    CairoPattern pattern(cairo_pattern_create_for_surface(pixel));
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-    return pattern;
+    return Dwend::SolidPixel(inColor.red, inColor.green, inColor.blue, inColor.alpha);
+}
+
+CairoSurface Destination::ForCairo() const
+{
+    CairoSurface surface = WrapForCairo(pixels);
+    cairo_surface_set_device_offset(surface, -left, -top);
+    return surface;
 }
 
 void CopyPixels(const Surface& inSource, const Surface& ioDestination, const PixelBox& inBox, int inToX, int inToY)
@@ -48,14 +47,6 @@ std::shared_ptr<Surface> Duplicate(const Surface& inSurface)
     if (copy)
         CopyPixels(inSurface, *copy, inSurface.Bounds());
     return copy;
-}
-
-bool MapsPixelToPixel(cairo_t* inContext)
-{
-    cairo_matrix_t matrix {};
-    cairo_get_matrix(inContext, &matrix);
-    return matrix.xx == 1 && matrix.yx == 0 && matrix.xy == 0 && matrix.yy == 1 && matrix.x0 == std::round(matrix.x0)
-        && matrix.y0 == std::round(matrix.y0);
 }
 
 void AddColorStop(cairo_pattern_t* ioGradient, double inOffset, const Color& inColor)

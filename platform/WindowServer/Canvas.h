@@ -1,4 +1,4 @@
-// The server's own drawing, which goes straight to cairo.
+// The server's own drawing: the pixels that the compositor draws on, and cairo for what it cannot draw itself.
 #pragma once
 
 #include "Support/Ref.h"
@@ -25,12 +25,30 @@ struct Color {
 constexpr Color kWhite { 1, 1, 1 };
 constexpr int kAlphaShift = 24;
 
+/// The colour as one premultiplied pixel, as cairo paints it.
+UInt32 PixelOf(const Color& inColor);
+
+/// Pixels that hold the screen, or a part of it, from a point of the screen on.
+struct Destination {
+    const Surface& pixels;
+    int left = 0;
+    int top = 0;
+
+    /// The same pixels, from a point moved by an offset on: for coordinates that are the screen's moved by it.
+    Destination Offset(int inX, int inY) const { return { pixels, left + inX, top + inY }; }
+    /// The pixels of a row from one column to another, made real to be drawn on.
+    std::span<UInt32> Span(int inY, int inLeft, int inRight) const
+    {
+        return { pixels.RealRow(inY - top) + (inLeft - left), size_t(inRight - inLeft) };
+    }
+    /// Lends the pixels to cairo, in these coordinates.
+    CairoSurface ForCairo() const;
+};
+
 /// Lends a surface's pixels to cairo, all of them made real.
 CairoSurface WrapForCairo(const Surface& inSurface);
 /// Lends a surface's memory to cairo as it is, making nothing real: it holds the pixels only in the real bands.
 CairoSurface WrapStoredForCairo(const Surface& inSurface);
-/// A source of one premultiplied pixel everywhere, which paints exactly as a picture of that pixel would.
-CairoPattern PixelPattern(UInt32 inPixel);
 /// Copies a box between two surfaces that both hold it, or to another place in the destination. The source's bands
 /// that are not real are read as their colour.
 void CopyPixels(const Surface& inSource, const Surface& ioDestination, const PixelBox& inBox, int inToX, int inToY);
@@ -39,9 +57,6 @@ inline void CopyPixels(const Surface& inSource, const Surface& ioDestination, co
     CopyPixels(inSource, ioDestination, inBox, inBox.left, inBox.top);
 }
 std::shared_ptr<Surface> Duplicate(const Surface& inSurface);
-/// Whether a cairo context puts each pixel of its user space on one of its target's, so that parts of a picture drawn
-/// apart meet exactly.
-bool MapsPixelToPixel(cairo_t* inContext);
 
 /// A cairo context for as long as a scope lasts. An error in one stays out of the next.
 class Canvas {

@@ -54,7 +54,7 @@ bool Launcher::ResetPicture(CoreQuayloItemRef inItem)
         *likeness = {
             .image = likeness->image, .shape = likeness->shape, .backed = likeness->backed, .backing = likeness->backing
         };
-        likeness->Draw(WrapForCairo(*flat), flat->Bounds(), Now());
+        likeness->Draw({ *flat }, flat->Bounds(), Now());
 
         const Canvas canvas(*picture->Buffer());
         canvas.Clear();

@@ -2,6 +2,9 @@
 
 #include "WindowServer/Layer.h"
 
+#include "Dwend/Cairo.h"
+#include "Dwend/RasterComposite.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -29,12 +32,11 @@ void DrawTriangle(const FreshCanvas& inCanvas, cairo_pattern_t* inPicture, const
     double inAlpha)
 {
     const auto& [a, b, c] = inCorners;
-    cairo_matrix_t matrix = TriangleBasis(a.global, b.global, c.global);
-    const cairo_matrix_t toLocal = TriangleBasis(a.local, b.local, c.local);
-    if (cairo_matrix_invert(&matrix) != CAIRO_STATUS_SUCCESS)
+    const auto fromGlobal = Dwend::Inverse(TriangleBasis(a.global, b.global, c.global));
+    if (!fromGlobal)
         return;
-    cairo_matrix_multiply(&matrix, &matrix, &toLocal);
-    if (cairo_matrix_t inverse = matrix; cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS)
+    const cairo_matrix_t matrix = Dwend::operator*(*fromGlobal, TriangleBasis(a.local, b.local, c.local));
+    if (!Dwend::Inverse(matrix))
         return;
 
     const Canvas canvas = inCanvas();
@@ -67,44 +69,34 @@ Canvas BoxOf(cairo_surface_t* inScreen, const PixelBox& inBox)
     return canvas;
 }
 
-/// Paints a picture placed at a point within one box, a run of the picture's rows at a time: the rows of bands that
-/// are not real are painted in their colour, so that showing a window makes none of its pixels real.
-void PaintRuns(const FreshCanvas& inCanvas, const Surface& inPicture, const CairoSurface& inStored, int inX, int inY,
-    const PixelBox& inBox)
+/// The boxes of a region that hold pixels of a row.
+std::span<const PixelBox> BoxesInRow(std::span<const PixelBox> inBoxes, int inY)
 {
-    const PixelBox picture = inPicture.Bounds().Offset(inX, inY);
-    for (int top = inBox.top; top < inBox.bottom;) {
-        const int row = top - inY;
-        const int bottom = row < 0      ? std::min(inBox.bottom, inY)
-            : row >= inPicture.Height() ? inBox.bottom
-                                        : std::min(inBox.bottom, inPicture.EndOfRun(row) + inY);
-        const Canvas canvas = inCanvas();
-        if (const std::optional<UInt32> color = inPicture.SolidColor(row)) {
-            canvas.ClipBox(PixelBox { inBox.left, top, inBox.right, bottom }.Intersection(picture));
-            cairo_set_source(canvas, PixelPattern(*color));
-        } else {
-            canvas.ClipBox({ inBox.left, top, inBox.right, bottom });
-            cairo_set_source_surface(canvas, inStored, inX, inY);
-        }
-        cairo_paint(canvas);
-        top = bottom;
-    }
+    // The boxes are in bands from the top, so their bottoms never decrease.
+    const auto first =
+        std::ranges::partition_point(inBoxes, [&](const PixelBox& inBox) { return inBox.bottom <= inY; });
+    const auto end = std::ranges::partition_point(
+        std::ranges::subrange(first, inBoxes.end()), [&](const PixelBox& inBox) { return inBox.top <= inY; });
+    return { first, end };
 }
 
-/// Draws the part of a picture placed at a point that falls in an area of the layer, a box at a time.
-void PaintPart(const FreshCanvas& inCanvas, const Surface& inPicture, int inX, int inY, const Region& inArea)
+/// Paints a row of a picture over pixels from one of its columns on, its bands that are not real in their colour, so
+/// that showing a window makes none of its pixels real.
+void PaintRow(std::span<UInt32> ioTarget, const Surface& inPicture, int inColumn, int inRow, const UInt8* inCoverage)
 {
-    const CairoSurface stored = WrapStoredForCairo(inPicture);
-    const bool hasSolidBands = inPicture.HasSolidBands();
-    for (const PixelBox& box : inArea.Boxes()) {
-        if (hasSolidBands) {
-            PaintRuns(inCanvas, inPicture, stored, inX, inY, box);
-            continue;
-        }
-        const Canvas canvas = inCanvas();
-        canvas.ClipBox(box);
-        cairo_set_source_surface(canvas, stored, inX, inY);
-        cairo_paint(canvas);
+    if (const std::optional<UInt32> color = inPicture.SolidColor(inRow))
+        Dwend::CompositeSolidRow(kDwCompositeSourceOver, ioTarget, *color, inCoverage);
+    else
+        Dwend::CompositeRow(kDwCompositeSourceOver, ioTarget, inPicture.StoredRow(inRow) + inColumn, inCoverage);
+}
+
+/// Paints the part of a picture placed at a point that falls in an area.
+void PaintPart(const Destination& ioTarget, const Surface& inPicture, int inX, int inY, const Region& inArea)
+{
+    for (size_t index = 0, count = inArea.BoxCount(); index < count; ++index) {
+        const PixelBox box = inArea.BoxAt(index);
+        for (int y = box.top; y < box.bottom; ++y)
+            PaintRow(ioTarget.Span(y, box.left, box.right), inPicture, box.left - inX, y - inY, nullptr);
     }
 }
 
@@ -137,10 +129,7 @@ bool Layer::IsOnPixelGrid() const
 
 std::optional<cairo_matrix_t> Layer::ToScreen() const
 {
-    cairo_matrix_t matrix { fromScreen.a, fromScreen.b, fromScreen.c, fromScreen.d, fromScreen.tx, fromScreen.ty };
-    if (cairo_matrix_invert(&matrix) != CAIRO_STATUS_SUCCESS)
-        return std::nullopt;
-    return matrix;
+    return Dwend::Inverse(Dwend::ToMatrix(fromScreen));
 }
 
 PixelBox Layer::ScreenBoxOf(const PixelBox& inBox) const
@@ -158,9 +147,8 @@ PixelBox Layer::ScreenBoxOf(const PixelBox& inBox) const
         const PixelBox box = inBox.Outset(1);
         for (const int boxX : { box.left, box.right }) {
             for (const int boxY : { box.top, box.bottom }) {
-                double x = boxX, y = boxY;
-                cairo_matrix_transform_point(&*matrix, &x, &y);
-                points.push_back({ float(x), float(y) });
+                const Dwend::Vector point = Dwend::Apply(*matrix, Dwend::Vector { double(boxX), double(boxY) });
+                points.push_back({ float(point.x), float(point.y) });
             }
         }
     }
@@ -204,20 +192,129 @@ std::shared_ptr<Surface> Layer::ShownImage() const
     return shown;
 }
 
-// Each box of the area is drawn on canvases of its own (see `FreshCanvas`).
-void Layer::Draw(cairo_surface_t* inScreen, const Region& inArea, double inNow)
+Coverage Layer::BodyCoverage() const
+{
+    const PixelBox bounds = shape.Bounds();
+    // As the body is drawn, a backing that reached beyond the shape would cover it.
+    const std::vector<PixelBox> backedBoxes = (backed & Region(bounds)).Boxes(), openBoxes = (shape - backed).Boxes();
+    const UInt8 backingAlpha = UInt8(PixelOf(backing) >> kAlphaShift);
+    std::vector<UInt32> shown;
+    return Coverage::OfRows(bounds.Width(), bounds.Height(), [&](int inY, std::span<UInt8> outRow) {
+        const int y = bounds.top + inY;
+        for (const PixelBox& box : BoxesInRow(backedBoxes, y))
+            std::fill(
+                outRow.begin() + (box.left - bounds.left), outRow.begin() + (box.right - bounds.left), backingAlpha);
+        for (const PixelBox& box : BoxesInRow(openBoxes, y)) {
+            shown.resize(size_t(box.Width()));
+            ReadShown(box.left, y, shown);
+            std::ranges::transform(shown, outRow.begin() + (box.left - bounds.left),
+                [](UInt32 inPixel) { return UInt8(inPixel >> kAlphaShift); });
+        }
+    });
+}
+
+void Layer::ReadShown(int inX, int inY, std::span<UInt32> outPixels) const
+{
+    std::ranges::fill(outPixels, 0);
+    if (!image)
+        return;
+    const auto read = [&](const Surface& inPicture, const PixelBox& inPlaced) {
+        const PixelBox part =
+            inPlaced.Intersection(image->Bounds()).Intersection({ inX, inY, inX + int(outPixels.size()), inY + 1 });
+        if (!part.IsEmpty())
+            inPicture.ReadPixels(part.left - inPlaced.left, inY - inPlaced.top,
+                outPixels.subspan(size_t(part.left - inX), size_t(part.Width())));
+    };
+    read(*image, image->Bounds());
+    // A box kept later may hold drawing that an earlier one hides.
+    for (const Kept& keep : kept | std::views::reverse)
+        read(*keep.pixels, keep.pixels->Bounds().Offset(keep.box.left, keep.box.top));
+}
+
+const ShadowMask* Layer::Shadow()
+{
+    if (!shadow && shadowStyle.IsVisible())
+        shadow = CreateShadowMask(BodyCoverage(), shadowStyle);
+    return shadowStyle.IsVisible() ? shadow.get() : nullptr;
+}
+
+// Each box of the area is drawn on its own, and through cairo on canvases of its own (see `FreshCanvas`).
+void Layer::Draw(const Destination& ioScreen, const Region& inArea, double inNow)
 {
     const double opacity = alpha * (fade ? fade->AlphaAt(inNow) : 1);
     if (isHidden || opacity <= 0 || shape.IsEmpty())
         return;
 
-    if (!warp.points.empty()) {
+    if (IsOnPixelGrid()) {
+        const Destination local = ioScreen.Offset(ToPixel(fromScreen.tx), ToPixel(fromScreen.ty));
+        for (const PixelBox& box : inArea.Boxes())
+            CompositeBox(local, box.Offset(ToPixel(fromScreen.tx), ToPixel(fromScreen.ty)), opacity);
+    } else if (!warp.points.empty()) {
+        const CairoSurface screen = ioScreen.ForCairo();
         const CairoPattern picture = FlatPicture();
         for (const PixelBox& box : inArea.Boxes())
-            DrawWarped([&] { return BoxOf(inScreen, box); }, picture, warp, opacity);
+            DrawWarped([&] { return BoxOf(screen, box); }, picture, warp, opacity);
     } else if (const auto matrix = ToScreen()) {
+        const CairoSurface screen = ioScreen.ForCairo();
         for (const PixelBox& box : inArea.Boxes())
-            DrawBox(inScreen, box, *matrix, opacity);
+            DrawBox(screen, box, *matrix, opacity);
+    }
+}
+
+void Layer::CompositeBox(const Destination& ioTarget, const PixelBox& inBox, double inAlpha)
+{
+    CompositeShadow(ioTarget, inBox, inAlpha);
+    if (inAlpha >= 1)
+        return CompositeBody(ioTarget, inBox);
+    // The body whole on pixels of its own, then laid on the target with the alpha.
+    const auto body = Surface::Create(inBox.Width(), inBox.Height());
+    if (!body)
+        return;
+    CompositeBody({ *body, inBox.left, inBox.top }, inBox);
+    const std::vector<UInt8> fade(size_t(inBox.Width()), UInt8(PixelOf({ .alpha = inAlpha }) >> kAlphaShift));
+    for (int y = inBox.top; y < inBox.bottom; ++y)
+        PaintRow(ioTarget.Span(y, inBox.left, inBox.right), *body, 0, y - inBox.top, fade.data());
+}
+
+void Layer::CompositeBody(const Destination& ioTarget, const PixelBox& inBox) const
+{
+    const Region area = shape & Region(inBox);
+    if (area.IsEmpty())
+        return;
+    const UInt32 backingPixel = PixelOf(backing);
+    for (const PixelBox& box : (backed & area).Boxes()) {
+        for (int y = box.top; y < box.bottom; ++y)
+            Dwend::CompositeSolidRow(
+                kDwCompositeSourceOver, ioTarget.Span(y, box.left, box.right), backingPixel, nullptr);
+    }
+    if (!image)
+        return;
+    // Each kept box shows where no box kept before it lies, and the image shows elsewhere.
+    Region covered;
+    for (const Kept& keep : kept) {
+        const Region own =
+            Region(keep.pixels->Bounds().Offset(keep.box.left, keep.box.top).Intersection(image->Bounds())) - covered;
+        PaintPart(ioTarget, *keep.pixels, keep.box.left, keep.box.top, own & area);
+        covered |= own;
+    }
+    PaintPart(ioTarget, *image, 0, 0, (Region(image->Bounds()) - covered) & area);
+}
+
+void Layer::CompositeShadow(const Destination& ioTarget, const PixelBox& inBox, double inAlpha)
+{
+    const ShadowMask* const mask = Shadow();
+    if (mask == nullptr)
+        return;
+    const PixelBox extent = shape.Bounds().Outset(shadowStyle.Margin());
+    const UInt32 ink = PixelOf({ .alpha = inAlpha });
+    std::vector<UInt8> row;
+    // The shadow is left out where the layer's backing hides it.
+    for (const PixelBox& box : ((Region(extent) - backed) & Region(inBox)).Boxes()) {
+        row.resize(size_t(box.Width()));
+        for (int y = box.top; y < box.bottom; ++y) {
+            mask->ReadRow(box.left - extent.left, y - extent.top, row);
+            Dwend::CompositeSolidRow(kDwCompositeSourceOver, ioTarget.Span(y, box.left, box.right), ink, row.data());
+        }
     }
 }
 
@@ -251,83 +348,37 @@ void Layer::DrawBody(const FreshCanvas& inCanvas) const
     const Canvas canvas = inCanvas();
     canvas.Clip(shape);
     canvas.Fill(backed, backing);
-    if (image && (!kept.empty() || image->HasSolidBands()) && MapsPixelToPixel(canvas)) {
-        DrawImageAndKept(inCanvas);
-    } else if (const auto shown = ShownImage()) {
+    if (const auto shown = ShownImage()) {
         cairo_set_source_surface(canvas, WrapStoredForCairo(*shown), 0, 0);
         cairo_paint(canvas);
     }
 }
 
-// The same pixels as the shown image, without a copy of the whole image: each kept box shows where no box kept before
-// it lies, and the image shows elsewhere, all within the shape, its bands that are not real in their colour.
-void Layer::DrawImageAndKept(const FreshCanvas& inCanvas) const
-{
-    Region covered;
-    for (const Kept& keep : kept) {
-        const Region own =
-            Region(keep.pixels->Bounds().Offset(keep.box.left, keep.box.top).Intersection(image->Bounds())) - covered;
-        PaintPart(inCanvas, *keep.pixels, keep.box.left, keep.box.top, own & shape);
-        covered |= own;
-    }
-    PaintPart(inCanvas, *image, 0, 0, (Region(image->Bounds()) - covered) & shape);
-}
-
 void Layer::DrawShadow(
     cairo_surface_t* inScreen, const PixelBox& inBox, const cairo_matrix_t& inToScreen, double inAlpha)
 {
-    if (!shadowStyle.IsVisible())
+    const ShadowMask* const mask = Shadow();
+    if (mask == nullptr)
         return;
-    const PixelBox bounds = shape.Bounds();
-    if (!shadow) {
-        const auto coverage = Coverage::Drawn(bounds.Width(), bounds.Height(), [&](const FreshCanvas& inRows) {
-            const FreshCanvas local = [&] {
-                Canvas canvas = inRows();
-                cairo_translate(canvas, -bounds.left, -bounds.top);
-                return canvas;
-            };
-            // Only what is not backed needs its pixels looked at.
-            local().Fill(backed, backing);
-            for (const PixelBox& box : (shape - backed).Boxes()) {
-                DrawBody([&] {
-                    Canvas canvas = local();
-                    canvas.ClipBox(box);
-                    return canvas;
-                });
-            }
-        });
-        if (coverage)
-            shadow = CreateShadowMask(*coverage, shadowStyle);
-    }
-    if (!shadow)
-        return;
-
-    const PixelBox extent = bounds.Outset(shadowStyle.Margin());
-    // On the pixel grid, the shadow is left out where the layer's backing hides it, a box at a time.
-    const Region area = IsOnPixelGrid()
-        ? (Region(extent) - backed).Offset(-ToPixel(fromScreen.tx), -ToPixel(fromScreen.ty)) & Region(inBox)
-        : Region(inBox);
-    for (const PixelBox& box : area.Boxes()) {
-        shadow->Draw(
-            [&] {
-                Canvas canvas = BoxOf(inScreen, box);
-                cairo_set_matrix(canvas, &inToScreen);
-                canvas.SetColor({ .alpha = inAlpha });
-                return canvas;
-            },
-            extent.left, extent.top);
-    }
+    const PixelBox extent = shape.Bounds().Outset(shadowStyle.Margin());
+    Canvas canvas = BoxOf(inScreen, inBox);
+    cairo_set_matrix(canvas, &inToScreen);
+    canvas.SetColor({ .alpha = inAlpha });
+    mask->Draw(canvas, extent.left, extent.top);
 }
 
+// The flat picture is drawn as on the pixel grid, and warped by cairo.
 CairoPattern Layer::FlatPicture() const
 {
-    const CairoSurface flat(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, shape.Bounds().right, shape.Bounds().bottom));
-    DrawBody([&] {
-        Canvas canvas(flat.Get());
-        canvas.ClipBox({ 0, 0, shape.Bounds().right, shape.Bounds().bottom });
-        return canvas;
-    });
+    const int width = shape.Bounds().right, height = shape.Bounds().bottom;
+    const CairoSurface flat(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    if (cairo_surface_status(flat) == CAIRO_STATUS_SUCCESS) {
+        const auto pixels = Surface::Wrap(
+            cairo_image_surface_get_data(flat), width, height, size_t(cairo_image_surface_get_stride(flat)));
+        if (pixels)
+            CompositeBody({ *pixels }, pixels->Bounds());
+        cairo_surface_mark_dirty(flat);
+    }
     CairoPattern picture(cairo_pattern_create_for_surface(flat));
     cairo_pattern_set_filter(picture, CAIRO_FILTER_BILINEAR);
     return picture;

@@ -64,14 +64,28 @@ struct Layer {
     /// The image with the kept pixels in their places; the image itself when none are kept.
     std::shared_ptr<Surface> ShownImage() const;
 
-    void Draw(cairo_surface_t* inScreen, const Region& inArea, double inNow);
+    /// How much of each pixel of the shape's bounds the layer covers, which its shadow is made from.
+    Coverage BodyCoverage() const;
+
+    /// Draws the layer and its shadow where they fall in an area of the screen.
+    void Draw(const Destination& ioScreen, const Region& inArea, double inNow);
 
 private:
     bool IsOnPixelGrid() const;
     std::optional<cairo_matrix_t> ToScreen() const;
+    /// Made when it is first needed; none for a layer with no shadow.
+    const ShadowMask* Shadow();
+    /// The shown image's pixels of a row from a column on, clear outside the image.
+    void ReadShown(int inX, int inY, std::span<UInt32> outPixels) const;
+
+    // On the pixel grid, in the layer's own coordinates.
+    void CompositeBox(const Destination& ioTarget, const PixelBox& inBox, double inAlpha);
+    void CompositeBody(const Destination& ioTarget, const PixelBox& inBox) const;
+    void CompositeShadow(const Destination& ioTarget, const PixelBox& inBox, double inAlpha);
+
+    // Elsewhere, through cairo.
     void DrawBox(cairo_surface_t* inScreen, const PixelBox& inBox, const cairo_matrix_t& inToScreen, double inAlpha);
     void DrawBody(const FreshCanvas& inCanvas) const;
-    void DrawImageAndKept(const FreshCanvas& inCanvas) const;
     void DrawShadow(cairo_surface_t* inScreen, const PixelBox& inBox, const cairo_matrix_t& inToScreen, double inAlpha);
     CairoPattern FlatPicture() const;
 };

@@ -31,14 +31,6 @@ void Accumulate(Region& ioRegion, const Region& inMore) noexcept
     ioRegion = Region(ioRegion.Bounds().Union(inMore.Bounds()));
 }
 
-/// Lends cairo pixels that hold the screen from a point of it on, to draw on in the screen's coordinates.
-CairoSurface WrapPart(const Surface& inPixels, int inLeft, int inTop)
-{
-    CairoSurface surface = WrapForCairo(inPixels);
-    cairo_surface_set_device_offset(surface, -inLeft, -inTop);
-    return surface;
-}
-
 }
 
 bool Screen::Resize(int inWidth, int inHeight)
@@ -267,7 +259,7 @@ void Screen::FollowStack(double inNow)
         ResetBase();
     } else {
         // The old front and whatever was put between it and the new one join the base.
-        const CairoSurface target = WrapForCairo(*fBase.picture);
+        const Destination target { *fBase.picture };
         for (size_t index = *oldFront; index + 1 < fLayers.size(); ++index) {
             Layer& layer = *fLayers[index];
             if (const Region area = Region(layer.Extent().Intersection(fBounds)) - fBase.stale; !area.IsEmpty())
@@ -296,7 +288,7 @@ void Screen::Composite(const Destination& ioTarget, const Region& inArea, double
     for (const PixelBox& box : below.Boxes())
         CopyPixels(*fBase.picture, ioTarget.pixels, box, box.left - ioTarget.left, box.top - ioTarget.top);
     if (const PixelBox extent = front.Extent(); inArea.Intersects(extent))
-        front.Draw(WrapPart(ioTarget.pixels, ioTarget.left, ioTarget.top), inArea & extent, inNow);
+        front.Draw(ioTarget, inArea & extent, inNow);
 }
 
 void Screen::CompositeStack(
@@ -313,9 +305,8 @@ void Screen::CompositeStack(
 
     for (const PixelBox& box : uncovered.Boxes())
         BackdropPicture().CopyTo(ioTarget.pixels, box, ioTarget.left, ioTarget.top);
-    const CairoSurface target = WrapPart(ioTarget.pixels, ioTarget.left, ioTarget.top);
     for (auto entry = visible.rbegin(); entry != visible.rend(); ++entry)
-        entry->first->Draw(target, entry->second, inNow);
+        entry->first->Draw(ioTarget, entry->second, inNow);
 }
 
 }

@@ -71,13 +71,6 @@ public:
     void SetChangeHandler(std::function<void()> inHandler) { fChangeHandler = std::move(inHandler); }
 
 private:
-    /// Pixels that hold the screen from a point of it on.
-    struct Destination {
-        const Surface& pixels;
-        int left = 0;
-        int top = 0;
-    };
-
     std::optional<size_t> IndexOf(const Layer* inLayer) const;
     bool IsAnimating() const;
     void AdvanceFades(double inNow);

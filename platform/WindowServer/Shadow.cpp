@@ -114,89 +114,60 @@ Plane ShadowOf(const Plane& inCoverage, const ShadowStyle& inStyle)
     return shadow;
 }
 
-CairoSurface SurfaceOf(const Plane& inPlane)
-{
-    CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, inPlane.width, inPlane.height));
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
-        return {};
-    UInt8* row = cairo_image_surface_get_data(surface);
-    for (int y = 0; y < inPlane.height; ++y, row += cairo_image_surface_get_stride(surface))
-        std::memcpy(row, inPlane.values.data() + size_t(y) * inPlane.width, inPlane.width);
-    cairo_surface_mark_dirty(surface);
-    return surface;
 }
 
-/// The whole mask's pixels from `inTo` on, and the small mask's from `inFrom` on, along one side of a part.
-struct Span {
-    int from = 0;
-    int to = 0;
-    int size = 0;
-    /// Whether the span repeats its one small row or column.
-    bool isRepeat = false;
-};
-
-/// Before the stretch, the stretch, and after it.
-std::array<Span, 3> SpansOf(const ShadowMask::Stretch& inStretch, int inSmallSize)
-{
-    return { { { 0, 0, inStretch.start, false }, { inStretch.start, inStretch.start, inStretch.count, true },
-        { inStretch.start, inStretch.start + inStretch.count, inSmallSize - inStretch.start, false } } };
-}
-
-}
-
-ShadowMask::ShadowMask(CairoSurface inSmall, Stretch inRows, Stretch inColumns)
-    : fSmall(std::move(inSmall))
+ShadowMask::ShadowMask(int inWidth, std::vector<UInt8> inSmall, Stretch inRows, Stretch inColumns)
+    : fWidth(inWidth)
+    , fHeight(inWidth > 0 ? int(inSmall.size() / size_t(inWidth)) : 0)
+    , fSmall(std::move(inSmall))
     , fRows(inRows)
     , fColumns(inColumns)
 {
 }
 
-// Each part is the small mask moved, or one of its rows or columns scaled up without filtering, so that the parts
-// meet exactly as long as the canvas puts each pixel on one of its own.
-void ShadowMask::Draw(const FreshCanvas& inCanvas, int inX, int inY) const
+const UInt8* ShadowMask::SmallRow(int inY) const
 {
-    if (const Canvas canvas = inCanvas(); !MapsPixelToPixel(canvas)) {
-        cairo_mask_surface(canvas, Whole(), inX, inY);
+    return fSmall.data() + size_t(inY < fRows.start ? inY : std::max(inY - fRows.count, fRows.start)) * fWidth;
+}
+
+// The whole row is the small one's columns before the stretch, its one column of the stretch drawn out, and its
+// columns after it.
+void ShadowMask::ReadRow(int inX, int inY, std::span<UInt8> outRow) const
+{
+    std::ranges::fill(outRow, 0);
+    if (inY < 0 || inY >= Height())
         return;
-    }
-    const int width = cairo_image_surface_get_width(fSmall), height = cairo_image_surface_get_height(fSmall);
-    for (const Span& rows : SpansOf(fRows, height)) {
-        for (const Span& columns : SpansOf(fColumns, width)) {
-            if (rows.size <= 0 || columns.size <= 0)
-                continue;
-            const Canvas canvas = inCanvas();
-            canvas.ClipBox(
-                { inX + columns.to, inY + rows.to, inX + columns.to + columns.size, inY + rows.to + rows.size });
-            const CairoPattern pattern(cairo_pattern_create_for_surface(fSmall));
-            cairo_matrix_t toSmall {};
-            cairo_matrix_init_translate(&toSmall, columns.from, rows.from);
-            cairo_matrix_scale(
-                &toSmall, columns.isRepeat ? 1.0 / columns.size : 1, rows.isRepeat ? 1.0 / rows.size : 1);
-            cairo_matrix_translate(&toSmall, -(inX + columns.to), -(inY + rows.to));
-            cairo_pattern_set_matrix(pattern, &toSmall);
-            cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-            cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-            cairo_mask(canvas, pattern);
-        }
-    }
+    const UInt8* const small = SmallRow(inY);
+    const int end = inX + int(outRow.size());
+    const auto part = [&](int inFrom, int inTo, const auto& inWrite) {
+        if (const int from = std::max(inFrom, inX), to = std::min(inTo, end); from < to)
+            inWrite(outRow.data() + (from - inX), from, to - from);
+    };
+    const int stretchEnd = fColumns.start + fColumns.count;
+    part(
+        0, fColumns.start, [&](UInt8* inOut, int inFrom, int inCount) { std::memcpy(inOut, small + inFrom, inCount); });
+    part(fColumns.start, stretchEnd,
+        [&](UInt8* inOut, int, int inCount) { std::memset(inOut, small[fColumns.start], inCount); });
+    part(stretchEnd, Width(),
+        [&](UInt8* inOut, int inFrom, int inCount) { std::memcpy(inOut, small + inFrom - fColumns.count, inCount); });
+}
+
+void ShadowMask::Draw(cairo_t* inCanvas, int inX, int inY) const
+{
+    cairo_mask_surface(inCanvas, Whole(), inX, inY);
 }
 
 CairoSurface ShadowMask::Whole() const
 {
-    const int width = cairo_image_surface_get_width(fSmall), height = cairo_image_surface_get_height(fSmall);
-    CairoSurface mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width + fColumns.count, height + fRows.count));
+    CairoSurface mask(cairo_image_surface_create(CAIRO_FORMAT_A8, Width(), Height()));
     if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS)
         return {};
-    cairo_surface_flush(fSmall);
-    const UInt8* const small = cairo_image_surface_get_data(fSmall);
-    const int smallStride = cairo_image_surface_get_stride(fSmall);
     UInt8* row = cairo_image_surface_get_data(mask);
-    for (int y = 0; y < height + fRows.count; ++y, row += cairo_image_surface_get_stride(mask)) {
-        const UInt8* source =
-            small + size_t(y < fRows.start ? y : std::max(y - fRows.count, fRows.start)) * smallStride;
+    for (int y = 0; y < Height(); ++y, row += cairo_image_surface_get_stride(mask)) {
+        const UInt8* source = SmallRow(y);
         std::memcpy(row, source, fColumns.start);
         std::memset(row + fColumns.start, source[fColumns.start], fColumns.count);
-        std::memcpy(row + fColumns.start + fColumns.count, source + fColumns.start, width - fColumns.start);
+        std::memcpy(row + fColumns.start + fColumns.count, source + fColumns.start, fWidth - fColumns.start);
     }
     cairo_surface_mark_dirty(mask);
     return mask;
@@ -212,38 +183,15 @@ Coverage::Coverage(int inWidth)
 {
 }
 
-std::optional<Coverage> Coverage::Drawn(
-    int inWidth, int inHeight, const std::function<void(const FreshCanvas&)>& inDraw)
+Coverage Coverage::OfRows(int inWidth, int inHeight, const std::function<void(int inY, std::span<UInt8>)>& inRow)
 {
-    constexpr int kRowsAtOnce = 32;
-    const CairoSurface rows(cairo_image_surface_create(CAIRO_FORMAT_A8, inWidth, std::min(inHeight, kRowsAtOnce)));
-    if (cairo_surface_status(rows) != CAIRO_STATUS_SUCCESS)
-        return std::nullopt;
-    const UInt8* const data = cairo_image_surface_get_data(rows);
-    const size_t stride = cairo_image_surface_get_stride(rows);
+    std::vector<UInt8> row(std::max(inWidth, 0));
     Coverage coverage(inWidth);
-    for (int top = 0; top < inHeight; top += kRowsAtOnce) {
-        Canvas(rows.Get()).Clear();
-        inDraw([&] {
-            Canvas canvas(rows.Get());
-            cairo_translate(canvas, 0, -top);
-            return canvas;
-        });
-        cairo_surface_flush(rows);
-        for (int y = 0; y < std::min(kRowsAtOnce, inHeight - top); ++y)
-            coverage.Append(data + y * stride);
+    for (int y = 0; y < inHeight; ++y) {
+        std::ranges::fill(row, 0);
+        inRow(y, row);
+        coverage.Append(row.data());
     }
-    return coverage;
-}
-
-Coverage Coverage::Of(cairo_surface_t* inSurface)
-{
-    cairo_surface_flush(inSurface);
-    Coverage coverage(cairo_image_surface_get_width(inSurface));
-    const UInt8* const data = cairo_image_surface_get_data(inSurface);
-    const size_t stride = cairo_image_surface_get_stride(inSurface);
-    for (int y = 0; data != nullptr && y < cairo_image_surface_get_height(inSurface); ++y)
-        coverage.Append(data + y * stride);
     return coverage;
 }
 
@@ -289,10 +237,9 @@ std::shared_ptr<const ShadowMask> CreateShadowMask(const Coverage& inCoverage, c
         std::memcpy(row, source, columns.start);
         std::memcpy(row + columns.start, source + columns.start + columns.count, width - columns.start - columns.count);
     }
-    CairoSurface small = SurfaceOf(ShadowOf(coverage, inStyle));
-    if (small == nullptr)
-        return nullptr;
-    return std::make_shared<const ShadowMask>(std::move(small), ShadowMask::Stretch { rows.start + margin, rows.count },
+    Plane small = ShadowOf(coverage, inStyle);
+    return std::make_shared<const ShadowMask>(small.width, std::move(small.values),
+        ShadowMask::Stretch { rows.start + margin, rows.count },
         ShadowMask::Stretch { columns.start + margin, columns.count });
 }
 

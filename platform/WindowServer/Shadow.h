@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace WindowServer {
@@ -35,18 +36,25 @@ public:
         int count = 0;
     };
 
-    ShadowMask(CairoSurface inSmall, Stretch inRows, Stretch inColumns);
+    /// The small mask is rows of bytes, each as wide as the mask, top row first.
+    ShadowMask(int inWidth, std::vector<UInt8> inSmall, Stretch inRows, Stretch inColumns);
 
-    /// Masks the canvases' source with the whole mask, its top left corner at a point: each part on a canvas of its
-    /// own.
-    void Draw(const FreshCanvas& inCanvas, int inX, int inY) const;
+    /// The size of the whole mask.
+    int Width() const { return fWidth + fColumns.count; }
+    int Height() const { return fHeight + fRows.count; }
+    /// The bytes of a row of the whole mask from a column on; those beyond its edges are clear.
+    void ReadRow(int inX, int inY, std::span<UInt8> outRow) const;
+    /// Masks a canvas's source with the whole mask, its top left corner at a point.
+    void Draw(cairo_t* inCanvas, int inX, int inY) const;
     /// The whole mask, made afresh.
     CairoSurface Whole() const;
 
 private:
-    void DrawPart(cairo_t* inCanvas, int inX, int inY, const Stretch& inRows, const Stretch& inColumns) const;
+    const UInt8* SmallRow(int inY) const;
 
-    CairoSurface fSmall;
+    int fWidth;
+    int fHeight;
+    std::vector<UInt8> fSmall;
     Stretch fRows;
     Stretch fColumns;
 };
@@ -55,12 +63,9 @@ private:
 /// kept once.
 class Coverage {
 public:
-    /// The coverage of what `inDraw` draws in 8 bits on a canvas of this size, a few rows at a time, so that the
-    /// whole never takes memory at once. None when there is no memory for those rows.
-    static std::optional<Coverage> Drawn(
-        int inWidth, int inHeight, const std::function<void(const FreshCanvas&)>& inDraw);
-    /// The coverage of an 8-bit surface.
-    static Coverage Of(cairo_surface_t* inSurface);
+    /// The coverage of rows that `inRow` gives one at a time, from the top, each into a row handed to it clear, so
+    /// that the whole never takes memory at once.
+    static Coverage OfRows(int inWidth, int inHeight, const std::function<void(int inY, std::span<UInt8>)>& inRow);
 
     int Width() const { return fWidth; }
     int Height() const { return fHeight; }
@@ -79,8 +84,8 @@ private:
     std::vector<UInt8> fRunRows;
 };
 
-/// An alpha mask that is larger than `inCoverage` by the style's margin, and clear where that is solid; none when
-/// there is no memory for it.
+/// An alpha mask that is larger than `inCoverage` by the style's margin, and clear where that is solid; none for an
+/// empty coverage.
 std::shared_ptr<const ShadowMask> CreateShadowMask(const Coverage& inCoverage, const ShadowStyle& inStyle);
 
 }

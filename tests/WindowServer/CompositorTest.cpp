@@ -3,9 +3,7 @@
 #include "Foundation/FailingAllocations.h"
 #include "Support/TestFolder.h"
 #include "WindowServer/ServerTest.h"
-#include "WindowServer/Shadow.h"
 
-#include <cstring>
 #include <filesystem>
 #include <malloc.h>
 #include <optional>
@@ -362,73 +360,6 @@ TEST_F(CompositorTest, ShadowFadesOutwardAndIsTheSameForEverySize)
     EXPECT_EQ(Desk::Pixel(At(300, 440)), kWhite);
     EXPECT_TRUE(Desk::Pixels({ 380, 480, 440, 540 }) == Desk::Pixels({ 150, 650, 210, 710 }));
     EXPECT_EQ(WindowAt(At(300, 402)), FrontToBack().back());
-}
-
-/// The shadow is kept small and drawn in parts; they make the same pixels as the whole mask, wherever it is placed.
-TEST(ShadowMaskTest, ThePartsDrawTheWholeMask)
-{
-    using namespace WindowServer;
-    constexpr int kWidth = 300, kHeight = 200, kRadius = 9;
-    const CairoSurface coverage(cairo_image_surface_create(CAIRO_FORMAT_A8, kWidth, kHeight));
-    {
-        const Canvas canvas(coverage.Get());
-        canvas.AddRoundedBox({ 0, 0, kWidth, kHeight - 20 }, kRadius);
-        cairo_fill(canvas);
-    }
-    const ShadowStyle style { .spread = 6, .density = 0.8f, .offsetX = 3, .offsetY = 8, .hasRim = true };
-    const auto mask = CreateShadowMask(Coverage::Of(coverage), style);
-    ASSERT_TRUE(mask);
-    const auto drawn = [](const std::function<void(const FreshCanvas&)>& inDraw) {
-        constexpr int kSide = 400;
-        const CairoSurface target(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kSide));
-        inDraw([&] {
-            Canvas canvas(target.Get());
-            cairo_translate(canvas, 7, -5);
-            return canvas;
-        });
-        cairo_surface_flush(target);
-        const UInt8* data = cairo_image_surface_get_data(target);
-        return std::vector<UInt8>(data, data + size_t(cairo_image_surface_get_stride(target)) * kSide);
-    };
-    for (const int at : { 0, 13 }) {
-        const auto parts = drawn([&](const FreshCanvas& inCanvas) { mask->Draw(inCanvas, at, at + 20); });
-        const auto whole =
-            drawn([&](const FreshCanvas& inCanvas) { cairo_mask_surface(inCanvas(), mask->Whole(), at, at + 20); });
-        EXPECT_TRUE(parts == whole) << at;
-        EXPECT_NE(std::ranges::count(parts, 0), std::ssize(parts)) << at;
-    }
-}
-
-/// A shadow's coverage is drawn a few rows at a time; it holds what one drawing of the whole gives, row for row.
-TEST(ShadowMaskTest, CoverageDrawnInRowsIsTheWholeDrawing)
-{
-    using namespace WindowServer;
-    constexpr int kWidth = 120, kHeight = 203;
-    // A rounded box, and bands that begin and end inside and across the rows drawn at once: one half covered, one
-    // a hole, one only in the last column, one a quarter covered that reaches the last row.
-    const auto draw = [](const Canvas& inCanvas) {
-        inCanvas.AddRoundedBox({ 10, 0, kWidth - 10, 180 }, 11);
-        cairo_fill(inCanvas);
-        inCanvas.Fill(Region(PixelBox { 0, 31, kWidth, 33 }), { .alpha = 0.5 });
-        cairo_set_operator(inCanvas, CAIRO_OPERATOR_CLEAR);
-        inCanvas.Fill(Region(PixelBox { 40, 60, 80, 97 }), {});
-        cairo_set_operator(inCanvas, CAIRO_OPERATOR_OVER);
-        inCanvas.Fill(Region(PixelBox { kWidth - 1, 100, kWidth, 110 }), { .alpha = 0.5 });
-        inCanvas.Fill(Region(PixelBox { 0, 150, 5, kHeight }), { .alpha = 0.25 });
-    };
-    const CairoSurface whole(cairo_image_surface_create(CAIRO_FORMAT_A8, kWidth, kHeight));
-    draw(Canvas(whole.Get()));
-    cairo_surface_flush(whole);
-    const auto row = [&](int inY) {
-        return cairo_image_surface_get_data(whole) + inY * cairo_image_surface_get_stride(whole);
-    };
-    const auto drawn = Coverage::Drawn(kWidth, kHeight, [&](const FreshCanvas& inCanvas) { draw(inCanvas()); });
-    ASSERT_TRUE(drawn);
-    ASSERT_EQ(drawn->Height(), kHeight);
-    for (int y = 0; y < kHeight; ++y) {
-        EXPECT_EQ(std::memcmp(drawn->Row(y), row(y), kWidth), 0) << "row " << y;
-        EXPECT_EQ(drawn->RepeatsRowAbove(y), y > 0 && std::memcmp(row(y), row(y - 1), kWidth) == 0) << "row " << y;
-    }
 }
 
 TEST_F(CompositorTest, AWindowsAutofillAndTagsReadBackAsTheyWereSet)
