@@ -154,7 +154,7 @@ void Canvas::Composite(const Clip& inClip, const PixelBox& inArea, DwCompositeOp
     inClip.ForEachBox(inArea.Intersection(Bounds()), [&](const PixelBox& inBox) {
         fetched.resize(size_t(inBox.Width()));
         for (int y = inBox.top; y < inBox.bottom; ++y) {
-            inSource.Fetch(inBox.left, y, fetched);
+            inSource.Fetch(inBox.left, y, fetched, inBox, Bounds());
             CompositeRow(inOperation, std::span(At(inBox.left, y), fetched.size()), fetched.data(),
                 inCoverage != nullptr ? inCoverage->At(inBox.left, y) : nullptr);
         }

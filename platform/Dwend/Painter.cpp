@@ -120,8 +120,7 @@ void Painter::FillThrough(Coverage inCoverage, const Ink& inInk) const
 
 bool Painter::PaintsSurfaceDirectly(const Ink& inInk) const
 {
-    return inInk.surface && inInk.surface->IsSampledExactly() && inInk.color.alpha * alpha == 1
-        && clip.HasSmoothPaths();
+    return inInk.surface && inInk.surface->IsFetched() && inInk.color.alpha * alpha == 1 && clip.HasSmoothPaths();
 }
 
 template<typename Function>

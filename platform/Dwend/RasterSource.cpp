@@ -5,6 +5,10 @@
 #include "Dwend/RasterComposite.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace Dwend {
 
@@ -14,19 +18,138 @@ constexpr UInt32 kOpaqueAlpha = kOpaque << 24;
 /// A sample that falls on an edge between two pixels belongs to the one before it, as in the compositing library.
 constexpr double kBeforeEdge = 1.0 / 65536;
 
+/// A pixel along one axis moved into the surface by the extend; -1 when nothing is there.
+int ExtendOnAxis(int inPlace, int inLength, Extend inExtend)
+{
+    if (inPlace >= 0 && inPlace < inLength)
+        return inPlace;
+    switch (inExtend) {
+    case Extend::kNone: return -1;
+    case Extend::kPad: return std::clamp(inPlace, 0, inLength - 1);
+    case Extend::kRepeat: return (inPlace % inLength + inLength) % inLength;
+    }
+    return -1;
+}
+
 /// The pixel along one axis whose span holds a canvas pixel's centre, moved into the surface by the extend; -1 when
 /// it falls outside and nothing is there.
 int PlaceOnAxis(double inCentre, int inLength, Extend inExtend)
 {
-    const int place = int(std::floor(inCentre - kBeforeEdge));
-    if (place >= 0 && place < inLength)
-        return place;
-    switch (inExtend) {
-    case Extend::kNone: return -1;
-    case Extend::kPad: return std::clamp(place, 0, inLength - 1);
-    case Extend::kRepeat: return (place % inLength + inLength) % inLength;
+    return ExtendOnAxis(int(std::floor(inCentre - kBeforeEdge)), inLength, inExtend);
+}
+
+/// A place along an axis of the pixels in the compositing library's fixed point: sixteen bits of fraction.
+using Fixed = std::int64_t;
+constexpr int kFractionBits = 16;
+constexpr Fixed kFixedHalf = Fixed(1) << (kFractionBits - 1);
+/// The shares of two neighbouring pixels are steps of 1/128 of a pixel.
+constexpr int kShareBits = 7;
+constexpr UInt32 kWholeShare = 1 << kShareBits;
+
+Fixed ToFixed(double inValue)
+{
+    return Fixed(std::llround(std::ldexp(inValue, kFractionBits)));
+}
+
+/// How the library places the centres of a target's pixels on the source's pixels along one axis: its scale and
+/// offset in fixed point, for the target's pixels moved by a whole number.
+struct FixedAxis {
+    Fixed scale;
+    Fixed offset;
+    int shift;
+
+    Fixed Scaled(Fixed inPlace) const { return (scale * inPlace + kFixedHalf) >> kFractionBits; }
+    /// The place of the centre of a target's pixel, less half a pixel.
+    Fixed At(int inPixel) const
+    {
+        return Scaled((Fixed(inPixel + shift) << kFractionBits) + kFixedHalf) + offset - kFixedHalf;
     }
-    return -1;
+};
+
+/// The library's two axes for the target's pixels over a drawing's area. It moves the pixels by whole ones to keep
+/// the offsets small, and then makes the offsets agree with the exact places at the area's centre: elsewhere its
+/// places stray by its rounding of the scales, and the same places give the same shares.
+std::array<FixedAxis, 2> FixedAxes(const Matrix& inToPixels, const PixelBox& inArea, const PixelBox& inTarget)
+{
+    constexpr double kHalf = 0.5;
+    constexpr int kCorrections = 5;
+    const double scales[] = { inToPixels.xx, inToPixels.yy };
+    const double offsets[] = { inToPixels.x0 + inToPixels.xx * inTarget.left,
+        inToPixels.y0 + inToPixels.yy * inTarget.top };
+    const double centres[] = { inArea.left - inTarget.left + inArea.Width() * kHalf,
+        inArea.top - inTarget.top + inArea.Height() * kHalf };
+
+    // The move by which the larger offset is least: none, or one of those that fix a point of either axis.
+    double moves[] = { offsets[0], offsets[1] };
+    double least = std::max(std::abs(offsets[0]), std::abs(offsets[1]));
+    for (const double across : { -1.0, 1.0 }) {
+        for (const double down : { -1.0, 1.0 }) {
+            const double determinant = (scales[0] + across) * (scales[1] + down);
+            if (std::abs(determinant) < std::numeric_limits<double>::epsilon())
+                continue;
+            const double x = -offsets[0] * (scales[1] + down) / determinant;
+            const double y = -offsets[1] * (scales[0] + across) / determinant;
+            if (std::max(std::abs(x), std::abs(y)) < least) {
+                least = std::max(std::abs(x), std::abs(y));
+                moves[0] = x;
+                moves[1] = y;
+            }
+        }
+    }
+    std::array<FixedAxis, 2> axes;
+    double moved[2];
+    for (size_t axis = 0; axis < axes.size(); ++axis) {
+        const double move = std::floor(moves[axis]);
+        moved[axis] = offsets[axis] + scales[axis] * move;
+        axes[axis] = { ToFixed(scales[axis]), ToFixed(moved[axis]), -int(move) };
+    }
+    if (std::abs(scales[0]) == 1 && std::abs(scales[1]) == 1)
+        return axes;
+    for (int time = 0; time < kCorrections; ++time) {
+        bool isExact = true;
+        for (size_t axis = 0; axis < axes.size(); ++axis) {
+            FixedAxis& fixed = axes[axis];
+            const double place = double(fixed.Scaled(ToFixed(centres[axis])) + fixed.offset) / (1 << kFractionBits);
+            // The error is measured on the target's pixels, and moved back onto the source's.
+            const Fixed error = ToFixed(((place - moved[axis]) / scales[axis] - centres[axis]) * scales[axis]);
+            fixed.offset -= error;
+            isExact = isExact && error == 0;
+        }
+        if (isExact)
+            break;
+    }
+    return axes;
+}
+
+/// The pixel before a place between centres, and the share of the one after it in that pixel's mix.
+struct Between {
+    int before;
+    UInt32 share;
+
+    explicit Between(Fixed inPlace)
+        : before(int(inPlace >> kFractionBits))
+        , share(UInt32(inPlace >> (kFractionBits - kShareBits)) & (kWholeShare - 1))
+    {
+    }
+};
+
+/// Four pixels mixed by their shares, as the library mixes them: each component's weighted sum, cut to a byte.
+UInt32 Mix(
+    UInt32 inTopLeft, UInt32 inTopRight, UInt32 inBottomLeft, UInt32 inBottomRight, UInt32 inAcross, UInt32 inDown)
+{
+    constexpr int kSumBits = 2 * kShareBits;
+    const UInt32 topLeft = (kWholeShare - inAcross) * (kWholeShare - inDown);
+    const UInt32 topRight = inAcross * (kWholeShare - inDown);
+    const UInt32 bottomLeft = (kWholeShare - inAcross) * inDown;
+    const UInt32 bottomRight = inAcross * inDown;
+    UInt32 mixed = 0;
+    for (const int shift : { 0, 8, 16, 24 }) {
+        const auto component = [shift](UInt32 inPixel) { return inPixel >> shift & kOpaque; };
+        const UInt32 sum = component(inTopLeft) * topLeft + component(inTopRight) * topRight
+            + component(inBottomLeft) * bottomLeft + component(inBottomRight) * bottomRight;
+        mixed |= (sum >> kSumBits) << shift;
+    }
+    return mixed;
 }
 
 bool IsWholeStep(double inScale, double inOffset)
@@ -107,9 +230,26 @@ bool SurfaceSource::IsSampledExactly() const
         && (IsWholeStep(toPixels.yy, toPixels.y0) || (pixels->Height() == 1 && drawsOut));
 }
 
-void SurfaceSource::Fetch(int inX, int inY, std::span<UInt32> outPixels) const
+bool SurfaceSource::IsFetched() const
+{
+    if (IsSampledExactly())
+        return true;
+    if (!pixels || pixels->Bounds().IsEmpty() || filter != Filter::kBilinear || !KeepsAxes(toPixels))
+        return false;
+    // A place on the pixels of any canvas pixel is to be held by the fixed point with room to spare.
+    constexpr double kPlaceLimit = 1 << 30;
+    const auto holds = [](double inScale, double inOffset) {
+        return std::abs(inScale) * kCoordinateLimit + std::abs(inOffset) < kPlaceLimit;
+    };
+    return holds(toPixels.xx, toPixels.x0) && holds(toPixels.yy, toPixels.y0);
+}
+
+void SurfaceSource::Fetch(
+    int inX, int inY, std::span<UInt32> outPixels, const PixelBox& inArea, const PixelBox& inTarget) const
 {
     constexpr double kCentre = 0.5;
+    if (filter != Filter::kNearest)
+        return FetchBetween(inX, inY, outPixels, inArea, inTarget);
     const int row = PlaceOnAxis(toPixels.yy * (inY + kCentre) + toPixels.y0, pixels->Height(), extend);
     if (row < 0) {
         std::ranges::fill(outPixels, 0);
@@ -162,6 +302,33 @@ void SurfaceSource::FetchForward(std::span<const UInt32> inRow, int inColumn, st
             std::fill_n(out, run, pixel);
             done += run;
         }
+    }
+}
+
+void SurfaceSource::FetchBetween(
+    int inX, int inY, std::span<UInt32> outPixels, const PixelBox& inArea, const PixelBox& inTarget) const
+{
+    const int width = pixels->Width();
+    const int height = pixels->Height();
+    const UInt32 opaque = hasAlpha ? 0 : kOpaqueAlpha;
+    const auto rowAt = [&](int inRow) -> const UInt32* {
+        const int row = ExtendOnAxis(inRow, height, extend);
+        return row < 0 ? nullptr : pixels->Row(row);
+    };
+    const auto pixelAt = [&](const UInt32* inRow, int inColumn) {
+        const int column = ExtendOnAxis(inColumn, width, extend);
+        return inRow == nullptr || column < 0 ? 0 : inRow[column] | opaque;
+    };
+    const auto [across, down] = FixedAxes(toPixels, inArea, inTarget);
+    const Between row(down.At(inY - inTarget.top));
+    const UInt32* top = rowAt(row.before);
+    const UInt32* bottom = rowAt(row.before + 1);
+    Fixed place = across.At(inX - inTarget.left);
+    for (UInt32& pixel : outPixels) {
+        const Between column(place);
+        pixel = Mix(pixelAt(top, column.before), pixelAt(top, column.before + 1), pixelAt(bottom, column.before),
+            pixelAt(bottom, column.before + 1), column.share, row.share);
+        place += across.scale;
     }
 }
 

@@ -60,13 +60,21 @@ struct SurfaceSource {
     /// Whether Fetch gives every pixel exactly: read at the nearest pixel, with each axis kept at its scale and moved
     /// by whole pixels, or stretched from a single row or column that is drawn out or repeated.
     bool IsSampledExactly() const;
-    /// The pixels that fall on the centres of a row of canvas pixels from (inX, inY) on, for a source that is sampled
-    /// exactly.
-    void Fetch(int inX, int inY, std::span<UInt32> outPixels) const;
+    /// Whether Fetch gives the source: sampled exactly, or mixed from the four pixels around each centre, on axes that
+    /// the matrix keeps, as the compositing library mixes them.
+    bool IsFetched() const;
+    /// The pixels that fall on the centres of a row of canvas pixels from (inX, inY) on, for a source that is fetched.
+    /// Pixels are mixed as the compositing library mixes them for a drawing over the area of a target with those
+    /// bounds, whose places it works out in fixed point from the target's pixels.
+    void Fetch(int inX, int inY, std::span<UInt32> outPixels, const PixelBox& inArea = {},
+        const PixelBox& inTarget = {}) const;
     /// The same source for cairo, which reads the pixels for as long as it keeps the pattern.
     CairoPattern CreatePattern() const;
 
 private:
+    /// Mixes each centre's four pixels by their shares of it, in the library's steps of 1/128 of a pixel.
+    void FetchBetween(
+        int inX, int inY, std::span<UInt32> outPixels, const PixelBox& inArea, const PixelBox& inTarget) const;
     /// One sample at a time, from the centre of the first pixel on, for a row that is mirrored or stretched.
     void FetchEach(std::span<const UInt32> inRow, double inCentre, std::span<UInt32> outPixels) const;
     /// The row's pixels from a column on, one for one, in runs.

@@ -152,7 +152,8 @@ std::vector<UInt32> OwnSamples(const SurfaceSource& inSource, const PixelBox& in
 {
     std::vector<UInt32> pixels(size_t(inBox.Width()) * size_t(inBox.Height()));
     for (int y = inBox.top; y < inBox.bottom; ++y)
-        inSource.Fetch(inBox.left, y, std::span(pixels).subspan(size_t(y - inBox.top) * inBox.Width(), inBox.Width()));
+        inSource.Fetch(inBox.left, y, std::span(pixels).subspan(size_t(y - inBox.top) * inBox.Width(), inBox.Width()),
+            inBox, inBox);
     return pixels;
 }
 
@@ -189,7 +190,52 @@ TEST(RasterSourceTest, ExactSamplesAreCairosPixels)
     }
 }
 
-TEST(RasterSourceTest, SamplesBetweenPixelsAreLeftToCairo)
+/// Asserts that two rows of pixels differ by at most a level in any component.
+void ExpectWithinALevel(
+    const std::vector<UInt32>& inOwn, const std::vector<UInt32>& inCairo, int inWidth, const std::string& inWhat)
+{
+    ASSERT_EQ(inOwn.size(), inCairo.size());
+    for (size_t index = 0; index < inOwn.size(); ++index) {
+        for (const int shift : { 0, 8, 16, 24 })
+            ASSERT_NEAR(int(inOwn[index] >> shift & 0xFF), int(inCairo[index] >> shift & 0xFF), 1)
+                << inWhat << " at " << index % size_t(inWidth) << ", " << index / size_t(inWidth);
+    }
+}
+
+TEST(RasterSourceTest, SamplesMixedBetweenPixelsAreWithinALevelOfCairos)
+{
+    const auto tile = MakeTile();
+    const PixelBox box { -9, -7, 40, 23 };
+    const PixelBox far { 1500, -1200, 1530, -1190 };
+    const struct {
+        Matrix toPixels;
+        Extend extend;
+        bool hasAlpha;
+    } cases[] = {
+        { { 1.0 / 3, 0, 0, 1.0 / 3, 0, 0 }, Extend::kPad, true },
+        { { 1.0 / 3, 0, 0, 1.0 / 3, 0.1, -0.7 }, Extend::kNone, true },
+        { { 1.0 / 3, 0, 0, 1.0 / 3, -0.4, 0.25 }, Extend::kRepeat, true },
+        { { 0.25, 0, 0, 1, 0.5, 1 }, Extend::kPad, true },
+        { { 1.0 / 30.5, 0, 0, 1, -0.39344262295081966, 3 }, Extend::kPad, true },
+        { { 0.2, 0, 0, 0.15, 1.33, 2.71 }, Extend::kNone, false },
+        { { -0.3, 0, 0, 0.3, 2, 1.5 }, Extend::kRepeat, true },
+        { { 0.3, 0, 0, -0.45, 0.3, 1.2 }, Extend::kPad, false },
+        { { 1, 0, 0, 1, 0.5, 0.25 }, Extend::kNone, true },
+        { { 1.5, 0, 0, 1.25, -3, -2 }, Extend::kRepeat, true },
+        { { 0.7, 0, 0, 0.9, 0, 0 }, Extend::kNone, true },
+        { { 1.0 / 7, 0, 0, 1.0 / 9, -210, 135 }, Extend::kRepeat, true },
+    };
+    for (const auto& c : cases) {
+        const SurfaceSource source { tile, c.hasAlpha, c.toPixels, Filter::kBilinear, c.extend };
+        ASSERT_TRUE(source.IsFetched()) << "case " << &c - cases;
+        EXPECT_FALSE(source.IsSampledExactly()) << "case " << &c - cases;
+        for (const PixelBox& area : { box, far })
+            ExpectWithinALevel(OwnSamples(source, area), CairoSamples(source, area), area.Width(),
+                "case " + std::to_string(&c - cases) + " from " + std::to_string(area.left));
+    }
+}
+
+TEST(RasterSourceTest, SamplesNeitherExactNorMixedAlongTheAxesAreLeftToCairo)
 {
     const auto tile = MakeTile();
     const auto column = Surface::Create(1, 3);
@@ -198,18 +244,23 @@ TEST(RasterSourceTest, SamplesBetweenPixelsAreLeftToCairo)
         Matrix toPixels;
         Filter filter;
         Extend extend;
+        bool isMixed;
     } cases[] = {
-        { tile, kIdentity, Filter::kBilinear, Extend::kNone },
-        { tile, kIdentity, Filter::kGood, Extend::kNone },
-        { tile, Translation(0.5, 0), Filter::kNearest, Extend::kNone },
-        { tile, { 0.5, 0, 0, 1, 0, 0 }, Filter::kNearest, Extend::kPad },
-        { tile, { 0, 1, 1, 0, 0, 0 }, Filter::kNearest, Extend::kPad },
-        { column, { 0.5, 0, 0, 1, 0, 0 }, Filter::kNearest, Extend::kNone },
-        { nullptr, kIdentity, Filter::kNearest, Extend::kNone },
+        { tile, kIdentity, Filter::kBilinear, Extend::kNone, true },
+        { tile, kIdentity, Filter::kGood, Extend::kNone, false },
+        { tile, Translation(0.5, 0), Filter::kNearest, Extend::kNone, false },
+        { tile, { 0.5, 0, 0, 1, 0, 0 }, Filter::kNearest, Extend::kPad, false },
+        { tile, { 0, 1, 1, 0, 0, 0 }, Filter::kNearest, Extend::kPad, false },
+        { tile, { 0.6, 0.8, -0.8, 0.6, 0, 0 }, Filter::kBilinear, Extend::kPad, false },
+        { tile, { 1e4, 0, 0, 1, 0, 0 }, Filter::kBilinear, Extend::kRepeat, false },
+        { column, { 0.5, 0, 0, 1, 0, 0 }, Filter::kNearest, Extend::kNone, false },
+        { nullptr, kIdentity, Filter::kNearest, Extend::kNone, false },
+        { nullptr, kIdentity, Filter::kBilinear, Extend::kNone, false },
     };
     for (const auto& c : cases) {
         const SurfaceSource source { c.pixels, true, c.toPixels, c.filter, c.extend };
         EXPECT_FALSE(source.IsSampledExactly()) << "case " << &c - cases;
+        EXPECT_EQ(source.IsFetched(), c.isMixed) << "case " << &c - cases;
     }
 }
 
@@ -310,6 +361,59 @@ TEST(RasterSourceTest, AnImageDrawnByEachOperationGivesCairosPixels)
     ASSERT_TRUE(image);
     for (DwCompositeOperation operation = 0; operation <= kLastOperation; ++operation)
         EXPECT_EQ(DrawnImage(image, operation), CairoDrawnImage(image, operation)) << "operation " << operation;
+}
+
+constexpr DwRect kStretched { { 2, 3 }, { 17, 9 } };
+
+/// The image stretched over a box of whole pixels by an operation, its pixels mixed between their centres.
+std::vector<UInt32> StretchedImage(DwImageRef inImage, DwCompositeOperation inOperation)
+{
+    const Bitmap bitmap(kBitmapWidth, kBitmapHeight);
+    FillWithSamples(bitmap);
+    DwContextSetCompositeOperation(bitmap, inOperation);
+    DwContextSetInterpolationQuality(bitmap, kDwInterpolationHigh);
+    DwContextDrawImage(bitmap, kStretched, inImage);
+    return bitmap.Pixels();
+}
+
+/// The same drawing by cairo alone: the image's pixels painted inside the box, mixed by its bilinear filter and drawn
+/// out beyond their edges.
+std::vector<UInt32> CairoStretchedImage(DwImageRef inImage, DwCompositeOperation inOperation)
+{
+    const Bitmap bitmap(kBitmapWidth, kBitmapHeight);
+    FillWithSamples(bitmap);
+    std::vector<UInt32> pixels = bitmap.Pixels();
+    const Owner target(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+        CAIRO_FORMAT_ARGB32, kBitmapWidth, kBitmapHeight, kBitmapWidth * int(sizeof(UInt32))));
+    const Context cairo(cairo_create(target));
+    cairo_set_operator(cairo, kCairoOperators[inOperation]);
+    const double width = DwImageGetWidth(inImage), height = DwImageGetHeight(inImage);
+    const Bitmap image { int(width), int(height) };
+    DwContextDrawImage(image, DwRectMake(0, 0, width, height), inImage);
+    std::vector<UInt32> imagePixels = image.Pixels();
+    const Owner source(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(imagePixels.data()),
+        CAIRO_FORMAT_ARGB32, int(width), int(height), int(width * sizeof(UInt32))));
+    const double top = kBitmapHeight - kStretched.origin.y - kStretched.size.height;
+    cairo_rectangle(cairo, kStretched.origin.x, top, kStretched.size.width, kStretched.size.height);
+    cairo_clip(cairo);
+    const CairoPattern pattern(cairo_pattern_create_for_surface(source));
+    const Matrix toImage = Translation(-kStretched.origin.x, -top)
+        * Scaling(width / kStretched.size.width, height / kStretched.size.height);
+    cairo_pattern_set_matrix(pattern, &toImage);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_set_source(cairo, pattern);
+    cairo_paint(cairo);
+    cairo_surface_flush(target);
+    return pixels;
+}
+
+TEST(RasterSourceTest, AStretchedImageDrawnByEachOperationIsWithinALevelOfCairos)
+{
+    const auto image = MakeTranslucentImage();
+    for (DwCompositeOperation operation = 0; operation <= kLastOperation; ++operation)
+        ExpectWithinALevel(StretchedImage(image, operation), CairoStretchedImage(image, operation), kBitmapWidth,
+            "operation " + std::to_string(operation));
 }
 
 /// The bitmap filled with the image as a pattern, or tiled from the origin.
