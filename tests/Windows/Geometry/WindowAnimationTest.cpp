@@ -713,12 +713,18 @@ TEST_F(WindowAnimationTest, AClosedDrawerStillKeepsItsParentLongEnoughForItAndIt
     EXPECT_EQ(Content(parent)[2] - Content(parent)[0], 200 + frame.top + frame.bottom + 10 + 30);
 }
 
-TEST_F(WindowAnimationTest, ASheetWiderThanItsParentUnrollsMoreSlowly)
+TEST_F(WindowAnimationTest, ASheetWiderThanItsParentOrOnAMetalOneUnrollsMoreSlowly)
 {
-    for (const auto& [width, seconds] : { std::pair { 200, 0.265 }, std::pair { 500, 0.398 } }) {
-        const WindowRef parent = Open(), sheet = MakeSheet(static_cast<SInt16>(width));
-        EXPECT_NEAR(SecondsFor([&] { ShowSheetWindow(sheet, parent); }), seconds, kTicks) << width;
-        EXPECT_NEAR(SecondsFor([&] { HideSheetWindow(sheet); }), seconds, kTicks) << width;
+    const struct {
+        WindowAttributes parent;
+        SInt16 width;
+        double seconds;
+    } cases[] = { { kStandard, 200, 0.265 }, { kStandard, 500, 0.398 },
+        { kStandard | kWindowMetalAttribute, 200, 0.398 } };
+    for (const auto& c : cases) {
+        const WindowRef parent = Open(c.parent), sheet = MakeSheet(c.width);
+        EXPECT_NEAR(SecondsFor([&] { ShowSheetWindow(sheet, parent); }), c.seconds, kTicks) << c.width;
+        EXPECT_NEAR(SecondsFor([&] { HideSheetWindow(sheet); }), c.seconds, kTicks) << c.width;
         DisposeWindow(sheet);
         DisposeWindow(parent);
     }
