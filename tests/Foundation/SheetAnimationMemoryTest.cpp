@@ -51,7 +51,11 @@ TEST(SheetAnimationMemoryTest, ASheetWhoseAnimationCannotBeStoredLeavesNoHandler
             WindowRef parent = nullptr;
             WindowRef sheet = nullptr;
             ASSERT_NO_FATAL_FAILURE(MakeShownParentAndSheet(&parent, &sheet));
-            ioRun.During([&] { return ShowSheetWindow(sheet, parent); });
+            const OSStatus status = ioRun.During([&] { return ShowSheetWindow(sheet, parent); });
+            // A sheet that could not be shown must not go on blocking its parent.
+            if (status != noErr) {
+                EXPECT_FALSE(PxWindowIsDocumentModalTarget(parent, nullptr)) << "after " << ioRun.Allowed();
+            }
             {
                 // A handler whose animation went away would find none at the sheet's next move.
                 const ReportLog reports;
