@@ -311,6 +311,16 @@ void AddStretches(DwContextRef inContext, const std::vector<Stretch>& inStretche
         const auto corner = [&](const FixedPoint& inPoint, auto inAdd) {
             inAdd(inContext, FromFixed(inPoint.x) - inOrigin.x, FromFixed(inPoint.y) + inOrigin.y);
         };
+        // Upright text's stretch is a rectangle, added as one, which the context fills and clips to as whole boxes
+        // of pixels rather than through the coverage of an outline.
+        if (stretch.slant == 0) {
+            const float left = FromFixed(shape.upperLeft.x) - inOrigin.x;
+            const float top = FromFixed(shape.upperLeft.y) + inOrigin.y;
+            DwContextAddRect(inContext,
+                DwRectMake(left, top, FromFixed(shape.lowerRight.x) - inOrigin.x - left,
+                    FromFixed(shape.lowerRight.y) + inOrigin.y - top));
+            continue;
+        }
         corner(shape.upperLeft, DwContextMoveToPoint);
         corner(shape.upperRight, DwContextAddLineToPoint);
         corner(shape.lowerRight, DwContextAddLineToPoint);
