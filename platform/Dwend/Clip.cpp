@@ -67,10 +67,14 @@ void Clip::Intersect(std::span<const PixelBox> inBoxes)
 {
     if (inBoxes.size() <= 1)
         return Intersect(inBoxes.empty() ? PixelBox() : inBoxes.front());
-    PixelRegion region(inBoxes, kEverywhere);
-    if (fBoxes)
-        region = region & PixelRegion(*fBoxes, kEverywhere);
-    fBoxes = std::make_shared<std::vector<PixelBox>>(region.Boxes().begin(), region.Boxes().end());
+    Intersect(PixelRegion(inBoxes, kEverywhere));
+}
+
+void Clip::Intersect(const PixelRegion& inRegion)
+{
+    if (inRegion.Boxes().size() <= 1)
+        return Intersect(inRegion.Bounds());
+    fBoxes = std::make_shared<const PixelRegion>(fBoxes ? inRegion & *fBoxes : inRegion);
     Intersect(fBounds);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Dwend/Path.h"
+#include "Dwend/PixelRegion.h"
 
 namespace Dwend {
 
@@ -18,6 +19,7 @@ public:
     void Intersect(const PixelBox& inBox);
     /// Intersects with the union of the boxes.
     void Intersect(std::span<const PixelBox> inBoxes);
+    void Intersect(const PixelRegion& inRegion);
     void Intersect(const Path& inPath, cairo_fill_rule_t inRule, bool inAntialias);
 
     /// Calls a function with each box of whole pixels inside an area. Paths are not taken into account.
@@ -25,7 +27,7 @@ public:
     void ForEachBox(const PixelBox& inArea, Function inFunction) const
     {
         const PixelBox area = inArea.Intersection(fBounds);
-        for (const PixelBox& box : fBoxes ? std::span(*fBoxes) : std::span(&fBounds, 1)) {
+        for (const PixelBox& box : fBoxes ? fBoxes->Boxes() : std::span(&fBounds, 1)) {
             if (const PixelBox part = box.Intersection(area); !part.IsEmpty())
                 inFunction(part);
         }
@@ -67,7 +69,7 @@ private:
 
     PixelBox fBounds = kEverywhere;
     /// Boxes that do not overlap; null when the bounds say it all.
-    std::shared_ptr<const std::vector<PixelBox>> fBoxes;
+    std::shared_ptr<const PixelRegion> fBoxes;
     std::shared_ptr<const PathLink> fPaths;
 };
 

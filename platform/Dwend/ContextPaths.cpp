@@ -1,6 +1,7 @@
 // The calls that build a context's path, paint it and clip to it.
 
 #include "Dwend/Context.h"
+#include "Dwend/PixelRegion.h"
 #include "Support/CallGuard.h"
 
 using namespace Dwend;
@@ -224,14 +225,14 @@ try {
 }
 PX_CATCH()
 
-void Dwend::ClipToPixels(DwContextRef inContext, std::span<const PixelBox> inBoxes)
+void Dwend::ClipToPixels(DwContextRef inContext, const PixelRegion& inPixels)
 {
     const int top = inContext->root.Bounds().top;
-    if (inBoxes.size() == 1)
-        return inContext->state.clip.Intersect(inBoxes.front().Offset(0, top));
-    std::vector<PixelBox> boxes(inBoxes.size());
-    std::ranges::transform(inBoxes, boxes.begin(), [=](const PixelBox& inBox) { return inBox.Offset(0, top); });
-    inContext->state.clip.Intersect(boxes);
+    if (inPixels.Boxes().size() <= 1)
+        return inContext->state.clip.Intersect(inPixels.Bounds().Offset(0, top));
+    PixelRegion moved = inPixels;
+    moved.Translate(0, top);
+    inContext->state.clip.Intersect(moved);
 }
 
 void DwContextResetClip(DwContextRef inContext)

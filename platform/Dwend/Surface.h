@@ -219,8 +219,10 @@ private:
 DwContextRef CreateContext(std::shared_ptr<Surface> inSurface, bool inHasAlpha = true);
 /// The surface that a context draws on.
 const std::shared_ptr<Surface>& SurfaceOf(DwContextRef inContext);
-/// Intersects a context's clip with boxes of its surface's pixels, whatever its transform.
-void ClipToPixels(DwContextRef inContext, std::span<const PixelBox> inBoxes);
+class PixelRegion;
+
+/// Intersects a context's clip with pixels of its surface, whatever its transform.
+void ClipToPixels(DwContextRef inContext, const PixelRegion& inPixels);
 
 /// Copies part of a surface into an image, which the caller releases; null when that part is empty.
 DwImageRef CreateImage(const Surface& inSurface, const PixelBox& inBox, bool inHasAlpha = true);

@@ -21,7 +21,7 @@ void PutOriginAt(DwContextRef inContext, const Port& inPort, int inH, int inV)
 
 void ClipTo(DwContextRef inContext, const Port& inPort, const Area& inArea)
 {
-    Dwend::ClipToPixels(inContext, (inPort.ToPixels(inArea) & Dwend::SurfaceOf(inContext)->Bounds()).Boxes());
+    Dwend::ClipToPixels(inContext, (inPort.ToPixels(inArea) & Dwend::SurfaceOf(inContext)->Bounds()).Pixels());
 }
 
 OSStatus CreateUnclippedContext(CGrafPtr inPort, DwContextRef* outContext)

@@ -41,6 +41,7 @@ public:
     size_t BoxCount() const { return fPixels.Boxes().size(); }
     PixelBox BoxAt(size_t inIndex) const { return fPixels.Boxes()[inIndex]; }
     std::vector<PixelBox> Boxes() const { return { fPixels.Boxes().begin(), fPixels.Boxes().end() }; }
+    const Dwend::PixelRegion& Pixels() const { return fPixels; }
     bool Contains(DwPoint inPoint) const;
     bool Contains(const PixelBox& inBox) const { return fPixels.OverlapWith(inBox) == Dwend::Overlap::kAll; }
     bool Intersects(const PixelBox& inBox) const { return fPixels.OverlapWith(inBox) != Dwend::Overlap::kNone; }
