@@ -337,12 +337,8 @@ TEST_F(SpellingFixture, LeavingALongTextChecksTheWordsInViewAtOnceAndTheOthersWh
     EXPECT_FALSE(fChecker->HasWordsToCheck());
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer makes the drawing of the selection cost far more beside the checking than it does otherwise.
-constexpr double kCheckingAgainAtLeastFaster = 5;
-#else
+// Leaving the whole text again draws the selection as the first check does, and checks next to nothing.
 constexpr double kCheckingAgainAtLeastFaster = 10;
-#endif
 
 // The whole text, once checked, is not checked word by word again while nothing changes it: only the words whose
 // marks went since, and they are marked again as a check of every word would mark them.
