@@ -183,6 +183,9 @@ TEST_F(DragFixture, TheTextScrollsOnlyWhileTheMouseStaysInTheBandOutsideIt)
 
 TEST_F(DragFixture, TheTextScrollsOnlyAfterTheMouseHasWaitedInTheBand)
 {
+    // The ticks that pass between setting the wait and checking it are those of the simulated clock, not those that a
+    // busy machine takes.
+    SimulatedClockStart();
     std::u16string lines;
     for (int line = 0; line < 60; ++line)
         lines += u"a line\r";
