@@ -6,6 +6,7 @@
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/KyData.h>
 #include <Platform/KyString.h>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -60,8 +62,9 @@ struct LayerState {
 
 LayerState& State()
 {
-    static auto* const state = new LayerState;
-    return *state;
+    // Made without allocating, so that no first use fails for lack of memory.
+    static Immortal<LayerState> sState;
+    return *sState;
 }
 
 bool IsSelector(UInt32 inSel)
@@ -85,6 +88,12 @@ std::optional<TSCollection> ParseCollection(ByteSpan inBytes)
     collection.elemMax =
         static_cast<UInt16>((allocated - kTextServiceCollectionHeaderSize) / kTextServiceCollectionElemSize);
     const size_t count = (inBytes.size() - kTextServiceCollectionHeaderSize) / kTextServiceCollectionElemSize;
+    try {
+        collection.elems.reserve(count);
+    } catch (const std::bad_alloc&) {
+        PX_REPORT("gPBKBTSCollectionHeader[ sel ] != NULL", nullptr, memFullErr);
+        return std::nullopt;
+    }
     for (size_t i = 0; i < count; ++i) {
         const UInt8* elem = inBytes.data() + kTextServiceCollectionHeaderSize + i * kTextServiceCollectionElemSize;
         TextServiceCollectionElem parsed;
@@ -132,13 +141,25 @@ bool IDRecContainsComponent(UInt32 inComponentID, TSMComponentID* outTSMID)
     return true;
 }
 
+/// Records a pair; memFullErr, with nothing recorded, where memory is too short for it.
 OSStatus AppendIDRec(TSMComponentID inTSMID, UInt32 inComponentID)
 {
     if (IDRecContainsID(inTSMID, nullptr))
         return noErr;
     PX_REQUIRE_AS(!IDRecContainsComponent(inComponentID, nullptr), "! IDRecContainsComponent( inComponentID, NULL )",
         "AppendIDRec_Exit", OSStatus { noErr });
-    State().idRecords.emplace_back(inTSMID, inComponentID);
+    auto& records = State().idRecords;
+    // The first pair makes the table; a later one may have to grow it.
+    const bool makesTheTable = records.empty();
+    try {
+        records.emplace_back(inTSMID, inComponentID);
+    } catch (const std::bad_alloc&) {
+        if (makesTheTable)
+            PX_REPORT("idRecArray != NULL", "AppendIDRec_Err_4", memFullErr);
+        else
+            PX_REPORT("pairArray != NULL", "AppendIDRec_Err_3", memFullErr);
+        return memFullErr;
+    }
     return noErr;
 }
 
@@ -391,7 +412,9 @@ Component ConvertToComponentID(TSMComponentID inTSMID)
     const auto installed = ReadInstalledCollection();
     if (!installed)
         return nullptr;
-    // One walk resolves every installed text service of the process.
+    // One walk resolves every installed text service of the process. The component asked for is the answer even
+    // where memory was too short to record it.
+    Component unrecorded = nullptr;
     const ComponentDescription key = TextServiceSearchKey();
     for (Component component = FindNextComponent(nullptr, &key); component != nullptr;
          component = FindNextComponent(component, &key)) {
@@ -400,10 +423,13 @@ Component ConvertToComponentID(TSMComponentID inTSMID)
             continue;
         const auto match = std::ranges::find_if(installed->elems,
             [&](const TextServiceCollectionElem& inElem) { return NamesEqual(inElem.componentName, *name); });
-        if (match != installed->elems.end())
-            AppendIDRec(static_cast<TSMComponentID>(match->component), GetComponentID(component));
+        if (match == installed->elems.end())
+            continue;
+        const auto tsmID = static_cast<TSMComponentID>(match->component);
+        if (AppendIDRec(tsmID, GetComponentID(component)) == memFullErr && tsmID == inTSMID && unrecorded == nullptr)
+            unrecorded = component;
     }
-    return IDRecContainsID(inTSMID, &known) ? GetComponentFromID(known) : nullptr;
+    return IDRecContainsID(inTSMID, &known) ? GetComponentFromID(known) : unrecorded;
 }
 
 TSMComponentID ConvertToTSMID(Component inComponentID)

@@ -2,6 +2,8 @@
 // in published data to what the data has room for.
 
 #include "InputServices/InputServicesPasteboard.h"
+#include "FakeInputMethods.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
@@ -13,6 +15,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,7 @@ void Publish(KyStringRef inPasteboard, KyStringRef inFlavor, const std::vector<U
         noErr);
 }
 
+#define kInstalledPasteboard KYSTR("OrvelInputServicesIMPasteboard")
 #define kEnabledIMPasteboard KYSTR("OrvelInputServicesEnabledIMPasteboard")
 #define kTextServiceFlavor KYSTR("OrvelInputServicesTextServiceFlavor")
 #define kMenuPasteboard KYSTR("OrvelKeyboardMenuPasteboard")
@@ -43,6 +47,23 @@ void Publish(KyStringRef inPasteboard, KyStringRef inFlavor, const std::vector<U
 #define kSelectedFlavor KYSTR("OrvelTextServiceComponentFlavor")
 
 const UInt8 kName[] = { 5, 'K', 'a', 'n', 'j', 'i' };
+
+/// Two input methods that a peer published as the installed text services, numbered 1 and 2; this process learns
+/// their numbers as it converts.
+class InstalledByAPeerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::vector<TextServiceCollectionElem> installed {
+            { 1, kKeyboardInputMethodClass, smJapanese, MakePasteboardName(PName("Kanji")) },
+            { 2, kKeyboardInputMethodClass, smJapanese, MakePasteboardName(PName("Kana")) },
+        };
+        Publish(kInstalledPasteboard, kTextServiceFlavor, FlattenTextServiceCollection(2, 4, installed));
+    }
+
+    const Component fKanji = RegisterFakeInputMethod("Kanji", kKeyboardInputMethodClass, smJapanese);
+    const Component fKana = RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese);
+};
 
 class KeyboardMenuPasteboardTest : public ::testing::Test {
 protected:
@@ -158,6 +179,48 @@ TEST(InputServicesPasteboardTest, AnIteratorWalksEveryElementOfALargeCollection)
         ++count;
     DisposePasteboardTextServiceCollectionIterator(iterator);
     EXPECT_EQ(count, kElements);
+}
+
+// Memory too short to record what a conversion found is reported, and the conversion still gives it; the number is
+// recorded once memory allows.
+TEST_F(InstalledByAPeerTest, AConversionGivesWhatItFoundWhenMemoryIsTooShortToRecordIt)
+{
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    // Names are compared by the Unicode library, which cannot load itself while memory is short.
+    ASSERT_TRUE(EqualString(kName, kName, true, true));
+    constexpr std::size_t kMostAllowed = 500;
+    const struct {
+        const char* what;
+        std::function<bool()> convertsRight;
+        const char* shortage;
+    } cases[] = {
+        { "a component to its number", [&] { return ConvertToTSMID(fKana) == 2; }, "AppendIDRec_Err_4" },
+        // The table holds the first pair now: the second has to grow it.
+        { "a number to its component", [&] { return ConvertToComponentID(1) == fKanji; }, "AppendIDRec_Err_3" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool shortageMet = false;
+        SweepFailingAllocations(c.what, kMostAllowed, [&](FailingRun& ioRun) {
+            ioRun.Watch(c.shortage);
+            bool right = false;
+            EXPECT_NO_THROW(right = ioRun.During(c.convertsRight)) << ioRun.Allowed() << " allowed";
+            if (ioRun.WatchedWasReported()) {
+                shortageMet = true;
+                EXPECT_TRUE(right) << ioRun.Allowed() << " allowed";
+            }
+            if (!ioRun.Refused()) {
+                EXPECT_TRUE(right);
+            }
+        });
+        EXPECT_TRUE(shortageMet);
+    }
+    // Both pairs were recorded at last: neither conversion reads the installed collection again.
+    Publish(kInstalledPasteboard, kTextServiceFlavor, {});
+    EXPECT_EQ(ConvertToTSMID(fKanji), 1);
+    EXPECT_EQ(ConvertToComponentID(2), fKana);
 }
 
 TEST_F(KeyboardMenuPasteboardTest, TheFirstCommitMakesOneRecordAndTheClassDefault)
