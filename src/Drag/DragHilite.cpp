@@ -6,12 +6,13 @@
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
-#include <Platform/Memory.h>
 #include <Platform/SketchaDevices.h>
 #include <Platform/SketchaDrawing.h>
 #include <Platform/SketchaPixels.h>
 #include <Platform/SketchaPorts.h>
 #include <Plexa/ThemeColors.h>
+
+#include <utility>
 
 namespace {
 
@@ -26,6 +27,8 @@ RGBColor gWindowRGB = kDefaultHilite;
 struct DrawingRecord {
     RgnHandle region;
     bool ditherEven;
+    /// Whether every device was drawn on.
+    bool drew = true;
 };
 
 void SetUpHiliteColors()
@@ -37,7 +40,7 @@ void SetUpHiliteColors()
 void MyDrawingProc(SInt16 inDepth, SInt16, GDHandle, PxRefCon inRecord)
 {
     PX_CHECK(inDepth > 0);
-    const auto* record = reinterpret_cast<const DrawingRecord*>(inRecord);
+    auto* record = reinterpret_cast<DrawingRecord*>(inRecord);
     if (inDepth > 1) {
         LMSetHiliteMode(LMGetHiliteMode() & ~kHiliteBit);
         PenMode(srcXor);
@@ -46,9 +49,11 @@ void MyDrawingProc(SInt16 inDepth, SInt16, GDHandle, PxRefCon inRecord)
         PenMode(record->ditherEven ? notPatXor : patXor);
     }
     PaintRgn(record->region);
+    record->drew = record->drew && SkError() == noErr;
 }
 
-void InvertMyRegion(RgnHandle inRegion, bool inDitherEven)
+/// Answers whether the region was inverted: memory too short to draw leaves it as it was.
+bool InvertMyRegion(RgnHandle inRegion, bool inDitherEven)
 {
     PenState pen {};
     GetPenState(&pen);
@@ -61,6 +66,7 @@ void InvertMyRegion(RgnHandle inRegion, bool inDitherEven)
     DeviceLoop(inRegion, MyDrawingProc, reinterpret_cast<PxRefCon>(&record), 0);
     HiliteColor(&saved);
     SetPenState(&pen);
+    return record.drew;
 }
 
 CGrafPtr CurrentPort()
@@ -99,14 +105,27 @@ bool Phase(const DragInfo& inInfo)
     return (inInfo.flags & kDragInfoPatternPhase) != 0;
 }
 
-/// Cuts a region to what the port lets through.
-void ClipToPort(RgnHandle ioRegion, CGrafPtr inPort)
+/// Cuts a region to what the port lets through. Where memory is too short for that it reports and answers
+/// memFullErr, and the region is as it was.
+OSStatus ClipToPort(RgnHandle ioRegion, CGrafPtr inPort)
 {
     const OwnedRegion clip, visible;
-    GetPortClipRegion(inPort, clip);
-    GetPortVisibleRegion(inPort, visible);
+    PX_REQUIRE(clip != nullptr && visible != nullptr, "ClipToPort_CantMakeRegions", OSStatus { memFullErr });
+    PX_REQUIRE_AS(GetPortClipRegion(inPort, clip) != nullptr && GetPortVisibleRegion(inPort, visible) != nullptr,
+        "clipRgn != NULL", "ClipToPort_CantCopyRegions", OSStatus { memFullErr });
+    SectRgn(clip, visible, clip);
+    PX_REQUIRE_AS(SkError() == noErr, "clipRgn != NULL", "ClipToPort_CantCut", OSStatus { memFullErr });
     SectRgn(ioRegion, clip, ioRegion);
-    SectRgn(ioRegion, visible, ioRegion);
+    PX_REQUIRE_AS(SkError() == noErr, "clipRgn != NULL", "ClipToPort_CantCut", OSStatus { memFullErr });
+    return noErr;
+}
+
+/// Makes region calls in turn while each succeeds: the region calls leave SkError memFullErr where memory was too
+/// short for them. Answers whether all succeeded.
+template<typename... Calls>
+bool RegionCallsSucceed(Calls&&... inCalls)
+{
+    return ((inCalls(), SkError() == noErr) && ...);
 }
 
 void FlushIfBuffered(CGrafPtr inPort)
@@ -126,12 +145,18 @@ OSStatus TrackedInfo(DragRef inDrag, const char* inLabel, DragInfo** outInfo)
     return noErr;
 }
 
-/// Inverts a difference that was cut to the port, and notes it as shown.
-void InvertAndRecord(DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort)
+/// Inverts a difference that was cut to the port, and notes it as shown. The new record is made before any pixel
+/// changes: memory too short to cut the difference, to note it or to draw it leaves the record as it was.
+OSStatus InvertAndRecord(DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort)
 {
-    ClipToPort(ioDifference, inPort);
-    InvertMyRegion(ioDifference, Phase(ioInfo));
-    XorRgn(ioInfo.onScreenHilite, ioDifference, ioInfo.onScreenHilite);
+    PX_PROPAGATE(ClipToPort(ioDifference, inPort));
+    OwnedRegion shown;
+    PX_REQUIRE_AS(shown != nullptr && RegionCallsSucceed([&] { XorRgn(ioInfo.onScreenHilite, ioDifference, shown); }),
+        "onScreenRgn != NULL", "InvertAndRecord_CantRecord", OSStatus { memFullErr });
+    PX_REQUIRE(InvertMyRegion(ioDifference, Phase(ioInfo)), "InvertAndRecord_CantDraw", OSStatus { memFullErr });
+    const RgnHandle record = shown.Leak();
+    shown.Reset(std::exchange(ioInfo.onScreenHilite, record));
+    return noErr;
 }
 
 /// Runs a step of a highlight that is shown, with a work region, in the current port with the regions brought in line;
@@ -145,12 +170,12 @@ OSStatus WhileHiliting(DragRef inDrag, const char* inLabel, Step inStep)
         return noErr;
     OwnedRegion difference;
     if (difference == nullptr)
-        return MemError();
+        return memFullErr;
     const CGrafPtr port = CurrentPort();
     SynchPattern(*info, port);
-    inStep(*info, difference.Get(), port);
+    const OSStatus status = inStep(*info, difference.Get(), port);
     FlushIfBuffered(port);
-    return noErr;
+    return status;
 }
 
 } // namespace
@@ -162,22 +187,23 @@ try {
     if (inFrame == nullptr || EmptyRgn(inFrame))
         return paramErr;
     SetUpHiliteColors();
-    OwnedRegion difference;
-    if (difference == nullptr)
-        return MemError();
+    const OwnedRegion difference, ring;
+    if (difference == nullptr || ring == nullptr)
+        return memFullErr;
     const CGrafPtr port = CurrentPort();
     SynchPattern(*info, port);
 
-    CopyRgn(inFrame, info->idealHilite);
     const SInt16 inset = inInside ? kRingWidth : SInt16(-kRingWidth);
-    InsetRgn(info->idealHilite, inset, inset);
-    XorRgn(inFrame, info->idealHilite, info->idealHilite);
-    XorRgn(info->onScreenHilite, info->idealHilite, difference);
+    // The ring is made aside, so that memory too short for it leaves the highlight as it was.
+    PX_REQUIRE_AS(RegionCallsSucceed([&] { CopyRgn(inFrame, ring); }, [&] { InsetRgn(ring, inset, inset); },
+                      [&] { XorRgn(inFrame, ring, ring); }, [&] { XorRgn(info->onScreenHilite, ring, difference); },
+                      [&] { CopyRgn(ring, info->idealHilite); }),
+        "ringRgn != NULL", "ShowDragHilite_CantMakeRing", OSStatus { memFullErr });
     info->flags |= kDragInfoPatternPhase;
     info->portSynch = PortOrigin(port);
-    InvertAndRecord(*info, difference, port);
+    const OSStatus status = InvertAndRecord(*info, difference, port);
     FlushIfBuffered(port);
-    return noErr;
+    return status;
 }
 PX_CATCH(memFullErr)
 
@@ -199,41 +225,47 @@ PX_CATCH(memFullErr)
 OSStatus DragPreScroll(DragRef inDrag, SInt16 inDH, SInt16 inDV)
 try {
     return WhileHiliting(
-        inDrag, "DragPreScroll_NotTracked", [&](DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort) {
+        inDrag, "DragPreScroll_NotTracked", [&](DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort) -> OSStatus {
             OffsetRgn(ioInfo.onScreenHilite, inDH, inDV);
             DiffRgn(ioInfo.onScreenHilite, ioInfo.idealHilite, ioDifference);
-            ClipToPort(ioDifference, inPort);
-            DiffRgn(ioInfo.onScreenHilite, ioDifference, ioInfo.onScreenHilite);
-            OffsetRgn(ioDifference, SInt16(-inDH), SInt16(-inDV));
-            InvertMyRegion(ioDifference, Phase(ioInfo));
+            // The scroll comes whatever this answers: the record and the phase follow it even where nothing could
+            // be restored before it.
+            const OSStatus cut = ClipToPort(ioDifference, inPort);
+            if (cut == noErr) {
+                DiffRgn(ioInfo.onScreenHilite, ioDifference, ioInfo.onScreenHilite);
+                OffsetRgn(ioDifference, SInt16(-inDH), SInt16(-inDV));
+                InvertMyRegion(ioDifference, Phase(ioInfo));
+            }
             if (((inDH & 1) != 0) != ((inDV & 1) != 0))
                 ioInfo.flags ^= kDragInfoPatternPhase;
+            return cut;
         });
 }
 PX_CATCH(memFullErr)
 
 OSStatus DragPostScroll(DragRef inDrag)
 try {
-    return WhileHiliting(
-        inDrag, "DragPostScroll_NotTracked", [&](DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort) {
+    return WhileHiliting(inDrag, "DragPostScroll_NotTracked",
+        [&](DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort) -> OSStatus {
             XorRgn(ioInfo.onScreenHilite, ioInfo.idealHilite, ioDifference);
-            InvertAndRecord(ioInfo, ioDifference, inPort);
+            return InvertAndRecord(ioInfo, ioDifference, inPort);
         });
 }
 PX_CATCH(memFullErr)
 
 OSStatus UpdateDragHilite(DragRef inDrag, RgnHandle inUpdateRgn)
 try {
-    return WhileHiliting(
-        inDrag, "UpdateDragHilite_NotTracked", [&](DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort) {
+    return WhileHiliting(inDrag, "UpdateDragHilite_NotTracked",
+        [&](DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort) -> OSStatus {
             CopyRgn(ioInfo.idealHilite, ioDifference);
             if (inUpdateRgn != nullptr)
                 SectRgn(ioDifference, inUpdateRgn, ioDifference);
             // The redraw erased these pixels, which the record still counts as inverted: they are inverted again, and
             // stay counted.
-            ClipToPort(ioDifference, inPort);
+            PX_PROPAGATE(ClipToPort(ioDifference, inPort));
             InvertMyRegion(ioDifference, Phase(ioInfo));
             UnionRgn(ioInfo.onScreenHilite, ioDifference, ioInfo.onScreenHilite);
+            return noErr;
         });
 }
 PX_CATCH(memFullErr)

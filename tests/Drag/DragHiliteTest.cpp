@@ -3,9 +3,15 @@
 
 #include "Drag/DragFixture.h"
 #include "Drag/DragInfo.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/ReportLog.h"
 
+#include <Platform/SketchaDrawing.h>
+#include <Platform/SketchaPixels.h>
+#include <Platform/SketchaPorts.h>
 #include <Platform/Vantor.h>
+
+#include <utility>
 
 namespace {
 
@@ -13,12 +19,77 @@ constexpr Rect kFrame { 20, 20, 120, 120 };
 constexpr Point kOnRing { 121, 400 };     // local (21, 60) of the right window
 constexpr Point kInsideRing { 160, 400 }; // local (60, 60)
 
+using OwnedRgn = Owned<RgnHandle, DisposeRgn>;
+
+OwnedRgn RegionOf(const Rect& inRect)
+{
+    OwnedRgn region(NewRgn());
+    RectRgn(region, &inRect);
+    return region;
+}
+
+/// An offscreen port, current while this lives, for a tracking handler to highlight in; the test reads its pixels.
+class HilitePort {
+public:
+    static constexpr Rect kBounds { 0, 0, 140, 140 };
+
+    HilitePort()
+    {
+        GetGWorld(&fSavedPort, &fSavedDevice);
+        EXPECT_EQ(NewGWorld(&fWorld, 32, &kBounds, nullptr, nullptr, 0), noErr);
+        SetGWorld(fWorld, nullptr);
+        EraseRect(&kBounds);
+    }
+    HilitePort(const HilitePort&) = delete;
+    ~HilitePort()
+    {
+        SetGWorld(fSavedPort, fSavedDevice);
+        DisposeGWorld(fWorld);
+    }
+
+    std::vector<UInt32> Pixels() const
+    {
+        const PixMapHandle pixels = GetGWorldPixMap(fWorld);
+        std::vector<UInt32> copy;
+        for (SInt16 v = kBounds.top; v < kBounds.bottom; ++v) {
+            const auto* row = reinterpret_cast<const UInt32*>(
+                GetPixBaseAddr(pixels) + static_cast<size_t>(v) * static_cast<size_t>(GetPixRowBytes(pixels)));
+            copy.insert(copy.end(), row, row + (kBounds.right - kBounds.left));
+        }
+        return copy;
+    }
+
+private:
+    GWorldPtr fWorld = nullptr;
+    CGrafPtr fSavedPort = nullptr;
+    GDHandle fSavedDevice = nullptr;
+};
+
 class DragHiliteTest : public DragFixture {
 protected:
     ~DragHiliteTest() override
     {
         RemoveTrackingHandler(Hilite, fRight);
+        RemoveTrackingHandler(OnEnter, fRight);
         sResults.clear();
+        sOnEnter = nullptr;
+    }
+
+    /// Drags into the right window and runs the body in the tracking handler, when the drag enters.
+    void WhenTheDragEnters(std::function<void(DragRef)> inBody)
+    {
+        sOnEnter = std::move(inBody);
+        ASSERT_EQ(InstallTrackingHandler(OnEnter, fRight, nullptr), noErr);
+        Track(MakeDrag(), kInLeft, [](Desk& ioDesk) { ioDesk.MoveTo(kInRight).Release(); });
+        RemoveTrackingHandler(OnEnter, fRight);
+        EXPECT_EQ(sOnEnter, nullptr) << "the drag entered";
+    }
+
+    static OSErr OnEnter(DragTrackingMessage inMessage, WindowRef, void*, DragRef inDrag)
+    {
+        if (inMessage == kDragTrackingEnterWindow && sOnEnter)
+            std::exchange(sOnEnter, nullptr)(inDrag);
+        return noErr;
     }
 
     /// Shows the ring on entering, shows it again on each move, and hides it on leaving.
@@ -34,6 +105,7 @@ protected:
     }
 
     static inline std::vector<OSStatus> sResults;
+    static inline std::function<void(DragRef)> sOnEnter;
 };
 
 TEST_F(DragHiliteTest, TheRingIsInvertedOnceAndRestoredWhenTheDragLeaves)
@@ -119,6 +191,64 @@ TEST_F(DragHiliteTest, AnEmptyFrameAndScrollingPhases)
     RemoveTrackingHandler(handler, fRight);
     EXPECT_EQ(emptyResult, paramErr);
     EXPECT_EQ(phases, (std::vector<bool> { true, true, false, true, true }));
+}
+
+// A redraw erases the ring where it passes; the update puts the ring back there, and hiding then takes all of it away.
+TEST_F(DragHiliteTest, AnUpdateRestoresWhatARedrawErasedAndHidingLeavesNoTrace)
+{
+    const struct {
+        const char* what;
+        Rect redrawn;
+        bool passesTheArea;
+    } cases[] = {
+        { "an area across the ring", { 0, 0, 50, 140 }, true },
+        { "the whole port", HilitePort::kBounds, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WhenTheDragEnters([&](DragRef inDrag) {
+            HilitePort port;
+            const auto before = port.Pixels();
+            ASSERT_EQ(ShowDragHilite(inDrag, RegionOf(kFrame), true), noErr);
+            const auto shown = port.Pixels();
+            ASSERT_NE(shown, before);
+            EraseRect(&c.redrawn);
+            ASSERT_NE(port.Pixels(), shown);
+            EXPECT_EQ(UpdateDragHilite(inDrag, c.passesTheArea ? RegionOf(c.redrawn).Get() : nullptr), noErr);
+            EXPECT_EQ(port.Pixels(), shown);
+            EXPECT_EQ(HideDragHilite(inDrag), noErr);
+            EXPECT_EQ(port.Pixels(), before);
+        });
+    }
+}
+
+// Memory too short to make, cut or note the ring answers memFullErr and leaves the record as it was, never success with
+// nothing shown; whatever the record holds, the port's clip lets through.
+TEST_F(DragHiliteTest, AShowThatMemoryIsTooShortForAnswersMemFullErrAndRecordsOnlyWhatTheClipLetsThrough)
+{
+    FailingAllocations::LoadTheUnwinder();
+    constexpr std::size_t kMostAllocations = 400;
+    constexpr Rect kClip { 0, 0, 60, 140 };
+    WhenTheDragEnters([&](DragRef inDrag) {
+        HilitePort port;
+        ClipRect(&kClip);
+        DragInfo* info = nullptr;
+        ASSERT_TRUE(GetDragInfo(inDrag, &info));
+        const auto frame = RegionOf(kFrame);
+        const auto clip = RegionOf(kClip);
+        SweepFailingAllocations(
+            "a highlight", kMostAllocations,
+            [&](FailingRun& ioRun) {
+                const OSStatus status = ioRun.During([&] { return ShowDragHilite(inDrag, frame, true); });
+                SCOPED_TRACE(testing::Message() << ioRun.Allowed() << " allowed");
+                const OwnedRgn outside(NewRgn());
+                DiffRgn(info->onScreenHilite, clip, outside);
+                EXPECT_TRUE(EmptyRgn(outside));
+                EXPECT_EQ(EmptyRgn(info->onScreenHilite), status != noErr) << status;
+                EXPECT_EQ(HideDragHilite(inDrag), noErr);
+            },
+            FailingAllocations::Failures::kOne);
+    });
 }
 
 TEST_F(DragHiliteTest, ADragWithoutARecordCanBeHighlighted)
