@@ -2,14 +2,17 @@
 #include "InputTest.h"
 
 #include "Controls/Source/Classic/ControlRegistry.h"
+#include "Controls/Source/DefinitionEvent.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/ByteStream.h"
 #include "Support/ReportLog.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/Resources.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -33,8 +36,15 @@ PxRefCon gLastParam;
 Point gClickActivationPoint;
 
 /// A track whose thumb is its first ten pixels.
+/// Run as the definition returns its answer to a message.
+std::function<void(ControlDefProcMessage)> gBeforeAnswer;
+
 PxRefCon Definition(SInt16 inVariant, ControlRef inControl, ControlDefProcMessage inMessage, PxRefCon inParam)
 {
+    const ScopeExit answered([inMessage] {
+        if (gBeforeAnswer)
+            gBeforeAnswer(inMessage);
+    });
     gMessages.push_back(inMessage);
     gVariants.push_back(inVariant);
     gPorts.push_back(GetSkGlobalsThePort());
@@ -409,6 +419,67 @@ TEST_F(ClassicDefinitionTest, AControlThatMemoryRunsShortForIsDrivenByItsDefinit
             EXPECT_TRUE(Got(kControlMsgDispose)) << ioRun.Allowed();
         },
         FailingAllocations::Failures::kOne);
+}
+
+// An event whose answer is a part is answered with a failure when memory is too short to store the part, never as
+// handled without one.
+TEST_F(ClassicDefinitionTest, APartThatMemoryIsTooShortToStoreAnswersMemFullErr)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const ControlRef control = New(kControlHandlesTracking);
+    gAnswers[kControlMsgHandleTracking] = kViewPartIndicator;
+    // An event's parameters beyond the first few have room of their own, which doubles as it fills: the part stored
+    // after a full room of them needs a larger one. (A focus change replaces the part that it carries, in place.)
+    constexpr UInt32 kFullRoom = 64;
+    const struct {
+        const char* what;
+        UInt32 kind;
+        ControlDefProcMessage message;
+        std::function<void(EventRef)> fill;
+        UInt32 filled;
+        ControlPartCode part;
+    } cases[] = {
+        { "a hit test", kEventControlHitTest, kControlMsgHitTest,
+            [](EventRef inEvent) {
+                SetParam(inEvent, kEventParamMouseLocation, Point { 25, 100 });
+            },
+            1, kViewPartButton },
+        { "a track", kEventControlTrack, kControlMsgHandleTracking,
+            [](EventRef inEvent) {
+                SetParam(inEvent, kEventParamMouseLocation, Point { 25, 25 });
+                SetParam(inEvent, kEventParamKeyModifiers, UInt32 { 0 });
+                SetParam(inEvent, kEventParamControlAction, ControlActionUPP { nullptr });
+            },
+            3, kViewPartIndicator },
+    };
+    // Each event is held to the end, so that the next is not one whose room has grown already.
+    std::vector<Ref<EventRef>> sent;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ref<EventRef> event;
+        ASSERT_EQ(CreateEvent(nullptr, kEventClassControl, c.kind, 0, kEventAttributeNone, event.Out()), noErr);
+        SetParam(event.Get(), kEventParamDirectObject, control);
+        c.fill(event.Get());
+        // The control and what the sender fills in come first.
+        for (UInt32 filler = 1 + c.filled; filler < kFullRoom; ++filler)
+            ASSERT_EQ(SetParam(event.Get(), 'fil\0' + filler, UInt32 { filler }), noErr);
+        // Memory runs short once the definition has answered.
+        FailingAllocationsFrom shortage(0);
+        gBeforeAnswer = [&](ControlDefProcMessage inMessage) {
+            if (inMessage == c.message)
+                shortage.Begin();
+        };
+        const OSStatus status = SendEventToEventTarget(event, GetControlEventTarget(control));
+        shortage.End();
+        gBeforeAnswer = nullptr;
+        ASSERT_TRUE(shortage.Refused());
+        EXPECT_EQ(status, memFullErr);
+        EXPECT_EQ(GetParamOrZero<ControlPartCode>(event, kEventParamControlPart), kControlNoPart);
+        // With memory back the same event is answered with the part.
+        EXPECT_EQ(SendEventToEventTarget(event, GetControlEventTarget(control)), noErr);
+        EXPECT_EQ(GetParamOrZero<ControlPartCode>(event, kEventParamControlPart), c.part);
+        sent.push_back(std::move(event));
+    }
 }
 
 TEST_F(ClassicDefinitionTest, AStandardProcIDMakesItsKindAndKeepsOnlyTheNumbersThatTheKindLeavesOver)

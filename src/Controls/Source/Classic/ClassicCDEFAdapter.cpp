@@ -64,10 +64,11 @@ OSStatus DispatchForStatus(PxView& ioView, ControlDefProcMessage inMessage, cons
     return static_cast<OSStatus>(DispatchMessage(ioView, inMessage, MessageParam(inParam)));
 }
 
+/// Stores the definition's answer as the event's part. A part that cannot be stored fails the event: answered
+/// without one, the sender would take the missing part for none.
 OSStatus AnswerWithPart(EventRef ioEvent, PxRefCon inAnswer)
 {
-    PX_VERIFY(SetParam(ioEvent, kEventParamControlPart, static_cast<ControlPartCode>(inAnswer)));
-    return noErr;
+    return PX_VERIFY(SetParam(ioEvent, kEventParamControlPart, static_cast<ControlPartCode>(inAnswer)));
 }
 
 /// The port that an event names, or else the current one.
