@@ -105,9 +105,49 @@ constexpr bool MixesByCoverage(DwCompositeOperation inOperation)
         || inOperation == kDwCompositeDestinationAtop;
 }
 
+/// The end of the run of source pixels from inFrom on whose alpha, masked, is as given: two at a time where they are.
+size_t EndOfAlphaRun(const UInt32* inSource, size_t inFrom, size_t inEnd, UInt32 inMask, UInt32 inAlpha)
+{
+    constexpr UInt64 kBothHalves = 0x0000000100000001;
+    const UInt64 mask = inMask * kBothHalves, alpha = inAlpha * kBothHalves;
+    size_t end = inFrom;
+    for (UInt64 two = 0; end + 2 <= inEnd; end += 2) {
+        std::memcpy(&two, inSource + end, sizeof two);
+        if ((two & mask) != alpha)
+            break;
+    }
+    while (end < inEnd && (inSource[end] & inMask) == inAlpha)
+        ++end;
+    return end;
+}
+
+/// Most of what is painted over is opaque or clear: runs of opaque pixels are copied and runs of clear ones passed
+/// over, and only the pixels between are mixed one at a time.
+void CompositeOverRow(std::span<UInt32> ioTarget, const UInt32* inSource)
+{
+    constexpr UInt32 kAlphaMask = kOpaque << kAlphaShift, kEverything = ~UInt32(0);
+    UInt32* const target = ioTarget.data();
+    const size_t count = ioTarget.size();
+    for (size_t x = 0; x < count;) {
+        if (const size_t end = EndOfAlphaRun(inSource, x, count, kAlphaMask, kAlphaMask); end > x) {
+            std::memcpy(target + x, inSource + x, (end - x) * sizeof(UInt32));
+            x = end;
+        } else if (const size_t clear = EndOfAlphaRun(inSource, x, count, kEverything, 0); clear > x) {
+            x = clear;
+        } else {
+            target[x] = Combine<kDwCompositeSourceOver>(inSource[x], target[x]);
+            ++x;
+        }
+    }
+}
+
 template<DwCompositeOperation kOperation>
 void CompositeRowBy(std::span<UInt32> ioTarget, const UInt32* inSource, const UInt8* inCoverage)
 {
+    if constexpr (kOperation == kDwCompositeSourceOver) {
+        if (inCoverage == nullptr)
+            return CompositeOverRow(ioTarget, inSource);
+    }
     if (inCoverage == nullptr) {
         for (UInt32& target : ioTarget)
             target = Combine<kOperation>(*inSource++, target);

@@ -87,6 +87,26 @@ TEST(RasterCompositeTest, EveryOperationGivesCairosPixels)
         EXPECT_EQ(OwnComposite(operation, pairs), CairoComposite(operation, pairs)) << "operation " << operation;
 }
 
+/// Painting over passes over runs of clear pixels and copies runs of opaque ones, of any length and from any place.
+TEST(RasterCompositeTest, RunsOfOpaqueAndClearPixelsPaintOverAsCairoPaintsThem)
+{
+    Pairs pairs;
+    pairs.sources.clear();
+    const UInt32 kinds[] = { 0xFF3080C0, 0x00000000, 0x80402010, 0xFFFFFFFF, 0x00000000, 0x01010000, 0x00200000 };
+    for (size_t length = 1; pairs.sources.size() < pairs.targets.size(); ++length) {
+        for (size_t index = 0; index < length % 9 + 1; ++index)
+            pairs.sources.push_back(kinds[length % std::size(kinds)]);
+    }
+    pairs.sources.resize(pairs.targets.size());
+    for (const size_t from : { size_t(0), size_t(1) }) {
+        Pairs shifted = pairs;
+        shifted.sources.erase(shifted.sources.begin(), shifted.sources.begin() + std::ptrdiff_t(from));
+        shifted.targets.resize(shifted.sources.size());
+        EXPECT_EQ(OwnComposite(kDwCompositeSourceOver, shifted), CairoComposite(kDwCompositeSourceOver, shifted))
+            << "from " << from;
+    }
+}
+
 TEST(RasterCompositeTest, CoverageFadesTheSourceOrMixesTheResultWithTheTarget)
 {
     const Pairs pairs;
