@@ -672,6 +672,23 @@ TEST(TextObjectFrameTest, ACompositingObjectKeepsItsFrameAsItsLocalViewAndDrawsF
     RUVDeleteObject(object);
 }
 
+TEST(TextObjectFrameTest, ACompositingObjectAwayFromTheCornerFindsTheCharacterAtEachOfItsCarets)
+{
+    RUVObject object = nullptr;
+    const PxRect bounds { { 50, 20 }, { 200, 60 } };
+    ASSERT_EQ(RUVCreateObject(&bounds, kRUVDoCompositingMask, &object), noErr);
+    const std::u16string text = u"abcde\rfgh";
+    ASSERT_EQ(RUVSetData(object, 'utxt', text.data(), text.size() * sizeof(UniChar), 0, kRUVEndOffset), noErr);
+    for (RUVOffset offset = 0; offset <= text.size(); ++offset) {
+        Point point {};
+        ASSERT_EQ(RUVOffsetToPoint(object, offset, &point), noErr);
+        RUVOffset found = kRUVEndOffset;
+        RUVPointToOffset(object, Point { static_cast<SInt16>(point.v + 3), static_cast<SInt16>(point.h + 1) }, &found);
+        EXPECT_EQ(found, offset) << "at " << point.h << "," << point.v;
+    }
+    RUVDeleteObject(object);
+}
+
 TEST_F(WindowFixture, AnEmptyFrameTakesTheDefaultWidth)
 {
     fObject->fDocViewRect = Rect {};

@@ -53,8 +53,14 @@ CRunObject* CDozaziruduDisplay::LinePointToChar(
     fFrameFormatter->GetLineHeightInfo(line, &info, true);
     const SInt32 baseline = linePt.v + info.lineAscent;
     const Fixed vPixel = ToFixed(thePt.v - baseline);
-    if (fStyledText->IsCompositing() && fDozazirudu != nullptr)
-        linePt.h += fDozazirudu->GetLocalView().left;
+    if (fStyledText->IsCompositing() && fDozazirudu != nullptr) {
+        // The local view places the text in its client's coordinates. Frames that start where the view does already
+        // count its left edge: only what they leave out of it moves the line.
+        SInt32 originH = 0;
+        SInt32 originV = 0;
+        fFrames->GetFramesOrigin(&originH, &originV);
+        linePt.h += fDozazirudu->GetLocalView().left - originH;
+    }
     const Fixed hPixel = ToFixed(thePt.h - linePt.h);
     return fLine->PixelToCharacter(hPixel, vPixel, charRange);
 }
