@@ -2,18 +2,18 @@
 // device space with y negated: its rows run downward as the pixels do, and it does not move when a surface is resized.
 #pragma once
 
+#include "Dwend/CairoLibrary.h"
 #include "Dwend/Surface.h"
 #include "Support/Ref.h"
 
-#include <cairo.h>
 #include <cmath>
 #include <optional>
 
 namespace Dwend {
 
-using Cairo = Owned<cairo_t*, cairo_destroy>;
-using CairoSurface = Owned<cairo_surface_t*, cairo_surface_destroy>;
-using CairoPattern = Owned<cairo_pattern_t*, cairo_pattern_destroy>;
+using CairoContext = Owned<cairo_t*, Cairo::Disposer<Cairo::cairo_destroy>>;
+using CairoSurface = Owned<cairo_surface_t*, Cairo::Disposer<Cairo::cairo_surface_destroy>>;
+using CairoPattern = Owned<cairo_pattern_t*, Cairo::Disposer<Cairo::cairo_pattern_destroy>>;
 using Matrix = cairo_matrix_t;
 
 constexpr Matrix kIdentity { 1, 0, 0, 1, 0, 0 };
@@ -203,9 +203,9 @@ inline bool IsDrawable(const DwRect& inRect)
 /// cairo's view of a surface's memory, which holds the pixels only in the rows that have been made real.
 inline CairoSurface ViewOfStored(const Surface& inSurface, bool inHasAlpha = true)
 {
-    return CairoSurface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(inSurface.StoredRow(0)),
-        inHasAlpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, inSurface.Width(), inSurface.Height(),
-        int(inSurface.RowBytes())));
+    return CairoSurface(Cairo::cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(inSurface.StoredRow(0)), inHasAlpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
+        inSurface.Width(), inSurface.Height(), int(inSurface.RowBytes())));
 }
 
 /// cairo's view of a surface's pixels, all of them made real.

@@ -25,7 +25,7 @@ CairoSurface ColourPixels::View() const
 {
     const int width = box.Width();
     return CairoSurface(
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<UInt32*>(pixels.data())),
+        Cairo::cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<UInt32*>(pixels.data())),
             CAIRO_FORMAT_ARGB32, width, box.Height(), width * int(sizeof(UInt32))));
 }
 
@@ -34,13 +34,13 @@ void ColourPixels::PaintOn(cairo_t* ioCairo, const Matrix& inToTarget, double in
     if (IsEmpty())
         return;
     const CairoSurface view = View();
-    cairo_save(ioCairo);
-    cairo_transform(ioCairo, &inToTarget);
-    cairo_set_source_surface(ioCairo, view, box.left, box.top);
+    Cairo::cairo_save(ioCairo);
+    Cairo::cairo_transform(ioCairo, &inToTarget);
+    Cairo::cairo_set_source_surface(ioCairo, view, box.left, box.top);
     // Pixels shown larger than they are would look blocky, and smaller ones would lose their detail.
-    cairo_pattern_set_filter(cairo_get_source(ioCairo), CAIRO_FILTER_GOOD);
-    cairo_paint_with_alpha(ioCairo, inAlpha);
-    cairo_restore(ioCairo);
+    Cairo::cairo_pattern_set_filter(Cairo::cairo_get_source(ioCairo), CAIRO_FILTER_GOOD);
+    Cairo::cairo_paint_with_alpha(ioCairo, inAlpha);
+    Cairo::cairo_restore(ioCairo);
 }
 
 Canvas::Canvas(std::shared_ptr<Surface> inSurface, bool inHasAlpha)
@@ -102,10 +102,10 @@ cairo_t* Canvas::Prepare(const Clip& inClip)
     if (!fDrawing.IsEmpty())
         RealBox(fDrawing);
     // cairo's errors are sticky, so a context that met one is replaced.
-    if (!fCairo || fCairoGeneration != fSurface->Generation() || cairo_status(fCairo) != CAIRO_STATUS_SUCCESS) {
+    if (!fCairo || fCairoGeneration != fSurface->Generation() || Cairo::cairo_status(fCairo) != CAIRO_STATUS_SUCCESS) {
         const CairoSurface view = ViewOfStored(*fSurface, fHasAlpha);
-        cairo_surface_set_device_offset(view, -bounds.left, -bounds.top);
-        fCairo.Reset(cairo_create(view));
+        Cairo::cairo_surface_set_device_offset(view, -bounds.left, -bounds.top);
+        fCairo.Reset(Cairo::cairo_create(view));
         fCairoGeneration = fSurface->Generation();
         fCairoClip.reset();
     }

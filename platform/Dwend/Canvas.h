@@ -150,7 +150,7 @@ private:
     PixelBox fDrawing;
     mutable bool fIsDrawingReal = false;
 
-    Cairo fCairo;
+    CairoContext fCairo;
     UInt32 fCairoGeneration = 0;
     std::optional<Clip> fCairoClip;
 };

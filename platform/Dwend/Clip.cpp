@@ -104,7 +104,7 @@ PixelBox ClipExtents(cairo_t* inCairo)
     double top = 0;
     double right = 0;
     double bottom = 0;
-    cairo_clip_extents(inCairo, &left, &top, &right, &bottom);
+    Cairo::cairo_clip_extents(inCairo, &left, &top, &right, &bottom);
     return Box { left, top, right, bottom }.Enclosing();
 }
 
@@ -113,7 +113,7 @@ PixelBox ClipExtents(cairo_t* inCairo)
 void RequireClip(cairo_t* inCairo, const PixelBox& inBefore, const PixelBox& inWanted)
 {
     const PixelBox extents = ClipExtents(inCairo);
-    if (cairo_status(inCairo) == CAIRO_STATUS_NO_MEMORY || extents.Intersection(inBefore) != extents
+    if (Cairo::cairo_status(inCairo) == CAIRO_STATUS_NO_MEMORY || extents.Intersection(inBefore) != extents
         || extents.IsEmpty() != inWanted.IsEmpty())
         throw std::bad_alloc();
 }
@@ -122,27 +122,27 @@ void RequireClip(cairo_t* inCairo, const PixelBox& inBefore, const PixelBox& inW
 
 void Clip::SetOn(cairo_t* inCairo, const PixelBox& inArea) const
 {
-    cairo_reset_clip(inCairo);
+    Cairo::cairo_reset_clip(inCairo);
     // Without a clip, cairo's extents are the surface's.
     const PixelBox surface = ClipExtents(inCairo);
     PixelBox extents = surface;
     // The surface clips to itself; a clip that cairo is not given is one that its drawing need not copy, which it
     // would do without checking that it had the memory.
     if (fBoxes || fBounds.Intersection(surface) != surface) {
-        cairo_new_path(inCairo);
+        Cairo::cairo_new_path(inCairo);
         ForEachBox(inArea, [&](const PixelBox& inBox) {
-            cairo_rectangle(inCairo, inBox.left, inBox.top, inBox.Width(), inBox.Height());
+            Cairo::cairo_rectangle(inCairo, inBox.left, inBox.top, inBox.Width(), inBox.Height());
         });
-        cairo_clip(inCairo);
+        Cairo::cairo_clip(inCairo);
         const PixelBox wanted = fBounds.Intersection(inArea).Intersection(surface);
         RequireClip(inCairo, surface, wanted);
         extents = wanted;
     }
     for (const PathLink* link = fPaths.get(); link != nullptr; link = link->next.get()) {
         link->path.SetOn(inCairo);
-        cairo_set_fill_rule(inCairo, link->rule);
-        cairo_set_antialias(inCairo, AntialiasMode(link->antialias));
-        cairo_clip(inCairo);
+        Cairo::cairo_set_fill_rule(inCairo, link->rule);
+        Cairo::cairo_set_antialias(inCairo, AntialiasMode(link->antialias));
+        Cairo::cairo_clip(inCairo);
         // cairo clips everything away for a path that encloses no area.
         const Box& bounds = link->path.Bounds();
         const bool hasArea = bounds.right > bounds.left && bounds.bottom > bounds.top;

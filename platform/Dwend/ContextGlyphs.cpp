@@ -139,9 +139,9 @@ cairo_t* TextTargetFor(const DwContext& inContext)
 const cairo_font_options_t* UnhintedOptions()
 {
     static cairo_font_options_t* const sOptions = [] {
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_t* options = Cairo::cairo_font_options_create();
+        Cairo::cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        Cairo::cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
         return options;
     }();
     return sOptions;
@@ -192,12 +192,12 @@ void ShowGlyphs(
     DwContext& ioContext, std::span<const PlacedGlyph> inGlyphs, const Matrix& inToCanvas, cairo_t* ioTarget)
 {
     // Canvas space has the surface's top row at minus its height.
-    cairo_save(ioTarget);
-    cairo_translate(ioTarget, 0, ioContext.root.Pixels()->Height());
+    Cairo::cairo_save(ioTarget);
+    Cairo::cairo_translate(ioTarget, 0, ioContext.root.Pixels()->Height());
     ioContext.state.clip.SetOn(ioTarget, ioContext.Visible());
     const Rgba color = ioContext.state.fill.ToRgba().Faded(ioContext.state.alpha);
-    cairo_set_source_rgba(ioTarget, color.red, color.green, color.blue, color.alpha);
-    cairo_set_font_options(ioTarget, UnhintedOptions());
+    Cairo::cairo_set_source_rgba(ioTarget, color.red, color.green, color.blue, color.alpha);
+    Cairo::cairo_set_font_options(ioTarget, UnhintedOptions());
     // Fonts are upright in their ems and hang downward in cairo's.
     const Matrix linear { inToCanvas.xx, inToCanvas.yx, inToCanvas.xy, inToCanvas.yy, 0, 0 };
     std::vector<cairo_glyph_t> stretch;
@@ -226,15 +226,15 @@ void ShowGlyphs(
         if (face == nullptr || stretch.empty())
             continue;
         const Matrix ems = Matrix { first.size, 0, 0, -first.size, 0, 0 } * linear;
-        cairo_set_font_face(ioTarget, face);
-        cairo_set_font_matrix(ioTarget, &ems);
+        Cairo::cairo_set_font_face(ioTarget, face);
+        Cairo::cairo_set_font_matrix(ioTarget, &ems);
         if (text.IsKnown())
-            cairo_show_text_glyphs(ioTarget, text.utf8.data(), int(text.utf8.size()), stretch.data(),
+            Cairo::cairo_show_text_glyphs(ioTarget, text.utf8.data(), int(text.utf8.size()), stretch.data(),
                 int(stretch.size()), text.clusters.data(), int(text.clusters.size()), cairo_text_cluster_flags_t(0));
         else
-            cairo_show_glyphs(ioTarget, stretch.data(), int(stretch.size()));
+            Cairo::cairo_show_glyphs(ioTarget, stretch.data(), int(stretch.size()));
     }
-    cairo_restore(ioTarget);
+    Cairo::cairo_restore(ioTarget);
 }
 
 }

@@ -3,13 +3,13 @@
 #include "Dwend/Font.h"
 #include "Dwend/FontTables.h"
 
+#include "Dwend/CairoLibrary.h"
 #include "Dwend/ShapingLibrary.h"
 #include "Support/ByteStream.h"
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
 #include "Support/UnitBlocks.h"
 
-#include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -583,11 +583,11 @@ cairo_font_face_t* DwFont::CairoFace()
         const Owned<FcPattern*, FcPatternDestroy> pattern(FcPatternCreate());
         FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(fPath.c_str()));
         FcPatternAddInteger(pattern, FC_INDEX, fIndex);
-        cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(pattern);
-        if (cairo_font_face_status(face) == CAIRO_STATUS_SUCCESS)
+        cairo_font_face_t* face = Cairo::cairo_ft_font_face_create_for_pattern(pattern);
+        if (Cairo::cairo_font_face_status(face) == CAIRO_STATUS_SUCCESS)
             fCairoFace = face;
         else
-            cairo_font_face_destroy(face);
+            Cairo::cairo_font_face_destroy(face);
     });
     return fCairoFace;
 }
@@ -601,14 +601,14 @@ cairo_status_t RenderMissingMark(
     cairo_scaled_font_t* inFont, unsigned long, cairo_t* ioContext, cairo_text_extents_t* outExtents)
 {
     const auto* font = static_cast<const DwFont*>(
-        cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(inFont), &kMarkedFontKey));
+        Cairo::cairo_font_face_get_user_data(Cairo::cairo_scaled_font_get_font_face(inFont), &kMarkedFontKey));
     if (font == nullptr)
         return CAIRO_STATUS_USER_FONT_ERROR;
     const DwFont::MissingMark mark = font->MarkForMissing();
     for (const DwRect& side : mark.Sides())
-        cairo_rectangle(
+        Cairo::cairo_rectangle(
             ioContext, side.origin.x, -(side.origin.y + side.size.height), side.size.width, side.size.height);
-    cairo_fill(ioContext);
+    Cairo::cairo_fill(ioContext);
     outExtents->x_advance = font->Advance(DwFont::kMissingGlyph);
     return CAIRO_STATUS_SUCCESS;
 }
@@ -618,14 +618,14 @@ cairo_status_t RenderMissingMark(
 cairo_font_face_t* DwFont::MissingMarkFace()
 {
     std::call_once(fMissingMarkFaceMade, [this] {
-        cairo_font_face_t* face = cairo_user_font_face_create();
-        cairo_user_font_face_set_render_glyph_func(face, RenderMissingMark);
+        cairo_font_face_t* face = Cairo::cairo_user_font_face_create();
+        Cairo::cairo_user_font_face_set_render_glyph_func(face, RenderMissingMark);
         // The font is never freed, so the face may point at it.
-        if (cairo_font_face_set_user_data(face, &kMarkedFontKey, this, nullptr) == CAIRO_STATUS_SUCCESS
-            && cairo_font_face_status(face) == CAIRO_STATUS_SUCCESS)
+        if (Cairo::cairo_font_face_set_user_data(face, &kMarkedFontKey, this, nullptr) == CAIRO_STATUS_SUCCESS
+            && Cairo::cairo_font_face_status(face) == CAIRO_STATUS_SUCCESS)
             fMissingMarkFace = face;
         else
-            cairo_font_face_destroy(face);
+            Cairo::cairo_font_face_destroy(face);
     });
     return fMissingMarkFace;
 }

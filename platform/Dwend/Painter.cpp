@@ -24,15 +24,15 @@ bool IsUnbounded(DwCompositeOperation inOperation)
 
 void AddBox(cairo_t* inCairo, const Box& inBox)
 {
-    cairo_rectangle(inCairo, inBox.left, inBox.top, inBox.right - inBox.left, inBox.bottom - inBox.top);
+    Cairo::cairo_rectangle(inCairo, inBox.left, inBox.top, inBox.right - inBox.left, inBox.bottom - inBox.top);
 }
 
 /// cairo meets a shortage of its own memory by putting the context or its target in error and drawing nothing more:
 /// the call is cut short.
 void RequireMemory(cairo_t* inCairo)
 {
-    if (cairo_status(inCairo) == CAIRO_STATUS_NO_MEMORY
-        || cairo_surface_status(cairo_get_target(inCairo)) == CAIRO_STATUS_NO_MEMORY)
+    if (Cairo::cairo_status(inCairo) == CAIRO_STATUS_NO_MEMORY
+        || Cairo::cairo_surface_status(Cairo::cairo_get_target(inCairo)) == CAIRO_STATUS_NO_MEMORY)
         throw std::bad_alloc();
 }
 
@@ -40,14 +40,14 @@ void SetSource(cairo_t* inCairo, const Ink& inInk, float inAlpha)
 {
     const Rgba color = inInk.color.Faded(inAlpha);
     if (!inInk.HasPattern())
-        return cairo_set_source_rgba(inCairo, color.red, color.green, color.blue, color.alpha);
-    cairo_set_source(inCairo, inInk.Pattern());
+        return Cairo::cairo_set_source_rgba(inCairo, color.red, color.green, color.blue, color.alpha);
+    Cairo::cairo_set_source(inCairo, inInk.Pattern());
     if (color.alpha == 1)
         return;
-    cairo_push_group(inCairo);
-    cairo_set_operator(inCairo, CAIRO_OPERATOR_OVER);
-    cairo_paint_with_alpha(inCairo, color.alpha);
-    cairo_pop_group_to_source(inCairo);
+    Cairo::cairo_push_group(inCairo);
+    Cairo::cairo_set_operator(inCairo, CAIRO_OPERATOR_OVER);
+    Cairo::cairo_paint_with_alpha(inCairo, color.alpha);
+    Cairo::cairo_pop_group_to_source(inCairo);
 }
 
 }
@@ -75,8 +75,8 @@ bool Painter::DrawnInParts(Draw inDraw) const
 cairo_t* Painter::Prepare() const
 {
     cairo_t* cairo = canvas.Prepare(clip);
-    cairo_set_operator(cairo, kOperators[operation]);
-    cairo_set_antialias(cairo, AntialiasMode(antialias));
+    Cairo::cairo_set_operator(cairo, kOperators[operation]);
+    Cairo::cairo_set_antialias(cairo, AntialiasMode(antialias));
     return cairo;
 }
 
@@ -86,23 +86,23 @@ void Painter::FillCurrentPath(cairo_t* inCairo, const Ink& inInk) const
     const bool isFadedPattern = inInk.HasPattern() && opacity < 1;
     if (!isFadedPattern && !IsUnbounded(operation)) {
         SetSource(inCairo, inInk, alpha);
-        cairo_fill(inCairo);
+        Cairo::cairo_fill(inCairo);
         // cairo must not keep a view of pixels that may go before the next call.
         if (inInk.HasPattern())
-            cairo_set_source_rgb(inCairo, 0, 0, 0);
+            Cairo::cairo_set_source_rgb(inCairo, 0, 0, 0);
         return RequireMemory(inCairo);
     }
-    cairo_save(inCairo);
-    cairo_clip(inCairo);
+    Cairo::cairo_save(inCairo);
+    Cairo::cairo_clip(inCairo);
     // With copy and clear, cairo's alpha would mix the result with what is below instead of replacing that.
     if (isFadedPattern && operation != kDwCompositeCopy && operation != kDwCompositeClear) {
-        cairo_set_source(inCairo, inInk.Pattern());
-        cairo_paint_with_alpha(inCairo, opacity);
+        Cairo::cairo_set_source(inCairo, inInk.Pattern());
+        Cairo::cairo_paint_with_alpha(inCairo, opacity);
     } else {
         SetSource(inCairo, inInk, alpha);
-        cairo_paint(inCairo);
+        Cairo::cairo_paint(inCairo);
     }
-    cairo_restore(inCairo);
+    Cairo::cairo_restore(inCairo);
     RequireMemory(inCairo);
 }
 
@@ -129,12 +129,12 @@ void Painter::DrawWithinArea(const Ink& inInk, Function inDraw) const
     if (DrawnInParts([&](const Painter& inPart) { inPart.DrawWithinArea(inInk, inDraw); }))
         return;
     cairo_t* cairo = Prepare();
-    cairo_save(cairo);
+    Cairo::cairo_save(cairo);
     AddBox(cairo, Box::Of(area));
-    cairo_clip(cairo);
+    Cairo::cairo_clip(cairo);
     SetSource(cairo, inInk, alpha);
     inDraw(cairo);
-    cairo_restore(cairo);
+    Cairo::cairo_restore(cairo);
     RequireMemory(cairo);
 }
 
@@ -178,7 +178,7 @@ void Painter::Fill(const Path& inPath, cairo_fill_rule_t inRule, const Ink& inIn
     if (DrawnInParts([&](const Painter& inPart) { inPart.Fill(inPath, inRule, inInk); }))
         return;
     cairo_t* cairo = Prepare();
-    cairo_set_fill_rule(cairo, inRule);
+    Cairo::cairo_set_fill_rule(cairo, inRule);
     inPath.SetOn(cairo);
     FillCurrentPath(cairo, inInk);
 }
@@ -187,14 +187,14 @@ void Painter::Stroke(const Path& inPath, const Pen& inPen, const Matrix& inToCan
 {
     DrawWithinArea(inInk, [&](cairo_t* inCairo) {
         inPath.SetOn(inCairo);
-        cairo_set_matrix(inCairo, &inToCanvas);
-        cairo_set_line_width(inCairo, inPen.width);
-        cairo_set_line_cap(inCairo, static_cast<cairo_line_cap_t>(inPen.cap));
-        cairo_set_line_join(inCairo, static_cast<cairo_line_join_t>(inPen.join));
-        cairo_set_miter_limit(inCairo, kMiterLimit);
+        Cairo::cairo_set_matrix(inCairo, &inToCanvas);
+        Cairo::cairo_set_line_width(inCairo, inPen.width);
+        Cairo::cairo_set_line_cap(inCairo, static_cast<cairo_line_cap_t>(inPen.cap));
+        Cairo::cairo_set_line_join(inCairo, static_cast<cairo_line_join_t>(inPen.join));
+        Cairo::cairo_set_miter_limit(inCairo, kMiterLimit);
         if (inPen.dashes)
-            cairo_set_dash(inCairo, inPen.dashes->data(), int(inPen.dashes->size()), inPen.dashPhase);
-        cairo_stroke(inCairo);
+            Cairo::cairo_set_dash(inCairo, inPen.dashes->data(), int(inPen.dashes->size()), inPen.dashPhase);
+        Cairo::cairo_stroke(inCairo);
     });
 }
 
@@ -213,9 +213,9 @@ void Painter::FillCoverage(const Coverage& inCoverage, int inShiftX, int inShift
         return FillThrough(std::move(moved), inInk);
     }
 
-    const CairoSurface view(cairo_image_surface_create_for_data(
+    const CairoSurface view(Cairo::cairo_image_surface_create_for_data(
         const_cast<UInt8*>(inCoverage.bytes.data()), CAIRO_FORMAT_A8, box.Width(), box.Height(), inCoverage.rowBytes));
-    DrawWithinArea(inInk, [&](cairo_t* inCairo) { cairo_mask_surface(inCairo, view, box.left, box.top); });
+    DrawWithinArea(inInk, [&](cairo_t* inCairo) { Cairo::cairo_mask_surface(inCairo, view, box.left, box.top); });
 }
 
 void Painter::PaintPixels(const ColourPixels& inPixels, const Matrix& inToCanvas, float inAlpha) const
@@ -225,11 +225,11 @@ void Painter::PaintPixels(const ColourPixels& inPixels, const Matrix& inToCanvas
     if (DrawnInParts([&](const Painter& inPart) { inPart.PaintPixels(inPixels, inToCanvas, inAlpha); }))
         return;
     cairo_t* cairo = Prepare();
-    cairo_save(cairo);
+    Cairo::cairo_save(cairo);
     AddBox(cairo, Box::Of(area));
-    cairo_clip(cairo);
+    Cairo::cairo_clip(cairo);
     inPixels.PaintOn(cairo, inToCanvas, inAlpha * alpha);
-    cairo_restore(cairo);
+    Cairo::cairo_restore(cairo);
     RequireMemory(cairo);
 }
 
@@ -242,7 +242,7 @@ void Painter::Paint(const Canvas& inDrawing) const
 
 void Painter::FillMask(cairo_pattern_t* inMask, const Ink& inInk) const
 {
-    DrawWithinArea(inInk, [&](cairo_t* inCairo) { cairo_mask(inCairo, inMask); });
+    DrawWithinArea(inInk, [&](cairo_t* inCairo) { Cairo::cairo_mask(inCairo, inMask); });
 }
 
 }

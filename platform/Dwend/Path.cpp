@@ -181,8 +181,8 @@ void Path::AddArc(
 void Path::SetOn(cairo_t* inCairo) const
 {
     const cairo_path_t path { CAIRO_STATUS_SUCCESS, const_cast<cairo_path_data_t*>(fData.data()), int(fData.size()) };
-    cairo_new_path(inCairo);
-    cairo_append_path(inCairo, &path);
+    Cairo::cairo_new_path(inCairo);
+    Cairo::cairo_append_path(inCairo, &path);
 }
 
 }

@@ -45,6 +45,6 @@ PX_CATCH(nullptr)
 bool DwImageWriteToPNGFile(DwImageRef inImage, const char* inPath)
 try {
     return inImage != nullptr && inPath != nullptr && inImage->View() != nullptr
-        && cairo_surface_write_to_png(inImage->View(), inPath) == CAIRO_STATUS_SUCCESS;
+        && Cairo::cairo_surface_write_to_png(inImage->View(), inPath) == CAIRO_STATUS_SUCCESS;
 }
 PX_CATCH(false)

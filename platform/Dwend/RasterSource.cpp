@@ -334,10 +334,10 @@ void SurfaceSource::FetchBetween(
 
 CairoPattern SurfaceSource::CreatePattern() const
 {
-    CairoPattern pattern(cairo_pattern_create_for_surface(ViewOf(*pixels, hasAlpha)));
-    cairo_pattern_set_matrix(pattern, &toPixels);
-    cairo_pattern_set_filter(pattern, ToCairo(filter));
-    cairo_pattern_set_extend(pattern, ToCairo(extend));
+    CairoPattern pattern(Cairo::cairo_pattern_create_for_surface(ViewOf(*pixels, hasAlpha)));
+    Cairo::cairo_pattern_set_matrix(pattern, &toPixels);
+    Cairo::cairo_pattern_set_filter(pattern, ToCairo(filter));
+    Cairo::cairo_pattern_set_extend(pattern, ToCairo(extend));
     return pattern;
 }
 

@@ -75,12 +75,12 @@ std::vector<DwShading::Stop> Sample(
 CairoPattern DwShading::CreateSource(const Matrix& inCanvasToUser) const
 {
     CairoPattern gradient(radii
-            ? cairo_pattern_create_radial(start.x, start.y, radii->first, end.x, end.y, radii->second)
-            : cairo_pattern_create_linear(start.x, start.y, end.x, end.y));
+            ? Cairo::cairo_pattern_create_radial(start.x, start.y, radii->first, end.x, end.y, radii->second)
+            : Cairo::cairo_pattern_create_linear(start.x, start.y, end.x, end.y));
     for (const auto& [offset, color] : stops)
-        cairo_pattern_add_color_stop_rgba(gradient, offset, color.red, color.green, color.blue, color.alpha);
-    cairo_pattern_set_extend(gradient, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_matrix(gradient, &inCanvasToUser);
+        Cairo::cairo_pattern_add_color_stop_rgba(gradient, offset, color.red, color.green, color.blue, color.alpha);
+    Cairo::cairo_pattern_set_extend(gradient, CAIRO_EXTEND_PAD);
+    Cairo::cairo_pattern_set_matrix(gradient, &inCanvasToUser);
     return gradient;
 }
 

@@ -1,13 +1,13 @@
 // The pixels that windows, ports and contexts share.
 #pragma once
 
+#include "Dwend/CairoLibrary.h"
 #include "Support/Ref.h"
 
 #include <Platform/DwTypes.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cairo.h>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -164,7 +164,7 @@ public:
     /// null for pixels.
     void SetTextTarget(cairo_t* inTarget)
     {
-        fTextTarget.Reset(inTarget != nullptr ? cairo_reference(inTarget) : nullptr);
+        fTextTarget.Reset(inTarget != nullptr ? Cairo::cairo_reference(inTarget) : nullptr);
     }
     cairo_t* TextTarget() const { return fTextTarget; }
 
@@ -211,7 +211,7 @@ private:
     std::function<void(const PixelBox&)> fDamageHandler;
     std::function<void(const PixelBox&)> fWillDamageHandler;
     std::function<void(bool)> fFlushHandler;
-    Owned<cairo_t*, cairo_destroy> fTextTarget;
+    Owned<cairo_t*, Cairo::Disposer<Cairo::cairo_destroy>> fTextTarget;
 };
 
 /// Makes a context whose origin is the surface's bottom left, whatever size the surface takes. The caller releases it.

@@ -36,8 +36,8 @@ Dwend::Rgba ToRgba(const Color& inColor)
 void SelectLabelFont(const Canvas& inCanvas)
 {
     constexpr double kSize = 12;
-    cairo_select_font_face(inCanvas, "Inter", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(inCanvas, kSize);
+    Cairo::cairo_select_font_face(inCanvas, "Inter", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    Cairo::cairo_set_font_size(inCanvas, kSize);
 }
 
 }
@@ -117,11 +117,11 @@ void DrawApplicationTile(const Surface& ioSurface)
     canvas.Clear();
     canvas.AddRoundedBox(kPlate, kPlateRadius);
     canvas.SetVerticalGradient(kPlate.top, kPlateTop, kPlate.bottom, kPlateBottom);
-    cairo_fill(canvas);
+    Cairo::cairo_fill(canvas);
     for (const auto& [pane, color] : { std::pair(kBackPane, kBackPaneColor), std::pair(kFrontPane, kWhite) }) {
         canvas.AddRoundedBox(pane, kPaneRadius);
         canvas.SetColor(color);
-        cairo_fill(canvas);
+        Cairo::cairo_fill(canvas);
     }
 }
 
@@ -131,17 +131,17 @@ void DrawShelf(const Canvas& inCanvas, const PixelBox& inBox)
     constexpr Color kEdge { 1, 1, 1, 0.25 }, kGlass { 0.88, 0.92, 0.96, 0.45 };
     inCanvas.AddRoundedBox(inBox, kRadius);
     inCanvas.SetColor(kEdge);
-    cairo_fill(inCanvas);
+    Cairo::cairo_fill(inCanvas);
     inCanvas.AddRoundedBox(inBox.Outset(-1), kRadius - 1);
     inCanvas.SetColor(kGlass);
-    cairo_fill(inCanvas);
+    Cairo::cairo_fill(inCanvas);
 }
 
 PixelBox MeasureLabel(const Canvas& inCanvas, const std::string& inText, int inMaximumWidth)
 {
     cairo_text_extents_t extents {};
     SelectLabelFont(inCanvas);
-    cairo_text_extents(inCanvas, inText.c_str(), &extents);
+    Cairo::cairo_text_extents(inCanvas, inText.c_str(), &extents);
     return { 0, 0, std::min(ToPixel(extents.x_advance) + 2 * kLabelInset, inMaximumWidth), kLabelHeight };
 }
 
@@ -149,21 +149,21 @@ void DrawLabelText(const Canvas& inCanvas, const std::string& inText, const Pixe
 {
     SelectLabelFont(inCanvas);
     inCanvas.SetColor(inColor);
-    cairo_move_to(inCanvas, inBox.left + kLabelInset, inBox.top + kLabelBaseline);
-    cairo_show_text(inCanvas, inText.c_str());
-    cairo_new_path(inCanvas);
+    Cairo::cairo_move_to(inCanvas, inBox.left + kLabelInset, inBox.top + kLabelBaseline);
+    Cairo::cairo_show_text(inCanvas, inText.c_str());
+    Cairo::cairo_new_path(inCanvas);
 }
 
 void DrawLabel(const Canvas& inCanvas, const std::string& inText, const PixelBox& inBox)
 {
     constexpr Color kPlate { 0.10, 0.14, 0.20, 0.82 };
-    cairo_save(inCanvas);
+    Cairo::cairo_save(inCanvas);
     inCanvas.AddRoundedBox(inBox, kLabelHeight / 2.0);
-    cairo_clip(inCanvas);
+    Cairo::cairo_clip(inCanvas);
     inCanvas.SetColor(kPlate);
-    cairo_paint(inCanvas);
+    Cairo::cairo_paint(inCanvas);
     DrawLabelText(inCanvas, inText, inBox, kWhite);
-    cairo_restore(inCanvas);
+    Cairo::cairo_restore(inCanvas);
 }
 
 }

@@ -16,8 +16,9 @@ CairoSurface WrapForCairo(const Surface& inSurface)
 
 CairoSurface WrapStoredForCairo(const Surface& inSurface)
 {
-    return CairoSurface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(inSurface.StoredRow(0)),
-        CAIRO_FORMAT_ARGB32, inSurface.Width(), inSurface.Height(), static_cast<int>(inSurface.RowBytes())));
+    return CairoSurface(
+        Cairo::cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(inSurface.StoredRow(0)),
+            CAIRO_FORMAT_ARGB32, inSurface.Width(), inSurface.Height(), static_cast<int>(inSurface.RowBytes())));
 }
 
 UInt32 PixelOf(const Color& inColor)
@@ -28,7 +29,7 @@ UInt32 PixelOf(const Color& inColor)
 CairoSurface Destination::ForCairo() const
 {
     CairoSurface surface = WrapForCairo(pixels);
-    cairo_surface_set_device_offset(surface, -left, -top);
+    Cairo::cairo_surface_set_device_offset(surface, -left, -top);
     return surface;
 }
 
@@ -51,66 +52,67 @@ std::shared_ptr<Surface> Duplicate(const Surface& inSurface)
 
 void AddColorStop(cairo_pattern_t* ioGradient, double inOffset, const Color& inColor)
 {
-    cairo_pattern_add_color_stop_rgba(ioGradient, inOffset, inColor.red, inColor.green, inColor.blue, inColor.alpha);
+    Cairo::cairo_pattern_add_color_stop_rgba(
+        ioGradient, inOffset, inColor.red, inColor.green, inColor.blue, inColor.alpha);
 }
 
 void Canvas::SetColor(const Color& inColor) const
 {
-    cairo_set_source_rgba(fContext, inColor.red, inColor.green, inColor.blue, inColor.alpha);
+    Cairo::cairo_set_source_rgba(fContext, inColor.red, inColor.green, inColor.blue, inColor.alpha);
 }
 
 void Canvas::SetVerticalGradient(
     double inTop, const Color& inTopColor, double inBottom, const Color& inBottomColor) const
 {
-    const CairoPattern gradient(cairo_pattern_create_linear(0, inTop, 0, inBottom));
+    const CairoPattern gradient(Cairo::cairo_pattern_create_linear(0, inTop, 0, inBottom));
     AddColorStop(gradient, 0, inTopColor);
     AddColorStop(gradient, 1, inBottomColor);
-    cairo_set_source(fContext, gradient);
+    Cairo::cairo_set_source(fContext, gradient);
 }
 
 void Canvas::AddRegion(const Region& inRegion) const
 {
     for (size_t index = 0, count = inRegion.BoxCount(); index < count; ++index) {
         const PixelBox box = inRegion.BoxAt(index);
-        cairo_rectangle(fContext, box.left, box.top, box.Width(), box.Height());
+        Cairo::cairo_rectangle(fContext, box.left, box.top, box.Width(), box.Height());
     }
 }
 
 void Canvas::AddRoundedBox(const PixelBox& inBox, double inRadius) const
 {
     constexpr double kQuarter = std::numbers::pi / 2;
-    cairo_new_sub_path(fContext);
-    cairo_arc(fContext, inBox.right - inRadius, inBox.top + inRadius, inRadius, -kQuarter, 0);
-    cairo_arc(fContext, inBox.right - inRadius, inBox.bottom - inRadius, inRadius, 0, kQuarter);
-    cairo_arc(fContext, inBox.left + inRadius, inBox.bottom - inRadius, inRadius, kQuarter, 2 * kQuarter);
-    cairo_arc(fContext, inBox.left + inRadius, inBox.top + inRadius, inRadius, 2 * kQuarter, 3 * kQuarter);
-    cairo_close_path(fContext);
+    Cairo::cairo_new_sub_path(fContext);
+    Cairo::cairo_arc(fContext, inBox.right - inRadius, inBox.top + inRadius, inRadius, -kQuarter, 0);
+    Cairo::cairo_arc(fContext, inBox.right - inRadius, inBox.bottom - inRadius, inRadius, 0, kQuarter);
+    Cairo::cairo_arc(fContext, inBox.left + inRadius, inBox.bottom - inRadius, inRadius, kQuarter, 2 * kQuarter);
+    Cairo::cairo_arc(fContext, inBox.left + inRadius, inBox.top + inRadius, inRadius, 2 * kQuarter, 3 * kQuarter);
+    Cairo::cairo_close_path(fContext);
 }
 
 void Canvas::Clip(const Region& inRegion) const
 {
     AddRegion(inRegion);
-    cairo_clip(fContext);
+    Cairo::cairo_clip(fContext);
 }
 
 void Canvas::ClipBox(const PixelBox& inBox) const
 {
-    cairo_rectangle(fContext, inBox.left, inBox.top, inBox.Width(), inBox.Height());
-    cairo_clip(fContext);
+    Cairo::cairo_rectangle(fContext, inBox.left, inBox.top, inBox.Width(), inBox.Height());
+    Cairo::cairo_clip(fContext);
 }
 
 void Canvas::Fill(const Region& inRegion, const Color& inColor) const
 {
     SetColor(inColor);
     AddRegion(inRegion);
-    cairo_fill(fContext);
+    Cairo::cairo_fill(fContext);
 }
 
 void Canvas::Clear() const
 {
-    cairo_set_operator(fContext, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(fContext);
-    cairo_set_operator(fContext, CAIRO_OPERATOR_OVER);
+    Cairo::cairo_set_operator(fContext, CAIRO_OPERATOR_CLEAR);
+    Cairo::cairo_paint(fContext);
+    Cairo::cairo_set_operator(fContext, CAIRO_OPERATOR_OVER);
 }
 
 void Canvas::DrawFitted(const Surface& inImage, const PixelBox& inBox) const
@@ -118,13 +120,13 @@ void Canvas::DrawFitted(const Surface& inImage, const PixelBox& inBox) const
     if (inImage.Bounds().IsEmpty())
         return;
     const double scale = std::min(double(inBox.Width()) / inImage.Width(), double(inBox.Height()) / inImage.Height());
-    cairo_save(fContext);
-    cairo_translate(fContext, ToPixel(inBox.left + (inBox.Width() - inImage.Width() * scale) / 2),
+    Cairo::cairo_save(fContext);
+    Cairo::cairo_translate(fContext, ToPixel(inBox.left + (inBox.Width() - inImage.Width() * scale) / 2),
         ToPixel(inBox.top + (inBox.Height() - inImage.Height() * scale) / 2));
-    cairo_scale(fContext, scale, scale);
-    cairo_set_source_surface(fContext, WrapForCairo(inImage), 0, 0);
-    cairo_paint(fContext);
-    cairo_restore(fContext);
+    Cairo::cairo_scale(fContext, scale, scale);
+    Cairo::cairo_set_source_surface(fContext, WrapForCairo(inImage), 0, 0);
+    Cairo::cairo_paint(fContext);
+    Cairo::cairo_restore(fContext);
 }
 
 }

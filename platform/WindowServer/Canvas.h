@@ -1,18 +1,17 @@
 // The server's own drawing: the pixels that the compositor draws on, and cairo for what it cannot draw itself.
 #pragma once
 
+#include "Dwend/CairoLibrary.h"
 #include "Support/Ref.h"
 #include "WindowServer/Region.h"
-
-#include <cairo.h>
 
 #include <functional>
 
 namespace WindowServer {
 
 using Dwend::Surface;
-using CairoSurface = Owned<cairo_surface_t*, cairo_surface_destroy>;
-using CairoPattern = Owned<cairo_pattern_t*, cairo_pattern_destroy>;
+using CairoSurface = Owned<cairo_surface_t*, Cairo::Disposer<Cairo::cairo_surface_destroy>>;
+using CairoPattern = Owned<cairo_pattern_t*, Cairo::Disposer<Cairo::cairo_pattern_destroy>>;
 
 /// Components from 0 to 1, not premultiplied.
 struct Color {
@@ -62,7 +61,7 @@ std::shared_ptr<Surface> Duplicate(const Surface& inSurface);
 class Canvas {
 public:
     explicit Canvas(cairo_surface_t* inTarget)
-        : fContext(cairo_create(inTarget))
+        : fContext(Cairo::cairo_create(inTarget))
     {
     }
     explicit Canvas(const Surface& inTarget)
@@ -84,7 +83,7 @@ public:
     void DrawFitted(const Surface& inImage, const PixelBox& inBox) const;
 
 private:
-    Owned<cairo_t*, cairo_destroy> fContext;
+    Owned<cairo_t*, Cairo::Disposer<Cairo::cairo_destroy>> fContext;
 };
 
 /// Makes a context of its own for each piece of a drawing, each with the same clip and coordinates. The drawing

@@ -131,8 +131,8 @@ try {
     if (inPath == nullptr)
         return kDwSErrorIllegalArgument;
     const LockedServer lock;
-    return SuccessIf(
-        cairo_surface_write_to_png(WrapForCairo(*ScreenSurface()), inPath) == CAIRO_STATUS_SUCCESS, kDwSErrorFailure);
+    return SuccessIf(Cairo::cairo_surface_write_to_png(WrapForCairo(*ScreenSurface()), inPath) == CAIRO_STATUS_SUCCESS,
+        kDwSErrorFailure);
 }
 PX_CATCH(kDwSErrorFailure)
 

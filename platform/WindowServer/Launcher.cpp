@@ -161,7 +161,7 @@ void Launcher::Draw()
         return;
     const Canvas canvas(*fLayer->image);
     canvas.Clear();
-    cairo_translate(canvas, fLayer->fromScreen.tx, fLayer->fromScreen.ty);
+    Cairo::cairo_translate(canvas, fLayer->fromScreen.tx, fLayer->fromScreen.ty);
     DrawShelf(canvas, ShelfBox());
     for (const Tile& tile : fTiles) {
         const bool isHovered = tile.item == fHovered;

@@ -41,13 +41,13 @@ void DrawTriangle(const FreshCanvas& inCanvas, cairo_pattern_t* inPicture, const
 
     const Canvas canvas = inCanvas();
     // Smoothed edges would show as seams between the triangles.
-    cairo_set_antialias(canvas, CAIRO_ANTIALIAS_NONE);
+    Cairo::cairo_set_antialias(canvas, CAIRO_ANTIALIAS_NONE);
     for (const DwSWarpPoint& corner : inCorners)
-        cairo_line_to(canvas, corner.global.x, corner.global.y);
-    cairo_clip(canvas);
-    cairo_pattern_set_matrix(inPicture, &matrix);
-    cairo_set_source(canvas, inPicture);
-    cairo_paint_with_alpha(canvas, inAlpha);
+        Cairo::cairo_line_to(canvas, corner.global.x, corner.global.y);
+    Cairo::cairo_clip(canvas);
+    Cairo::cairo_pattern_set_matrix(inPicture, &matrix);
+    Cairo::cairo_set_source(canvas, inPicture);
+    Cairo::cairo_paint_with_alpha(canvas, inAlpha);
 }
 
 void DrawWarped(const FreshCanvas& inCanvas, cairo_pattern_t* inPicture, const Warp& inWarp, double inAlpha)
@@ -324,23 +324,23 @@ void Layer::DrawBox(cairo_surface_t* inScreen, const PixelBox& inBox, const cair
     if (inAlpha >= 1) {
         DrawBody([&] {
             Canvas canvas = BoxOf(inScreen, inBox);
-            cairo_set_matrix(canvas, &inToScreen);
+            Cairo::cairo_set_matrix(canvas, &inToScreen);
             return canvas;
         });
         return;
     }
     // The body whole on a surface of its own, then laid on the screen with the alpha.
-    const CairoSurface body(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, inBox.Width(), inBox.Height()));
+    const CairoSurface body(Cairo::cairo_image_surface_create(CAIRO_FORMAT_ARGB32, inBox.Width(), inBox.Height()));
     DrawBody([&] {
         Canvas canvas(body.Get());
         canvas.ClipBox({ 0, 0, inBox.Width(), inBox.Height() });
-        cairo_translate(canvas, -inBox.left, -inBox.top);
-        cairo_transform(canvas, &inToScreen);
+        Cairo::cairo_translate(canvas, -inBox.left, -inBox.top);
+        Cairo::cairo_transform(canvas, &inToScreen);
         return canvas;
     });
     const Canvas canvas = BoxOf(inScreen, inBox);
-    cairo_set_source_surface(canvas, body, inBox.left, inBox.top);
-    cairo_paint_with_alpha(canvas, inAlpha);
+    Cairo::cairo_set_source_surface(canvas, body, inBox.left, inBox.top);
+    Cairo::cairo_paint_with_alpha(canvas, inAlpha);
 }
 
 void Layer::DrawBody(const FreshCanvas& inCanvas) const
@@ -349,8 +349,8 @@ void Layer::DrawBody(const FreshCanvas& inCanvas) const
     canvas.Clip(shape);
     canvas.Fill(backed, backing);
     if (const auto shown = ShownImage()) {
-        cairo_set_source_surface(canvas, WrapStoredForCairo(*shown), 0, 0);
-        cairo_paint(canvas);
+        Cairo::cairo_set_source_surface(canvas, WrapStoredForCairo(*shown), 0, 0);
+        Cairo::cairo_paint(canvas);
     }
 }
 
@@ -362,7 +362,7 @@ void Layer::DrawShadow(
         return;
     const PixelBox extent = shape.Bounds().Outset(shadowStyle.Margin());
     Canvas canvas = BoxOf(inScreen, inBox);
-    cairo_set_matrix(canvas, &inToScreen);
+    Cairo::cairo_set_matrix(canvas, &inToScreen);
     canvas.SetColor({ .alpha = inAlpha });
     mask->Draw(canvas, extent.left, extent.top);
 }
@@ -371,16 +371,16 @@ void Layer::DrawShadow(
 CairoPattern Layer::FlatPicture() const
 {
     const int width = shape.Bounds().right, height = shape.Bounds().bottom;
-    const CairoSurface flat(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-    if (cairo_surface_status(flat) == CAIRO_STATUS_SUCCESS) {
-        const auto pixels = Surface::Wrap(
-            cairo_image_surface_get_data(flat), width, height, size_t(cairo_image_surface_get_stride(flat)));
+    const CairoSurface flat(Cairo::cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    if (Cairo::cairo_surface_status(flat) == CAIRO_STATUS_SUCCESS) {
+        const auto pixels = Surface::Wrap(Cairo::cairo_image_surface_get_data(flat), width, height,
+            size_t(Cairo::cairo_image_surface_get_stride(flat)));
         if (pixels)
             CompositeBody({ *pixels }, pixels->Bounds());
-        cairo_surface_mark_dirty(flat);
+        Cairo::cairo_surface_mark_dirty(flat);
     }
-    CairoPattern picture(cairo_pattern_create_for_surface(flat));
-    cairo_pattern_set_filter(picture, CAIRO_FILTER_BILINEAR);
+    CairoPattern picture(Cairo::cairo_pattern_create_for_surface(flat));
+    Cairo::cairo_pattern_set_filter(picture, CAIRO_FILTER_BILINEAR);
     return picture;
 }
 

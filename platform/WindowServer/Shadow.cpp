@@ -154,22 +154,22 @@ void ShadowMask::ReadRow(int inX, int inY, std::span<UInt8> outRow) const
 
 void ShadowMask::Draw(cairo_t* inCanvas, int inX, int inY) const
 {
-    cairo_mask_surface(inCanvas, Whole(), inX, inY);
+    Cairo::cairo_mask_surface(inCanvas, Whole(), inX, inY);
 }
 
 CairoSurface ShadowMask::Whole() const
 {
-    CairoSurface mask(cairo_image_surface_create(CAIRO_FORMAT_A8, Width(), Height()));
-    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS)
+    CairoSurface mask(Cairo::cairo_image_surface_create(CAIRO_FORMAT_A8, Width(), Height()));
+    if (Cairo::cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS)
         return {};
-    UInt8* row = cairo_image_surface_get_data(mask);
-    for (int y = 0; y < Height(); ++y, row += cairo_image_surface_get_stride(mask)) {
+    UInt8* row = Cairo::cairo_image_surface_get_data(mask);
+    for (int y = 0; y < Height(); ++y, row += Cairo::cairo_image_surface_get_stride(mask)) {
         const UInt8* source = SmallRow(y);
         std::memcpy(row, source, fColumns.start);
         std::memset(row + fColumns.start, source[fColumns.start], fColumns.count);
         std::memcpy(row + fColumns.start + fColumns.count, source + fColumns.start, fWidth - fColumns.start);
     }
-    cairo_surface_mark_dirty(mask);
+    Cairo::cairo_surface_mark_dirty(mask);
     return mask;
 }
 

@@ -99,7 +99,7 @@ void TileMenu::Draw()
     canvas.Clear();
     canvas.AddRoundedBox(fLayer->image->Bounds(), kMargin);
     canvas.SetColor(kPaper);
-    cairo_fill(canvas);
+    Cairo::cairo_fill(canvas);
     for (const Entry& entry : fEntries) {
         const PixelBox row = RowOf(entry);
         const int middle = row.top + row.Height() / 2;
