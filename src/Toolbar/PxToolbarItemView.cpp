@@ -1,6 +1,7 @@
 // The toolbar item view: its metrics, the events it follows, its drawing, its clicks, keys, drops and accessibility.
 
 #include "Toolbar/PxToolbarItemView.h"
+#include "Support/Numeric.h"
 
 #include "Accessibility/AccessibilityInternal.h"
 #include "Controls/Source/ViewClassSupport.h"
@@ -813,7 +814,7 @@ OSStatus PxToolbarItemView::ShowMenu(ControlPartCode* outPart)
     // In the window's coordinates: the toolbar view that holds the item lies below the title bar.
     PxRect frame = GetBounds();
     ConvertRectToView(frame, nullptr);
-    Point where { static_cast<SInt16>(DwRectGetMaxY(frame) + kMenuOffset), static_cast<SInt16>(frame.origin.x) };
+    Point where { ToCoordinate(DwRectGetMaxY(frame) + kMenuOffset), ToCoordinate(frame.origin.x) };
     PlexkitWindowToGlobalPoint(GetWindowRef(), &where);
     PopUpMenuSelect(menu, where.v, where.h, 1);
     HilitePane(this, kControlNoPart);

@@ -6,6 +6,7 @@
 #include "Controls/Source/ViewClassSupport.h"
 #include "Events/EventParameters.h"
 #include "Support/CallGuard.h"
+#include "Support/Numeric.h"
 #include "TBObjects/PxDebugLog.h"
 #include "Toolbar/PxToolbarItemView.h"
 #include "Toolbar/ToolbarViewMaking.h"
@@ -209,7 +210,7 @@ private:
         const PxRect image = GetImageRect();
         PxPoint corner { DwRectGetMaxX(image), DwRectGetMinY(image) };
         ConvertPointToView(corner, nullptr);
-        Point where { static_cast<SInt16>(corner.y), static_cast<SInt16>(corner.x) };
+        Point where { ToCoordinate(corner.y), ToCoordinate(corner.x) };
         PlexkitWindowToGlobalPoint(GetWindowRef(), &where);
         HiliteControl(GetControlRef(), kPxToolbarViewPart);
         OwnedEventHandler handler;

@@ -4,6 +4,7 @@
 #include "Controls/Source/ViewClassSupport.h"
 #include "Events/EventParameters.h"
 #include "Support/CallGuard.h"
+#include "Support/Numeric.h"
 #include "TBObjects/PxDebugLog.h"
 #include "Toolbar/ToolbarViewMaking.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
@@ -62,8 +63,7 @@ public:
     bool GetOptimalSizeSelf(PxSize* outSize, float* outBaseline) override
     {
         const PxSize size = PictureSize();
-        *outSize = { static_cast<float>(static_cast<SInt16>(size.width)),
-            static_cast<float>(static_cast<SInt16>(size.height)) };
+        *outSize = { static_cast<float>(ToCoordinate(size.width)), static_cast<float>(ToCoordinate(size.height)) };
         StoreIfWanted(outBaseline, 0.0f);
         return true;
     }
@@ -159,7 +159,7 @@ OSStatus PxToolbarDefaultItemsView::TrackSelf(EventRef inEvent, ControlPartCode*
     const PxPoint mouse = GetParam<PxPoint>(inEvent, kEventParamMouseLocation).value_or(PxPoint {});
     PxPoint inWindow = mouse;
     ConvertPointToView(inWindow, nullptr);
-    Point global { static_cast<SInt16>(inWindow.y), static_cast<SInt16>(inWindow.x) };
+    Point global { ToCoordinate(inWindow.y), ToCoordinate(inWindow.x) };
     PlexkitWindowToGlobalPoint(GetWindowRef(), &global);
     if (!WaitMouseMoved(global))
         return noErr;
@@ -173,8 +173,8 @@ OSStatus PxToolbarDefaultItemsView::TrackSelf(EventRef inEvent, ControlPartCode*
     const PxPoint offset { bounds.origin.x - mouse.x, bounds.origin.y - mouse.y };
     PxRect area = bounds;
     ConvertRectToView(area, nullptr);
-    Rect outline { static_cast<SInt16>(area.origin.y), static_cast<SInt16>(area.origin.x),
-        static_cast<SInt16>(DwRectGetMaxY(area)), static_cast<SInt16>(DwRectGetMaxX(area)) };
+    Rect outline { ToCoordinate(area.origin.y), ToCoordinate(area.origin.x), ToCoordinate(DwRectGetMaxY(area)),
+        ToCoordinate(DwRectGetMaxX(area)) };
     PlexkitWindowToGlobalRect(GetWindowRef(), &outline);
     RectRgn(region, &outline);
     const Ref<DwImageRef> picture = CreateImage(true);

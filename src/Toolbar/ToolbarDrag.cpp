@@ -4,6 +4,7 @@
 #include "Controls/Source/ViewClassSupport.h"
 #include "Drag/DragInfo.h"
 #include "Events/EventParameters.h"
+#include "Support/Numeric.h"
 #include "Toolbar/PxToolbar.h"
 #include "Toolbar/PxToolbarItem.h"
 #include "Toolbar/PxToolbarView.h"
@@ -31,7 +32,7 @@ constexpr DragBehaviors kZoomBackBehavior = 1u << 0;
 
 Point ToPoint(PxPoint inPoint)
 {
-    return { static_cast<SInt16>(inPoint.y), static_cast<SInt16>(inPoint.x) };
+    return { ToCoordinate(inPoint.y), ToCoordinate(inPoint.x) };
 }
 
 /// A reference that a flavour of this process's own drag carries. Other drags and other flavours give none: their
@@ -156,8 +157,8 @@ OSStatus PxToolbarView::TrackSelf(EventRef inEvent, ControlPartCode* outPart)
         ConvertRectToView(area, this);
         ConvertRectToView(area, nullptr);
         area = DwRectIntegral(area);
-        Rect outline { static_cast<SInt16>(area.origin.y), static_cast<SInt16>(area.origin.x),
-            static_cast<SInt16>(DwRectGetMaxY(area)), static_cast<SInt16>(DwRectGetMaxX(area)) };
+        Rect outline { ToCoordinate(area.origin.y), ToCoordinate(area.origin.x), ToCoordinate(DwRectGetMaxY(area)),
+            ToCoordinate(DwRectGetMaxX(area)) };
         PlexkitWindowToGlobalRect(GetWindowRef(), &outline);
         const Owned<RgnHandle, DisposeRgn> region(NewRgn());
         RectRgn(region, &outline);

@@ -2,12 +2,14 @@
 // overflow view for what does not fit, or a grid of equal columns for a palette; and the sizes the view asks for.
 
 #include "Controls/Source/ViewClassSupport.h"
+#include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "Toolbar/PxToolbar.h"
 #include "Toolbar/PxToolbarView.h"
 
 #include <Plexa/Controls.h>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -154,8 +156,8 @@ bool PxToolbarView::GetOptimalSizeSelf(PxSize* outSize, float* outBaseline)
         const float n = static_cast<float>(columns);
         size = { DetermineGridWidth() * n + Gap() * (n - 1) + 2 * Margin(), rowHeight * static_cast<float>(rows) };
     } else {
-        size = { static_cast<float>(static_cast<SInt16>(DetermineMinimumWidth())),
-            static_cast<float>(static_cast<SInt16>(DetermineRowHeight())) };
+        size = { static_cast<float>(ToCoordinate(DetermineMinimumWidth())),
+            static_cast<float>(ToCoordinate(DetermineRowHeight())) };
     }
     if (!fDrawBorder && fTightMetrics)
         size.height -= 1;
@@ -218,7 +220,14 @@ KyIndex PxToolbarView::LayoutRowStartingAtIndex(
     KyIndex firstClipped = -1;
     KyIndex firstClippedIfShown = -1;
     float overflowCorrection = 0;
+    // Without room for the lists of flexible and clipped views the row is left as it stands.
     std::vector<KyIndex> flexible;
+    try {
+        flexible.reserve(static_cast<size_t>(std::max<KyIndex>(count - inStartIndex, 0)));
+    } catch (const std::bad_alloc&) {
+        PX_REPORT("flexibleItems != NULL", "CantListFlexibleItems", memFullErr);
+        return 0;
+    }
     for (KyIndex i = inStartIndex; i < count && firstClipped < 0; ++i) {
         float width = ioLayout[i].min.width + (i != inStartIndex ? gap : 0);
         float toEnd = width;
@@ -255,10 +264,14 @@ KyIndex PxToolbarView::LayoutRowStartingAtIndex(
     Ref<KyMutableArrayRef> clipped;
     if (!fIsPalette && firstClipped < count) {
         clipped = Adopted(KyArrayCreateMutable(nullptr, 0, nullptr));
-        for (KyIndex i = firstClipped; i < count; ++i) {
+        for (KyIndex i = firstClipped; i < count; ++i)
             KyArrayAppendValue(clipped, GetItemForSubView(fOrderedSubViews[i]));
-            fOrderedSubViews[i]->Hide(true);
+        if (clipped == nullptr || KyArrayGetCount(clipped) != count - firstClipped) {
+            PX_REPORT("clippedItems != NULL", "CantListClippedItems", memFullErr);
+            return 0;
         }
+        for (KyIndex i = firstClipped; i < count; ++i)
+            fOrderedSubViews[i]->Hide(true);
     }
 
     // Only widths are shared out: every planned frame has had the row's height since the list was made.

@@ -30,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -420,6 +421,67 @@ TEST_F(ToolbarViewTest, ItemsThatDoNotFitGoToTheChevronAndComeBackWhenThereIsRoo
     view->SetFrame(frame);
     EXPECT_FALSE(chevron()->IsVisible());
     EXPECT_TRUE(view->GetSubViewAtIndex(2)->IsVisible());
+}
+
+// A row whose lists of flexible or clipped items memory is too short for is reported and left as it stood: every item
+// view where it was, shown or hidden as it was, and no overflow list short of an item.
+TEST_F(ToolbarViewTest, ARowWhoseListsMemoryIsTooShortForLeavesItsItemViewsAsTheyWere)
+{
+    FailingAllocations::LoadTheUnwinder();
+    constexpr std::size_t kMostAllocations = 3000;
+    PxToolbarView* const view = ShowToolbar({ "orvel.plexa.toolbar.flexiblespace", "orvel.plexa.toolbar.print",
+        "orvel.plexa.toolbar.flexiblespace", "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.customize" });
+    const auto placed = [view] {
+        std::vector<std::tuple<float, float, float, float, bool>> views;
+        for (KyIndex i = 0; PxView* item = view->GetSubViewAtIndex(i); ++i) {
+            const PxRect frame = item->GetFrame();
+            views.emplace_back(frame.origin.x, frame.origin.y, frame.size.width, frame.size.height, item->IsVisible());
+        }
+        return views;
+    };
+    const ControlRef toolbar = view->GetControlRef();
+    const PxRect wide = view->GetFrame();
+    PxRect narrow = wide;
+    narrow.size.width = 120;
+    const auto before = placed();
+    for (const char* list : { "CantListFlexibleItems", "CantListClippedItems" }) {
+        SCOPED_TRACE(list);
+        bool shortageMet = false;
+        SweepFailingAllocations(
+            list, kMostAllocations,
+            [&](FailingRun& ioRun) {
+                ioRun.Watch(list);
+                const OSStatus status = ioRun.During([&] { return PxViewSetFrame(toolbar, &narrow); });
+                SCOPED_TRACE(testing::Message() << ioRun.Allowed() << " allowed, " << status);
+                if (ioRun.WatchedWasReported()) {
+                    shortageMet = true;
+                    EXPECT_EQ(placed(), before);
+                }
+                ASSERT_EQ(PxViewSetFrame(toolbar, &wide), noErr);
+                ASSERT_EQ(placed(), before);
+            },
+            FailingAllocations::Failures::kOne);
+        EXPECT_TRUE(shortageMet);
+    }
+}
+
+// A toolbar wider than the largest 16-bit coordinate has its row laid out in full: an item beyond that coordinate
+// stands where the items before it put it, and nothing overflows.
+TEST_F(ToolbarViewTest, ARowWiderThanTheLargestSixteenBitCoordinateIsLaidOutInFull)
+{
+    PxToolbarView* const view = ShowWideItems({ 16500, 16501, 100 });
+    PxRect wide = view->GetFrame();
+    wide.size.width = 34000;
+    ASSERT_EQ(PxViewSetFrame(view->GetControlRef(), &wide), noErr);
+    const std::vector<PxRect> frames = FramesOf(view);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_GT(frames[2].origin.x, 32767);
+    for (size_t i = 1; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].origin.x, DwRectGetMaxX(frames[i - 1]) + 1) << "item " << i;
+        EXPECT_TRUE(view->GetSubViewAtIndex(KyIndex(i))->IsVisible()) << "item " << i;
+    }
+    ASSERT_NE(ChevronOf(view), nullptr);
+    EXPECT_FALSE(ChevronOf(view)->IsVisible());
 }
 
 // The chevron's menu has an entry for each item that did not fit: one with a command of its own sends it up the
