@@ -1,12 +1,14 @@
 // The search field: its geometry in each size, the events of its icons, its descriptive text, its attributes and
 // its archive.
 
+#include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
 
 #include "Controls/Definitions/Text/UnicodeDualIconTextView.h"
 #include "Controls/Source/ViewClassSupport.h"
 #include "Events/EventParameters.h"
 #include "Support/KyValues.h"
+#include "Support/PortFixture.h"
 #include "Support/ReportLog.h"
 
 #include <Platform/Platform.h>
@@ -265,6 +267,27 @@ TEST_F(SearchFieldTest, AFieldTooNarrowForItsTextDrawsWithoutAReport)
         reports.ExpectOnly({});
         DisposeControl(field);
     }
+}
+
+TEST_F(SearchFieldTest, AFieldWithoutADrawingContextDrawsNothingAndSaysSo)
+{
+    const PxViewRef field = Make(kBoth, nullptr);
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    // Away from the window's port the field makes a context of its own, which memory is too short for.
+    const PortTest::World world { 10, 10 };
+    bool reported = false;
+    const char* label = nullptr;
+    {
+        FailingAllocations failing;
+        failing.Watch("Plexa: context != NULL");
+        Dual(field).DrawSelf(kControlNoPart, nullptr, nullptr);
+        reported = failing.WatchedWasReported();
+        label = failing.LastLabel();
+    }
+    EXPECT_TRUE(reported);
+    EXPECT_STREQ(label, "CantCreateContext");
+    SetGWorld(port, nullptr);
 }
 
 TEST_F(SearchFieldTest, TheAttributeCallsCheckTheirWordsAndTheView)

@@ -730,7 +730,7 @@ void PxDualIconTextView::DrawSelf(ControlPartCode, PxShapeRef inLimit, DwContext
     if (inLimit != nullptr)
         PxShapeGetBounds(inLimit, &limit);
     const ViewDrawContext context(*this, inContext);
-    PX_REQUIRE(context.Get() != nullptr, "CantCreateContext");
+    PX_REQUIRE_AS(context.Get() != nullptr, "context != NULL", "CantCreateContext");
     const ThemeDrawState frame = IsEnabled() ? kThemeStateActive : kThemeStateInactive;
     DrawFrame(context, frame);
     const auto iconState = [this, frame](ControlPartCode inIconPart) {
