@@ -269,6 +269,53 @@ TEST_F(SearchFieldTest, AFieldTooNarrowForItsTextDrawsWithoutAReport)
     }
 }
 
+TEST_F(SearchFieldTest, TabVisitsTheIconsOnlyWithFullKeyboardAccessAndASpacePressesTheFocusedIcon)
+{
+    const PxViewRef field = Make(kBoth, nullptr);
+    Count(field);
+    const auto focus = [field] {
+        PxViewPartCode part = -1;
+        PxViewGetFocusPart(field, &part);
+        return part;
+    };
+    const struct {
+        bool full;
+        ControlFocusPart direction;
+        std::vector<ControlPartCode> walk;
+    } cases[] = {
+        { false, kControlFocusNextPart, { kControlEditTextPart, kControlNoPart } },
+        { false, kControlFocusPrevPart, { kControlEditTextPart, kControlNoPart } },
+        { true, kControlFocusNextPart, { kSearchPart, kControlEditTextPart, kCancelPart, kControlNoPart } },
+        { true, kControlFocusPrevPart, { kCancelPart, kControlEditTextPart, kSearchPart, kControlNoPart } },
+    };
+    for (const auto& c : cases) {
+        _SetFullTabbingEnabled(c.full);
+        std::vector<ControlPartCode> walk;
+        for (size_t step = 0; step < c.walk.size(); ++step) {
+            SetKeyboardFocus(fWindow, field, c.direction);
+            walk.push_back(focus());
+        }
+        EXPECT_EQ(walk, c.walk) << "full " << c.full << ", direction " << c.direction;
+    }
+
+    // An icon asked for by its part takes the focus whatever the access; a space then presses it.
+    _SetFullTabbingEnabled(false);
+    ASSERT_EQ(SetKeyboardFocus(fWindow, field, kSearchPart), noErr);
+    ASSERT_EQ(focus(), kSearchPart);
+    fDesk.Type(" ").Run();
+    EXPECT_EQ(fCounts[kEventSearchFieldSearchClicked], 1);
+    EXPECT_EQ(TextOf(field), "");
+
+    // In the text a space is typed, and Return selects the whole text.
+    ASSERT_EQ(SetKeyboardFocus(fWindow, field, kControlEditTextPart), noErr);
+    fDesk.Type("a b").Key(kVirtualKeyReturn).Run();
+    EXPECT_EQ(TextOf(field), "a b");
+    ControlEditTextSelectionRec selection {};
+    GetControlData(field, kControlNoPart, kControlEditTextSelectionTag, sizeof selection, &selection, nullptr);
+    EXPECT_EQ(std::pair(selection.selStart, selection.selEnd), std::pair(SInt16(0), SInt16(3)));
+    EXPECT_EQ(fCounts[kEventSearchFieldSearchClicked], 1);
+}
+
 TEST_F(SearchFieldTest, AFieldWithoutADrawingContextDrawsNothingAndSaysSo)
 {
     const PxViewRef field = Make(kBoth, nullptr);
