@@ -327,6 +327,71 @@ TEST_F(TextEditTest, FaceToggleRemovesWhatAllHaveAndAddsWhatSomeLack)
     EXPECT_EQ((**TEGetStyleHandle(record)).nStyles, 1);
 }
 
+TEST_F(TextEditTest, ReplacingAStyleChangesOnlyTheRunsThatHaveTheOldOne)
+{
+    const OwnedTE record = Make("aaaabbbbcccc", true);
+    TextStyle original {};
+    TEGetStyle(0, &original, nullptr, nullptr, record);
+    TextStyle other {};
+    other.tsFont = static_cast<SInt16>(original.tsFont + 1);
+    TESetSelect(4, 8, record);
+    TESetStyle(kTEStyleFont, &other, false, record);
+
+    TextStyle replacement {};
+    replacement.tsFont = static_cast<SInt16>(original.tsFont + 2);
+    replacement.tsSize = 30;
+    TESetSelect(0, 12, record);
+    TEReplaceStyle(kTEStyleFont, &original, &replacement, false, record);
+    const struct {
+        SInt16 offset;
+        SInt16 font;
+    } fonts[] = { { 0, replacement.tsFont }, { 5, other.tsFont }, { 11, replacement.tsFont } };
+    for (const auto& [offset, font] : fonts) {
+        TextStyle now {};
+        TEGetStyle(offset, &now, nullptr, nullptr, record);
+        EXPECT_EQ(now.tsFont, font) << offset;
+        EXPECT_EQ(now.tsSize, original.tsSize) << offset << ": only the attributes of the mode change";
+    }
+    EXPECT_EQ(TENumStyles(0, 12, record), 3);
+    EXPECT_EQ(TENumStyles(0, 4, record), 2) << "a range that ends where a run starts counts that run";
+}
+
+TEST_F(TextEditTest, AStyleSetAtTheInsertionPointChangesNoRunAndIsWhatTheNextCharacterTakes)
+{
+    const OwnedTE record = Make("abcd", true);
+    const std::vector<SInt16> lineStarts((**record).lineStarts, (**record).lineStarts + (**record).nLines + 1);
+    TESetSelect(2, 2, record);
+    TextStyle big {};
+    big.tsSize = 40;
+    big.tsFace = kFaceBold;
+    TESetStyle(kTEStyleSize | kTEStyleFace, &big, false, record);
+    EXPECT_EQ(TENumStyles(0, 4, record), 1);
+    SInt16 mode = kTEStyleSize | kTEStyleFace;
+    TextStyle pending {};
+    EXPECT_TRUE(TEContinuousStyle(&mode, &pending, record));
+    EXPECT_EQ(std::pair(pending.tsSize, pending.tsFace), std::pair(SInt16(40), Style(kFaceBold)));
+    EXPECT_EQ(std::vector<SInt16>((**record).lineStarts, (**record).lineStarts + (**record).nLines + 1), lineStarts);
+
+    TEKey('z', record);
+    TextStyle typed {};
+    TEGetStyle(2, &typed, nullptr, nullptr, record);
+    EXPECT_EQ(std::pair(typed.tsSize, typed.tsFace), std::pair(SInt16(40), Style(kFaceBold)));
+    EXPECT_EQ(TENumStyles(0, 5, record), 3);
+}
+
+TEST_F(TextEditTest, StyledTextGoesInBeforeTheSelectionAndLeavesTheInsertionPointAfterIt)
+{
+    const OwnedTE record = Make("0123456789", true);
+    const StScrpHandle styles = CallerScrap({ { 0, kFaceBold } });
+    TESetSelect(2, 7, record);
+    TEStyleInsert("XY", 2, styles, record);
+    EXPECT_EQ(TextOf(record), "01XY23456789");
+    EXPECT_EQ(std::pair((**record).selStart, (**record).selEnd), std::pair(SInt16(4), SInt16(4)));
+    EXPECT_EQ(FacesOf(record), "ppBBpppppppp");
+    EXPECT_EQ((**styles).scrpStyleTab[0].scrpFace, kFaceBold) << "the caller's scrap is left as it was";
+    DisposeHandle(reinterpret_cast<Handle>(styles));
+}
+
 TEST_F(TextEditTest, RemovingARunBetweenTwoOfOneStyleJoinsThem)
 {
     const struct {
