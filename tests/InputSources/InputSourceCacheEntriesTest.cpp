@@ -123,6 +123,32 @@ TEST_F(InputSourceCacheEntriesTest, LayoutsAreFoundByNameAndTheirNamesCheckedByI
     EXPECT_EQ(KBLayoutIDStringGetIntValue(Adopted(KBLayoutIDStringCreate(-28673))), -28673);
 }
 
+TEST_F(InputSourceCacheEntriesTest, AnInputMethodIsFoundByItsBundleAndAModeThatItLacksIsNot)
+{
+    if (fHandedOver)
+        return;
+    constexpr SInt32 kKeyboardMethod = 2, kPalette = 3;
+    const auto bundle = Adopted(islcCreateBundleIDFromCacheElem(kKeyboardMethod));
+    ASSERT_NE(bundle, nullptr);
+    const auto descriptor = Adopted(islcCopyInputSourceDataInCacheAtIndex(kKeyboardMethod));
+    EXPECT_TRUE(KyEqual(KyDictionaryGetValue(descriptor, kCacheDescriptorKindKey), KYSTR("Keyboard Input Method")));
+    EXPECT_TRUE(KyEqual(islcGetInputSourceBundleIDFromCacheDescriptor(descriptor), bundle));
+    EXPECT_EQ(islcGetInputSourceIdentifierFromCacheDescriptor(descriptor), nullptr);
+    const auto palette = Adopted(islcCopyInputSourceDataInCacheAtIndex(kPalette));
+    EXPECT_TRUE(KyEqual(KyDictionaryGetValue(palette, kCacheDescriptorKindKey), KYSTR("NonKeyboard Input Method")));
+
+    SInt32 index = -1;
+    EXPECT_TRUE(islcFindInputMethodFromBundleID(bundle, nullptr, &index));
+    EXPECT_EQ(index, kKeyboardMethod);
+    index = -1;
+    EXPECT_FALSE(islcFindInputMethodFromBundleID(bundle, KYSTR("orvel.inputmode.None"), &index));
+    EXPECT_EQ(index, kKeyboardMethod) << "the input method was found, its mode was not";
+
+    SInt32 identifier = 0;
+    EXPECT_TRUE(islcGetIdentifierFromCacheElem(kKeyboardMethod, &identifier));
+    EXPECT_NE(identifier, 0) << "an input method's identifier is its installed component";
+}
+
 TEST_F(InputSourceCacheEntriesTest, TheDebugDumpsShowTheDescriptorsOfTheirKind)
 {
     if (fHandedOver)
