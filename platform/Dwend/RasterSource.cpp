@@ -133,23 +133,37 @@ struct Between {
     }
 };
 
-/// Four pixels mixed by their shares, as the library mixes them: each component's weighted sum, cut to a byte.
-UInt32 Mix(
-    UInt32 inTopLeft, UInt32 inTopRight, UInt32 inBottomLeft, UInt32 inBottomRight, UInt32 inAcross, UInt32 inDown)
+/// Two pixels mixed by the share of the second, with each component's weighted sum kept whole: two components in each
+/// word, each sum in its own 16 bits.
+struct Blend {
+    UInt32 redBlue;
+    UInt32 alphaGreen;
+
+    static constexpr UInt32 kPair = 0x00FF00FF;
+
+    Blend(UInt32 inFirst, UInt32 inSecond, UInt32 inShare)
+        : redBlue((inFirst & kPair) * (kWholeShare - inShare) + (inSecond & kPair) * inShare)
+        , alphaGreen((inFirst >> 8 & kPair) * (kWholeShare - inShare) + (inSecond >> 8 & kPair) * inShare)
+    {
+    }
+
+    /// The pixel of the sums, each cut to a byte.
+    UInt32 Pixel() const { return (redBlue >> kShareBits & kPair) | (alphaGreen << (8 - kShareBits) & ~kPair); }
+};
+
+/// Two blends of two rows mixed by the share of the second row, as the library mixes four pixels: each component's
+/// weighted sum of all four, cut to a byte.
+UInt32 Mix(const Blend& inFirst, const Blend& inSecond, UInt32 inShare)
 {
     constexpr int kSumBits = 2 * kShareBits;
-    const UInt32 topLeft = (kWholeShare - inAcross) * (kWholeShare - inDown);
-    const UInt32 topRight = inAcross * (kWholeShare - inDown);
-    const UInt32 bottomLeft = (kWholeShare - inAcross) * inDown;
-    const UInt32 bottomRight = inAcross * inDown;
-    UInt32 mixed = 0;
-    for (const int shift : { 0, 8, 16, 24 }) {
-        const auto component = [shift](UInt32 inPixel) { return inPixel >> shift & kOpaque; };
-        const UInt32 sum = component(inTopLeft) * topLeft + component(inTopRight) * topRight
-            + component(inBottomLeft) * bottomLeft + component(inBottomRight) * bottomRight;
-        mixed |= (sum >> kSumBits) << shift;
-    }
-    return mixed;
+    constexpr UInt32 kLow = 0xFFFF;
+    const auto mix = [inShare](UInt32 inFirstPair, UInt32 inSecondPair) {
+        // Each sum takes up to 22 bits: the pairs are spread into the halves of a wider word.
+        const auto spread = [](UInt32 inPair) { return UInt64(inPair & kLow) | UInt64(inPair >> 16) << 32; };
+        const UInt64 sum = spread(inFirstPair) * (kWholeShare - inShare) + spread(inSecondPair) * inShare;
+        return UInt32(sum >> kSumBits & kOpaque) | UInt32(sum >> (32 + kSumBits) & kOpaque) << 16;
+    };
+    return mix(inFirst.redBlue, inSecond.redBlue) | mix(inFirst.alphaGreen, inSecond.alphaGreen) << 8;
 }
 
 bool IsWholeStep(double inScale, double inOffset)
@@ -315,20 +329,38 @@ void SurfaceSource::FetchBetween(
         const int row = ExtendOnAxis(inRow, height, extend);
         return row < 0 ? nullptr : pixels->Row(row);
     };
-    const auto pixelAt = [&](const UInt32* inRow, int inColumn) {
-        const int column = ExtendOnAxis(inColumn, width, extend);
-        return inRow == nullptr || column < 0 ? 0 : inRow[column] | opaque;
-    };
     const auto [across, down] = FixedAxes(toPixels, inArea, inTarget);
     const Between row(down.At(inY - inTarget.top));
     const UInt32* top = rowAt(row.before);
-    const UInt32* bottom = rowAt(row.before + 1);
+    // A row of centres on a row of pixels mixes that row alone.
+    const UInt32* bottom = row.share == 0 ? top : rowAt(row.before + 1);
+    const auto pairAt = [&](int inColumn, UInt32* outTop, UInt32* outBottom) {
+        const auto pixelAt = [&](const UInt32* inRow, int inAt) {
+            return inRow == nullptr || inAt < 0 ? 0 : inRow[inAt] | opaque;
+        };
+        const bool isInside = inColumn >= 0 && inColumn + 1 < width;
+        const int first = isInside ? inColumn : ExtendOnAxis(inColumn, width, extend);
+        const int second = isInside ? inColumn + 1 : ExtendOnAxis(inColumn + 1, width, extend);
+        outTop[0] = pixelAt(top, first);
+        outTop[1] = pixelAt(top, second);
+        outBottom[0] = pixelAt(bottom, first);
+        outBottom[1] = pixelAt(bottom, second);
+    };
+    // Stretched pixels lie under many centres in a row: the pair of columns and their mix down the rows are kept.
+    int pairColumn = std::numeric_limits<int>::min();
+    UInt32 upper[2] = {}, lower[2] = {};
+    Blend left(0, 0, 0), right(0, 0, 0);
     Fixed place = across.At(inX - inTarget.left);
     for (UInt32& pixel : outPixels) {
         const Between column(place);
-        pixel = Mix(pixelAt(top, column.before), pixelAt(top, column.before + 1), pixelAt(bottom, column.before),
-            pixelAt(bottom, column.before + 1), column.share, row.share);
         place += across.scale;
+        if (column.before != pairColumn) {
+            pairColumn = column.before;
+            pairAt(column.before, upper, lower);
+            left = Blend(upper[0], lower[0], row.share);
+            right = Blend(upper[1], lower[1], row.share);
+        }
+        pixel = row.share == 0 ? Blend(upper[0], upper[1], column.share).Pixel() : Mix(left, right, column.share);
     }
 }
 
