@@ -27,8 +27,9 @@ RGBColor gWindowRGB = kDefaultHilite;
 struct DrawingRecord {
     RgnHandle region;
     bool ditherEven;
-    /// Whether every device was drawn on.
-    bool drew = true;
+    /// Whether a device was drawn on, and whether memory was too short to draw on one.
+    bool drew = false;
+    bool failed = false;
 };
 
 void SetUpHiliteColors()
@@ -49,12 +50,18 @@ void MyDrawingProc(SInt16 inDepth, SInt16, GDHandle, PxRefCon inRecord)
         PenMode(record->ditherEven ? notPatXor : patXor);
     }
     PaintRgn(record->region);
-    record->drew = record->drew && SkError() == noErr;
+    if (SkError() == noErr)
+        record->drew = true;
+    else
+        record->failed = true;
 }
 
-/// Answers whether the region was inverted: memory too short to draw leaves it as it was.
+/// Answers whether the region was inverted. Memory too short to draw may leave it as it was, or the device loop may
+/// not reach the drawing at all.
 bool InvertMyRegion(RgnHandle inRegion, bool inDitherEven)
 {
+    if (EmptyRgn(inRegion))
+        return true;
     PenState pen {};
     GetPenState(&pen);
     CGrafPtr port = nullptr;
@@ -66,7 +73,7 @@ bool InvertMyRegion(RgnHandle inRegion, bool inDitherEven)
     DeviceLoop(inRegion, MyDrawingProc, reinterpret_cast<PxRefCon>(&record), 0);
     HiliteColor(&saved);
     SetPenState(&pen);
-    return record.drew;
+    return record.drew && !record.failed;
 }
 
 CGrafPtr CurrentPort()

@@ -222,9 +222,9 @@ TEST_F(DragHiliteTest, AnUpdateRestoresWhatARedrawErasedAndHidingLeavesNoTrace)
     }
 }
 
-// Memory too short to make, cut or note the ring answers memFullErr and leaves the record as it was, never success with
-// nothing shown; whatever the record holds, the port's clip lets through.
-TEST_F(DragHiliteTest, AShowThatMemoryIsTooShortForAnswersMemFullErrAndRecordsOnlyWhatTheClipLetsThrough)
+// Memory too short to make, cut, note or draw the ring answers memFullErr and leaves the record as it was, never
+// success with nothing shown; whatever the record holds, the port's clip lets through, and hiding restores every pixel.
+TEST_F(DragHiliteTest, AShowThatMemoryIsTooShortForAnswersMemFullErrAndLeavesNoTrace)
 {
     FailingAllocations::LoadTheUnwinder();
     constexpr std::size_t kMostAllocations = 400;
@@ -232,6 +232,7 @@ TEST_F(DragHiliteTest, AShowThatMemoryIsTooShortForAnswersMemFullErrAndRecordsOn
     WhenTheDragEnters([&](DragRef inDrag) {
         HilitePort port;
         ClipRect(&kClip);
+        const auto before = port.Pixels();
         DragInfo* info = nullptr;
         ASSERT_TRUE(GetDragInfo(inDrag, &info));
         const auto frame = RegionOf(kFrame);
@@ -246,6 +247,7 @@ TEST_F(DragHiliteTest, AShowThatMemoryIsTooShortForAnswersMemFullErrAndRecordsOn
                 EXPECT_TRUE(EmptyRgn(outside));
                 EXPECT_EQ(EmptyRgn(info->onScreenHilite), status != noErr) << status;
                 EXPECT_EQ(HideDragHilite(inDrag), noErr);
+                EXPECT_EQ(port.Pixels(), before);
             },
             FailingAllocations::Failures::kOne);
     });
