@@ -497,6 +497,7 @@ typedef struct DataBrowserListViewHeaderDesc {
     SInt16 titleOffset;
     KyStringRef titleString;
     DataBrowserSortOrder initialOrder;
+    /// With kControlUseJustMask in its flags, its just aligns the title, the column's cells and their edit field.
     ControlFontStyleRec btnFontStyle;
     ControlButtonContentInfo btnContentInfo;
 } DataBrowserListViewHeaderDesc;
@@ -879,6 +880,9 @@ PLEXA_EXPORT OSStatus SetDataBrowserSelectionFlags(ControlRef inBrowser, DataBro
 PLEXA_EXPORT OSStatus GetDataBrowserSelectionFlags(ControlRef inBrowser, DataBrowserSelectionFlags* outFlags);
 
 // Editing in place.
+/// Opens the field over the cell; an open session ends first and hands its text to the client. Return and Enter
+/// open the selected row's first column whose flags hold kPropertyIsEditable; Return, Enter, Escape and a click
+/// elsewhere end the session and hand the text over, and the field keeps Tab and Shift-Tab to itself.
 PLEXA_EXPORT OSStatus SetDataBrowserEditItem(
     ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserPropertyID inProperty);
 PLEXA_EXPORT OSStatus GetDataBrowserEditItem(
@@ -979,6 +983,7 @@ PLEXA_EXPORT OSStatus AddDataBrowserListViewColumn(
 PLEXA_EXPORT OSStatus AutoSizeDataBrowserListViewColumns(ControlRef inBrowser);
 PLEXA_EXPORT OSStatus SetDataBrowserListViewHeaderBtnHeight(ControlRef inBrowser, UInt16 inHeight);
 PLEXA_EXPORT OSStatus GetDataBrowserListViewHeaderBtnHeight(ControlRef inBrowser, UInt16* outHeight);
+/// A plain background leaves the sort column's cells white, without the tint that marks them otherwise.
 PLEXA_EXPORT OSStatus SetDataBrowserListViewUsePlainBackground(ControlRef inBrowser, Boolean inUsePlainBackground);
 PLEXA_EXPORT OSStatus GetDataBrowserListViewUsePlainBackground(ControlRef inBrowser, Boolean* outUsePlainBackground);
 /// The disclosure column indents each level of open containers by the per-depth gap (kBrowserMetricPerDepthGap, 24
