@@ -109,7 +109,11 @@ protected:
         fDesk.Run();
     }
 
-    void TearDown() override { DisposeWindow(fWindow); }
+    void TearDown() override
+    {
+        if (fWindow != nullptr)
+            DisposeWindow(fWindow);
+    }
 
     ControlRef Field() const { return TBrowser::FromControl(fBrowser)->EditText(); }
 
@@ -232,6 +236,17 @@ TEST_P(InlineEditTest, EachKeyThatEndsTheSessionLeavesNoReport)
         EXPECT_EQ(Field(), nullptr) << key;
         reports.ExpectOnly({});
     }
+}
+
+TEST_P(InlineEditTest, ClosingTheWindowHandsTheTextToTheClientAndLeavesNoReport)
+{
+    ASSERT_EQ(SetDataBrowserEditItem(fBrowser, 1, kNameColumn), noErr);
+    Type("x");
+    const ReportLog reports;
+    DisposeWindow(fWindow);
+    fWindow = nullptr;
+    EXPECT_EQ(gStored, (std::vector<std::pair<DataBrowserItemID, std::string>> { { 1, "x" } }));
+    reports.ExpectOnly({});
 }
 
 TEST_P(InlineEditTest, ACellWithoutTextOpensOnAnEmptyString)

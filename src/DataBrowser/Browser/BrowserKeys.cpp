@@ -192,7 +192,9 @@ OSStatus TBrowser::EditText(KyStringRef& ioText, Rect& ioBounds, const FontCache
         SetControlVisibility(fTextEditRef, false, false);
         DisposeControl(fTextEditRef);
         fTextEditRef = nullptr;
-        SetKeyboardFocus(GetWindow(), fControl, kBrowserViewContentHitPart);
+        // A session that ends as its window is disposed of has no focus to give back.
+        if (IsValidWindowPtr(GetWindow()))
+            SetKeyboardFocus(GetWindow(), fControl, kBrowserViewContentHitPart);
         return noErr;
     }
     if (!PX_CHECK(fBrowserView != NULL))

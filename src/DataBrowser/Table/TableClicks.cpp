@@ -224,22 +224,25 @@ bool TTableView::CancelEditSession(bool inForceEditCellRedraw)
         StartEditSession(edited);
         return ended;
     }
-    if (Browser().CompositingEnabled()) {
-        RefreshCell(edited);
-    } else if (inForceEditCellRedraw) {
-        DrawCell(edited, kDFNoDrawFlags);
-    } else {
-        const Rect content = ContentBounds();
-        Rect cell {};
-        const Rect row = RowBounds(edited.row, content, GetScrollPosition());
-        const Rect column = ColBounds(edited.column, content, GetScrollPosition());
-        SectRect(&row, &column, &cell);
-        const SavedPort port(GetWindowPort(Browser().GetWindow()));
-        Rect portBounds {};
-        GetPortBounds(GetSkGlobalsThePort(), &portBounds);
-        SetOrigin(0, 0);
-        Browser().InvalidateRect(cell);
-        SetOrigin(portBounds.left, portBounds.top);
+    // A session that ends as its window is disposed of leaves nothing to draw.
+    if (IsValidWindowPtr(Browser().GetWindow())) {
+        if (Browser().CompositingEnabled()) {
+            RefreshCell(edited);
+        } else if (inForceEditCellRedraw) {
+            DrawCell(edited, kDFNoDrawFlags);
+        } else {
+            const Rect content = ContentBounds();
+            Rect cell {};
+            const Rect row = RowBounds(edited.row, content, GetScrollPosition());
+            const Rect column = ColBounds(edited.column, content, GetScrollPosition());
+            SectRect(&row, &column, &cell);
+            const SavedPort port(GetWindowPort(Browser().GetWindow()));
+            Rect portBounds {};
+            GetPortBounds(GetSkGlobalsThePort(), &portBounds);
+            SetOrigin(0, 0);
+            Browser().InvalidateRect(cell);
+            SetOrigin(portBounds.left, portBounds.top);
+        }
     }
     LastClickValid(false);
     return ended;
