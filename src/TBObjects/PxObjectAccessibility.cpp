@@ -5,6 +5,8 @@
 #include "Support/Report.h"
 #include "TBObjects/PxObjectInternal.h"
 
+#include <Plexa/Application.h>
+
 #include <new>
 
 namespace {
@@ -131,6 +133,10 @@ OSStatus AnswerIfAny(EventRef ioEvent, Reference inValue)
 
 OSStatus PxObject::HandleClassAccessible(EventRef ioEvent)
 {
+    // A request that a client posted passes the dispatcher on its way to the target that it names, where the
+    // dispatcher's default handler sends it: it is not the dispatcher's own.
+    if (fTarget == GetEventDispatcherTarget())
+        return eventNotHandledErr;
     AXUIElementRef element = nullptr;
     PX_TRY_AS(ReadParam(ioEvent, kEventParamAccessibleObject, element), "err == 0 ",
         "HandleClassAccessible_CantGetAccessibleObject");

@@ -3,6 +3,7 @@
 #include "Accessibility/AccessibilityServer.h"
 #include "Controls/Source/PxViewInternal.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 #include "ViewTest.h"
 
 #include <Plexa/Plexa.h>
@@ -147,6 +148,22 @@ TEST_F(ViewAccessibilityTest, TheFocusIsOnlyGivenAndAPressWaitsForItsQueue)
     EXPECT_TRUE(clicked.empty());
     EXPECT_EQ(data.PerformAccessibleActionSelf(0, KYSTR("AXPress"), kAXActionPress, true), noErr);
     EXPECT_EQ(clicked, std::vector<ControlPartCode> { kViewPartButton });
+}
+
+// A client's press of a check box waits for the loop, which carries it through the dispatcher to the box unreported.
+TEST_F(ViewAccessibilityTest, AClientsPressReachesTheBoxThroughTheLoopWithoutAReport)
+{
+    const Rect bounds { 20, 20, 40, 120 };
+    ControlRef box = nullptr;
+    ASSERT_EQ(CreateCheckBoxControl(fWindow, &bounds, KYSTR("Check"), kViewValueOff, true, &box), noErr);
+    fDesk.Run();
+
+    const ReportLog reports;
+    EXPECT_EQ(AXUIElementPerformAction(ElementOf(box), KYSTR("AXPress")), AXError { noErr });
+    EXPECT_EQ(GetControl32BitValue(box), kViewValueOff) << "the press waits for the loop";
+    fDesk.Run();
+    EXPECT_EQ(GetControl32BitValue(box), kViewValueOn);
+    reports.ExpectOnly({});
 }
 
 }
