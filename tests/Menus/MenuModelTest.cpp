@@ -1054,6 +1054,36 @@ TEST_F(MenuModelTest, EnablingDuringAModalStateLastsAsLongAsTheState)
     EXPECT_FALSE(MenuHasEnabledItems(menu));
 }
 
+// Changing the attributes of an item is refused, with a report, for a missing menu or an item outside the menu, even
+// when nothing would change; the refused change is not kept for an item that comes later under that number.
+TEST_F(MenuModelTest, AnItemsAttributesAreChangedOnlyForAnItemOfAMenu)
+{
+    const MenuRef menu = Make("One;Two");
+    MenuData* const data = GetMenuData(menu);
+    const struct {
+        MenuData* menu;
+        MenuItemIndex item;
+        MenuItemAttributes set;
+        OSStatus status;
+        const char* label;
+    } cases[] = {
+        { nullptr, 1, kMenuItemAttrHidden, menuInvalidErr, "exception_ChangeMenuItemAttributes_InvalidMenu" },
+        { data, 0, kMenuItemAttrHidden, paramErr, "exception_ChangeMenuItemAttributes_ItemOutOfRange" },
+        { data, 3, kMenuItemAttrHidden, paramErr, "exception_ChangeMenuItemAttributes_ItemOutOfRange" },
+        { data, 3, 0, paramErr, "exception_ChangeMenuItemAttributes_ItemOutOfRange" },
+    };
+    for (const auto& c : cases) {
+        const ReportLog log;
+        EXPECT_EQ(ChangeMenuItemSystemAttributes(c.menu, c.item, c.set, 0), c.status) << c.label << " " << c.item;
+        EXPECT_TRUE(log.HasLabel(c.label)) << c.item;
+        log.ExpectOnly(std::array { c.label });
+    }
+    AppendMenuItemTextWithKyString(menu, KYSTR("Three"), 0, 0, nullptr);
+    EXPECT_EQ(Attributes(menu, 3), 0u);
+    EXPECT_EQ(Attributes(menu, 1), 0u);
+    EXPECT_EQ(CountMenuItems(menu), 3);
+}
+
 // A key that has a glyph is shown as that glyph with no character; the classic meta codes are refused, escape only
 // where the application's switch refuses them all; any other key becomes the character and leaves the glyph alone.
 TEST_F(MenuModelTest, ACommandKeyBecomesAGlyphOrTheCharacterAndAMetaCodeIsRefused)

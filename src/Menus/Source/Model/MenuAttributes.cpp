@@ -77,6 +77,9 @@ MenuItemAttributes GetMenuItemSystemAttributes(
 OSStatus ChangeMenuItemSystemAttributes(MenuData* inMenu, MenuItemIndex inItem, MenuItemAttributes inSet,
     MenuItemAttributes inClear, OptionBits inUpdateOtherState)
 {
+    PX_REQUIRE(inMenu != nullptr, "exception_ChangeMenuItemAttributes_InvalidMenu", menuInvalidErr);
+    PX_REQUIRE(
+        inItem >= 1 && inItem <= inMenu->GetItemCount(), "exception_ChangeMenuItemAttributes_ItemOutOfRange", paramErr);
     if (inSet == 0 && inClear == 0)
         return noErr;
     PX_REQUIRE_AS(inSet != inClear, "( attributesToSet ^ attributesToClear ) != 0",
