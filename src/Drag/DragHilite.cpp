@@ -166,6 +166,26 @@ OSStatus InvertAndRecord(DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPo
     return noErr;
 }
 
+/// Before a scroll by (inDH, inDV), whose record has moved with it already: inverts back the pixels that the scroll
+/// would carry out of the highlight, and takes them out of the record. The new record is made aside first, so that
+/// memory too short for any step leaves the record as it was.
+OSStatus RestoreBeforeScroll(DragInfo& ioInfo, CGrafPtr inPort, SInt16 inDH, SInt16 inDV)
+{
+    const OwnedRegion leaving;
+    OwnedRegion kept;
+    PX_REQUIRE(leaving != nullptr && kept != nullptr, "DragPreScroll_CantMakeRegions", OSStatus { memFullErr });
+    PX_REQUIRE_AS(RegionCallsSucceed([&] { DiffRgn(ioInfo.onScreenHilite, ioInfo.idealHilite, leaving); }),
+        "diffRgn != NULL", "DragPreScroll_CantMakeRegions", OSStatus { memFullErr });
+    PX_PROPAGATE(ClipToPort(leaving, inPort));
+    PX_REQUIRE_AS(RegionCallsSucceed([&] { DiffRgn(ioInfo.onScreenHilite, leaving, kept); },
+                      [&] { OffsetRgn(leaving, SInt16(-inDH), SInt16(-inDV)); }),
+        "onScreenRgn != NULL", "DragPreScroll_CantRecord", OSStatus { memFullErr });
+    PX_REQUIRE(InvertMyRegion(leaving, Phase(ioInfo)), "DragPreScroll_CantDraw", OSStatus { memFullErr });
+    const RgnHandle record = kept.Leak();
+    kept.Reset(std::exchange(ioInfo.onScreenHilite, record));
+    return noErr;
+}
+
 /// Runs a step of a highlight that is shown, with a work region, in the current port with the regions brought in line;
 /// then flushes the port. Without a highlight nothing is done.
 template<typename Step>
@@ -231,22 +251,29 @@ PX_CATCH(memFullErr)
 
 OSStatus DragPreScroll(DragRef inDrag, SInt16 inDH, SInt16 inDV)
 try {
-    return WhileHiliting(
-        inDrag, "DragPreScroll_NotTracked", [&](DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort) -> OSStatus {
-            OffsetRgn(ioInfo.onScreenHilite, inDH, inDV);
-            DiffRgn(ioInfo.onScreenHilite, ioInfo.idealHilite, ioDifference);
-            // The scroll comes whatever this answers: the record and the phase follow it even where nothing could
-            // be restored before it.
-            const OSStatus cut = ClipToPort(ioDifference, inPort);
-            if (cut == noErr) {
-                DiffRgn(ioInfo.onScreenHilite, ioDifference, ioInfo.onScreenHilite);
-                OffsetRgn(ioDifference, SInt16(-inDH), SInt16(-inDV));
-                InvertMyRegion(ioDifference, Phase(ioInfo));
-            }
-            if (((inDH & 1) != 0) != ((inDV & 1) != 0))
-                ioInfo.flags ^= kDragInfoPatternPhase;
-            return cut;
-        });
+    DragInfo* info = nullptr;
+    PX_PROPAGATE(TrackedInfo(inDrag, "DragPreScroll_NotTracked", &info));
+    if (!IsHiliting(*info))
+        return noErr;
+    const CGrafPtr port = CurrentPort();
+    SynchPattern(*info, port);
+    // The scroll comes whatever this answers: the record and the phase follow it, also where memory is too short to
+    // restore anything before it. A record that cannot follow takes the highlight off the screen instead, for the step
+    // after the scroll to show again.
+    OSStatus status = noErr;
+    OffsetRgn(info->onScreenHilite, inDH, inDV);
+    if (SkError() == noErr) {
+        status = RestoreBeforeScroll(*info, port, inDH, inDV);
+    } else {
+        PX_REPORT("onScreenRgn != NULL", "DragPreScroll_CantMoveRecord", memFullErr);
+        if (InvertMyRegion(info->onScreenHilite, Phase(*info)))
+            SetEmptyRgn(info->onScreenHilite);
+        status = memFullErr;
+    }
+    if (((inDH & 1) != 0) != ((inDV & 1) != 0))
+        info->flags ^= kDragInfoPatternPhase;
+    FlushIfBuffered(port);
+    return status;
 }
 PX_CATCH(memFullErr)
 

@@ -253,6 +253,35 @@ TEST_F(DragHiliteTest, AShowThatMemoryIsTooShortForAnswersMemFullErrAndLeavesNoT
     });
 }
 
+// A scroll that memory is too short to prepare for still leaves no trace: the record follows the bits that the scroll
+// moves, and keeps what could not be restored before they moved, so that after the scroll and the hide the port is as
+// blank as before.
+TEST_F(DragHiliteTest, AScrollThatMemoryIsTooShortToPrepareForLeavesNoTrace)
+{
+    FailingAllocations::LoadTheUnwinder();
+    constexpr std::size_t kMostAllocations = 400;
+    constexpr SInt16 kScroll = 5;
+    WhenTheDragEnters([&](DragRef inDrag) {
+        HilitePort port;
+        const auto before = port.Pixels();
+        const auto frame = RegionOf(kFrame);
+        SweepFailingAllocations(
+            "a scroll", kMostAllocations,
+            [&](FailingRun& ioRun) {
+                ASSERT_EQ(ShowDragHilite(inDrag, frame, true), noErr);
+                const OSStatus status = ioRun.During([&] { return DragPreScroll(inDrag, kScroll, 0); });
+                SCOPED_TRACE(testing::Message() << ioRun.Allowed() << " allowed, " << status);
+                ScrollRect(&HilitePort::kBounds, kScroll, 0, nullptr);
+                EXPECT_EQ(DragPostScroll(inDrag), noErr);
+                EXPECT_EQ(HideDragHilite(inDrag), noErr);
+                EXPECT_EQ(port.Pixels(), before);
+                // Each run starts from a blank port, whatever the last one left.
+                EraseRect(&HilitePort::kBounds);
+            },
+            FailingAllocations::Failures::kOne);
+    });
+}
+
 TEST_F(DragHiliteTest, ADragWithoutARecordCanBeHighlighted)
 {
     ASSERT_EQ(InstallTrackingHandler(Hilite, fRight, nullptr), noErr);
