@@ -353,7 +353,9 @@ TEST_F(TextObjectAccessibilityTest, BoundsOfTextFarDownAreNotPinnedToShortCoordi
     const DwRect first = boundsOfLine(0);
     const DwRect last = boundsOfLine(kLines - 1);
     ASSERT_GT(first.size.height, 0);
-    EXPECT_GT(last.origin.y, INT16_MAX);
+    // The object shows wherever its text was scrolled to; the lines stand apart by their heights all the same.
+    EXPECT_GT(last.origin.y - first.origin.y, INT16_MAX);
+    EXPECT_EQ(last.origin.y - first.origin.y, (kLines - 1) * first.size.height);
     EXPECT_EQ(last.size.height, first.size.height);
     EXPECT_EQ(last.size.width, first.size.width);
 }
@@ -395,6 +397,48 @@ TEST_F(TextObjectAccessibilityTest, ACompositingObjectsBoundsAreInTheScreenCoord
     EXPECT_EQ(bounds.origin.x, local.h + kClientShiftH);
     EXPECT_GT(bounds.size.width, 0);
     RUVRegisterMouseLocationProc(fObject, nullptr, 0);
+}
+
+TEST_F(TextObjectAccessibilityTest, BoundsOfARangeLieWhereItsTextIsInAFrameAwayFromTheCorner)
+{
+    const struct {
+        PxRect frame;
+        SInt32 scrolled;
+    } cases[] = { { { { 0, 0 }, { kWidth, kHeight } }, 0 }, { { { 30, 40 }, { 300, 200 } }, 0 },
+        { { { 30, 40 }, { 300, 60 } }, 1 } };
+    for (const auto& [frame, scrolled] : cases) {
+        SCOPED_TRACE(scrolled != 0 ? "scrolled" : "not scrolled");
+        KyRelease(fElement);
+        MakeObject(frame);
+        ASSERT_EQ(RUVGetAccessibilityPxObject(fObject, &fAdapter), noErr);
+        fElement = AXUIElementCreateWithPxObjectAndIdentifier(fAdapter, 0);
+        ASSERT_EQ(Set(u"alpha beta\rgamma delta\rone\rtwo\rthree\rfour\rfive\rsix"), noErr);
+        RUVShowOffset(fObject, 0);
+        SInt32 lines = scrolled;
+        SInt32 across = 0;
+        ASSERT_EQ(RUVScroll(fObject, kRUVScrollByLines, kRUVScrollByPixels, &lines, &across), noErr);
+        ASSERT_EQ(lines != 0, scrolled != 0);
+        RUVRegisterMouseLocationProc(
+            fObject,
+            [](Boolean inGlobalToLocal, Point inPoint, PxRefCon inObject) {
+                RUVSetMouseLocation(reinterpret_cast<RUVObject>(inObject), ShiftedForClient(inGlobalToLocal, inPoint));
+            },
+            reinterpret_cast<PxRefCon>(fObject));
+        constexpr RUVOffset kDelta = 17;
+        Point local {};
+        ASSERT_EQ(RUVOffsetToPoint(fObject, kDelta, &local), noErr);
+        KyTypeRef range = NewRange(kDelta, 5);
+        KyTypeRef value = nullptr;
+        ASSERT_EQ(Get(KYSTR("AXBoundsForRange"), &value, range), noErr);
+        KyRelease(range);
+        DwRect bounds {};
+        ASSERT_TRUE(AXValueGetValue(static_cast<AXValueRef>(value), kAXValueDwRectType, &bounds));
+        KyRelease(value);
+        EXPECT_EQ(bounds.origin.x, local.h + kClientShiftH) << "frame at " << frame.origin.x;
+        EXPECT_LE(bounds.origin.y, local.v + kClientShiftV) << "frame at " << frame.origin.x;
+        EXPECT_GE(bounds.origin.y + bounds.size.height, local.v + kClientShiftV) << "frame at " << frame.origin.x;
+        RUVRegisterMouseLocationProc(fObject, nullptr, 0);
+    }
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "Dozazirudu/Document/ObjectAccessibility.h"
 
 #include "Accessibility/AccessibilityInternal.h"
+#include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Document/ObjectAttributeEvents.h"
 #include "Dozazirudu/Engine/Formatter.h"
@@ -106,16 +107,21 @@ bool ReadNumber(KyTypeRef inValue, SInt32* outValue)
         && KyNumberGetValue(reinterpret_cast<KyNumberRef>(inValue), kKyNumberSInt32Type, outValue);
 }
 
-/// The rectangle of a range's characters in global coordinates. The conversion only moves the rectangle, so it is
-/// found from the origin and applied to the whole rectangle: its corners may lie beyond a short coordinate.
+/// The rectangle of a range's characters in global coordinates. The range is measured in the text's own space, from
+/// the frames' corner and before scrolling: it is moved to where the text is drawn first. The conversions only move
+/// the rectangle, so they are found from its corner and applied to the whole of it: its corners may lie beyond a
+/// short coordinate.
 DwRect RangeBounds(CDozazirudu* inEngine, RUVOffset inStart, RUVOffset inEnd)
 {
     TLongRect longRect {};
     inEngine->GetSelectionHandler()->CalcRangeRect(
         TCharOffsetRange(static_cast<SInt32>(inStart), static_cast<SInt32>(inEnd)), &longRect, true);
+    TLongPoint corner { longRect.top, longRect.left };
+    if (const CDozaziruduDisplay* display = inEngine->GetDisplayHandler(); display != nullptr)
+        corner = display->GetFramesHandler()->LongAbsToDraw(corner);
     Point origin {};
     ConvertEnginePoint(inEngine, &origin, false);
-    return DwRectMake(float(SInt64 { longRect.left } + origin.h), float(SInt64 { longRect.top } + origin.v),
+    return DwRectMake(float(SInt64 { corner.h } + origin.h), float(SInt64 { corner.v } + origin.v),
         float(SInt64 { longRect.right } - longRect.left), float(SInt64 { longRect.bottom } - longRect.top));
 }
 
