@@ -1182,20 +1182,29 @@ TEST_F(DataFixture, AnImageAtEitherEndOfARightToLeftLineIsDrawnInItsPlaceInAFram
     data.sValue = static_cast<SInt16>(kRUVRightToLeft);
     ASSERT_EQ(RUVSetRUVObjectControls(object, false, 1, &tag, &data), noErr);
     const std::u16string_view text = u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD";
+    const auto end = static_cast<RUVOffset>(text.size());
+    // Selected, the image is drawn again over the highlight, which must put it in the same place.
     const struct {
         const char* name;
         RUVOffset at;
-    } cases[] = { { "at the start", 0 }, { "at the end", static_cast<RUVOffset>(text.size()) } };
+        bool selected;
+    } cases[] = { { "at the start", 0, false }, { "at the end", end, false }, { "selected at the start", 0, true },
+        { "selected at the end", end, true }, { "selected between words", 4, true } };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         ASSERT_EQ(RUVSetData(object, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
         ASSERT_EQ(RUVSetData(object, 'PNGf', kRedPNG, sizeof kRedPNG, test.at, test.at), noErr);
+        RUVFocus(object, test.selected);
+        if (test.selected)
+            RUVSetSelection(object, test.at, test.at + 1);
         Point before {};
         Point after {};
         ASSERT_EQ(RUVOffsetToPoint(object, test.at, &before), noErr);
         ASSERT_EQ(RUVOffsetToPoint(object, test.at + 1, &after), noErr);
         const int placeLeft = std::min(before.h, after.h), placeRight = std::max(before.h, after.h);
-        EXPECT_EQ(placeRight == kFrameRight, test.at == 0) << "the first character stands at the frame's right";
+        if (test.at == 0 || test.at == end) {
+            EXPECT_EQ(placeRight == kFrameRight, test.at == 0) << "the first character stands at the frame's right";
+        }
         Bitmap bitmap(kWidth, kHeight);
         DwContextTranslateCTM(bitmap, 0, kHeight);
         DwContextScaleCTM(bitmap, 1, -1);
