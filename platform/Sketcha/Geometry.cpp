@@ -132,7 +132,8 @@ try {
     const int64_t half = kFixedUnit / 2;
     const int64_t rounded = inValue < 0 ? -((-static_cast<int64_t>(inValue) + half) / kFixedUnit)
                                         : (static_cast<int64_t>(inValue) + half) / kFixedUnit;
-    return static_cast<SInt16>(rounded);
+    // The greatest 16.16 values round to one more than a 16-bit number holds: they stop at its limit.
+    return static_cast<SInt16>(std::min<int64_t>(rounded, INT16_MAX));
 }
 PX_CATCH(SInt16 {})
 

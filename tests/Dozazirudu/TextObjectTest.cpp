@@ -276,6 +276,33 @@ TEST_F(TextObjectFixture, TextAfterAControlCharacterHasItsCaretAndItsHitsWhereIt
     }
 }
 
+TEST_F(TextObjectFixture, CaretsOfALineWiderThanAPositionHoldsStopAtTheLimit)
+{
+    const RUVControlTag tag = kRUVWordWrapStateTag;
+    RUVControlData data {};
+    data.uValue = kRUVNoAutoWrap;
+    ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
+    constexpr size_t kLength = 6000;
+    ASSERT_EQ(Set(std::u16string(kLength, u'm')), noErr);
+    const auto caret = [&](size_t inOffset) {
+        Point point {};
+        PxPoint exact {};
+        EXPECT_EQ(RUVOffsetToPoint(fObject, static_cast<RUVOffset>(inOffset), &point), noErr);
+        EXPECT_EQ(RUVOffsetToPxPoint(fObject, static_cast<RUVOffset>(inOffset), &exact), noErr);
+        EXPECT_EQ(exact.x, point.h) << inOffset;
+        return SInt32 { point.h };
+    };
+    // The view shows the caret at the end of the text, so the line's start may lie to its left.
+    const SInt32 start = caret(0);
+    SInt32 previous = start;
+    for (size_t offset = 50; offset <= kLength; offset += 50) {
+        const SInt32 at = caret(offset);
+        EXPECT_GE(at, previous) << offset;
+        previous = at;
+    }
+    EXPECT_EQ(previous - start, 32767) << "the end of the line lies past what a position holds";
+}
+
 TEST_F(TextObjectFixture, AnEditAsksACompositingClientToRedrawOnlyTheChangedLine)
 {
     ASSERT_EQ(Set(u"first line\rsecond line\rthird line"), noErr);

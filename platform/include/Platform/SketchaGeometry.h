@@ -36,7 +36,7 @@ PLEXA_EXPORT Fixed FixRatio(SInt16 inNumerator, SInt16 inDenominator);
 PLEXA_EXPORT Fixed FixMul(Fixed inFirst, Fixed inSecond);
 /// The quotient of two 16.16 values; the greatest value of the dividend's sign for a divisor of 0.
 PLEXA_EXPORT Fixed FixDiv(Fixed inDividend, Fixed inDivisor);
-/// The nearest whole number, halves away from zero.
+/// The nearest whole number, halves away from zero; 32767 for the values above it.
 PLEXA_EXPORT SInt16 FixRound(Fixed inValue);
 /// The angle, 1 to 180 degrees clockwise from up, of a line whose slope is dh/dv.
 PLEXA_EXPORT SInt16 AngleFromSlope(Fixed inSlope);
