@@ -408,6 +408,45 @@ TEST_F(ControlsFixture, NobodysRightsRefuseTheTagsThatNeedThemButNotTheRightsThe
     EXPECT_EQ(SetOne(kRUVDontCareTag, 0), noErr);
 }
 
+TEST_F(ControlsFixture, AnExplicitDirectionHoldsOverTheFirstStrongLetterOfTheText)
+{
+    const struct {
+        std::u16string_view text;
+        SInt32 direction;
+        bool beforeText;
+    } cases[] = {
+        { u"\u05D0\u05D1 abc", kRUVLeftToRight, false },
+        { u"\u05D0\u05D1 abc", kRUVLeftToRight, true },
+        { u"ab \u05D0\u05D1", kRUVRightToLeft, false },
+        { u"ab \u05D0\u05D1", kRUVRightToLeft, true },
+    };
+    for (const auto& c : cases) {
+        Made made;
+        ASSERT_EQ(Create(kRUVDoCompositingMask, &made), noErr);
+        const RUVControlTag tag = kRUVLineDirectionTag;
+        RUVControlData data {};
+        data.sValue = c.direction;
+        const auto setText = [&] {
+            ASSERT_EQ(RUVSetData(made.object, 'utxt', c.text.data(), c.text.size() * sizeof(char16_t), 0, kRUVEndOffset),
+                noErr);
+        };
+        if (!c.beforeText)
+            setText();
+        ASSERT_EQ(RUVSetRUVObjectControls(made.object, false, 1, &tag, &data), noErr);
+        if (c.beforeText)
+            setText();
+        Point first {};
+        Point third {};
+        ASSERT_EQ(RUVOffsetToPoint(made.object, 0, &first), noErr);
+        ASSERT_EQ(RUVOffsetToPoint(made.object, 3, &third), noErr);
+        // The word after the space follows the first one in the line's direction, whichever way its letters read.
+        if (c.direction == kRUVLeftToRight)
+            EXPECT_GT(third.h, first.h) << "left to right, set " << (c.beforeText ? "before" : "after") << " the text";
+        else
+            EXPECT_LT(third.h, first.h) << "right to left, set " << (c.beforeText ? "before" : "after") << " the text";
+    }
+}
+
 TEST_F(ControlsFixture, AClearAllAloneAsksForNoRightsWhileEachPairBesideItAsksForTheClients)
 {
     ASSERT_EQ(SetOne(kRUVSingleLevelUndoTag, 1), noErr);

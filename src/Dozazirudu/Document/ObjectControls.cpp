@@ -137,6 +137,17 @@ CAttrObject* RulerAtStart(CDozazirudu* inEngine)
     return rulers != nullptr ? rulers->OffsetToObject(TCharOffset(0, false)) : nullptr;
 }
 
+/// The base direction given to the paragraph at the start of the text; not set where it was given none.
+SInt8 RulerDirectionAtStart(CDozazirudu* inEngine)
+{
+    CAttrObject* ruler = RulerAtStart(inEngine);
+    if (ruler == nullptr)
+        return kDirectionNotSet;
+    TAttrValueBuffer value {};
+    ruler->AttributeToBuffer(kAttrBaseDirection, value.data());
+    return static_cast<SInt8>(value[0]);
+}
+
 SInt32 GetJustification(OpaqueRUVObject* inObject)
 {
     PX_REQUIRE_AS(inObject != nullptr, "iRUVObject != NULL", "BadParameterError", SInt32 { GetDefaultLineDirection() });
@@ -169,7 +180,11 @@ void SetLineDirection(OpaqueRUVObject* inObject, SInt32 inLineDirection)
         direction = kDirectionRightToLeft;
     else if (inLineDirection == kDefaultValue)
         direction = kDefaultDirection;
-    if (inObject->fDozazirudu->GetDirection() != direction)
+    CDozazirudu* engine = inObject->fDozazirudu;
+    // The engine's direction is the one resolved for display: paragraphs given none follow their first strong
+    // letter, so a direction that is asked for is given to them even where it is the engine's already.
+    const bool given = direction == kDefaultDirection || RulerDirectionAtStart(engine) == direction;
+    if (engine->GetDirection() != direction || !given)
         inObject->SetDirection(direction);
     inObject->ShowSelection(true, true);
 }
