@@ -427,7 +427,8 @@ TEST_F(ControlsFixture, AnExplicitDirectionHoldsOverTheFirstStrongLetterOfTheTex
         RUVControlData data {};
         data.sValue = c.direction;
         const auto setText = [&] {
-            ASSERT_EQ(RUVSetData(made.object, 'utxt', c.text.data(), c.text.size() * sizeof(char16_t), 0, kRUVEndOffset),
+            ASSERT_EQ(
+                RUVSetData(made.object, 'utxt', c.text.data(), c.text.size() * sizeof(char16_t), 0, kRUVEndOffset),
                 noErr);
         };
         if (!c.beforeText)
@@ -444,6 +445,48 @@ TEST_F(ControlsFixture, AnExplicitDirectionHoldsOverTheFirstStrongLetterOfTheTex
             EXPECT_GT(third.h, first.h) << "left to right, set " << (c.beforeText ? "before" : "after") << " the text";
         else
             EXPECT_LT(third.h, first.h) << "right to left, set " << (c.beforeText ? "before" : "after") << " the text";
+    }
+}
+
+TEST_F(ControlsFixture, ADirectionSetAfterAJustificationKeepsIt)
+{
+    const std::u16string_view text = u"abc";
+    ASSERT_EQ(RUVSetData(fMade.object, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    // Left alone, the justification follows the direction.
+    ASSERT_EQ(SetOne(kRUVLineDirectionTag, kRUVRightToLeft), noErr);
+    EXPECT_EQ(GetOne(kRUVJustificationTag), kRUVFlushRight);
+    ASSERT_EQ(SetOne(kRUVLineDirectionTag, kRUVLeftToRight), noErr);
+    EXPECT_EQ(GetOne(kRUVJustificationTag), kRUVFlushLeft);
+
+    const auto caretAtStart = [&] {
+        Point point {};
+        EXPECT_EQ(RUVOffsetToPoint(fMade.object, 0, &point), noErr);
+        return point.h;
+    };
+    for (const SInt32 justification : { kRUVFlushLeft, kRUVFlushRight, kRUVCenter, kRUVFullJust }) {
+        for (const SInt32 direction : { kRUVRightToLeft, kRUVLeftToRight }) {
+            for (const bool oneCall : { true, false }) {
+                ASSERT_EQ(
+                    SetOne(kRUVLineDirectionTag, direction == kRUVLeftToRight ? kRUVRightToLeft : kRUVLeftToRight),
+                    noErr);
+                ASSERT_EQ(SetOne(kRUVJustificationTag, justification), noErr);
+                const SInt16 placed = caretAtStart();
+                if (oneCall) {
+                    ASSERT_EQ(SetPair(kRUVJustificationTag, justification, kRUVLineDirectionTag, direction), noErr);
+                } else {
+                    ASSERT_EQ(SetOne(kRUVJustificationTag, justification), noErr);
+                    ASSERT_EQ(SetOne(kRUVLineDirectionTag, direction), noErr);
+                }
+                EXPECT_EQ(GetOne(kRUVJustificationTag), justification)
+                    << "justification " << justification << ", direction " << direction
+                    << (oneCall ? ", one call" : "");
+                // The last line of a fully justified paragraph goes to its direction's side; the others stay.
+                if (justification != kRUVFullJust) {
+                    EXPECT_EQ(caretAtStart(), placed) << "justification " << justification << ", direction "
+                                                      << direction << (oneCall ? ", one call" : "");
+                }
+            }
+        }
     }
 }
 

@@ -525,6 +525,8 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     Boolean fUseInline = false;
     Boolean fWrapAroundViewRect = false;
     Boolean fIsEchoOn = false;
+    /// The justification that the client last gave the text, which a change of direction leaves as it is.
+    SInt8 fChosenJustification = kRUVFlushDefault;
     Boolean fROZOObjectIsTSM = false;
     Boolean fHasAppearance = false;
     Boolean fScrollBarActiveState = false;

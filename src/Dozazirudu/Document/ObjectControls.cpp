@@ -169,6 +169,7 @@ OSStatus SetJustification(OpaqueRUVObject* inObject, SInt32 inJustification)
         PX_TRY_AS(inObject->NewCommand(kWholeTextRulerAction, &modifier, nullptr, nullptr), "status == 0 ",
             "setJustification_setJustification");
     }
+    inObject->fChosenJustification = justification;
     inObject->ShowSelection(true, true);
     return noErr;
 }
@@ -184,8 +185,14 @@ void SetLineDirection(OpaqueRUVObject* inObject, SInt32 inLineDirection)
     // The engine's direction is the one resolved for display: paragraphs given none follow their first strong
     // letter, so a direction that is asked for is given to them even where it is the engine's already.
     const bool given = direction == kDefaultDirection || RulerDirectionAtStart(engine) == direction;
-    if (engine->GetDirection() != direction || !given)
+    if (engine->GetDirection() != direction || !given) {
+        // A new direction gives the paragraphs its default format; a justification that the client chose stays.
         inObject->SetDirection(direction);
+        const SInt8 chosen = inObject->fChosenJustification;
+        // The justification reports its own failure.
+        if (chosen != kRUVFlushDefault && GetJustification(inObject) != chosen)
+            SetJustification(inObject, chosen);
+    }
     inObject->ShowSelection(true, true);
 }
 
