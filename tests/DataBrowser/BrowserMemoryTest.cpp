@@ -2,7 +2,9 @@
 // failure and leaves the browser as it was.
 #include "Foundation/FailingAllocations.h"
 #include "Foundation/OneFailureRoad.h"
+#include "Support/Desk.h"
 
+#include <Platform/Clock.h>
 #include <Plexa/Plexa.h>
 
 #include <gtest/gtest.h>
@@ -481,4 +483,138 @@ TEST(BrowserMemoryTest, AFocusThatMemoryRunsOutForLeavesTheBrowserAsTheWindowHas
         EXPECT_EQ(status == noErr, focus == browser) << "answered " << status << ", with " << ioRun.Allowed();
         DisposeWindow(window);
     });
+}
+
+namespace {
+
+constexpr DataBrowserPropertyID kNameColumn = 'name';
+int gEditsStarted = 0;
+/// The failures that begin when the browser, with its wait over, asks whether the cell may be edited.
+FailingAllocationsFrom* gFailingFromTheEdit = nullptr;
+
+OSStatus AnswerName(
+    ControlRef, DataBrowserItemID, DataBrowserPropertyID inProperty, DataBrowserItemDataRef ioData, Boolean inSet)
+{
+    if (inSet)
+        return errDataBrowserPropertyNotSupported;
+    if (inProperty == kItemIsEditableProperty) {
+        if (gFailingFromTheEdit != nullptr)
+            gFailingFromTheEdit->Begin();
+        return SetDataBrowserItemDataBooleanValue(ioData, true);
+    }
+    if (inProperty == kNameColumn)
+        return SetDataBrowserItemDataText(ioData, KYSTR("kiwi"));
+    return errDataBrowserPropertyNotSupported;
+}
+
+/// The editor is open once the client is told: what follows is drawing it.
+void CountEditsStarted(ControlRef, DataBrowserItemID, DataBrowserItemNotification inMessage, void*)
+{
+    if (inMessage != kEditStartedNotification)
+        return;
+    ++gEditsStarted;
+    if (gFailingFromTheEdit != nullptr)
+        gFailingFromTheEdit->End();
+}
+
+/// A list of one item with an editable name, in a window on the screen.
+ControlRef NewEditableList(WindowRef* outWindow)
+{
+    EXPECT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute | kWindowStandardHandlerAttribute,
+                  &kWindowBounds, outWindow),
+        noErr);
+    ShowWindow(*outWindow);
+    ControlRef browser = nullptr;
+    EXPECT_EQ(CreateDataBrowserControl(*outWindow, &kBrowserBounds, kDataBrowserListView, &browser), noErr);
+    DataBrowserCallbacks callbacks {};
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemDataCallback = &AnswerName;
+    callbacks.u.v1.itemNotificationCallback = &CountEditsStarted;
+    EXPECT_EQ(SetDataBrowserCallbacks(browser, &callbacks), noErr);
+    DataBrowserListViewColumnDesc column {};
+    column.propertyDesc = { kNameColumn, kDataBrowserTextType, kPropertyIsEditable };
+    column.headerBtnDesc.minimumWidth = 60;
+    column.headerBtnDesc.maximumWidth = 200;
+    EXPECT_EQ(AddDataBrowserListViewColumn(browser, &column, 0), noErr);
+    EXPECT_EQ(AddDataBrowserItems(browser, kDataBrowserRootContainer, 1, nullptr, 0), noErr);
+    return browser;
+}
+
+std::string EditedText(ControlRef inBrowser)
+{
+    const auto text = KyStringCreateMutable(nullptr, 0);
+    std::string edited = std::to_string(GetDataBrowserEditText(inBrowser, text)) + " ";
+    char bytes[32] = "";
+    KyStringGetCString(text, bytes, sizeof bytes, kKyStringEncodingASCII);
+    KyRelease(text);
+    return edited + bytes;
+}
+
+} // namespace
+
+// The editor that the wait after a click on a selected cell opens comes whole, with the field in the focus and the
+// client told, or not at all: then the browser keeps the focus and has no field, and the next wait opens it.
+TEST(BrowserMemoryTest, AnAutomaticEditThatMemoryRunsOutForOpensWholeOrNotAtAll)
+{
+    constexpr DataBrowserItemID kItem = 1;
+    constexpr Point kOnTheName { kWindowBounds.top + kBrowserBounds.top + 30,
+        kWindowBounds.left + kBrowserBounds.left + 20 };
+    constexpr std::size_t kMostAllowedForTheEditor = 100000;
+    constexpr std::size_t kSparseness = 128;
+    const EventTimeout pastTheWait = static_cast<double>(GetDblTime()) / kTicksPerSecond + 0.5;
+    Desk desk;
+    FailingAllocations::LoadTheUnwinder();
+    WindowRef window = nullptr;
+    const ControlRef browser = NewEditableList(&window);
+    ASSERT_EQ(SetDataBrowserSelectedItems(browser, 1, &kItem, kDataBrowserItemsAssign), noErr);
+    // One allocation fails in each run, at every count of the first ones and ever more sparsely after them: the
+    // road runs through the field's text and drawing, thousands of allocations long.
+    bool refused = true;
+    for (std::size_t allowed = 0; allowed < kMostAllowedForTheEditor && refused; allowed += 1 + allowed / kSparseness) {
+        desk.Click(kOnTheName).Run();
+        DataBrowserItemID edited = kItem;
+        DataBrowserPropertyID property = 0;
+        ASSERT_EQ(GetDataBrowserEditItem(browser, &edited, &property), noErr);
+        ASSERT_EQ(edited, kDataBrowserNoItem) << "the editor waits for the double-click time";
+        ControlRef focus = nullptr;
+        GetKeyboardFocus(window, &focus);
+        ASSERT_EQ(focus, browser);
+        UInt16 fields = 0;
+        CountSubControls(browser, &fields);
+        gEditsStarted = 0;
+
+        FailingAllocationsFrom failing(allowed);
+        gFailingFromTheEdit = &failing;
+        RunCurrentEventLoop(pastTheWait);
+        failing.End();
+        gFailingFromTheEdit = nullptr;
+        ASSERT_TRUE(failing.Begun()) << "the wait ended in the editor's road, with " << allowed;
+        refused = failing.Refused();
+
+        EXPECT_EQ(GetDataBrowserEditItem(browser, &edited, &property), noErr);
+        GetKeyboardFocus(window, &focus);
+        UInt16 fieldsNow = 0;
+        CountSubControls(browser, &fieldsNow);
+        if (edited == kItem) {
+            EXPECT_EQ(property, kNameColumn) << allowed;
+            EXPECT_NE(focus, browser) << "the field has the focus, with " << allowed;
+            ControlRef parent = nullptr;
+            GetSuperControl(focus, &parent);
+            EXPECT_EQ(parent, browser) << allowed;
+            EXPECT_TRUE(IsControlVisible(focus)) << allowed;
+            EXPECT_EQ(EditedText(browser), "0 kiwi") << allowed;
+            EXPECT_EQ(gEditsStarted, 1) << allowed;
+            EXPECT_EQ(SetDataBrowserEditItem(browser, kDataBrowserNoItem, kDataBrowserNoProperty), noErr);
+        } else {
+            EXPECT_EQ(edited, kDataBrowserNoItem) << allowed;
+            EXPECT_EQ(focus, browser) << allowed;
+            EXPECT_EQ(fieldsNow, fields) << "no field is left behind, with " << allowed;
+            EXPECT_EQ(gEditsStarted, 0) << allowed;
+        }
+        EXPECT_TRUE(refused || edited == kItem) << "with memory enough the editor opens";
+        GetKeyboardFocus(window, &focus);
+        ASSERT_EQ(focus, browser) << "the editor, when it closes, gives the browser the focus back";
+    }
+    EXPECT_FALSE(refused) << "an automatic edit needs more than " << kMostAllowedForTheEditor << " allocations";
+    DisposeWindow(window);
 }

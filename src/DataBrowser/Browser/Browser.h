@@ -383,7 +383,10 @@ private:
     OSStatus ReadArchive(PxArchiveRef inArchive);
     OSStatus ReadListArchive(ArchiveReader& ioReader);
     OSStatus EncodeColumns(ArchiveWriter& ioWriter) const;
-    void CreateEditText();
+    /// Makes the edit field of a session, hidden, or answers why not and leaves none.
+    OSStatus CreateEditText();
+    /// Hides the edit field and disposes of it; the session, if one was open, is over.
+    void DisposeEditText();
     OSStatus SetDataSelf(OSType inTag, Size inSize, char* inBuffer, OSStatus inViewStatus);
     OSStatus GetDataSelf(
         OSType inTag, Size inSize, char* outBuffer, SInt32* outActualSize, OSStatus inViewStatus) const;

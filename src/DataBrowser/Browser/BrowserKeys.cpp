@@ -7,6 +7,7 @@
 #include "DataBrowser/View/BrowserView.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/KyString.h>
 #include <Plexa/InputState.h>
@@ -18,6 +19,7 @@
 #include <Plexa/Windows.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -111,26 +113,41 @@ void TBrowser::EditTextValidation(ControlRef inControl)
         browser->fValidationProc(browser->fControl);
 }
 
-void TBrowser::CreateEditText()
+OSStatus TBrowser::CreateEditText()
 {
     PX_CHECK(EditText() == NULL);
     const Rect none {};
     Str255 empty {};
-    CreateShrinkToFitEditControl(GetWindow(), &none, empty, &fFontStyleRec, &fTextEditRef);
-    if (fTextEditRef == nullptr)
-        return;
-    SetControlVisibility(fTextEditRef, false, false);
-    PX_VERIFY_AS(ActivateControl(fTextEditRef), "::ActivateControl(EditText()) == 0 ");
-    SetControlSupervisor(fTextEditRef, fControl);
-    PX_VERIFY_AS(EmbedControl(fTextEditRef, fControl), "::EmbedControl(EditText(), fControl) == 0 ");
-    SetControlReference(fTextEditRef, reinterpret_cast<PxRefCon>(this));
+    ControlRef field = nullptr;
+    const OSStatus created = CreateShrinkToFitEditControl(GetWindow(), &none, empty, &fFontStyleRec, &field);
+    if (field == nullptr)
+        return created != noErr ? created : memFullErr;
+    // A field without its embedding, its filter or its validation would take keys that the browser never sees.
+    ScopeExit discard([field] { DisposeControl(field); });
+    SetControlVisibility(field, false, false);
+    PX_PROPAGATE(PX_VERIFY_AS(ActivateControl(field), "::ActivateControl(EditText()) == 0 "));
+    SetControlSupervisor(field, fControl);
+    PX_PROPAGATE(PX_VERIFY_AS(EmbedControl(field, fControl), "::EmbedControl(EditText(), fControl) == 0 "));
+    SetControlReference(field, reinterpret_cast<PxRefCon>(this));
     const ControlKeyFilterUPP filter = &TBrowser::KeyFilterProc;
-    PX_VERIFY(SetControlData(fTextEditRef, kControlNoPart, kControlKeyFilterTag, sizeof(filter), &filter));
+    PX_PROPAGATE(PX_VERIFY(SetControlData(field, kControlNoPart, kControlKeyFilterTag, sizeof(filter), &filter)));
     const ControlEditTextValidationUPP validation = &TBrowser::EditTextValidation;
-    PX_VERIFY(SetControlData(
-        fTextEditRef, kControlNoPart, kControlEditTextValidationProcTag, sizeof(validation), &validation));
-    PX_VERIFY_AS(SetControlColorProc(fTextEditRef, &TBrowser::SetBackground),
-        "::SetControlColorProc(EditText(), SetBackground) == 0 ");
+    PX_PROPAGATE(PX_VERIFY(
+        SetControlData(field, kControlNoPart, kControlEditTextValidationProcTag, sizeof(validation), &validation)));
+    PX_PROPAGATE(PX_VERIFY_AS(SetControlColorProc(field, &TBrowser::SetBackground),
+        "::SetControlColorProc(EditText(), SetBackground) == 0 "));
+    discard.Dismiss();
+    fTextEditRef = field;
+    return noErr;
+}
+
+void TBrowser::DisposeEditText()
+{
+    fEditingText = false;
+    // Cleared first, so that the field's removal is not taken for the end of another session.
+    const ControlRef field = std::exchange(fTextEditRef, nullptr);
+    SetControlVisibility(field, false, false);
+    DisposeControl(field);
 }
 
 OSStatus TBrowser::SetBackground(ControlRef inControl, SInt16 inMessage, SInt16, Boolean)
@@ -188,10 +205,7 @@ OSStatus TBrowser::EditText(KyStringRef& ioText, Rect& ioBounds, const FontCache
             return kDataNotSupportedErr;
         PX_VERIFY(
             GetControlData(fTextEditRef, kControlNoPart, kControlTextStringTag, sizeof(ioText), &ioText, nullptr));
-        fEditingText = false;
-        SetControlVisibility(fTextEditRef, false, false);
-        DisposeControl(fTextEditRef);
-        fTextEditRef = nullptr;
+        DisposeEditText();
         // A session that ends as its window is disposed of has no focus to give back.
         if (IsValidWindowPtr(GetWindow()))
             SetKeyboardFocus(GetWindow(), fControl, kBrowserViewContentHitPart);
@@ -200,12 +214,25 @@ OSStatus TBrowser::EditText(KyStringRef& ioText, Rect& ioBounds, const FontCache
     if (!PX_CHECK(fBrowserView != NULL))
         return errDataBrowserNotConfigured;
     if (fTextEditRef == nullptr)
-        CreateEditText();
-    if (fTextEditRef == nullptr)
-        return kDataNotSupportedErr;
+        PX_PROPAGATE(CreateEditText());
+    ControlRef focus = nullptr;
+    GetKeyboardFocus(GetWindow(), &focus);
+    // A session that cannot be opened whole leaves no field, and the focus where it was.
+    ScopeExit discard([this, focus] {
+        DisposeEditText();
+        ControlRef now = nullptr;
+        GetKeyboardFocus(GetWindow(), &now);
+        if (now == focus)
+            return;
+        if (focus == nullptr)
+            ClearKeyboardFocus(GetWindow());
+        else
+            SetKeyboardFocus(
+                GetWindow(), focus, focus == fControl ? kBrowserViewContentHitPart : kControlFocusNextPart);
+    });
     fEditingText = true;
-    PX_VERIFY_AS(SetControlFontStyle(fTextEditRef, static_cast<const ControlFontStyleRec*>(inStyle)),
-        "::SetControlFontStyle( EditText(), fontStyle) == 0 ");
+    PX_PROPAGATE(PX_VERIFY_AS(SetControlFontStyle(fTextEditRef, static_cast<const ControlFontStyleRec*>(inStyle)),
+        "::SetControlFontStyle( EditText(), fontStyle) == 0 "));
     const auto outset = static_cast<SInt16>(ThemeMetricValue(kThemeMetricFocusRectOutset));
     const auto whitespace = static_cast<SInt16>(ThemeMetricValue(kThemeMetricEditTextWhitespace));
     ioBounds.left = static_cast<SInt16>(ioBounds.left - outset);
@@ -216,9 +243,11 @@ OSStatus TBrowser::EditText(KyStringRef& ioText, Rect& ioBounds, const FontCache
     ioBounds.bottom = content.bottom;
     WidenEditBounds(ioBounds, content, inStyle.Just());
     SetControlBounds(fTextEditRef, &ioBounds);
-    PX_VERIFY(SetControlData(fTextEditRef, kControlNoPart, kControlTextStringTag, sizeof(ioText), &ioText));
-    SetKeyboardFocus(GetWindow(), fTextEditRef, kBrowserViewEditTextPart);
-    PX_VERIFY_AS(
-        SetControlVisibility(fTextEditRef, true, true), "::SetControlVisibility(EditText(), starting, starting) == 0 ");
+    PX_PROPAGATE(
+        PX_VERIFY(SetControlData(fTextEditRef, kControlNoPart, kControlTextStringTag, sizeof(ioText), &ioText)));
+    PX_PROPAGATE(SetKeyboardFocus(GetWindow(), fTextEditRef, kBrowserViewEditTextPart));
+    PX_PROPAGATE(PX_VERIFY_AS(SetControlVisibility(fTextEditRef, true, true),
+        "::SetControlVisibility(EditText(), starting, starting) == 0 "));
+    discard.Dismiss();
     return noErr;
 }

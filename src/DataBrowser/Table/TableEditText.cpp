@@ -90,7 +90,12 @@ bool TTableCell::PrepEditText(bool inStart) const
         // A cell that has no text of its own still opens its session, on an empty one.
         if (text.Get() == nullptr)
             text.Retain(KYSTR(""));
-        browser.EditText(text.Get(), contentRect, fontStyle);
+        if (browser.EditText(text.Get(), contentRect, fontStyle) != noErr) {
+            // No session opened: the cell draws the client's text again, and the client hears of no edit.
+            holder = nullptr;
+            const_cast<ITableData&>(table->TableData()).CachedData(coordinates, nullptr);
+            return false;
+        }
         Client().NotifyItemEvent(ItemID(), kEditStartedNotification, nullptr);
         ReturnContent(holder, alreadyOffset);
         return true;
