@@ -647,3 +647,44 @@ TEST_F(StylesFixture, AWholeLayoutStyleIsRedoneAsItWasGivenWhateverTheCallerDidW
         RunaDisposeStyle(other);
     }
 }
+
+// A change that makes text taller makes its lines taller, whichever way the change is given: by the size, by one layout
+// attribute, or by a whole layout style.
+TEST_F(StylesFixture, ATallerStyleMakesItsLinesTallerWhicheverWayItIsGiven)
+{
+    constexpr Fixed kTall = 30 << 16;
+    const RunaAttributeTag sizeTag = kRunaSizeTag;
+    const ByteCount sizeSize = sizeof(kTall);
+    const ConstRunaAttributeValuePtr sizeValue = &kTall;
+    RunaStyle tall = nullptr;
+    ASSERT_EQ(RunaCreateStyle(&tall), noErr);
+    ASSERT_EQ(RunaSetAttributes(tall, 1, &sizeTag, &sizeSize, &sizeValue), noErr);
+    RUVRunaAttributeTagData one { kRunaSizeTag, sizeof(kTall), &kTall };
+    const struct {
+        const char* how;
+        RUVTypeAttributes entry;
+    } cases[] = {
+        { "a size", Value(kRUVSizeAttribute, static_cast<UInt32>(kTall)) },
+        { "the layout's size", Value(kRunaSizeTag, static_cast<UInt32>(kTall)) },
+        { "one layout attribute", Pointer(kRUVRunaAttributeAttribute, &one, sizeof(one)) },
+        { "a whole layout style", Pointer(kRUVRunaStyleAttribute, tall, sizeof(RunaStyle)) },
+    };
+    const auto lineHeight = [this](UInt32 inLine) {
+        Fixed width = 0;
+        Fixed height = 0;
+        EXPECT_EQ(RUVGetLineMetrics(fObject, inLine, &width, &height), noErr);
+        return height;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        // The range crosses a paragraph's end: both paragraphs' lines grow, the third stays.
+        ASSERT_EQ(Set(u"abc def\rghi jkl\rm"), noErr);
+        const Fixed before = lineHeight(0);
+        ASSERT_EQ(lineHeight(1), before);
+        ASSERT_EQ(Apply({ c.entry }, 2, 10), noErr);
+        EXPECT_GT(lineHeight(0), before);
+        EXPECT_GT(lineHeight(1), before);
+        EXPECT_EQ(lineHeight(2), before);
+    }
+    RunaDisposeStyle(tall);
+}

@@ -138,8 +138,10 @@ void CUnicodeTextRun::GetAttributes(CObjAttributes* ioAttributes) const
 UInt32 CUnicodeTextRun::GetAttributeFlags(UInt32 inTag) const
 {
     const UInt32 flags = CSkTextRun::GetAttributeFlags(inTag);
-    const bool styleTag = (inTag >= kRunaSkBoldfaceTag && inTag <= kRunaForceHangingTag) || inTag == kAttrFontFeatures
-        || inTag == kAttrFontVariations;
+    // A whole style, one attribute given with its size and the layout's own tags past the Booleans (ascent, descent,
+    // leading) may change what a line measures as much as a size does: their lines are measured again too.
+    const bool styleTag = (inTag >= kRunaSkBoldfaceTag && inTag <= kLastRunaTag) || inTag == kAttrFontFeatures
+        || inTag == kAttrFontVariations || inTag == kAttrRunaStyle || inTag == kAttrRunaAttribute;
     return styleTag ? flags | kUnicodeStyleFlags : flags;
 }
 
