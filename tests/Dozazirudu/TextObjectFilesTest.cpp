@@ -1778,3 +1778,53 @@ TEST_F(FilesFixture, ASaveThatMemoryRunsShortForKeepsTheDocumentThatWasThere)
             FailingAllocations::Failures::kOne);
     }
 }
+
+// Own-format data of mixed scripts and styles, written into data and read into a text while memory runs short: the
+// write appends all of the document or nothing, and the read puts all of it in place of its range or leaves the text.
+TEST_F(FilesFixture, OwnFormatDataWrittenAndReadWhileMemoryRunsShortIsWholeOrNothing)
+{
+    const std::u16string text = u"Abc \u05E9\u05DC\u05D5\u05DD \U0001F600 \u6F22\u5B57\nxyz";
+    ASSERT_EQ(Set(text), noErr);
+    RUVTypeAttributes size {};
+    size.tag = kRUVSizeAttribute;
+    size.size = sizeof(UInt32);
+    size.data.dataValue = 30 << 16;
+    ASSERT_EQ(RUVSetTypeAttributes(fObject, 1, &size, 4, 8), noErr);
+    const auto written = Adopted(KyDataCreateMutable(nullptr, 0));
+    ByteCount length = 0;
+    ASSERT_EQ(RUVWriteRangeToKyData(fObject, 0, kRUVEndOffset, nullptr, nullptr, written.Get(), &length), noErr);
+    ASSERT_GT(length, 0u);
+    SweepFailingAllocations(
+        "an own-format write", 5000,
+        [&](FailingRun& inRun) {
+            const auto data = Adopted(KyDataCreateMutable(nullptr, 0));
+            ByteCount appended = 0;
+            const OSStatus status = inRun.During([&] {
+                return RUVWriteRangeToKyData(fObject, 0, kRUVEndOffset, nullptr, nullptr, data.Get(), &appended);
+            });
+            if (status == noErr) {
+                EXPECT_EQ(appended, length) << "after " << inRun.Allowed();
+                EXPECT_TRUE(KyEqual(data.Get(), written.Get())) << "after " << inRun.Allowed();
+            } else {
+                EXPECT_EQ(KyDataGetLength(data.Get()), 0) << "after " << inRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kOne);
+    const void* keys[] = { kRUVDataOptionDocumentTypeKey };
+    const void* values[] = { kRUVZOREDocumentType };
+    const auto options = Adopted(
+        KyDictionaryCreate(nullptr, keys, values, 1, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+    SweepFailingAllocations(
+        "an own-format read", 5000,
+        [&](FailingRun& inRun) {
+            ASSERT_EQ(Set(u"QR"), noErr);
+            const OSStatus status =
+                inRun.During([&] { return RUVReadFromKyData(fObject, 1, 1, options.Get(), written.Get(), nullptr); });
+            const std::u16string after = Text();
+            if (status == noErr)
+                EXPECT_EQ(after, u"Q" + text + u"R") << "after " << inRun.Allowed();
+            else
+                EXPECT_EQ(after, u"QR") << "after " << inRun.Allowed() << ", status " << status;
+        },
+        FailingAllocations::Failures::kOne);
+}
