@@ -17,7 +17,8 @@ PLEXA_EXPORT EventTargetRef GetMenuBarEventTarget(void);
 /// Handlers on this target see the mouse, key and tablet input that goes to other processes. Borrowed.
 PLEXA_EXPORT EventTargetRef GetEventMonitorTarget(void);
 
-/// Takes and dispatches events until it is told to quit. Calls may nest.
+/// Takes and dispatches events until it is told to quit. Calls may nest. While it runs, a click in the menu bar
+/// tracks the menus, and the Quit command or another process's request to quit ends it.
 PLEXA_EXPORT OSStatus RunApplicationEventLoop(void);
 /// Ends the innermost RunApplicationEventLoop, unless a handler takes the quit event.
 PLEXA_EXPORT OSStatus QuitApplicationEventLoop(void);
