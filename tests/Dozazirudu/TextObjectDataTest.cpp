@@ -674,19 +674,39 @@ TEST(TextObjectFrameTest, ACompositingObjectKeepsItsFrameAsItsLocalViewAndDrawsF
 
 TEST(TextObjectFrameTest, ACompositingObjectAwayFromTheCornerFindsTheCharacterAtEachOfItsCarets)
 {
-    RUVObject object = nullptr;
-    const PxRect bounds { { 50, 20 }, { 200, 60 } };
-    ASSERT_EQ(RUVCreateObject(&bounds, kRUVDoCompositingMask, &object), noErr);
-    const std::u16string text = u"abcde\rfgh";
-    ASSERT_EQ(RUVSetData(object, 'utxt', text.data(), text.size() * sizeof(UniChar), 0, kRUVEndOffset), noErr);
-    for (RUVOffset offset = 0; offset <= text.size(); ++offset) {
-        Point point {};
-        ASSERT_EQ(RUVOffsetToPoint(object, offset, &point), noErr);
-        RUVOffset found = kRUVEndOffset;
-        RUVPointToOffset(object, Point { static_cast<SInt16>(point.v + 3), static_cast<SInt16>(point.h + 1) }, &found);
-        EXPECT_EQ(found, offset) << "at " << point.h << "," << point.v;
+    // The object is made away from its client's corner, or made at the corner and its text moved away from it.
+    const struct {
+        const char* name;
+        PxRect bounds;
+        bool movesItsText;
+    } cases[] = {
+        { "made away from the corner", { { 50, 20 }, { 200, 60 } }, false },
+        { "text moved from the corner", { { 0, 0 }, { 300, 100 } }, true },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        RUVObject object = nullptr;
+        ASSERT_EQ(RUVCreateObject(&test.bounds, kRUVDoCompositingMask, &object), noErr);
+        if (test.movesItsText) {
+            const Rect view { 0, 0, 100, 300 };
+            const RUVLongRect destination { 23, 37, 100, 270 };
+            RUVSetRectBounds(object, &view, &destination, false);
+        }
+        const std::u16string text = u"abcde\rfgh";
+        ASSERT_EQ(RUVSetData(object, 'utxt', text.data(), text.size() * sizeof(UniChar), 0, kRUVEndOffset), noErr);
+        // An image between the letters is found as one character too.
+        ASSERT_EQ(RUVSetData(object, 'PNGf', kRedPNG, sizeof kRedPNG, 3, 3), noErr);
+        const auto length = static_cast<RUVOffset>(text.size() + 1);
+        for (RUVOffset offset = 0; offset <= length; ++offset) {
+            Point point {};
+            ASSERT_EQ(RUVOffsetToPoint(object, offset, &point), noErr);
+            RUVOffset found = kRUVEndOffset;
+            RUVPointToOffset(
+                object, Point { static_cast<SInt16>(point.v + 3), static_cast<SInt16>(point.h + 1) }, &found);
+            EXPECT_EQ(found, offset) << "at " << point.h << "," << point.v;
+        }
+        RUVDeleteObject(object);
     }
-    RUVDeleteObject(object);
 }
 
 TEST_F(WindowFixture, AnEmptyFrameTakesTheDefaultWidth)

@@ -54,12 +54,11 @@ CRunObject* CDozaziruduDisplay::LinePointToChar(
     const SInt32 baseline = linePt.v + info.lineAscent;
     const Fixed vPixel = ToFixed(thePt.v - baseline);
     if (fStyledText->IsCompositing() && fDozazirudu != nullptr) {
-        // The local view places the text in its client's coordinates. Frames that start where the view does already
-        // count its left edge: only what they leave out of it moves the line.
-        SInt32 originH = 0;
-        SInt32 originV = 0;
-        fFrames->GetFramesOrigin(&originH, &originV);
-        linePt.h += fDozazirudu->GetLocalView().left - originH;
+        // The local view places the text in its client's coordinates: the line moves by as much as the view's left
+        // edge lies apart from it, whether or not its frames start away from the view's corner.
+        Rect view {};
+        GetViewRect(&view);
+        linePt.h += fDozazirudu->GetLocalView().left - view.left;
     }
     const Fixed hPixel = ToFixed(thePt.h - linePt.h);
     return fLine->PixelToCharacter(hPixel, vPixel, charRange);
