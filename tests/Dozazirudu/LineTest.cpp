@@ -141,6 +141,39 @@ TEST_F(LineFixture, TheLastLineOfAParagraphIsNeverStretched)
     EXPECT_EQ(fLine.GetLeftEdge(), 0);
 }
 
+TEST_F(LineFixture, ForcedJustificationStretchesTheLastLineAndAnEmptyLineFallsBackToItsDirectionsFlush)
+{
+    constexpr Fixed kBlank = (kLineWidth - 20) << 16;
+    const struct {
+        char just;
+        char direction;
+        SInt32 length;
+        Fixed leftEdge;
+        Fixed extra;
+    } cases[] = {
+        { kJustFull, kDirectionLeftToRight, 2, 0, 0 },
+        { kJustFull, kDirectionRightToLeft, 2, kBlank, 0 },
+        { kJustForcedFull, kDirectionLeftToRight, 2, 0, kBlank },
+        { kJustForcedFull, kDirectionRightToLeft, 2, 0, kBlank },
+        { kJustForcedFull, kDirectionLeftToRight, 0, 0, 0 },
+        { kJustForcedFull, kDirectionRightToLeft, 0, kLineWidth << 16, 0 },
+    };
+    for (const auto& item : cases) {
+        TearDown();
+        SetUp();
+        SetText(u"abcd\rxy", item.just);
+        fLine.SetDirection(item.direction);
+        // The last line of the text: "xy", or nothing after it.
+        Layout(item.length == 0 ? 7 : 5, item.length);
+        const std::string what =
+            std::to_string(item.just) + " " + std::to_string(item.direction) + " " + std::to_string(item.length);
+        EXPECT_EQ(fLine.GetLeftEdge(), item.leftEdge) << what;
+        if (item.length > 0) {
+            EXPECT_EQ(fLine.RunAt(0).runExtraWidth, item.extra) << what;
+        }
+    }
+}
+
 TEST_F(LineFixture, OffsetsMapToTheirRunsAndPixels)
 {
     SetText(u"ab\vcd");
