@@ -303,6 +303,76 @@ TEST_F(TextObjectFixture, CaretsOfALineWiderThanAPositionHoldsStopAtTheLimit)
     EXPECT_EQ(previous - start, 32767) << "the end of the line lies past what a position holds";
 }
 
+TEST_F(TextObjectFixture, LettersOnEitherSideOfAControlCharacterHaveTheirCaretsAndHitsWhereTheyAreDrawn)
+{
+    const struct {
+        std::u16string_view text;
+        SInt32 direction;
+        const char* what;
+    } cases[] = {
+        { u"abc\vxyz", kRUVLeftToRight, "left to right, a vertical tab" },
+        { u"abc\u0003xyz", kRUVLeftToRight, "left to right, an enter character" },
+        { u"\u05D0\u05D1\u05D2\v\u05D3\u05D4\u05D5", kRUVRightToLeft, "right to left, a vertical tab" },
+        { u"\u05D0\u05D1\u05D2\u0003\u05D3\u05D4\u05D5", kRUVRightToLeft, "right to left, an enter character" },
+    };
+    // A letter's ink may stand a pixel or two inside its advance.
+    constexpr int kBearing = 2;
+    const auto caret = [&](size_t inOffset) {
+        Point point {};
+        EXPECT_EQ(RUVOffsetToPoint(fObject, static_cast<RUVOffset>(inOffset), &point), noErr);
+        return int { point.h };
+    };
+    // The columns that the letter at the offset inks, drawn alone in red.
+    const auto inkOf = [&](size_t inOffset, size_t inLength) {
+        RGBColor black { 0, 0, 0 };
+        RGBColor red { 0xFFFF, 0, 0 };
+        RUVTypeAttributes colour { kRUVColorAttribute, sizeof(RGBColor), { &black } };
+        EXPECT_EQ(RUVSetTypeAttributes(fObject, 1, &colour, 0, static_cast<RUVOffset>(inLength)), noErr);
+        colour.data.dataPtr = &red;
+        EXPECT_EQ(RUVSetTypeAttributes(
+                      fObject, 1, &colour, static_cast<RUVOffset>(inOffset), static_cast<RUVOffset>(inOffset + 1)),
+            noErr);
+        Bitmap bitmap(kWidth, kHeight);
+        DwContextTranslateCTM(bitmap, 0, kHeight);
+        DwContextScaleCTM(bitmap, 1, -1);
+        const Rect all { 0, 0, kHeight, kWidth };
+        RUVRedraw(fObject, bitmap, &all);
+        std::pair<int, int> columns { kWidth, -1 };
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const UInt32 pixel = bitmap.At(x, y);
+                const int r = (pixel >> 16) & 0xFF;
+                const int g = (pixel >> 8) & 0xFF;
+                if (r > 64 && g < r / 2)
+                    columns = { std::min(columns.first, x), std::max(columns.second, x + 1) };
+            }
+        }
+        return columns;
+    };
+    for (const auto& c : cases) {
+        MakeObject();
+        ASSERT_EQ(Set(c.text), noErr);
+        const RUVControlTag tag = kRUVLineDirectionTag;
+        RUVControlData data {};
+        data.sValue = c.direction;
+        ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
+        for (size_t offset = 0; offset < c.text.size(); ++offset) {
+            if (c.text[offset] < u' ')
+                continue;
+            const auto [left, right] = inkOf(offset, c.text.size());
+            ASSERT_LT(left, right) << c.what << ": letter " << offset << " is drawn";
+            const int one = caret(offset);
+            const int other = caret(offset + 1);
+            EXPECT_NEAR(std::min(one, other), left, kBearing) << c.what << ": the left caret of letter " << offset;
+            EXPECT_NEAR(std::max(one, other), right, kBearing) << c.what << ": the right caret of letter " << offset;
+            RUVOffset hit = 0;
+            RUVPointToOffset(fObject, Point { 5, static_cast<SInt16>((left + right) / 2) }, &hit);
+            EXPECT_TRUE(hit == offset || hit == offset + 1)
+                << c.what << ": a click on letter " << offset << " finds " << hit;
+        }
+    }
+}
+
 TEST_F(TextObjectFixture, AnEditAsksACompositingClientToRedrawOnlyTheChangedLine)
 {
     ASSERT_EQ(Set(u"first line\rsecond line\rthird line"), noErr);

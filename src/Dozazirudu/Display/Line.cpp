@@ -609,10 +609,17 @@ void CLine::RunaPixelToChar(
         const RunaRunInfo& record = RunaRunAt(index);
         primary = record.runaRelRunOffset;
         // The position is from the piece's start; the layout may measure the piece from the line's.
+        const SInt32 count = fRunaRuns->CountElements();
+        const Fixed layoutX =
+            inLayout != nullptr ? position + PieceStartInLayout(inLayout, &RunaRunAt(0), count, index, fDirection) : 0;
+        if (LiesBeyondPiece(inLayout, &RunaRunAt(0), count, index, fDirection, layoutX)) {
+            primary = record.runaRelRunOffset + record.runaRunLen;
+            position -= record.runaRunWidth;
+            continue;
+        }
         if (inLayout != nullptr)
-            RunaPositionToCursorOffset(inLayout,
-                position + PieceStartInLayout(inLayout, &RunaRunAt(0), fRunaRuns->CountElements(), index, fDirection),
-                inVPixel, kRunaByCharacterCluster, &primary, &leading, &secondary);
+            RunaPositionToCursorOffset(
+                inLayout, layoutX, inVPixel, kRunaByCharacterCluster, &primary, &leading, &secondary);
         if (primary < record.runaRelRunOffset + record.runaRunLen)
             break;
         position -= record.runaRunWidth;

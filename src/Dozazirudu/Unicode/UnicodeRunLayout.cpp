@@ -147,22 +147,63 @@ void DrawLayoutStretch(CUnicodeDozazirudu& inOwner, SInt32 inOffset, SInt32 inLe
         "status == noErr");
 }
 
+namespace {
+
+/// Where the layout puts the caret on the leading edge of the offset.
+std::optional<Fixed> LeadingEdge(RunaTextLayout inLayout, UniCharArrayOffset inOffset)
+{
+    RunaCaret caret {}, second {};
+    Boolean split = false;
+    if (RunaOffsetToPositionWrapper(inLayout, inOffset, true, &caret, &second, &split) != noErr)
+        return std::nullopt;
+    return caret.fX;
+}
+
+/// The left end of a right-to-left line in the layout's measure: its last piece, which the layout sets there, ends
+/// its width left of where that piece starts.
+std::optional<Fixed> RightToLeftLineStart(RunaTextLayout inLayout, const RunaRunInfo* inPieces, SInt32 inCount)
+{
+    const RunaRunInfo& last = inPieces[inCount - 1];
+    const std::optional<Fixed> start = LeadingEdge(inLayout, last.runaRelRunOffset);
+    if (!start)
+        return std::nullopt;
+    return *start - last.runaRunWidth;
+}
+
+bool HasPiece(RunaTextLayout inLayout, const RunaRunInfo* inPieces, SInt32 inCount, SInt32 inIndex)
+{
+    return inLayout != nullptr && inPieces != nullptr && inCount > 1 && inIndex >= 0 && inIndex < inCount;
+}
+
+}
+
 Fixed PieceStartInLayout(
     RunaTextLayout inLayout, const RunaRunInfo* inPieces, SInt32 inCount, SInt32 inIndex, char inDirection)
 {
-    if (inLayout == nullptr || inPieces == nullptr || inIndex <= 0 || inIndex >= inCount
-        || inDirection == kDirectionRightToLeft)
+    if (!HasPiece(inLayout, inPieces, inCount, inIndex))
         return 0;
-    const auto leadingEdge = [&](UniCharArrayOffset inOffset) -> std::optional<Fixed> {
-        RunaCaret caret {}, second {};
-        Boolean split = false;
-        if (RunaOffsetToPositionWrapper(inLayout, inOffset, true, &caret, &second, &split) != noErr)
-            return std::nullopt;
-        return caret.fX;
-    };
-    const std::optional<Fixed> start = leadingEdge(inPieces[inIndex].runaRelRunOffset);
-    const std::optional<Fixed> first = leadingEdge(inPieces[0].runaRelRunOffset);
+    if (inDirection == kDirectionRightToLeft) {
+        if (inIndex == inCount - 1)
+            return 0;
+        const std::optional<Fixed> lineStart = RightToLeftLineStart(inLayout, inPieces, inCount);
+        const std::optional<Fixed> end = LeadingEdge(inLayout, inPieces[inIndex + 1].runaRelRunOffset);
+        return lineStart && end ? *end - *lineStart : 0;
+    }
+    if (inIndex == 0)
+        return 0;
+    const std::optional<Fixed> start = LeadingEdge(inLayout, inPieces[inIndex].runaRelRunOffset);
+    const std::optional<Fixed> first = LeadingEdge(inLayout, inPieces[0].runaRelRunOffset);
     return start && first ? *start - *first : 0;
+}
+
+bool LiesBeyondPiece(RunaTextLayout inLayout, const RunaRunInfo* inPieces, SInt32 inCount, SInt32 inIndex,
+    char inDirection, Fixed inPosition)
+{
+    if (inDirection != kDirectionRightToLeft || !HasPiece(inLayout, inPieces, inCount, inIndex)
+        || inIndex == inCount - 1)
+        return false;
+    const std::optional<Fixed> end = LeadingEdge(inLayout, inPieces[inIndex].runaRelRunOffset);
+    return end && inPosition >= *end;
 }
 
 void CUnicodeTextRun::Draw(const LineRunDisplayInfo& inInfo, Fixed inLeftEdge, const Rect& inLineRect, SInt16 inAscent)
@@ -238,8 +279,13 @@ void CUnicodeTextRun::PixelToCharacter(const LineRunDisplayInfo& inInfo, Fixed i
         for (SInt32 index = 0; index < line.count; ++index) {
             const RunaRunInfo& piece = line.pieces[index];
             found = piece.runaRelRunOffset;
-            const Fixed position =
-                inPixel + PieceStartInLayout(layout, line.pieces, line.count, index, fOwner->GetDirection());
+            const char direction = fOwner->GetDirection();
+            const Fixed position = inPixel + PieceStartInLayout(layout, line.pieces, line.count, index, direction);
+            if (LiesBeyondPiece(layout, line.pieces, line.count, index, direction, position)) {
+                found = piece.runaRelRunOffset + piece.runaRunLen;
+                inPixel -= piece.runaRunWidth;
+                continue;
+            }
             RunaPositionToOffsetWrapper(layout, position, 0, &found, &isLeading, &secondary);
             if (found < piece.runaRelRunOffset + piece.runaRunLen)
                 break;

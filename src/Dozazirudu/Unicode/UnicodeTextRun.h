@@ -20,13 +20,20 @@ SInt16 SystemScriptFontSize();
 /// legacy drawing. Text runs draw their characters so, and an embedded object its placeholder in the layout.
 void DrawLayoutStretch(CUnicodeDozazirudu& inOwner, SInt32 inOffset, SInt32 inLength, Fixed inX, SInt32 inBaseline);
 
-/// How far from the line's first piece a piece of a left-to-right line begins in the layout's own measure: 0 where
-/// the layout sets each piece as a line of its own, the width of the text before it where the layout sets the whole
-/// line at once. The pieces are drawn each from its own start, so a position that the layout gives is made relative
-/// to its piece by taking this off. 0 for the first piece, one past the last, a right-to-left line and a layout that
-/// cannot say.
+/// How far from the line's left end a piece begins in the layout's own measure. A left-to-right line: 0 where the
+/// layout sets each piece as a line of its own, the width of the text before it where the layout sets the whole line
+/// at once. A right-to-left line is set whole from its right end, so there a piece begins where the piece after it
+/// ends, and the last piece at the line's left end. The pieces are drawn each from its own start, left to right, so a
+/// position that the layout gives is made relative to its piece by taking this off. 0 for one past the last piece,
+/// for a line of one piece and for a layout that cannot say; 0 for the first piece of a left-to-right line.
 Fixed PieceStartInLayout(
     RunaTextLayout inLayout, const RunaRunInfo* inPieces, SInt32 inCount, SInt32 inIndex, char inDirection);
+
+/// Whether a position of the layout lies beyond the piece in the line where the piece is drawn. Right to left, the
+/// layout sets the pieces after a piece to its left, so a point right of the piece belongs to one drawn after it. A
+/// left-to-right line never says so: the offset that the layout finds there tells.
+bool LiesBeyondPiece(RunaTextLayout inLayout, const RunaRunInfo* inPieces, SInt32 inCount, SInt32 inIndex,
+    char inDirection, Fixed inPosition);
 
 /// The attributes of the Unicode run besides the classic ones.
 enum : UInt32 {
