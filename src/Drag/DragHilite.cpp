@@ -291,15 +291,25 @@ OSStatus UpdateDragHilite(DragRef inDrag, RgnHandle inUpdateRgn)
 try {
     return WhileHiliting(inDrag, "UpdateDragHilite_NotTracked",
         [&](DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort) -> OSStatus {
-            CopyRgn(ioInfo.idealHilite, ioDifference);
-            if (inUpdateRgn != nullptr)
-                SectRgn(ioDifference, inUpdateRgn, ioDifference);
+            PX_REQUIRE_AS(RegionCallsSucceed([&] { CopyRgn(ioInfo.idealHilite, ioDifference); },
+                              [&] {
+                                  if (inUpdateRgn != nullptr)
+                                      SectRgn(ioDifference, inUpdateRgn, ioDifference);
+                              }),
+                "updateRgn != NULL", "UpdateDragHilite_CantCut", OSStatus { memFullErr });
             // The redraw erased these pixels, which the record still counts as inverted: they are inverted again, and
-            // stay counted.
+            // stay counted. Where memory is too short to draw them they stay erased, and are counted no longer.
             PX_PROPAGATE(ClipToPort(ioDifference, inPort));
-            InvertMyRegion(ioDifference, Phase(ioInfo));
-            UnionRgn(ioInfo.onScreenHilite, ioDifference, ioInfo.onScreenHilite);
-            return noErr;
+            OwnedRegion shown, erased;
+            PX_REQUIRE_AS(shown != nullptr && erased != nullptr
+                    && RegionCallsSucceed([&] { UnionRgn(ioInfo.onScreenHilite, ioDifference, shown); },
+                        [&] { DiffRgn(ioInfo.onScreenHilite, ioDifference, erased); }),
+                "onScreenRgn != NULL", "UpdateDragHilite_CantRecord", OSStatus { memFullErr });
+            const bool drew = InvertMyRegion(ioDifference, Phase(ioInfo));
+            OwnedRegion& record = drew ? shown : erased;
+            const RgnHandle kept = record.Leak();
+            record.Reset(std::exchange(ioInfo.onScreenHilite, kept));
+            return drew ? noErr : OSStatus { memFullErr };
         });
 }
 PX_CATCH(memFullErr)

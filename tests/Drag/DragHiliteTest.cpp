@@ -155,6 +155,9 @@ TEST_F(DragHiliteTest, OutsideTrackingThereIsNothingToHighlight)
         EXPECT_TRUE(log.HasLabel(std::string(c.call) + "_NotTracked")) << c.call << " reports the missing regions";
     }
     EXPECT_EQ(ShowDragHilite(reinterpret_cast<DragRef>(uintptr_t(0x7770)), frame, true), badDragRefErr);
+    Point offset {};
+    EXPECT_EQ(GetDragRegion(drag, frame, &offset), unimpErr);
+    EXPECT_EQ(SetDragRegion(drag, frame, &offset), unimpErr);
     RGBColor color {};
     EXPECT_EQ(GetDragHiliteColor(nullptr, &color), paramErr);
     EXPECT_EQ(GetDragHiliteColor(fLeft, &color), noErr);
@@ -222,6 +225,53 @@ TEST_F(DragHiliteTest, AnUpdateRestoresWhatARedrawErasedAndHidingLeavesNoTrace)
     }
 }
 
+// Each change inverts only what differs: a new ring puts the old one back, a scroll leaves the ring where it was asked
+// for, and a move of the port's pixels takes both regions with it; hiding then restores every pixel.
+TEST_F(DragHiliteTest, AChangeInvertsOnlyWhatDiffersAndHidingLeavesNoTrace)
+{
+    WhenTheDragEnters([&](DragRef inDrag) {
+        HilitePort port;
+        const auto frame = RegionOf(kFrame);
+        const auto before = port.Pixels();
+        ASSERT_EQ(ShowDragHilite(inDrag, frame, false), noErr);
+        const auto outside = port.Pixels();
+        ASSERT_EQ(HideDragHilite(inDrag), noErr);
+        ASSERT_EQ(ShowDragHilite(inDrag, frame, true), noErr);
+        const auto inside = port.Pixels();
+        ASSERT_EQ(HideDragHilite(inDrag), noErr);
+        ASSERT_NE(outside, inside);
+        const struct {
+            const char* what;
+            std::function<void()> change;
+            const std::vector<UInt32>& after;
+        } cases[] = {
+            { "an outside ring after the inside one", [&] { EXPECT_EQ(ShowDragHilite(inDrag, frame, false), noErr); },
+                outside },
+            { "a scroll",
+                [&] {
+                    constexpr SInt16 kDH = 5, kDV = 3;
+                    EXPECT_EQ(DragPreScroll(inDrag, kDH, kDV), noErr);
+                    const OwnedRgn uncovered(NewRgn());
+                    ScrollRect(&HilitePort::kBounds, kDH, kDV, uncovered);
+                    EraseRgn(uncovered);
+                    EXPECT_EQ(DragPostScroll(inDrag), noErr);
+                },
+                inside },
+            { "a move of the port's pixels", [&] { SetOrigin(10, 5); }, inside },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            SetOrigin(0, 0);
+            ASSERT_EQ(ShowDragHilite(inDrag, frame, true), noErr);
+            c.change();
+            EXPECT_EQ(port.Pixels(), c.after);
+            EXPECT_EQ(HideDragHilite(inDrag), noErr);
+            EXPECT_EQ(port.Pixels(), before);
+        }
+        SetOrigin(0, 0);
+    });
+}
+
 // Memory too short to make, cut, note or draw the ring answers memFullErr and leaves the record as it was, never
 // success with nothing shown; whatever the record holds, the port's clip lets through, and hiding restores every pixel.
 TEST_F(DragHiliteTest, AShowThatMemoryIsTooShortForAnswersMemFullErrAndLeavesNoTrace)
@@ -277,6 +327,37 @@ TEST_F(DragHiliteTest, AScrollThatMemoryIsTooShortToPrepareForLeavesNoTrace)
                 EXPECT_EQ(port.Pixels(), before);
                 // Each run starts from a blank port, whatever the last one left.
                 EraseRect(&HilitePort::kBounds);
+            },
+            FailingAllocations::Failures::kOne);
+    });
+}
+
+// After a redraw erased part of the ring, an update answers noErr only where it drew that part again: memory too short
+// for the drawing answers memFullErr.
+TEST_F(DragHiliteTest, AnUpdateThatMemoryIsTooShortForAnswersMemFullErrUnlessItShowsTheRing)
+{
+    FailingAllocations::LoadTheUnwinder();
+    constexpr std::size_t kMostAllocations = 400;
+    constexpr Rect kRedrawn { 0, 0, 50, 140 };
+    WhenTheDragEnters([&](DragRef inDrag) {
+        HilitePort port;
+        const auto frame = RegionOf(kFrame);
+        const auto redrawn = RegionOf(kRedrawn);
+        ASSERT_EQ(ShowDragHilite(inDrag, frame, true), noErr);
+        const auto shown = port.Pixels();
+        SweepFailingAllocations(
+            "an update", kMostAllocations,
+            [&](FailingRun& ioRun) {
+                EraseRect(&kRedrawn);
+                const OSStatus status = ioRun.During([&] { return UpdateDragHilite(inDrag, redrawn); });
+                SCOPED_TRACE(testing::Message() << ioRun.Allowed() << " allowed");
+                if (status == noErr)
+                    EXPECT_EQ(port.Pixels(), shown);
+                else
+                    EXPECT_EQ(status, memFullErr);
+                HideDragHilite(inDrag);
+                EraseRect(&HilitePort::kBounds);
+                ASSERT_EQ(ShowDragHilite(inDrag, frame, true), noErr);
             },
             FailingAllocations::Failures::kOne);
     });
