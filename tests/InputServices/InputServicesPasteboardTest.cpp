@@ -65,6 +65,22 @@ protected:
     const Component fKana = RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese);
 };
 
+/// Two input methods of one name, and an installed text service that no component of this process is.
+class SameNameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::vector<TextServiceCollectionElem> installed {
+            { 1, kKeyboardInputMethodClass, smJapanese, MakePasteboardName(PName("Kana")) },
+            { 2, kKeyboardInputMethodClass, smJapanese, MakePasteboardName(PName("Gone")) },
+        };
+        Publish(kInstalledPasteboard, kTextServiceFlavor, FlattenTextServiceCollection(2, 4, installed));
+    }
+
+    const Component fFirst = RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese);
+    const Component fSecond = RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese);
+};
+
 class KeyboardMenuPasteboardTest : public ::testing::Test {
 protected:
     void SetUp() override { SetTSMSimulatedFrontMostState(true); }
@@ -179,6 +195,17 @@ TEST(InputServicesPasteboardTest, AnIteratorWalksEveryElementOfALargeCollection)
         ++count;
     DisposePasteboardTextServiceCollectionIterator(iterator);
     EXPECT_EQ(count, kElements);
+}
+
+// Both components of one name take the number of the first element of that name, which converts back to the first
+// component found; an element that no component matches converts to none.
+TEST_F(SameNameTest, ComponentsOfOneNameShareTheFirstNumberAndItNamesTheFirstComponent)
+{
+    EXPECT_EQ(ConvertToTSMID(fSecond), 1);
+    EXPECT_EQ(ConvertToTSMID(fFirst), 1);
+    EXPECT_EQ(ConvertToComponentID(1), fSecond) << "the number is recorded for the component that took it first";
+    EXPECT_EQ(ConvertToComponentID(2), nullptr);
+    EXPECT_EQ(ConvertToTSMID(fFirst), 1);
 }
 
 // Memory too short to record what a conversion found is reported, and the conversion still gives it; the number is
