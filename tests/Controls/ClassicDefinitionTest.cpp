@@ -319,6 +319,53 @@ TEST_F(ClassicDefinitionTest, ASubviewsNewsAndAClickActivationReachTheDefinition
     EXPECT_EQ(gClickActivationPoint.v, local.v);
 }
 
+// A hit test hands the definition the event's point as a legacy point and keeps the low half of its answer as the
+// part; a draw runs in the port that the event names, else in the view's, and leaves the caller's port current.
+TEST_F(ClassicDefinitionTest, AHitTestAndADrawCarryTheEventsPointAndPort)
+{
+    const ControlRef control = New(0);
+    const auto send = [&](UInt32 inKind, auto&& inFill) {
+        Ref<EventRef> event;
+        CreateEvent(nullptr, kEventClassControl, inKind, 0, kEventAttributeNone, event.Out());
+        inFill(event.Get());
+        return std::pair { SendEventToEventTarget(event, GetControlEventTarget(control)), event };
+    };
+
+    constexpr PxRefCon kIndicatorWithHighBits = 0x00010000 | kViewPartIndicator;
+    gAnswers[kControlMsgHitTest] = kIndicatorWithHighBits;
+    const auto [hit, hitEvent] = send(kEventControlHitTest,
+        [](EventRef inEvent) { SetParam(inEvent, kEventParamMouseLocation, PxPoint { 100.25f, 25.25f }); });
+    EXPECT_EQ(hit, noErr);
+    EXPECT_EQ(gMessages.back(), kControlMsgHitTest);
+    EXPECT_EQ(gLastParam, PxRefCon { 25 << 16 | 100 }) << "v in the high half, h in the low";
+    EXPECT_EQ(GetParamOrZero<ControlPartCode>(hitEvent, kEventParamControlPart), kViewPartIndicator);
+
+    const GrafPtr viewPort = GetWindowPort(fWindow);
+    const GrafPtr callers = CreateNewPort();
+    const GrafPtr given = CreateNewPort();
+    const struct {
+        GrafPtr named, drawnIn;
+    } draws[] = { { given, given }, { nullptr, viewPort } };
+    for (const auto& d : draws) {
+        SetPort(callers);
+        gMessages.clear();
+        gPorts.clear();
+        const auto [drawn, drawEvent] = send(kEventControlDraw, [&](EventRef inEvent) {
+            SetParam(inEvent, kEventParamControlPart, kControlStructureMetaPart);
+            if (d.named != nullptr)
+                SetParam(inEvent, kEventParamGrafPort, d.named);
+        });
+        EXPECT_EQ(drawn, noErr);
+        ASSERT_EQ(gMessages, std::vector<SInt16> { kControlMsgDraw });
+        EXPECT_EQ(gLastParam, static_cast<PxRefCon>(kControlStructureMetaPart)) << "the part sign-extended";
+        EXPECT_EQ(gPorts[0], d.drawnIn);
+        EXPECT_EQ(GetSkGlobalsThePort(), callers);
+    }
+    SetPort(viewPort);
+    DisposePort(given);
+    DisposePort(callers);
+}
+
 // Messages that the caller has set the port up for run in the current port, the others in the view's.
 TEST_F(ClassicDefinitionTest, AnArbitraryMessageRunsInThePortItsKindAsksFor)
 {
