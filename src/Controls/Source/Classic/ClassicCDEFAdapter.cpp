@@ -320,6 +320,8 @@ constexpr Translation kTranslations[] = {
     { kEventControlGetOptimalBounds, GetOptimalBounds, kControlSupportsCalcBestRect },
     { kEventControlAddedSubControl, TellOfSubControl<kControlMsgSubControlAdded, eventNotHandledErr> },
     { kEventControlRemovingSubControl, TellOfSubControl<kControlMsgSubControlRemoved, eventNotHandledErr> },
+    // Answered once told: the news is sent on up the containment, so that left unanswered it would reach the parent,
+    // whose subview hooks would take this view's subview for one of their own.
     { kEventControlSubValueChanged, TellOfSubControl<kControlMsgSubValueChanged, noErr> },
     { kEventControlHitTest, HitTest },
     { kEventControlDraw, Draw },
