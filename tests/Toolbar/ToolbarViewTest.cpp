@@ -423,6 +423,50 @@ TEST_F(ToolbarViewTest, ItemsThatDoNotFitGoToTheChevronAndComeBackWhenThereIsRoo
     EXPECT_TRUE(view->GetSubViewAtIndex(2)->IsVisible());
 }
 
+// When an item fits the row but not the room left of the chevron, the row ends before it: its width comes off what
+// the row holds, it leaves the flexible views, and the views before it share the rest up to the chevron's edge.
+TEST_F(ToolbarViewTest, AnItemThatFitsOnlyWithoutTheChevronGivesItsWidthToTheViewsBeforeIt)
+{
+    PxToolbarView* const view = ShowToolbar({}, kPxToolbarAttrConfigurable);
+    MakeWideItems();
+    const auto list = MakeMutableArray();
+    for (const char* identifier :
+        { "orvel.plexa.toolbar.flexiblespace", "wide.30", "orvel.plexa.toolbar.flexiblespace", "wide.40" })
+        KyArrayAppendValue(list, MakeString(identifier));
+    PxToolbarSetItemsWithIdentifiers(fToolbar, list);
+    ASSERT_EQ(FramesOf(view).size(), 4u);
+    const auto minimumWidth = [view](KyIndex inIndex) {
+        PxSize minimum {};
+        PxSize maximum {};
+        view->GetSubViewAtIndex(inIndex)->GetSizeConstraints(&minimum, &maximum);
+        return minimum.width;
+    };
+    PxView* const chevron = ChevronOf(view);
+    ASSERT_NE(chevron, nullptr);
+    Rect best {};
+    SInt16 baseline = 0;
+    GetBestControlRect(chevron->GetControlRef(), &best, &baseline);
+    const float chevronWidth = best.right - best.left;
+    constexpr float kMargin = 8;
+    ASSERT_GT(chevronWidth, kMargin + 1);
+
+    // The second flexible space ends past the room left of the chevron, yet inside the margin; the last item does not.
+    const float throughSecondSpace = minimumWidth(0) + 1 + minimumWidth(1) + 1 + minimumWidth(2);
+    PxRect frame = view->GetFrame();
+    frame.size.width = throughSecondSpace + 2 * kMargin + 1;
+    view->SetFrame(frame);
+
+    const std::vector<PxRect> frames = FramesOf(view);
+    EXPECT_TRUE(chevron->IsVisible());
+    EXPECT_EQ(chevron->GetFrame().origin.x, frame.size.width - chevronWidth);
+    EXPECT_FALSE(view->GetSubViewAtIndex(2)->IsVisible());
+    EXPECT_FALSE(view->GetSubViewAtIndex(3)->IsVisible());
+    EXPECT_EQ(frames[0].origin.x, kMargin);
+    EXPECT_EQ(frames[1].size.width, minimumWidth(1));
+    EXPECT_EQ(frames[1].origin.x, DwRectGetMaxX(frames[0]) + 1);
+    EXPECT_EQ(DwRectGetMaxX(frames[1]), frame.size.width - chevronWidth) << "the first space took all that was left";
+}
+
 // A row whose lists of flexible or clipped items memory is too short for is reported and left as it stood: every item
 // view where it was, shown or hidden as it was, and no overflow list short of an item.
 TEST_F(ToolbarViewTest, ARowWhoseListsMemoryIsTooShortForLeavesItsItemViewsAsTheyWere)
