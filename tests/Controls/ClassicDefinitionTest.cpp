@@ -333,8 +333,9 @@ TEST_F(ClassicDefinitionTest, AHitTestAndADrawCarryTheEventsPointAndPort)
 
     constexpr PxRefCon kIndicatorWithHighBits = 0x00010000 | kViewPartIndicator;
     gAnswers[kControlMsgHitTest] = kIndicatorWithHighBits;
-    const auto [hit, hitEvent] = send(kEventControlHitTest,
-        [](EventRef inEvent) { SetParam(inEvent, kEventParamMouseLocation, PxPoint { 100.25f, 25.25f }); });
+    const auto [hit, hitEvent] = send(kEventControlHitTest, [](EventRef inEvent) {
+        SetParam(inEvent, kEventParamMouseLocation, PxPoint { 100.25f, 25.25f });
+    });
     EXPECT_EQ(hit, noErr);
     EXPECT_EQ(gMessages.back(), kControlMsgHitTest);
     EXPECT_EQ(gLastParam, PxRefCon { 25 << 16 | 100 }) << "v in the high half, h in the low";
