@@ -318,6 +318,8 @@ TEST_F(SearchFieldTest, TabVisitsTheIconsOnlyWithFullKeyboardAccessAndASpacePres
 
 TEST_F(SearchFieldTest, AFieldWithoutADrawingContextDrawsNothingAndSaysSo)
 {
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "a context is made by the C allocator, which fails only without a sanitiser";
     const PxViewRef field = Make(kBoth, nullptr);
     GrafPtr port = nullptr;
     GetPort(&port);
