@@ -226,7 +226,7 @@ TEST_F(ClassicDefinitionTest, AnyViewAnswersTheCommonMessages)
     EXPECT_EQ(SetControlData(view, 0, kControlDontInvalidateOnVisChangeTag, 2, &kind), kDataSizeMismatchErr);
 }
 
-TEST_F(ClassicDefinitionTest, AnswersAreReadAtTheirTypesWidthAndADeclineLeavesTheEventUnanswered)
+TEST_F(ClassicDefinitionTest, AnswersAreReadWholeAndADeclineLeavesTheEventUnanswered)
 {
     const ControlRef control = New(kControlSupportsDragAndDrop | kControlIdlesWithTimer);
     SetControlDragTrackingEnabled(control, true);
@@ -252,22 +252,22 @@ TEST_F(ClassicDefinitionTest, AnswersAreReadAtTheirTypesWidthAndADeclineLeavesTh
         return std::pair { status, GetParamOrZero<Point>(event, kEventParamMouseLocation).h };
     };
 
-    // A definition's answer is a Boolean or a part code, whose register bits above it may be left over.
+    // A drag answer is a truth value: any bit of it set wants the drag.
     const struct {
         PxRefCon answer;
         bool likes;
-    } drags[] = { { 0, false }, { 1, true }, { 0x100, false }, { 0x1FF, true } };
+    } drags[] = { { 0, false }, { 1, true }, { 0x100, true }, { 0x1FF, true } };
     for (const auto& d : drags) {
         gAnswers[kControlMsgDragWithin] = d.answer;
         EXPECT_EQ(askForDrag() != 0, d.likes) << d.answer;
     }
 
-    // Only an answer that names a part gives the point that the definition moved; one that names none declines.
+    // Any answer but 0 gives the point that the definition moved; 0 declines.
     const struct {
         PxRefCon answer;
         OSStatus status;
         SInt16 startH;
-    } starts[] = { { 0, eventNotHandledErr, kClick.h }, { 0x10000, eventNotHandledErr, kClick.h },
+    } starts[] = { { 0, eventNotHandledErr, kClick.h }, { 0x10000, noErr, kClick.h + kScrollStartShift },
         { kViewPartIndicator, noErr, kClick.h + kScrollStartShift },
         { 0x10000 | kViewPartIndicator, noErr, kClick.h + kScrollStartShift } };
     for (const auto& c : starts) {

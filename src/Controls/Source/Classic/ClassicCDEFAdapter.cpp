@@ -200,7 +200,7 @@ OSStatus Drag(PxView& ioView, EventRef ioEvent)
     const OSStatus answer = DispatchForStatus(ioView, Message, drag);
     if (Message == kControlMsgDragReceive)
         return answer;
-    return SetParam(ioEvent, kEventParamControlWouldAcceptDrop, static_cast<Boolean>(answer));
+    return SetParam(ioEvent, kEventParamControlWouldAcceptDrop, Boolean { answer != 0 });
 }
 
 OSStatus Track(PxView& ioView, EventRef ioEvent)
@@ -220,9 +220,9 @@ OSStatus GetScrollToHereStartPoint(PxView& ioView, EventRef ioEvent)
         Point point;
         UInt32 modifiers;
     } start { where, modifiers };
-    // A definition that answers no part declines: the event goes unanswered, and no scroll to the point begins.
-    const PxRefCon answer = DispatchMessage(ioView, kControlMsgGetScrollToHereStartPoint, MessageParam(&start));
-    if (static_cast<ControlPartCode>(answer) == kControlNoPart)
+    // A definition that answers 0 declines: the event goes unanswered, and no scroll to the point begins. The answer
+    // is read whole, unlike the part codes of hit testing and tracking.
+    if (DispatchMessage(ioView, kControlMsgGetScrollToHereStartPoint, MessageParam(&start)) == 0)
         return eventNotHandledErr;
     PX_TRY(SetParam(ioEvent, kEventParamMouseLocation, start.point), "CantStuffMouseLocation");
     return noErr;
