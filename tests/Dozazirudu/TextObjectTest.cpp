@@ -444,6 +444,54 @@ TEST_F(TextObjectFixture, ACaretAroundAPictureAfterATabStandsAtThePicturesDrawnE
     EXPECT_EQ(after.h - (redRight + 1), margin);
 }
 
+namespace {
+
+/// The columns where a redraw of the whole object leaves the red picture, as (first, last); (-1, -1) without it.
+std::pair<int, int> RedColumns(RUVObject inObject)
+{
+    Bitmap bitmap(kWidth, kHeight);
+    DwContextTranslateCTM(bitmap, 0, kHeight);
+    DwContextScaleCTM(bitmap, 1, -1);
+    const Rect all { 0, 0, kHeight, kWidth };
+    RUVRedraw(inObject, bitmap, &all);
+    constexpr UInt32 kRed = 0xFFFF0000;
+    std::pair<int, int> columns { -1, -1 };
+    for (int x = 0; x < kWidth; ++x) {
+        for (int y = 0; y < kHeight; ++y) {
+            if (bitmap.At(x, y) == kRed) {
+                columns.first = columns.first < 0 ? x : columns.first;
+                columns.second = x;
+            }
+        }
+    }
+    return columns;
+}
+
+}
+
+TEST_F(TextObjectFixture, APictureInAHighlightIsDrawnAgainWhereItStandsWhicheverWayItsLettersRead)
+{
+    const struct {
+        std::u16string_view text;
+        RUVOffset picture;
+    } cases[] = {
+        { u"HHHH", 2 },
+        { u"\u05D0\u05D1\u05D2\u05D3", 2 },
+        { u"HH\u05D0\u05D1\u05D2\u05D3HH", 4 },
+    };
+    for (const auto& c : cases) {
+        MakeObject();
+        ASSERT_EQ(Set(c.text), noErr);
+        ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, c.picture, c.picture), noErr);
+        const std::pair<int, int> unselected = RedColumns(fObject);
+        ASSERT_GE(unselected.first, 0) << "the picture is drawn";
+        RUVFocus(fObject, true);
+        // The picture is redrawn over the highlight of the letters around it, where the text put it.
+        ASSERT_EQ(RUVSetSelection(fObject, c.picture - 1, c.picture + 2), noErr);
+        EXPECT_EQ(RedColumns(fObject), unselected) << "picture at " << c.picture << " of " << c.text.size();
+    }
+}
+
 TEST_F(TextObjectFixture, ALongDocumentShowsItsEnd)
 {
     std::u16string text;

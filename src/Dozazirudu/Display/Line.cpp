@@ -783,19 +783,22 @@ void CLine::AdornRunaLine(const Rect& inLineRect, SInt16 inAscent)
 Fixed CLine::FixGraphicDrawSpot(const LineRunInfo& inRun, const LineRunDisplayInfo& inInfo, const Rect& inLineRect)
 {
     // The object stands where the layout put its placeholder, from the left of the line's rectangle, and reads the way
-    // of the letters around it, whichever way its line reads. Where it reads right to left, its leading edge is its
-    // right and the character after it begins at its left. Where the character after it lies elsewhere (on the next
-    // line, or past a change of direction), the line's direction is the placeholder's.
+    // of the letters around it, whichever way its line reads.
     const Fixed leading = inRun.runObj->CharacterToPixel(inInfo, 0, nullptr);
     const Fixed next = inRun.runObj->CharacterToPixel(inInfo, 1, nullptr);
     const Fixed width = inRun.runObj->MeasureWidth(inInfo);
-    const auto near = [](Fixed inOne, Fixed inOther) { return std::abs(inOne - inOther) <= kFixedOne; };
-    bool readsRightToLeft = fDirection == kDirectionRightToLeft;
-    if (near(next, leading + width))
-        readsRightToLeft = false;
-    else if (near(next, leading - width))
-        readsRightToLeft = true;
+    const bool readsRightToLeft = ObjectReadsRightToLeft(leading, next, width, fDirection == kDirectionRightToLeft);
     return ToFixed(inLineRect.left) + (readsRightToLeft ? leading - width : leading);
+}
+
+bool ObjectReadsRightToLeft(Fixed inLeading, Fixed inNext, Fixed inWidth, bool inLineReadsRightToLeft)
+{
+    const auto near = [](Fixed inOne, Fixed inOther) { return std::abs(inOne - inOther) <= kFixedOne; };
+    if (near(inNext, inLeading + inWidth))
+        return false;
+    if (near(inNext, inLeading - inWidth))
+        return true;
+    return inLineReadsRightToLeft;
 }
 
 void CLine::RunaiziseLineHilties(LineHilite* ioHilite, const RunaCaret& inCaret) const

@@ -21,6 +21,12 @@ enum : OptionBits {
 /// The most runs that full justification spreads width over.
 constexpr SInt16 kMaxLineRuns = 128;
 
+/// Whether an embedded object reads right to left, from where its placeholder's caret stands, where the character
+/// after it begins and its width: its leading edge is its right where the next character begins a width to its
+/// left. Where that character lies elsewhere (on the next line, or past a change of direction), the line's
+/// direction decides.
+bool ObjectReadsRightToLeft(Fixed inLeading, Fixed inNext, Fixed inWidth, bool inLineReadsRightToLeft);
+
 /// One span of a line's highlight, or the caret.
 struct LineHilite {
     /// For a caret: its x at the top.

@@ -730,15 +730,25 @@ void CSelection::DrawGraphicsInRange(SInt32 inOffset, SInt32 inLength, Fixed inX
             "status == 0 ");
         PX_CHECK_AS(isRead(RunaGetLineControl(layout, relative, kRunaLineDescentTag, sizeof(descent), &descent, &size)),
             "status == 0 ");
-        RunaCaret caret {}, second {};
-        Boolean split = false;
-        RunaOffsetToPosition(layout, relative, true, &caret, &second, &split);
-        const Fixed total = ascent + descent;
-        const Fixed drawX = inX + caret.fDeltaX
-            + (total != 0 ? static_cast<Fixed>(static_cast<SInt64>(caret.fX - caret.fDeltaX) * descent / total) : 0);
+        // Where a caret crosses the baseline: a slanted one between its ends, by the line's ascent and descent.
+        const auto onBaseline = [&](UInt32 inRelative) {
+            RunaCaret caret {}, second {};
+            Boolean split = false;
+            RunaOffsetToPosition(layout, inRelative, true, &caret, &second, &split);
+            const Fixed total = ascent + descent;
+            return caret.fDeltaX
+                + (total != 0 ? static_cast<Fixed>(static_cast<SInt64>(caret.fX - caret.fDeltaX) * descent / total)
+                              : 0);
+        };
         LineRunDisplayInfo info { fDozazirudu->GetCharPtr(offset), 1, fDozazirudu->GetDirection(), 0, 0, 0, { 1, 1 },
             { 1, 1 }, fDozazirudu };
         info.runWidth = run->MeasureWidth(info);
+        // The object is drawn again where the line drew it: among letters that read right to left, its placeholder's
+        // caret is at its right.
+        const Fixed leading = onBaseline(relative);
+        const bool rightToLeft =
+            ObjectReadsRightToLeft(leading, onBaseline(relative + 1), info.runWidth, LineIsRightToLeft(offset));
+        const Fixed drawX = inX + (rightToLeft ? leading - info.runWidth : leading);
         const SInt16 h = WholePixels(drawX), v = WholePixels(inY);
         const Rect rect { static_cast<SInt16>(v - WholePixels(ascent)), h,
             static_cast<SInt16>(v + WholePixels(descent)), 0 };
