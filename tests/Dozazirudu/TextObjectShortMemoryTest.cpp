@@ -10,9 +10,11 @@
 
 #include <Plexa/EventLoop.h>
 #include <Plexa/EventTimers.h>
+#include <Plexa/TextDocumentKeys.h>
 #include <Plexa/Windows.h>
 
 #include <Platform/KyData.h>
+#include <Platform/KyDictionary.h>
 #include <Platform/Pasteboard.h>
 #include <Platform/SketchaPorts.h>
 #include <Platform/SketchaRegions.h>
@@ -387,5 +389,40 @@ TEST_F(ShortMemoryFixture, AClipboardLookThatMemoryRunsShortForIsTakenAgainAndNe
                 EXPECT_EQ(Text(), u"later") << "after " << inRun.Allowed();
             },
             FailingAllocations::Failures::kOne);
+    }
+}
+
+TEST_F(ShortMemoryFixture, ALinkThatADocumentReadHasNoMemoryForIsLeftOutAndTheTextIsRead)
+{
+    const std::u16string_view document = u"see the news";
+    ASSERT_EQ(Set(document), noErr);
+    ASSERT_EQ(AttachLink(fObject, "https://example.org/news", 4, 7), noErr);
+    Ref<KyDataRef> own;
+    ASSERT_EQ(RUVFlattenObjectToKyDataRef(fObject, 'rozo', own.Out()), noErr);
+    const void* keys[] = { kRUVDataOptionDocumentTypeKey };
+    const void* values[] = { kRUVZOREDocumentType };
+    const auto options = Adopted(KyDictionaryCreate(nullptr, keys, values, 1, &kKyTypeDictionaryKeyCallBacks, nullptr));
+    // Each allocation of the link's reading is asked for as the link's own, and its refusal named.
+    for (const char* report : { "Plexa: bytes != NULL", "Plexa: fHyperLink != NULL" }) {
+        SCOPED_TRACE(report);
+        bool reported = false;
+        SweepFailingAllocations(
+            "a document read", kMostAllocations,
+            [&](FailingRun& inRun) {
+                ASSERT_EQ(Set(u"before"), noErr);
+                inRun.Watch(report);
+                const OSStatus status =
+                    inRun.During([&] { return RUVReadFromKyData(fObject, 0, kRUVEndOffset, options, own, nullptr); });
+                reported = reported || inRun.WatchedWasReported();
+                // A read that answers a failure changed nothing; one that could not have its link has its text.
+                if (status != noErr) {
+                    EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed();
+                    EXPECT_EQ(Text(), u"before") << "after " << inRun.Allowed();
+                } else {
+                    EXPECT_EQ(Text(), document) << "after " << inRun.Allowed();
+                }
+            },
+            FailingAllocations::Failures::kOne);
+        EXPECT_TRUE(reported);
     }
 }

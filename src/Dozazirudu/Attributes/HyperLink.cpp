@@ -9,6 +9,7 @@
 #include <Platform/KyURL.h>
 #include <Platform/LaunchServices.h>
 
+#include <new>
 #include <vector>
 
 namespace {
@@ -25,7 +26,7 @@ SInt32 CReferenceObject::DeReference()
 
 CHyperLink* CHyperLink::Make(KyURLRef inUrl)
 {
-    return new CHyperLink(inUrl);
+    return new (std::nothrow) CHyperLink(inUrl);
 }
 
 CHyperLink::CHyperLink(KyURLRef inUrl)

@@ -28,7 +28,7 @@ enum : UInt32 {
 
 class CHyperLink : public CReferenceObject {
 public:
-    /// Makes a link of count 0 that retains the URL; the caller takes the first reference.
+    /// Makes a link of count 0 that retains the URL; the caller takes the first reference. None without memory.
     static CHyperLink* Make(KyURLRef inUrl);
 
     ~CHyperLink() override;

@@ -12,7 +12,8 @@
 #include <Platform/KyURL.h>
 
 #include <algorithm>
-#include <vector>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -236,14 +237,15 @@ OSStatus CRunObject::ReadLink(CStream* ioStream)
         return noErr;
     // The length comes from outside: it must lie within what the stream still holds.
     PX_REQUIRE(length > 0 && length <= ioStream->GetRemainingBytes(), "EXIT", paramErr);
-    std::vector<UInt8> bytes(static_cast<size_t>(length));
-    PX_TRY_AS(ioStream->ReadBytes(bytes.data(), length, true), "err == 0 ", "EXIT_RELEASE_BUFFER");
-
-    std::vector<UniChar> units(bytes.size() / 2);
-    for (size_t index = 0; index < units.size(); ++index)
-        units[index] = static_cast<UniChar>(bytes[2 * index] << 8 | bytes[2 * index + 1]);
-    const auto urlString =
-        Adopted(KyStringCreateWithCharacters(nullptr, units.data(), static_cast<KyIndex>(units.size())));
+    // The bytes are read into the units that they become, each turned from big-endian where it lies.
+    const SInt32 count = length / static_cast<SInt32>(sizeof(UniChar));
+    const auto units = std::unique_ptr<UniChar[]>(new (std::nothrow) UniChar[static_cast<size_t>(count) + 1]);
+    PX_REQUIRE_AS(units != nullptr, "bytes != NULL", "EXIT", memFullErr);
+    auto* bytes = reinterpret_cast<UInt8*>(units.get());
+    PX_TRY_AS(ioStream->ReadBytes(bytes, length, true), "err == 0 ", "EXIT_RELEASE_BUFFER");
+    for (SInt32 index = 0; index < count; ++index)
+        units[static_cast<size_t>(index)] = static_cast<UniChar>(bytes[2 * index] << 8 | bytes[2 * index + 1]);
+    const auto urlString = Adopted(KyStringCreateWithCharacters(nullptr, units.get(), static_cast<KyIndex>(count)));
     PX_REQUIRE_AS(urlString != nullptr, "urlString != NULL", "EXIT_RELEASE_BUFFER", memFullErr);
     const auto url = Adopted(KyURLCreateWithString(nullptr, urlString.Get(), nullptr));
     PX_REQUIRE_AS(url != nullptr, "url != NULL", "EXIT_RELEASE_STRING", memFullErr);
