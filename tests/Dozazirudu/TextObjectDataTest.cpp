@@ -709,6 +709,137 @@ TEST(TextObjectFrameTest, ACompositingObjectAwayFromTheCornerFindsTheCharacterAt
     }
 }
 
+// RUVOffsetToPoint and its Px form answer in the object's draw space: the port's coordinates, or those of a
+// compositing object's own frame, as RUVRedraw draws it. The point that either gives, a little inside its caret's
+// line, leads back to the offset through both RUVPointToOffset and RUVPxPointToOffset, wherever the frame lies and
+// however far the text is scrolled.
+TEST_F(WindowFixture, EachOffsetsPointLeadsBackToItWhereverTheFrameLies)
+{
+    const std::u16string text = u"abcde\rfgh\rijk\rlmn\ropq\rrst";
+    const auto fill = [&](RUVObject inObject) {
+        ASSERT_EQ(RUVSetData(inObject, 'utxt', text.data(), text.size() * sizeof(UniChar), 0, kRUVEndOffset), noErr);
+    };
+    const auto windowObject = [&](const Rect* inFrame) {
+        RUVObject object = nullptr;
+        EXPECT_EQ(RUVNewObject(nullptr, fWindow, inFrame, 0, 0, 0, 0, &object, nullptr, nullptr), noErr);
+        return object;
+    };
+    const auto compositingObject = [] {
+        RUVObject object = nullptr;
+        const PxRect bounds { { 0, 0 }, { 300, 100 } };
+        EXPECT_EQ(RUVCreateObject(&bounds, kRUVDoCompositingMask, &object), noErr);
+        return object;
+    };
+    const Rect away { 20, 50, 70, 250 };
+    const RUVLongRect awayDestination { 20, 50, 70, 250 };
+    const struct {
+        const char* name;
+        std::function<RUVObject()> make;
+        SInt32 scroll;
+    } cases[] = {
+        { "a window's object at the corner", [&] { return windowObject(nullptr); }, 0 },
+        { "a window's object with its frame away from the corner", [&] { return windowObject(&away); }, 0 },
+        { "a window's object whose view and destination were moved",
+            [&] {
+                RUVObject object = windowObject(nullptr);
+                RUVSetRectBounds(object, &away, &awayDestination, true);
+                return object;
+            },
+            0 },
+        { "a compositing object at the corner", compositingObject, 0 },
+        { "a compositing object whose frame was set away from its client's corner",
+            [&] {
+                RUVObject object = compositingObject();
+                RUVSetFrameBounds(object, away.top, away.left, away.bottom, away.right, 0);
+                return object;
+            },
+            0 },
+        { "a compositing object whose view was moved",
+            [&] {
+                RUVObject object = compositingObject();
+                RUVSetRectBounds(object, &away, nullptr, true);
+                return object;
+            },
+            0 },
+        { "a compositing object set away and scrolled",
+            [&] {
+                RUVObject object = compositingObject();
+                RUVSetFrameBounds(object, away.top, away.left, away.bottom, away.right, 0);
+                return object;
+            },
+            20 },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        RUVObject object = test.make();
+        ASSERT_NE(object, nullptr);
+        fill(object);
+        SInt32 vertical = test.scroll;
+        SInt32 horizontal = 0;
+        ASSERT_EQ(RUVScroll(object, kRUVScrollByPixels, kRUVScrollByPixels, &vertical, &horizontal), noErr);
+        for (RUVOffset offset = 0; offset <= text.size(); ++offset) {
+            if (offset < text.size() && text[offset] == u'\r')
+                continue;
+            Point point {};
+            ASSERT_EQ(RUVOffsetToPoint(object, offset, &point), noErr);
+            RUVOffset found = kRUVEndOffset;
+            RUVPointToOffset(
+                object, Point { static_cast<SInt16>(point.v + 3), static_cast<SInt16>(point.h + 1) }, &found);
+            EXPECT_EQ(found, offset) << "at " << point.h << "," << point.v;
+            PxPoint pxPoint {};
+            ASSERT_EQ(RUVOffsetToPxPoint(object, offset, &pxPoint), noErr);
+            EXPECT_EQ(std::make_pair(pxPoint.x, pxPoint.y), std::make_pair(float(point.h), float(point.v)));
+            const PxPoint inside { pxPoint.x + 1.5F, pxPoint.y + 3.5F };
+            found = kRUVEndOffset;
+            RUVPxPointToOffset(object, &inside, &found);
+            EXPECT_EQ(found, offset) << "at " << inside.x << "," << inside.y;
+        }
+        RUVDeleteObject(object);
+    }
+}
+
+// The column that up and down arrows keep is the engine's own: a compositing object whose frame its client set away
+// from its corner moves straight up and down, as one at the corner does.
+TEST(TextObjectFrameTest, UpAndDownArrowsKeepTheirColumnInACompositingObjectAwayFromItsCorner)
+{
+    constexpr UInt8 kUpArrow = 0x1E;
+    constexpr UInt8 kDownArrow = 0x1F;
+    // Letters of one width, so that each column is a whole letter on either line.
+    const std::u16string text = u"mmmmm\rmmmmm";
+    const struct {
+        const char* name;
+        bool away;
+        RUVOffset from;
+        UInt8 key;
+        RUVOffset to;
+    } cases[] = {
+        { "up at the corner", false, 8, kUpArrow, 2 },
+        { "down at the corner", false, 3, kDownArrow, 9 },
+        { "up away from the corner", true, 8, kUpArrow, 2 },
+        { "down away from the corner", true, 3, kDownArrow, 9 },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        RUVObject object = nullptr;
+        const PxRect bounds { { 0, 0 }, { 300, 100 } };
+        ASSERT_EQ(RUVCreateObject(&bounds, kRUVDoCompositingMask, &object), noErr);
+        ASSERT_EQ(RUVSetData(object, 'utxt', text.data(), text.size() * sizeof(UniChar), 0, kRUVEndOffset), noErr);
+        if (test.away)
+            RUVSetFrameBounds(object, 20, 50, 120, 350, 0);
+        RUVFocus(object, true);
+        ASSERT_EQ(RUVSetSelection(object, test.from, test.from), noErr);
+        EventRecord key {};
+        key.what = keyDown;
+        key.message = test.key;
+        RUVKeyDown(object, &key);
+        RUVOffset start = 0;
+        RUVOffset end = 0;
+        RUVGetSelection(object, &start, &end);
+        EXPECT_EQ(std::make_pair(start, end), std::make_pair(test.to, test.to));
+        RUVDeleteObject(object);
+    }
+}
+
 TEST_F(WindowFixture, AnEmptyFrameTakesTheDefaultWidth)
 {
     fObject->fDocViewRect = Rect {};

@@ -186,8 +186,15 @@ public:
     SInt32 PointToLine(Point thePt, TCharOffsetRange* lineRange, Boolean* outsideFrame, Boolean* outsideLine) const;
     SInt32 LongPointToLine(
         TLongPoint thePt, TCharOffsetRange* lineRange, Boolean* outsideFrame, Boolean* outsideLine) const;
+    /// The character under a point of a mouse event: in draw space, or for a compositing object in its client's
+    /// coordinates, where the local view places the text.
     CRunObject* PointToChar(Point thePt, TCharOffsetRange* charRange, Boolean* outsideFrame, Boolean* outsideLine);
+    /// The character under a point of absolute space.
     CRunObject* LongPointToChar(
+        TLongPoint thePt, TCharOffsetRange* charRange, Boolean* outsideFrame, Boolean* outsideLine);
+    /// The character under a point of draw space, the space in which CharToPoint and CharToLongPoint answer, with no
+    /// clipping to 16 bits.
+    CRunObject* DrawPointToChar(
         TLongPoint thePt, TCharOffsetRange* charRange, Boolean* outsideFrame, Boolean* outsideLine);
     void CharToPoint(TCharOffset theChar, SInt32* top, SInt32* left, SInt16* height);
     Point CharToPoint(TCharOffset theChar, SInt16* height);

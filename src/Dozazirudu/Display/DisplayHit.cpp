@@ -53,13 +53,6 @@ CRunObject* CDozaziruduDisplay::LinePointToChar(
     fFrameFormatter->GetLineHeightInfo(line, &info, true);
     const SInt32 baseline = linePt.v + info.lineAscent;
     const Fixed vPixel = ToFixed(thePt.v - baseline);
-    if (fStyledText->IsCompositing() && fDozazirudu != nullptr) {
-        // The local view places the text in its client's coordinates: the line moves by as much as the view's left
-        // edge lies apart from it, whether or not its frames start away from the view's corner.
-        Rect view {};
-        GetViewRect(&view);
-        linePt.h += fDozazirudu->GetLocalView().left - view.left;
-    }
     const Fixed hPixel = ToFixed(thePt.h - linePt.h);
     return fLine->PixelToCharacter(hPixel, vPixel, charRange);
 }
@@ -72,8 +65,15 @@ CRunObject* CDozaziruduDisplay::PointToChar(
         charRange->rangeStart.offset = -1;
         return nullptr;
     }
-    const Point linePt = fFrames->LineToPoint(line);
-    return LinePointToChar(line, TLongPoint(thePt), TLongPoint(linePt), charRange);
+    TLongPoint linePt(fFrames->LineToPoint(line));
+    if (fStyledText->IsCompositing() && fDozazirudu != nullptr) {
+        // The local view places the text in its client's coordinates: the line moves by as much as the view's left
+        // edge lies apart from it, whether or not its frames start away from the view's corner.
+        Rect view {};
+        GetViewRect(&view);
+        linePt.h += fDozazirudu->GetLocalView().left - view.left;
+    }
+    return LinePointToChar(line, TLongPoint(thePt), linePt, charRange);
 }
 
 CRunObject* CDozaziruduDisplay::LongPointToChar(
@@ -85,6 +85,13 @@ CRunObject* CDozaziruduDisplay::LongPointToChar(
         return nullptr;
     }
     return LinePointToChar(line, thePt, fFrames->LineToLongPoint(line), charRange);
+}
+
+CRunObject* CDozaziruduDisplay::DrawPointToChar(
+    TLongPoint thePt, TCharOffsetRange* charRange, Boolean* outsideFrame, Boolean* outsideLine)
+{
+    const TLongPoint absolute(fFrames->VDrawToAbs(thePt.v), fFrames->HDrawToAbs(thePt.h));
+    return LongPointToChar(absolute, charRange, outsideFrame, outsideLine);
 }
 
 void CDozaziruduDisplay::CharToPoint(TCharOffset theChar, SInt32* top, SInt32* left, SInt16* height)

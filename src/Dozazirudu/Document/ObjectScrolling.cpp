@@ -394,7 +394,7 @@ try {
     TCharOffsetRange range {};
     Boolean outsideFrame = false;
     Boolean outsideLine = false;
-    iRUVObject->fDozazirudu->GetDisplayHandler()->LongPointToChar(point, &range, &outsideFrame, &outsideLine);
+    iRUVObject->fDozazirudu->GetDisplayHandler()->DrawPointToChar(point, &range, &outsideFrame, &outsideLine);
     *oOffset = static_cast<RUVOffset>(range.Start());
     PX_REQUIRE(outsideFrame == false, "ruvPxPointToOffset_outsideFrame", OSStatus { kRUVPointOutsideFrameErr });
     PX_REQUIRE(outsideLine == false, "ruvPxPointToOffset_outsideLine", OSStatus { kRUVPointOutsideLineErr });

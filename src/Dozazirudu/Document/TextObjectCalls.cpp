@@ -444,7 +444,8 @@ try {
     TCharOffsetRange range {};
     Boolean outsideFrame = false;
     Boolean outsideLine = false;
-    DisplayOf(iRUVObject).PointToChar(iPoint, &range, &outsideFrame, &outsideLine);
+    // The point is one of those that RUVOffsetToPoint gives, not a mouse event's.
+    DisplayOf(iRUVObject).DrawPointToChar(TLongPoint(iPoint), &range, &outsideFrame, &outsideLine);
     *oOffset = static_cast<RUVOffset>(range.Start());
     PX_REQUIRE(outsideFrame == false, "ruvPointToOffset_outsideFrame", OSStatus { kRUVPointOutsideFrameErr });
     PX_REQUIRE(outsideLine == false, "ruvPointToOffset_outsideLine", OSStatus { kRUVPointOutsideLineErr });
