@@ -8,6 +8,7 @@
 
 #include "Dozazirudu/Selection/Selection.h"
 
+#include "Support/Bitmap.h"
 #include "Support/Desk.h"
 #include "Support/Ref.h"
 
@@ -343,6 +344,26 @@ TEST_F(EventsFixture, TheCommandArrowsKeepACaretAtALinesStartOnItsOwnLine)
         EXPECT_EQ(Selection(), std::make_pair(c.to, c.to))
             << "from " << c.from << " after " << int { c.lastArrow } << " by " << int { c.commandArrow };
     }
+}
+
+TEST_F(EventsFixture, CommandDownPutsTheCaretOnTheEmptyLineAfterAFinalReturn)
+{
+    ASSERT_EQ(Set(u"aa\rbb\rcc\r"), noErr);
+    const auto redrawn = [this] {
+        Bitmap bitmap(kWidth, kHeight);
+        const Rect all { 0, 0, kHeight, kWidth };
+        RUVRedraw(fObject, bitmap, &all);
+        return bitmap.Pixels();
+    };
+    RUVSetSelection(fObject, 9, 9);
+    const std::vector<UInt32> atTheEnd = redrawn();
+    RUVSetSelection(fObject, 1, 1);
+    Type(std::string(1, kDownArrow), cmdKey);
+    ASSERT_EQ(Selection(), std::make_pair(RUVOffset { 9 }, RUVOffset { 9 }));
+    // The caret stands where a caret put at the end does, on the last line, and the up arrow goes to the line above.
+    EXPECT_TRUE(redrawn() == atTheEnd);
+    Type(std::string(1, kUpArrow));
+    EXPECT_EQ(Selection(), std::make_pair(RUVOffset { 6 }, RUVOffset { 6 }));
 }
 
 TEST_F(EventsFixture, SelectAllTakesTheWholeTextAndTypingReplacesIt)

@@ -140,8 +140,10 @@ Boolean CSelection::ArrowKey(UInt8 inKey, SInt32 inModifiers)
         if (!command)
             flastLRArrowDirection = forward ? 1 : 0;
     }
+    // Command-down's trailing edge at the end of a text that ends in a return would put the caret on the line before
+    // it: the offset after a line's end takes its leading edge, as after any other move.
     TCharOffset caret = newRange.rangeStart;
-    if (!vertical || (!command && caret.trailEdge))
+    if (!vertical || caret.trailEdge)
         AdjustCharOffset(&caret);
     newRange = Caret(caret);
 
