@@ -2,10 +2,14 @@
 // outline, or the failure, whichever kind of frame draws the window.
 
 #include "Foundation/FailingAllocations.h"
+#include "Windows/Source/WorkRegions.h"
 
 #include <gtest/gtest.h>
 
 #include <Plexa/Plexa.h>
+
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -68,6 +72,33 @@ TEST(GrowImageMemoryTest, AWindowsOutlineIsWholeOrItsFailureIsAnswered)
             DisposeRgn(outline);
         });
         DisposeRgn(whole);
+        DisposeWindow(window);
+    }
+}
+
+// A work region that cannot be made is reported under its own name by the frames that views draw: the sheet, the
+// document and the drawer. The pool's ready regions are held during each run, so that every work region of the
+// request is made when it is asked for.
+TEST(GrowImageMemoryTest, AWorkRegionThatAFrameViewCannotMakeIsReportedAsSuch)
+{
+    FailingAllocations::LoadTheUnwinder();
+    for (const FrameKind& kind : std::span(kFrameKinds).subspan(1)) {
+        WindowRef window = nullptr;
+        ASSERT_EQ(CreateNewWindow(kind.windowClass, kind.attributes, &kBounds, &window), noErr) << kind.name;
+        bool reported = false;
+        SweepFailingAllocations(kind.name, kMostAllowed, [&](FailingRun& inRun) {
+            std::vector<RgnHandle> ready;
+            for (std::size_t i = 0; i < kWorkRegionPoolSize; ++i)
+                ready.push_back(GetWorkRgn());
+            const RgnHandle outline = NewRgn();
+            inRun.Watch("CantAllocateWorkRgn");
+            inRun.During([&] { return AskGrowImage(window, outline); });
+            reported = reported || inRun.WatchedWasReported();
+            DisposeRgn(outline);
+            for (const RgnHandle region : ready)
+                ReleaseWorkRgn(region);
+        });
+        EXPECT_TRUE(reported) << kind.name;
         DisposeWindow(window);
     }
 }

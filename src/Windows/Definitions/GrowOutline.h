@@ -14,7 +14,7 @@ constexpr SInt16 kWindowOutlinePixels = 1;
 inline OSStatus AddOutline(RgnHandle inArea, RgnHandle ioRegion)
 {
     const WorkRegion outline(inArea);
-    PX_REQUIRE(outline != nullptr, "CantAllocateOutline", memFullErr);
+    PX_REQUIRE(outline != nullptr, "CantAllocateWorkRgn", memFullErr);
     InsetRgn(outline, kWindowOutlinePixels, kWindowOutlinePixels);
     PX_PROPAGATE(SkError());
     DiffRgn(inArea, outline, outline);
@@ -26,7 +26,7 @@ inline OSStatus AddOutline(RgnHandle inArea, RgnHandle ioRegion)
 inline OSStatus AddOutline(const Rect& inArea, RgnHandle ioRegion)
 {
     const WorkRegion area;
-    PX_REQUIRE(area != nullptr, "CantAllocateOutline", memFullErr);
+    PX_REQUIRE(area != nullptr, "CantAllocateWorkRgn", memFullErr);
     RectRgn(area, &inArea);
     PX_PROPAGATE(SkError());
     return AddOutline(area, ioRegion);
