@@ -98,6 +98,16 @@ void CheckEnableDefaultEnabledInputModes(TSMInputSourceRef inInputSource, bool i
     }
 }
 
+/// Whether the source was made and the list took it.
+bool AppendedSource(KyMutableArrayRef ioList, const Ref<TSMInputSourceRef>& inSource)
+{
+    if (inSource == nullptr)
+        return false;
+    const KyIndex before = KyArrayGetCount(ioList);
+    KyArrayAppendValue(ioList, inSource);
+    return KyArrayGetCount(ioList) > before;
+}
+
 bool IsOtherAsciiCapable(KyArrayRef inSources, TSMInputSourceRef inTarget)
 {
     for (const KyTypeRef value : ValuesOfArray(inSources)) {
@@ -183,15 +193,20 @@ try {
     if (isMode && bundleID == nullptr)
         return false;
 
-    auto collected = MakeMutableArray();
+    const bool collecting = sSelectableSources == nullptr;
+    auto collected = collecting ? MakeMutableArray() : Ref<KyMutableArrayRef>();
+    if (collecting && collected == nullptr)
+        return false;
     bool parentFound = false;
     bool parentEnabled = false;
     bool siblingFound = false;
     for (const KyMutableDictionaryRef candidate : Elements()) {
         if (!IsKeyboardKind(candidate))
             continue;
-        if (sSelectableSources == nullptr && IsTrue(candidate, kTSMInputSourcePropertyIsSelectable))
-            KyArrayAppendValue(collected, ObjectFor(candidate));
+        // A source that cannot be made or kept ends the check: a short list would pass for the whole one.
+        if (collecting && IsTrue(candidate, kTSMInputSourcePropertyIsSelectable)
+            && !AppendedSource(collected, ObjectFor(candidate)))
+            return false;
         if (!isMode || !SameBundle(candidate, bundleID))
             continue;
         if (KindIs(candidate, kTSMInputSourceKindKeyboardInputMethod)) {
@@ -202,8 +217,11 @@ try {
             siblingFound = true;
         }
     }
-    if (sSelectableSources == nullptr && KyArrayGetCount(collected) > 0)
+    if (collecting && KyArrayGetCount(collected) > 0) {
         sSelectableSources = Adopted(KyArrayCreateCopy(nullptr, collected));
+        if (sSelectableSources == nullptr)
+            return false;
+    }
     if (isMode && (!parentFound || !parentEnabled || !siblingFound))
         return false;
     if (TSMIsInputSourceAsciiCapable(inInputSource) && sSelectableSources != nullptr

@@ -609,3 +609,23 @@ TEST_F(InputSourceRulesTest, AMenuOrderThatMemoryRunsShortForIsNeitherKeptNorPub
         },
         FailingAllocations::Failures::kOne);
 }
+
+TEST_F(InputSourceRulesTest, ADisableCheckThatMemoryRunsShortForKeepsNoShortListOfSelectableSources)
+{
+    if (fHandedOver)
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    constexpr std::size_t kMostAllowed = 3000;
+    ASSERT_EQ(TSMEnableInputSource(fBuiltIn), noErr);
+    ASSERT_EQ(TSMEnableInputSource(fSecond), noErr);
+    ASSERT_TRUE(TSMCanDisableInputSource(fSecond)) << "the built-in layout types ASCII too";
+    SweepFailingAllocations(
+        "the disable check", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            // As after another process's change of the enabled sources: the selectable sources are gathered again.
+            InvalidateAllEnabledInputSourceState();
+            ioRun.During([&] { return TSMCanDisableInputSource(fSecond); });
+            EXPECT_TRUE(TSMCanDisableInputSource(fSecond)) << "after " << ioRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+}
