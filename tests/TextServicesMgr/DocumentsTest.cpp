@@ -645,6 +645,39 @@ TEST(InstanceTableTest, AnInstanceOpenedTwiceNeedsTwoRemovalsAndAFreedSlotIsUsed
         RemoveComponentInstanceElem(instance(value));
 }
 
+TEST(InstanceTableTest, ATableThatCannotGrowAnswersMemFullAndItsElementsStayWhereTheyAre)
+{
+    if (RanInFreshProcess())
+        return;
+    constexpr uintptr_t kFirst = 0x2001, kMany = 40;
+    const auto instance = [](uintptr_t inValue) { return reinterpret_cast<ComponentInstance>(inValue); };
+    const auto open = [&](uintptr_t inValue) {
+        return SetComponentInstanceElemInfo(
+            instance(inValue), nullptr, { smRoman, langEnglish }, TextServiceTextType::Legacy, nullptr, 'tsv3');
+    };
+    ASSERT_EQ(open(kFirst), noErr);
+    const ComponentInstanceXElem* first = FindComponentInstanceElem(instance(kFirst));
+
+    // Free slots are taken until the table has to grow, which fails without memory and leaves no element.
+    uintptr_t refused = 0;
+    for (uintptr_t value = kFirst + 1; refused == 0 && value <= kFirst + kMany; ++value) {
+        const OSErr err = FailingAllocations::During(0, [&] { return open(value); });
+        if (err != noErr) {
+            EXPECT_EQ(err, memFullErr);
+            refused = value;
+        }
+    }
+    ASSERT_NE(refused, 0U);
+    EXPECT_EQ(FindComponentInstanceElem(instance(refused)), nullptr);
+
+    // Growing by many slots moves no element that a caller holds.
+    for (uintptr_t value = refused; value <= refused + kMany; ++value)
+        ASSERT_EQ(open(value), noErr);
+    EXPECT_EQ(FindComponentInstanceElem(instance(kFirst)), first);
+    for (uintptr_t value = kFirst; value <= refused + kMany; ++value)
+        RemoveComponentInstanceElem(instance(value));
+}
+
 TEST_F(TextServicesTest, AFreedSlotOfTheTableIsTakenByTheNextDocumentAndTheTableNeverShrinks)
 {
     std::vector<TSMDocumentID> made;

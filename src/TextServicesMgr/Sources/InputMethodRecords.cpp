@@ -8,6 +8,8 @@
 #include "Support/Report.h"
 
 #include <algorithm>
+#include <deque>
+#include <new>
 
 namespace {
 
@@ -29,8 +31,9 @@ const DefIMInfoElem* FindDefIMInfoElem(ScriptCode inScript, OSType inClass)
     return element != ofClass->second.end() ? &element->second : nullptr;
 }
 
-/// Slots of open instances; a slot that is not valid is free. It grows by one slot and never shrinks.
-std::vector<ComponentInstanceXElem> gComponentInstTable(1);
+/// Slots of open instances; a slot that is not valid is free. It grows by one slot and never shrinks, and a slot
+/// stays where it is as the table grows, since callers hold elements while other instances open.
+std::deque<ComponentInstanceXElem> gComponentInstTable(1);
 
 ComponentInstanceXElem* FindElem(auto inMatches)
 {
@@ -39,20 +42,25 @@ ComponentInstanceXElem* FindElem(auto inMatches)
     return found != gComponentInstTable.end() ? &*found : nullptr;
 }
 
-ComponentInstanceXElem& GetComponentInstanceElem(ComponentInstance inInstance)
+/// The instance's element, made in a free slot or a new one; null when the table cannot grow.
+ComponentInstanceXElem* GetComponentInstanceElem(ComponentInstance inInstance)
 {
     if (ComponentInstanceXElem* existing = FindComponentInstanceElem(inInstance))
-        return *existing;
+        return existing;
     auto free =
         std::ranges::find_if(gComponentInstTable, [](const auto& inElem) { return !inElem.compInstanceIsValid; });
     if (free == gComponentInstTable.end()) {
-        gComponentInstTable.emplace_back();
+        try {
+            gComponentInstTable.emplace_back();
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
         free = std::prev(gComponentInstTable.end());
     }
     ClearComponentInstanceElem(*free);
     free->compInstanceIsValid = true;
     free->compInstance = inInstance;
-    return *free;
+    return &*free;
 }
 
 }
@@ -172,7 +180,10 @@ ComponentInstanceXElem* FindCompInstanceElemByComponentAndDocAndClass(
 OSErr SetComponentInstanceElemInfo(ComponentInstance inInstance, Component inComponent,
     const ScriptLanguageRecord& inRecord, TextServiceTextType inType, TSMDocumentID inDocument, OSType inClass)
 {
-    ComponentInstanceXElem& element = GetComponentInstanceElem(inInstance);
+    ComponentInstanceXElem* found = GetComponentInstanceElem(inInstance);
+    if (found == nullptr)
+        return memFullErr;
+    ComponentInstanceXElem& element = *found;
     const bool same = element.compComponent == inComponent && element.compInstanceTSMDoc == inDocument
         && element.compInstanceClass == inClass;
     if (!same) {
@@ -235,7 +246,7 @@ OSErr utMapInstance2Refcon(ComponentInstance inInstance, PxRefCon* outRefCon)
     return noErr;
 }
 
-const std::vector<ComponentInstanceXElem>& ComponentInstanceElems()
+const std::deque<ComponentInstanceXElem>& ComponentInstanceElems()
 {
     return gComponentInstTable;
 }

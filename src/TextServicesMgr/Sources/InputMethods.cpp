@@ -232,8 +232,8 @@ OSErr utOpenIM4Document(TSMDocumentID inDocument, Component inComponent, ScriptC
             CloseInstance(instance, true);
     });
     DefaultIMInstanceElem& element = GetDefIMInstanceElem(inDocument, inScript, tsClass);
-    SetComponentInstanceElemInfo(
-        instance, inComponent, RecordOfScript(ServedScript(inScript)), type, inDocument, tsClass);
+    PX_PROPAGATE(SetComponentInstanceElemInfo(
+        instance, inComponent, RecordOfScript(ServedScript(inScript)), type, inDocument, tsClass));
     closeUnrecorded.Dismiss();
     element.openedDefIMComponent = inComponent;
     element.openedDefIMCInstance = instance;

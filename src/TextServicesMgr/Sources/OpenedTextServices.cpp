@@ -198,8 +198,9 @@ try {
             DrawMenuBar();
             entry->ciMenuVisibleP = true;
         }
-        // Recorded first, as the table may have to grow; the append cannot fail.
-        SetComponentInstanceElemInfo(instance, inComponent, language, type, inDocument, tsClass);
+        // Recorded first, as the table may have to grow: a table that cannot closes the instance again. The append
+        // cannot fail.
+        PX_PROPAGATE(SetComponentInstanceElemInfo(instance, inComponent, language, type, inDocument, tsClass));
         utAppendTS2Document(record, entry.release());
         closeUnlessKept.Dismiss();
     }

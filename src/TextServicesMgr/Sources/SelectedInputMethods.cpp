@@ -166,7 +166,7 @@ OSErr utOpenSelectedInputMethodInDoc(
     });
     SelectedIMInstanceElem& element = SelectedCollectionOf(inDocument)[tsClass][inComponent];
     element = SelectedIMInstanceElem { instance };
-    SetComponentInstanceElemInfo(instance, inComponent, record, type, inDocument, tsClass);
+    PX_PROPAGATE(SetComponentInstanceElemInfo(instance, inComponent, record, type, inDocument, tsClass));
     closeUnrecorded.Dismiss();
     if (inActivate) {
         if (const OSErr err = utActivateSelectedInputMethod(instance); err != noErr) {

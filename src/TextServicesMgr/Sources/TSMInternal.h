@@ -11,6 +11,7 @@
 #include <Plexa/KeyboardEvents.h>
 #include <Plexa/TextServices.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <span>
@@ -230,6 +231,8 @@ void DefIMInstanceCollectionIteratorDispose(DefIMInstanceCollectionIteratorRec* 
 ComponentInstanceXElem* FindComponentInstanceElem(ComponentInstance inInstance);
 ComponentInstanceXElem* FindCompInstanceElemByComponentAndDocAndClass(
     Component inComponent, TSMDocumentID inDocument, OSType inClass);
+/// Records an opening of the instance, adding its element; memFullErr, with nothing recorded, when the table cannot
+/// grow.
 OSErr SetComponentInstanceElemInfo(ComponentInstance inInstance, Component inComponent,
     const ScriptLanguageRecord& inRecord, TextServiceTextType inType, TSMDocumentID inDocument, OSType inClass);
 void RemoveComponentInstanceElem(ComponentInstance inInstance);
@@ -238,7 +241,7 @@ void ClearComponentInstanceElem(ComponentInstanceXElem& ioElement);
 /// Lets go of the primary script's saved input mode, leaving null.
 void ReleasePrimaryScriptInputMode(ComponentInstanceXElem& ioElement);
 /// The slots of the instance table, valid or not.
-const std::vector<ComponentInstanceXElem>& ComponentInstanceElems();
+const std::deque<ComponentInstanceXElem>& ComponentInstanceElems();
 /// Whether the table holds an open instance of the component.
 Boolean ComponentHasOpenInstances(Component inComponent);
 /// The active default-input-method instances of the document for the script, one per class.
