@@ -7,6 +7,7 @@
 
 #include "Support/ByteStream.h"
 #include "Support/CallGuard.h"
+#include "Support/Ref.h"
 #include "Support/Report.h"
 
 #include <Plexa/Scrap.h>
@@ -19,6 +20,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory_resource>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -46,33 +48,45 @@ OSErr CreateScrapHandles(SInt16 inFrom, SInt16 inTo, Handle ioText, StScrpHandle
     return ioStyles != nullptr ? CopyToStyleScrap(inFrom, inTo, ioStyles, inTE) : OSErr(noErr);
 }
 
+/// The style scrap in the clipboard's form; memFullErr when there is no memory for it.
+OSErr FlattenForClipboard(StScrpHandle inStyles, std::vector<UInt8>& outFlat)
+{
+    try {
+        outFlat = FlattenStyleScrap(inStyles);
+    } catch (const std::bad_alloc&) {
+        return memFullErr;
+    }
+    return noErr;
+}
+
 OSErr CopyText(SInt16 inFrom, SInt16 inTo, TEHandle inTE)
 {
-    const Handle text = NewHandle(0);
+    const Owned<Handle, DisposeHandle> text(NewHandle(0));
     if (text == nullptr)
         return MemError();
-    StScrpHandle styles = nullptr;
+    Owned<Handle, DisposeHandle> styles;
     OSErr err = noErr;
     if (IsStyledText(Rec(inTE))) {
         err = CopyToStyleScrap(inFrom, inTo, NullScrap(inTE), inTE);
-        styles = reinterpret_cast<StScrpHandle>(NewHandle(0));
+        styles.Reset(NewHandle(0));
         if (styles == nullptr)
             err = MemError();
     }
+    const auto styleScrap = reinterpret_cast<StScrpHandle>(styles.Get());
     if (err == noErr)
-        err = CreateScrapHandles(inFrom, inTo, text, styles, inTE);
+        err = CreateScrapHandles(inFrom, inTo, text, styleScrap, inTE);
+    // Flattened before the clipboard is cleared, so that no memory for it leaves the clipboard as it was.
+    std::vector<UInt8> flat;
+    if (err == noErr && styleScrap != nullptr)
+        err = FlattenForClipboard(styleScrap, flat);
     if (err == noErr)
         err = static_cast<OSErr>(ZeroScrap());
     if (err == noErr)
-        err = static_cast<OSErr>(PutScrap(static_cast<SInt32>(GetHandleSize(text)), kTextFlavor, *text));
-    if (err == noErr && styles != nullptr) {
-        const std::vector<UInt8> flat = FlattenStyleScrap(styles);
+        err = static_cast<OSErr>(PutScrap(static_cast<SInt32>(GetHandleSize(text)), kTextFlavor, *text.Get()));
+    if (err == noErr && styleScrap != nullptr)
         err = static_cast<OSErr>(PutScrap(static_cast<SInt32>(flat.size()), kStyleFlavor, flat.data()));
-    }
     if (err == noErr)
         TEFromScrap();
-    DisposeHandle(text);
-    DisposeHandle(reinterpret_cast<Handle>(styles));
     return err;
 }
 

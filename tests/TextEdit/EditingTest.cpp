@@ -230,6 +230,35 @@ TEST_F(TextEditTest, CopyPutsTextAndBigEndianStyles)
     EXPECT_EQ(TextOf(plain), "babc");
 }
 
+TEST_F(TextEditTest, ACutThatMemoryFailsForKeepsItsTextAndAnswersTheShortageWithoutAnException)
+{
+    constexpr std::size_t kMostAllocations = 5000;
+    const std::vector<UInt8> oldStyles = StyleFlavor(1, { { 0, kFaceItalic } });
+    SweepFailingAllocations(
+        "a cut", kMostAllocations,
+        [&](FailingRun& inRun) {
+            const OwnedTE record = Make("plain bold", true);
+            TESetSelect(6, 10, record);
+            TextStyle bold {};
+            bold.tsFace = kFaceBold;
+            TESetStyle(kTEStyleFace, &bold, false, record);
+            TESetSelect(4, 10, record);
+            PutClipboard("old", oldStyles);
+            // An exception that reaches the call is reported under the call's name.
+            inRun.Watch("TECut");
+            inRun.During([&] { TECut(record); });
+            const std::string text = ClipboardFlavor(kText), styles = ClipboardFlavor(kStyles);
+            if (TextOf(record) == "plai") {
+                EXPECT_EQ(text, "n bold") << "after " << inRun.Allowed();
+                EXPECT_EQ(styles.size(), 2u + 20u * 2) << "after " << inRun.Allowed();
+                return;
+            }
+            EXPECT_EQ(TextOf(record), "plain bold") << "after " << inRun.Allowed();
+            EXPECT_FALSE(inRun.WatchedWasReported()) << "an exception left the copy after " << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+}
+
 TEST_F(TextEditTest, AStyleScrapHoldsTheStylesOfTheSelectionAndNoneThatBeginsAtItsEnd)
 {
     const OwnedTE record = Make("plain bold", true);
