@@ -471,6 +471,46 @@ TEST_F(SuiteFixture, TheClassicEncodingWritesTextBytesAndReadsBackWithoutChangin
     EXPECT_EQ(fTargetRulers.GetRangeEnd(0), 7);
 }
 
+TEST_F(SuiteFixture, AWriteThatMemoryFailsAnswersMemFullLeavingAnEmptySuiteAndEveryReference)
+{
+    constexpr std::size_t kMostAllocations = 3000;
+    MakeText(u"caf\u00e9 na\u00efve ok", { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 });
+    const SInt32 length = fChars.CountElements();
+    std::vector<SInt32> held;
+    for (SInt32 index = 0; index < fRuns.CountRanges(); ++index)
+        held.push_back(fRuns.RangeIndexToObject(index)->GetCountReferences());
+    const auto references = [&] {
+        std::vector<SInt32> counts;
+        for (SInt32 index = 0; index < fRuns.CountRanges(); ++index)
+            counts.push_back(fRuns.RangeIndexToObject(index)->GetCountReferences());
+        return counts;
+    };
+    const struct {
+        const char* what;
+        char local;
+        UInt32 encoding;
+    } writes[] = { { "a local write", 1, kPermanentEncodingDefault },
+        { "a write in the classic encoding", 0, kPermanentEncodingClassic } };
+    for (const auto& write : writes) {
+        SweepFailingAllocations(write.what, kMostAllocations, [&](FailingRun& inRun) {
+            CDozaziruduIOSuite suite;
+            ASSERT_EQ(suite.IDozaziruduIOSuite(write.local, nullptr, true, 0, write.encoding), noErr);
+            OSStatus status = noErr;
+            EXPECT_NO_THROW(status = inRun.During([&] {
+                return suite.Output(0, length, &fRuns, &fRulers, &fChars, kIOFlagsAll);
+            })) << write.what
+                << " after " << inRun.Allowed();
+            if (status != noErr) {
+                EXPECT_EQ(status, memFullErr) << write.what << " after " << inRun.Allowed();
+                EXPECT_TRUE(suite.IsEmpty()) << write.what << " after " << inRun.Allowed();
+            }
+            suite.Free();
+            EXPECT_EQ(references(), held) << write.what << " after " << inRun.Allowed();
+            EXPECT_EQ(fRuns.GetLastRangeEnd(), length);
+        });
+    }
+}
+
 TEST_F(SuiteFixture, TheDataOptionsNameTheirDocumentTypeAndEncoding)
 {
     const auto options = Adopted(

@@ -242,55 +242,74 @@ OSStatus CDozaziruduIOSuite::Output(
         "Output_BadRange", OSStatus(paramErr));
 
     OSStatus result = noErr;
-    if ((inFlags & kIOFlagText) == 0 || fPermanentEncoding != kPermanentEncodingClassic) {
-        PX_REQUIRE(inLength <= INT32_MAX / SInt32(sizeof(UniChar)), "Output_TooLong", OSStatus(paramErr));
-        const auto byteCount = static_cast<SInt32>(inLength * sizeof(UniChar));
-        // As for stored Unicode: the stream grows once for the text and its tables, not by halves as they come.
-        result = fStream->Reserve(
-            static_cast<SInt32>(std::min<SInt64>(SInt64(byteCount) + kRoomForTables, INT32_MAX - fStream->GetSize())));
-        if (result == noErr)
-            result = NewIOSuiteType(fTextType, byteCount);
-        if (result == noErr) {
-            const auto* chars = static_cast<const UniChar*>(inChars->LockArray(false));
-            result = WriteStoredUnicode({ chars + inOffset, static_cast<size_t>(inLength) });
-            inChars->UnlockArray();
-        }
-        if (result == noErr)
-            fSize += byteCount;
-        if (result == noErr && (inFlags & kIOFlagRuns) != 0 && inRuns != nullptr)
-            result = OutputObjects(inOffset, inLength, inRuns, kIORunsType);
-        if (result == noErr && (inFlags & kIOFlagRulers) != 0 && inRulers != nullptr)
-            result = OutputObjects(inOffset, inLength, inRulers, kIORulersType);
-        if (result == noErr && fIONewDocAttributes != nullptr)
-            result = PutDocAttributes();
-    } else {
-        // The conversion works on copies of the range and its tables: the document's own are never changed.
-        CArray* chars = nullptr;
-        result = AllocateOutputContainers(nullptr, nullptr, &chars, sizeof(UniChar));
-        CObjectsRanges* runs = inRuns != nullptr ? CopyObjectsRanges(inRuns, inOffset, inLength) : nullptr;
-        CObjectsRanges* rulers = inRulers != nullptr ? CopyObjectsRanges(inRulers, inOffset, inLength) : nullptr;
-        if (result == noErr && ((inRuns != nullptr && runs == nullptr) || (inRulers != nullptr && rulers == nullptr)))
-            result = memFullErr;
-        if (result == noErr)
-            result = chars->ReplaceElements(0, inLength, 0, inChars->GetElementPtr(inOffset));
-        TTranslatedText text;
-        if (result == noErr)
-            result = TranslateRuns(runs, rulers, chars, kIOClassicTextType, &text, true);
-        PX_CHECK_AS(result == noErr, "translator != NULL", "Translation_Failure");
-        const auto byteCount = static_cast<SInt32>(text.size());
-        if (result == noErr)
-            result = PutText(text.data(), byteCount, kIOClassicTextType);
-        if (result == noErr && (inFlags & kIOFlagRuns) != 0 && runs != nullptr)
-            result = OutputObjects(0, byteCount, runs, kIORunsType);
-        if (result == noErr && (inFlags & kIOFlagRulers) != 0 && rulers != nullptr)
-            result = OutputObjects(0, byteCount, rulers, kIORulersType);
-        DisposeContainer(chars);
-        DisposeContainer(runs);
-        DisposeContainer(rulers);
+    // Memory that runs out on the way is a shortage like any other: the suite is emptied and says so.
+    try {
+        result = (inFlags & kIOFlagText) == 0 || fPermanentEncoding != kPermanentEncodingClassic
+            ? OutputUnicode(inOffset, inLength, inRuns, inRulers, inChars, inFlags)
+            : OutputClassic(inOffset, inLength, inRuns, inRulers, inChars, inFlags);
+    } catch (const std::bad_alloc&) {
+        result = memFullErr;
     }
     SizeChanged();
     if (result != noErr)
         Empty();
+    return result;
+}
+
+OSStatus CDozaziruduIOSuite::OutputUnicode(
+    SInt32 inOffset, SInt32 inLength, CObjectsRanges* inRuns, CObjectsRanges* inRulers, CArray* inChars, UInt8 inFlags)
+{
+    PX_REQUIRE(inLength <= INT32_MAX / SInt32(sizeof(UniChar)), "Output_TooLong", OSStatus(paramErr));
+    const auto byteCount = static_cast<SInt32>(inLength * sizeof(UniChar));
+    // As for stored Unicode: the stream grows once for the text and its tables, not by halves as they come.
+    OSStatus result = fStream->Reserve(
+        static_cast<SInt32>(std::min<SInt64>(SInt64(byteCount) + kRoomForTables, INT32_MAX - fStream->GetSize())));
+    if (result == noErr)
+        result = NewIOSuiteType(fTextType, byteCount);
+    if (result == noErr) {
+        const auto* chars = static_cast<const UniChar*>(inChars->LockArray(false));
+        result = WriteStoredUnicode({ chars + inOffset, static_cast<size_t>(inLength) });
+        inChars->UnlockArray();
+    }
+    if (result == noErr)
+        fSize += byteCount;
+    if (result == noErr && (inFlags & kIOFlagRuns) != 0 && inRuns != nullptr)
+        result = OutputObjects(inOffset, inLength, inRuns, kIORunsType);
+    if (result == noErr && (inFlags & kIOFlagRulers) != 0 && inRulers != nullptr)
+        result = OutputObjects(inOffset, inLength, inRulers, kIORulersType);
+    if (result == noErr && fIONewDocAttributes != nullptr)
+        result = PutDocAttributes();
+    return result;
+}
+
+OSStatus CDozaziruduIOSuite::OutputClassic(
+    SInt32 inOffset, SInt32 inLength, CObjectsRanges* inRuns, CObjectsRanges* inRulers, CArray* inChars, UInt8 inFlags)
+{
+    // The conversion works on copies of the range and its tables: the document's own are never changed.
+    CArray* chars = nullptr;
+    OSStatus result = AllocateOutputContainers(nullptr, nullptr, &chars, sizeof(UniChar));
+    CObjectsRanges* runs = inRuns != nullptr ? CopyObjectsRanges(inRuns, inOffset, inLength) : nullptr;
+    CObjectsRanges* rulers = inRulers != nullptr ? CopyObjectsRanges(inRulers, inOffset, inLength) : nullptr;
+    const ScopeExit disposing([&] {
+        DisposeContainer(chars);
+        DisposeContainer(runs);
+        DisposeContainer(rulers);
+    });
+    if (result == noErr && ((inRuns != nullptr && runs == nullptr) || (inRulers != nullptr && rulers == nullptr)))
+        result = memFullErr;
+    if (result == noErr)
+        result = chars->ReplaceElements(0, inLength, 0, inChars->GetElementPtr(inOffset));
+    TTranslatedText text;
+    if (result == noErr)
+        result = TranslateRuns(runs, rulers, chars, kIOClassicTextType, &text, true);
+    PX_CHECK_AS(result == noErr, "translator != NULL", "Translation_Failure");
+    const auto byteCount = static_cast<SInt32>(text.size());
+    if (result == noErr)
+        result = PutText(text.data(), byteCount, kIOClassicTextType);
+    if (result == noErr && (inFlags & kIOFlagRuns) != 0 && runs != nullptr)
+        result = OutputObjects(0, byteCount, runs, kIORunsType);
+    if (result == noErr && (inFlags & kIOFlagRulers) != 0 && rulers != nullptr)
+        result = OutputObjects(0, byteCount, rulers, kIORulersType);
     return result;
 }
 
@@ -364,7 +383,11 @@ OSStatus CDozaziruduIOSuite::PutObjectRange(CAttrObject* inObject, SInt32 inRang
     if (IsLocal()) {
         PX_PROPAGATE(fStream->WriteBytes(&inObject, sizeof(inObject)));
         fSize += static_cast<SInt32>(sizeof(inObject));
-        fLocalObjects.push_back(inObject);
+        try {
+            fLocalObjects.push_back(inObject);
+        } catch (const std::bad_alloc&) {
+            return memFullErr;
+        }
         return noErr;
     }
     PX_PROPAGATE(fStream->WriteLong(static_cast<SInt32>(RecordClassID(inObject))));

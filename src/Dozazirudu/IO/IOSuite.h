@@ -219,6 +219,11 @@ protected:
     /// As far as a reader may go: an end mark from outside may claim more than the stream holds, and no length read
     /// is ever checked against more than is there.
     SInt32 ReadableEnd() const { return std::min(DataEnd(), fStream->GetSize()); }
+    /// The two roads of Output: the text as UTF-16, or converted to the classic encoding with its tables.
+    OSStatus OutputUnicode(SInt32 inOffset, SInt32 inLength, CObjectsRanges* inRuns, CObjectsRanges* inRulers,
+        CArray* inChars, UInt8 inFlags);
+    OSStatus OutputClassic(SInt32 inOffset, SInt32 inLength, CObjectsRanges* inRuns, CObjectsRanges* inRulers,
+        CArray* inChars, UInt8 inFlags);
     OSStatus ReadTextChunk(const TDataHeader& inHeader, SInt32 inDataStart, CArray* ioChars, SInt32 inOffset);
     OSStatus ReadDocAttribute(KyStringRef* outKey, KyStringRef* outValue);
     /// One counted string of an attribute; the text is what a string that cannot be made is reported with.
