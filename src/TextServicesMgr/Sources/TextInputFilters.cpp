@@ -222,6 +222,12 @@ OSStatus ConvertUpdateActiveInputAreaEvent(ComponentInstance inInstance, UInt32 
 
 namespace {
 
+/// The input method's encoding or its legacy one, which every filter reads as 'long'; 32 when absent.
+TextEncoding EncodingOf(EventRef inEvent, EventParamName inName)
+{
+    return Read<TextEncoding>(inEvent, inName, typeLongInteger).value_or(kNoTextEncoding);
+}
+
 OSStatus HandleUpdateActiveInputArea(EventRef ioEvent, ComponentInstance inInstance)
 {
     TextTypes types {};
@@ -230,10 +236,8 @@ OSStatus HandleUpdateActiveInputArea(EventRef ioEvent, ComponentInstance inInsta
     auto fixLength = Read<SInt32>(ioEvent, kEventParamTextInputSendFixLen, typeLongInteger);
     PX_REQUIRE(fixLength.has_value(), "HandleUpdateActiveInputArea_NoFixLength", +eventParameterNotFoundErr);
     const UInt32 holeID = Read<UInt32>(ioEvent, kEventParamTextInputSendInlineHoleID, typeUInt32).value_or(0);
-    const TextEncoding imEncoding =
-        Read<TextEncoding>(ioEvent, kEventParamTextInputSendUnicodeEncoding, typeLongInteger).value_or(kNoTextEncoding);
-    const TextEncoding appEncoding =
-        Read<TextEncoding>(ioEvent, kEventParamTextInputSendLegacyEncoding, typeLongInteger).value_or(kNoTextEncoding);
+    const TextEncoding imEncoding = EncodingOf(ioEvent, kEventParamTextInputSendUnicodeEncoding);
+    const TextEncoding appEncoding = EncodingOf(ioEvent, kEventParamTextInputSendLegacyEncoding);
     auto text = ReadBytes(ioEvent, kEventParamTextInputSendText, types.inputMethod);
     PX_REQUIRE(text.has_value(), "HandleUpdateActiveInputArea_NoText", +eventParameterNotFoundErr);
     auto update = ReadBytes(ioEvent, kEventParamTextInputSendUpdateRng, typeTextRangeArray);
@@ -374,11 +378,6 @@ OSStatus WriteReplyText(
     if (!inConverted && inHadText)
         return noErr;
     return WriteBytes(ioEvent, kEventParamTextInputReplyText, inType, inConverted.value_or(std::vector<UInt8>()));
-}
-
-TextEncoding EncodingOf(EventRef inEvent, EventParamName inName)
-{
-    return Read<TextEncoding>(inEvent, inName, typeUInt32).value_or(kNoTextEncoding);
 }
 
 OSStatus HandlePreGetText(EventRef ioEvent, ComponentInstance inInstance)
