@@ -492,6 +492,80 @@ TEST_F(TextObjectFixture, APictureInAHighlightIsDrawnAgainWhereItStandsWhichever
     }
 }
 
+TEST_F(TextObjectFixture, APictureAmongLettersOfEitherDirectionIsDrawnBetweenItsCaretsAndAClickNearAnEdgeFindsThatEdge)
+{
+    // The picture stands at offset 4 of each text.
+    const struct {
+        std::u16string_view text;
+        SInt32 direction;
+        const char* what;
+    } cases[] = {
+        { u"abc xyz", kRUVLeftToRight, "among left-to-right letters" },
+        { u"\u05D0\u05D1\u05D2 \u05D3\u05D4\u05D5", kRUVLeftToRight, "among right-to-left letters" },
+        { u"\u05E9\u05DC\u05D5 x \u0645\u0631\u062D\u0628\u0627", kRUVLeftToRight,
+            "between right-to-left words of different widths" },
+        { u"ab \u05D0\u05D1\u05D2 \u05D3 cd", kRUVLeftToRight, "in a right-to-left stretch of a longer line" },
+        { u"abc xyz", kRUVRightToLeft, "among left-to-right letters in a right-to-left line" },
+        { u"\u05D0\u05D1\u05D2 \u05D3\u05D4\u05D5\u05D6\u05D7\u05D8", kRUVRightToLeft,
+            "among right-to-left letters in a right-to-left line" },
+    };
+    constexpr RUVOffset kPicture = 4;
+    constexpr UInt32 kBlue = 0xFF0000FF;
+    const auto caret = [&](RUVOffset inOffset) {
+        Point point {};
+        EXPECT_EQ(RUVOffsetToPoint(fObject, inOffset, &point), noErr);
+        return int { point.h };
+    };
+    const auto hit = [&](int inH) {
+        RUVOffset offset = -1;
+        RUVPointToOffset(fObject, Point { 5, static_cast<SInt16>(inH) }, &offset);
+        return offset;
+    };
+    for (const auto& c : cases) {
+        MakeObject();
+        std::u16string text(c.text);
+        text.erase(kPicture, 1);
+        ASSERT_EQ(Set(text), noErr);
+        const RUVControlTag tag = kRUVLineDirectionTag;
+        RUVControlData data {};
+        data.sValue = c.direction;
+        ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
+        ASSERT_EQ(RUVSetData(fObject, 'PNGf', kBluePNG, sizeof kBluePNG, kPicture, kPicture), noErr);
+        const int before = caret(kPicture);
+        const int after = caret(kPicture + 1);
+        const int left = std::min(before, after);
+        const int right = std::max(before, after);
+
+        Bitmap bitmap(kWidth, kHeight);
+        DwContextTranslateCTM(bitmap, 0, kHeight);
+        DwContextScaleCTM(bitmap, 1, -1);
+        const Rect all { 0, 0, kHeight, kWidth };
+        RUVRedraw(fObject, bitmap, &all);
+        int blueLeft = kWidth, blueRight = -1;
+        for (int x = 0; x < kWidth; ++x) {
+            for (int y = 0; y < kHeight; ++y) {
+                if (bitmap.At(x, y) == kBlue) {
+                    blueLeft = std::min(blueLeft, x);
+                    blueRight = x;
+                }
+            }
+        }
+        ASSERT_GE(blueRight, blueLeft) << c.what << ": the picture is drawn";
+        EXPECT_GE(blueLeft, left) << c.what << ": the picture is drawn right of its left caret";
+        EXPECT_LT(blueRight, right) << c.what << ": the picture is drawn left of its right caret";
+
+        const RUVOffset nearLeft = hit(left + 1);
+        const RUVOffset nearRight = hit(right - 1);
+        EXPECT_TRUE(nearLeft == kPicture || nearLeft == kPicture + 1) << c.what << ": finds " << nearLeft;
+        EXPECT_TRUE(nearRight == kPicture || nearRight == kPicture + 1) << c.what << ": finds " << nearRight;
+        EXPECT_EQ(caret(nearLeft), left) << c.what << ": a click just inside the left edge";
+        EXPECT_EQ(caret(nearRight), right) << c.what << ": a click just inside the right edge";
+        // Away from its edges the picture is hit as a whole, and found at its start.
+        for (const int h : { left + 4, (left + right) / 2, right - 4 })
+            EXPECT_EQ(hit(h), kPicture) << c.what << ": a click on the picture at " << h - left;
+    }
+}
+
 TEST_F(TextObjectFixture, ALongDocumentShowsItsEnd)
 {
     std::u16string text;

@@ -651,7 +651,7 @@ void CLine::RunaPixelToChar(
     }
     if (first != second && run != nullptr && !run->IsTextRun()) {
         Fixed relativeClick = click;
-        const SInt16 runIndex = RunaPixelToRun(&relativeClick);
+        const SInt16 runIndex = RunaPixelToRun(&relativeClick, first);
         LineRunDisplayInfo info {};
         GetRunDisplayInfo(RunAt(runIndex), &info);
         TCharOffsetRange objectRange {};
@@ -664,19 +664,25 @@ void CLine::RunaPixelToChar(
         outRange->Set(first, second, true, false);
 }
 
-SInt16 CLine::RunaPixelToRun(Fixed* ioPosition) const
+SInt16 CLine::RunaPixelToRun(Fixed* ioPosition, SInt32 inOffset)
 {
-    Fixed position = std::max<Fixed>(*ioPosition - fLeftEdge, 0);
-    for (SInt16 index = 0; index <= fLastRun; ++index) {
-        const Fixed width = RunAt(index).runWidth + RunAt(index).runExtraWidth;
-        if (position < width) {
-            *ioPosition = position;
-            return index;
-        }
-        position -= width;
+    // The run is the one that holds the character hit, and the position is made relative to where that run is drawn:
+    // the line's runs stand in the order of the text, which a stretch of the other direction turns round on the
+    // screen, so their widths added up from the line's left edge find another run there.
+    const SInt16 index = std::max<SInt16>(CharToRun(TCharOffset(inOffset, false), nullptr), 0);
+    if (fLastRun < 0)
+        return index;
+    const LineRunInfo& run = RunAt(index);
+    Fixed left = 0;
+    if (run.runObj != nullptr && !run.runObj->IsTextRun()) {
+        LineRunDisplayInfo info {};
+        GetRunDisplayInfo(run, &info);
+        left = GraphicLeftEdge(run, info);
+    } else {
+        left = std::min(RunCharToPixel(run, 0, true, nullptr), RunCharToPixel(run, run.runLen, false, nullptr));
     }
-    *ioPosition = fLastRun >= 0 ? RunAt(fLastRun).runWidth : 0;
-    return std::max<SInt16>(fLastRun, 0);
+    *ioPosition = std::max<Fixed>(*ioPosition - left, 0);
+    return index;
 }
 
 bool CLine::VisibleToBackOrder(TCharOffset* ioOffset, char inDirection) const
@@ -782,13 +788,18 @@ void CLine::AdornRunaLine(const Rect& inLineRect, SInt16 inAscent)
 
 Fixed CLine::FixGraphicDrawSpot(const LineRunInfo& inRun, const LineRunDisplayInfo& inInfo, const Rect& inLineRect)
 {
+    return ToFixed(inLineRect.left) + GraphicLeftEdge(inRun, inInfo);
+}
+
+Fixed CLine::GraphicLeftEdge(const LineRunInfo& inRun, const LineRunDisplayInfo& inInfo) const
+{
     // The object stands where the layout put its placeholder, from the left of the line's rectangle, and reads the way
     // of the letters around it, whichever way its line reads.
     const Fixed leading = inRun.runObj->CharacterToPixel(inInfo, 0, nullptr);
     const Fixed next = inRun.runObj->CharacterToPixel(inInfo, 1, nullptr);
     const Fixed width = inRun.runObj->MeasureWidth(inInfo);
     const bool readsRightToLeft = ObjectReadsRightToLeft(leading, next, width, fDirection == kDirectionRightToLeft);
-    return ToFixed(inLineRect.left) + (readsRightToLeft ? leading - width : leading);
+    return readsRightToLeft ? leading - width : leading;
 }
 
 bool ObjectReadsRightToLeft(Fixed inLeading, Fixed inNext, Fixed inWidth, bool inLineReadsRightToLeft)

@@ -150,12 +150,13 @@ private:
     CRunObject* UnicodePixelToCharacter(Fixed inHPixel, Fixed inVPixel, TCharOffsetRange* outRange);
     void RunaPixelToChar(RunaTextLayout inLayout, Fixed inHPixel, Fixed inVPixel, TCharOffsetRange* outRange,
         UInt32 inRelativeLineStart);
-    SInt16 RunaPixelToRun(Fixed* ioPosition) const;
+    SInt16 RunaPixelToRun(Fixed* ioPosition, SInt32 inOffset);
     void UniDraw(const Rect& inLineRect, SInt16 inAscent);
     void DrawUnicodeTextInLine(
         const LineRunInfo& inRun, Fixed inX, SInt16 inY, SInt32 inLength, const Rect& inLineRect, SInt16 inAscent);
     void AdornRunaLine(const Rect& inLineRect, SInt16 inAscent);
     Fixed FixGraphicDrawSpot(const LineRunInfo& inRun, const LineRunDisplayInfo& inInfo, const Rect& inLineRect);
+    Fixed GraphicLeftEdge(const LineRunInfo& inRun, const LineRunDisplayInfo& inInfo) const;
     void RunaiziseLineHilties(LineHilite* ioHilite, const RunaCaret& inCaret) const;
     void GrowEchoForRun(const CRunObject* inRun, SInt32 inLength);
     bool IsLineTerminatorAt(SInt32 inOffset) const;
