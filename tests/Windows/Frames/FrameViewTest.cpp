@@ -306,6 +306,53 @@ TEST_F(FrameViewTest, ModalStatesDisableButtonsUntilTheyEnd)
     EXPECT_EQ(Buttons(dialog), "----");
 }
 
+// The close item follows the close button and passes on; the customise item is enabled only for a configurable
+// toolbar while no sheet holds the window; a command that is not from a menu is left alone.
+TEST_F(FrameViewTest, MenuItemsFollowTheCloseButtonAndTheFramesModalState)
+{
+    const WindowRef window = ShowDocument(kWindowToolbarButtonAttribute);
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(1, 0, &menu), noErr);
+    ASSERT_EQ(AppendMenuItemTextWithKyString(menu, KYSTR("Close"), 0, 0, nullptr), noErr);
+    ASSERT_EQ(AppendMenuItemTextWithKyString(menu, KYSTR("Customise"), 0, 0, nullptr), noErr);
+    PxToolbarRef toolbar = nullptr;
+    ASSERT_EQ(PxToolbarCreate(KYSTR("frame.toolbar"), kPxToolbarAttrConfigurable, &toolbar), noErr);
+    ASSERT_EQ(SetWindowToolbar(window, toolbar), noErr);
+    const auto update = [&](UInt32 inCommandID, MenuItemIndex inItem, UInt32 inAttributes = kPxCommandFromMenu) {
+        PxCommand command { inAttributes, inCommandID, {} };
+        command.menu = { menu, inItem };
+        EventRef event = nullptr;
+        CreateEvent(nullptr, kEventClassCommand, kEventCommandUpdateStatus, 0, kEventAttributeNone, &event);
+        SetEventParameter(event, kEventParamDirectObject, typePxCommand, sizeof command, &command);
+        const OSStatus status =
+            SendEventToEventTargetWithOptions(event, GetWindowEventTarget(window), kEventTargetDontPropagate);
+        ReleaseEvent(event);
+        return status;
+    };
+    const struct {
+        UInt32 modalState;
+        bool closeEnabled;
+        bool customiseEnabled;
+    } states[] = {
+        { kEventWindowNoLongerModalTarget, true, true },
+        { kEventWindowBecameModalTarget, false, false },
+        { kEventWindowNoLongerModalTarget, true, true },
+    };
+    for (const auto& state : states) {
+        Send(window, state.modalState);
+        EXPECT_EQ(update(kPxCommandClose, 1), eventNotHandledErr) << "others may still update it";
+        EXPECT_EQ(IsMenuItemEnabled(menu, 1), state.closeEnabled) << state.modalState;
+        EXPECT_EQ(update(kPxCommandCustomizeToolbar, 2), noErr);
+        EXPECT_EQ(IsMenuItemEnabled(menu, 2), state.customiseEnabled) << state.modalState;
+    }
+    DisableMenuItem(menu, 2);
+    EXPECT_EQ(update(kPxCommandCustomizeToolbar, 2, kPxCommandFromWindow), eventNotHandledErr);
+    EXPECT_FALSE(IsMenuItemEnabled(menu, 2)) << "not from a menu: left alone";
+    SetWindowToolbar(window, nullptr);
+    KyRelease(toolbar);
+    DisposeMenu(menu);
+}
+
 TEST_F(FrameViewTest, AButtonSendsItsEventOrWithOptionTheOneForAllWindows)
 {
     const WindowRef window = ShowDocument();
