@@ -1134,6 +1134,20 @@ TEST_F(MenuModelTest, ACommandKeyBecomesAGlyphOrTheCharacterAndAMetaCodeIsRefuse
     EXPECT_EQ(key, 0);
 }
 
+// Each run of special keys maps to its glyphs from its first key to its last, the keys of two codes alike.
+TEST_F(MenuModelTest, SpecialKeysMapToTheirGlyphsToTheEndsOfTheirRuns)
+{
+    const std::pair<UInt16, SInt16> cases[] = { { 0xF702, kMenuLeftArrowGlyph }, { 0xF703, kMenuRightArrowGlyph },
+        { 0x0A, kMenuReturnGlyph }, { 0x0D, kMenuReturnGlyph }, { 0xF704, kMenuF1Glyph }, { 0xF70F, kMenuF1Glyph + 11 },
+        { 0xF710, kMenuF13Glyph }, { 0xF712, kMenuF13Glyph + 2 }, { 0xF72B, kMenuEndGlyph }, { 0x04, kMenuEndGlyph },
+        { 0xF73A, kMenuClearGlyph }, { 0xF746, kMenuHelpGlyph }, { 0x7F, kMenuDeleteRightGlyph } };
+    const MenuRef menu = Make("Item");
+    for (const auto& [key, glyph] : cases) {
+        EXPECT_EQ(SetMenuItemCommandKey(menu, 1, false, key), noErr) << key;
+        EXPECT_EQ(Read(GetMenuItemKeyGlyph, menu, 1), glyph) << key;
+    }
+}
+
 // An item whose character marks a script holds the script in its icon number, read as a signed byte; giving it an
 // encoding ends that.
 TEST_F(MenuModelTest, AScriptItemsEncodingIsItsIconNumberUntilAnEncodingIsSet)
