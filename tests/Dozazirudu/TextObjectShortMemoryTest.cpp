@@ -4,6 +4,7 @@
 #include "Dozazirudu/Common/TempRegions.h"
 #include "Dozazirudu/IO/Scrap.h"
 #include "Foundation/FailingAllocations.h"
+#include "SampleImage.h"
 #include "Support/FreshProcess.h"
 #include "Support/Ref.h"
 #include "TextObjectFixture.h"
@@ -181,6 +182,27 @@ TEST_F(ShortMemoryFixture, ARedoOfParagraphsThatRunsOutOfMemoryLeavesTheTextBefo
             // Each paragraph is still there to be edited.
             ASSERT_EQ(Set(u"!", 0, 0), noErr) << "after " << inRun.Allowed();
             EXPECT_EQ(Readable(fObject), u"!" + *text) << "after " << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+}
+
+TEST_F(ShortMemoryFixture, AnImageThatMemoryRunsShortForStaysItsCallersToFree)
+{
+    // The image goes between letters of the other direction, whose paragraph is broken again with it. However the
+    // insertion fails, the text is as it was and the object that the call made for the image is freed once.
+    const std::u16string text = u"\u05D0\u05D1\u05D2\u05D3";
+    SweepFailingAllocations(
+        "an image", kMostAllocations,
+        [&](FailingRun& inRun) {
+            ASSERT_EQ(Set(text), noErr);
+            const OSStatus status =
+                inRun.During([&] { return RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, 2, 2); });
+            if (status == noErr) {
+                EXPECT_EQ(RUVDataSize(fObject), (text.size() + 1) * sizeof(UniChar)) << "after " << inRun.Allowed();
+            } else {
+                EXPECT_EQ(Readable(fObject), text) << "after " << inRun.Allowed();
+            }
+            ASSERT_EQ(Set(u""), noErr) << "after " << inRun.Allowed();
         },
         FailingAllocations::Failures::kOne);
 }

@@ -170,6 +170,11 @@ protected:
         TEditInfo info;
         bool begun = false;
         bool ended = false;
+        /// The run object that the caller handed over and the style runs took; null once the caller has one again.
+        CRunObject* takenRun = nullptr;
+        /// A failed edit leaves the caller the run object it handed over, which it then frees: the style runs that
+        /// took it keep a reference of their own, or give theirs up as a failed insertion is taken out again.
+        void GiveBackTakenRun();
     };
     /// The replace itself, which may run out of memory on the way.
     OSStatus ReplaceInEdit(SInt32 rangeStart, SInt32 rangeEnd, const TReplaceParams& inParams, unsigned char invisible,

@@ -375,6 +375,14 @@ void CUnicodeDozazirudu::LevelParagraphsWithText(SInt32 inStart)
         fLayoutRanges->RemoveTextFromLayoutObject(inStart, -difference);
 }
 
+void CUnicodeDozazirudu::TEditState::GiveBackTakenRun()
+{
+    // A run that nobody counted a reference to is never freed by a release, and its caller's free does nothing.
+    if (takenRun != nullptr && takenRun->GetCountReferences() > 0)
+        takenRun->Reference();
+    takenRun = nullptr;
+}
+
 OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 rangeEnd, const TReplaceParams& inParams,
     unsigned char invisible, unsigned char isNotEdit)
 {
@@ -382,6 +390,7 @@ OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 range
     try {
         return ReplaceInEdit(rangeStart, rangeEnd, inParams, invisible, isNotEdit, &edit);
     } catch (const std::bad_alloc&) {
+        edit.GiveBackTakenRun();
         // Memory that runs out on the way fails the edit as a refused step does: the paragraphs cover the text as it
         // now stands, and an edit that was begun is ended, so that the drawing set up for it is given back.
         try {
@@ -418,6 +427,8 @@ OSStatus CUnicodeDozazirudu::ReplaceInEdit(SInt32 rangeStart, SInt32 rangeEnd, c
         EndEdit(editInfo, inFirst, inLast, inCaret, inUpdateKeyScript);
     };
     const auto finish = [&](OSStatus inStatus, bool inFailed) {
+        if (inFailed)
+            ioEdit->GiveBackTakenRun();
         if (bracket) {
             editInfo.editSuccess = false;
             TCharOffset caret(rangeStart, inParams.fTrailEdge);
@@ -546,8 +557,11 @@ OSStatus CUnicodeDozazirudu::ReplaceInEdit(SInt32 rangeStart, SInt32 rangeEnd, c
                     CRunObject* next = CharToRun(TCharOffset(rangeEnd, false));
                     graphicTouches = previous != next
                         && ((previous != nullptr && !previous->IsTextRun()) || (next != nullptr && !next->IsTextRun()));
-                    return fRunsRanges->ReplaceRange(
-                        rangeStart, oldLen, count, params->fReplaceObj, params->fTakeObjCopy);
+                    const OSStatus replaced =
+                        fRunsRanges->ReplaceRange(rangeStart, oldLen, count, params->fReplaceObj, params->fTakeObjCopy);
+                    if (replaced == noErr && !params->fTakeObjCopy)
+                        ioEdit->takenRun = params->fReplaceObj;
+                    return replaced;
                 }
                 CRunObject* run = oldLen > 0 ? CharToTextRun(TCharOffset(rangeStart, false)) : nullptr;
                 if (run == nullptr)
@@ -629,6 +643,8 @@ OSStatus CUnicodeDozazirudu::ReplaceInEdit(SInt32 rangeStart, SInt32 rangeEnd, c
     const OSStatus status = fFormatter->ReplaceRange(rangeStart, oldLen + extra, count + extra, &first, &last);
     // Lines that memory is too short to break fail the edit: an insertion is taken out again, so that the failure
     // leaves the text as it was. A replace, whose old text is gone, keeps the new text.
+    if (status != noErr)
+        ioEdit->GiveBackTakenRun();
     const bool takenOut = status != noErr && oldLen == 0 && count > 0 && TakeOutInsertion(rangeStart, count);
     if (takenOut)
         count = 0;
