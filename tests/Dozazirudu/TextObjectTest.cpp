@@ -309,14 +309,25 @@ TEST_F(TextObjectFixture, LettersOnEitherSideOfAControlCharacterHaveTheirCaretsA
         std::u16string_view text;
         SInt32 direction;
         const char* what;
+        bool mixed = false;
     } cases[] = {
         { u"abc\vxyz", kRUVLeftToRight, "left to right, a vertical tab" },
         { u"abc\u0003xyz", kRUVLeftToRight, "left to right, an enter character" },
         { u"\u05D0\u05D1\u05D2\v\u05D3\u05D4\u05D5", kRUVRightToLeft, "right to left, a vertical tab" },
         { u"\u05D0\u05D1\u05D2\u0003\u05D3\u05D4\u05D5", kRUVRightToLeft, "right to left, an enter character" },
+        { u"abc\u0003\u05D0\u05D1\u05D2\u0003xyz", kRUVLeftToRight,
+            "left to right, right-to-left letters between enter characters", true },
+        { u"\u05D0\u05D1\u05D2\vxyz", kRUVLeftToRight, "left to right, right-to-left letters before a vertical tab",
+            true },
+        { u"abc\v\u05D0\u05D1\u05D2", kRUVLeftToRight, "left to right, right-to-left letters after a vertical tab",
+            true },
     };
     // A letter's ink may stand a pixel or two inside its advance.
     constexpr int kBearing = 2;
+    const std::u16string_view* text = nullptr;
+    const auto readsRightToLeft = [&](size_t inOffset) {
+        return (*text)[inOffset] >= u'\u0590' && (*text)[inOffset] <= u'\u05FF';
+    };
     const auto caret = [&](size_t inOffset) {
         Point point {};
         EXPECT_EQ(RUVOffsetToPoint(fObject, static_cast<RUVOffset>(inOffset), &point), noErr);
@@ -352,6 +363,7 @@ TEST_F(TextObjectFixture, LettersOnEitherSideOfAControlCharacterHaveTheirCaretsA
     for (const auto& c : cases) {
         MakeObject();
         ASSERT_EQ(Set(c.text), noErr);
+        text = &c.text;
         const RUVControlTag tag = kRUVLineDirectionTag;
         RUVControlData data {};
         data.sValue = c.direction;
@@ -362,9 +374,18 @@ TEST_F(TextObjectFixture, LettersOnEitherSideOfAControlCharacterHaveTheirCaretsA
             const auto [left, right] = inkOf(offset, c.text.size());
             ASSERT_LT(left, right) << c.what << ": letter " << offset << " is drawn";
             const int one = caret(offset);
-            const int other = caret(offset + 1);
-            EXPECT_NEAR(std::min(one, other), left, kBearing) << c.what << ": the left caret of letter " << offset;
-            EXPECT_NEAR(std::max(one, other), right, kBearing) << c.what << ": the right caret of letter " << offset;
+            EXPECT_NEAR(one, readsRightToLeft(offset) ? right : left, kBearing)
+                << c.what << ": the caret before letter " << offset << " stands at its leading side";
+            // Where the letter ends a stretch of one direction in a line of two, the caret after it is the next
+            // character's, which may stand at the far side of another stretch.
+            const bool endsStretch = offset + 1 >= c.text.size() || c.text[offset + 1] < u' '
+                || readsRightToLeft(offset + 1) != readsRightToLeft(offset);
+            if (!c.mixed || !endsStretch) {
+                const int other = caret(offset + 1);
+                EXPECT_NEAR(std::min(one, other), left, kBearing) << c.what << ": the left caret of letter " << offset;
+                EXPECT_NEAR(std::max(one, other), right, kBearing)
+                    << c.what << ": the right caret of letter " << offset;
+            }
             RUVOffset hit = 0;
             RUVPointToOffset(fObject, Point { 5, static_cast<SInt16>((left + right) / 2) }, &hit);
             EXPECT_TRUE(hit == offset || hit == offset + 1)

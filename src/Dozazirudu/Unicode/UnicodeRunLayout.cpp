@@ -159,6 +159,35 @@ std::optional<Fixed> LeadingEdge(RunaTextLayout inLayout, UniCharArrayOffset inO
     return caret.fX;
 }
 
+/// Where the layout puts the caret on the trailing edge of the character before the offset.
+std::optional<Fixed> TrailingEdge(RunaTextLayout inLayout, UniCharArrayOffset inOffset)
+{
+    RunaCaret caret {}, second {};
+    Boolean split = false;
+    if (RunaOffsetToPositionWrapper(inLayout, inOffset, false, &caret, &second, &split) != noErr)
+        return std::nullopt;
+    return caret.fX;
+}
+
+/// The left end of a piece of a left-to-right line in the layout's measure, where the piece is drawn from: its first
+/// character, unless that reads right to left, when the letters of its stretch that follow it stand further left.
+std::optional<Fixed> LeftToRightPieceStart(RunaTextLayout inLayout, const RunaRunInfo& inPiece)
+{
+    const std::optional<Fixed> leading = LeadingEdge(inLayout, inPiece.runaRelRunOffset);
+    const std::optional<Fixed> trailing = TrailingEdge(inLayout, inPiece.runaRelRunOffset + 1);
+    if (!leading || !trailing || *trailing >= *leading)
+        return leading;
+    // The layout gives the stretches of a range from the left: the first one's left edge is the piece's.
+    RunoTrapezoid leftmost {};
+    ItemCount count = 0;
+    if (RunaGetGlyphBoundsWrapper(inLayout, 0, 0, inPiece.runaRelRunOffset, inPiece.runaRunLen,
+            kRunaUseFractionalOrigins, 1, &leftmost, &count)
+            != noErr
+        || count == 0)
+        return leading;
+    return std::min(*leading, (leftmost.upperLeft.x + leftmost.lowerLeft.x) / 2);
+}
+
 /// The left end of a right-to-left line in the layout's measure: its last piece, which the layout sets there, ends
 /// its width left of where that piece starts.
 std::optional<Fixed> RightToLeftLineStart(RunaTextLayout inLayout, const RunaRunInfo* inPieces, SInt32 inCount)
@@ -191,8 +220,8 @@ Fixed PieceStartInLayout(
     }
     if (inIndex == 0)
         return 0;
-    const std::optional<Fixed> start = LeadingEdge(inLayout, inPieces[inIndex].runaRelRunOffset);
-    const std::optional<Fixed> first = LeadingEdge(inLayout, inPieces[0].runaRelRunOffset);
+    const std::optional<Fixed> start = LeftToRightPieceStart(inLayout, inPieces[inIndex]);
+    const std::optional<Fixed> first = LeftToRightPieceStart(inLayout, inPieces[0]);
     return start && first ? *start - *first : 0;
 }
 
