@@ -467,8 +467,14 @@ TEST_F(TextObjectFixture, ACaretAroundAPictureAfterATabStandsAtThePicturesDrawnE
 
 namespace {
 
-/// The columns where a redraw of the whole object leaves the red picture, as (first, last); (-1, -1) without it.
-std::pair<int, int> RedColumns(RUVObject inObject)
+/// What a redraw of the whole object leaves in each column: the red picture's first and last column ((-1, -1)
+/// without it), and the columns that dark letters ink.
+struct PictureAndLetters {
+    std::pair<int, int> picture { -1, -1 };
+    std::vector<bool> letters = std::vector<bool>(kWidth);
+};
+
+PictureAndLetters Drawn(RUVObject inObject)
 {
     Bitmap bitmap(kWidth, kHeight);
     DwContextTranslateCTM(bitmap, 0, kHeight);
@@ -476,22 +482,29 @@ std::pair<int, int> RedColumns(RUVObject inObject)
     const Rect all { 0, 0, kHeight, kWidth };
     RUVRedraw(inObject, bitmap, &all);
     constexpr UInt32 kRed = 0xFFFF0000;
-    std::pair<int, int> columns { -1, -1 };
+    const auto dark = [](UInt32 inPixel) {
+        const auto channel = [inPixel](int inShift) { return (inPixel >> inShift) & 0xFF; };
+        return channel(24) > 0x80 && channel(16) < 0x80 && channel(8) < 0x80 && channel(0) < 0x80;
+    };
+    PictureAndLetters drawn;
     for (int x = 0; x < kWidth; ++x) {
         for (int y = 0; y < kHeight; ++y) {
-            if (bitmap.At(x, y) == kRed) {
-                columns.first = columns.first < 0 ? x : columns.first;
-                columns.second = x;
+            const UInt32 pixel = bitmap.At(x, y);
+            if (pixel == kRed) {
+                drawn.picture.first = drawn.picture.first < 0 ? x : drawn.picture.first;
+                drawn.picture.second = x;
             }
+            drawn.letters[static_cast<size_t>(x)] = drawn.letters[static_cast<size_t>(x)] || dark(pixel);
         }
     }
-    return columns;
+    return drawn;
 }
 
 }
 
-TEST_F(TextObjectFixture, APictureInAHighlightIsDrawnAgainWhereItStandsWhicheverWayItsLettersRead)
+TEST_F(TextObjectFixture, APictureIsDrawnInItsPlaceBetweenItsLettersAndAgainThereOverAHighlight)
 {
+    // The picture takes the way of the letters around it, or of its paragraph where they read both ways.
     const struct {
         std::u16string_view text;
         RUVOffset picture;
@@ -499,17 +512,23 @@ TEST_F(TextObjectFixture, APictureInAHighlightIsDrawnAgainWhereItStandsWhichever
         { u"HHHH", 2 },
         { u"\u05D0\u05D1\u05D2\u05D3", 2 },
         { u"HH\u05D0\u05D1\u05D2\u05D3HH", 4 },
+        { u"HH\u05D0\u05D1HH", 4 },
+        { u"\u05D0\u05D1HH\u05D2\u05D3", 2 },
+        { u"\u05D0\u05D1HH\u05D2\u05D3", 4 },
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "picture at " << c.picture << " of " << c.text.size());
         MakeObject();
         ASSERT_EQ(Set(c.text), noErr);
         ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, c.picture, c.picture), noErr);
-        const std::pair<int, int> unselected = RedColumns(fObject);
-        ASSERT_GE(unselected.first, 0) << "the picture is drawn";
+        const PictureAndLetters unselected = Drawn(fObject);
+        ASSERT_GE(unselected.picture.first, 0) << "the picture is drawn";
+        for (int x = unselected.picture.first; x <= unselected.picture.second; ++x)
+            EXPECT_FALSE(unselected.letters[static_cast<size_t>(x)]) << "a letter under the picture at " << x;
         RUVFocus(fObject, true);
         // The picture is redrawn over the highlight of the letters around it, where the text put it.
         ASSERT_EQ(RUVSetSelection(fObject, c.picture - 1, c.picture + 2), noErr);
-        EXPECT_EQ(RedColumns(fObject), unselected) << "picture at " << c.picture << " of " << c.text.size();
+        EXPECT_EQ(Drawn(fObject).picture, unselected.picture);
     }
 }
 

@@ -798,12 +798,33 @@ Fixed CLine::GraphicLeftEdge(const LineRunInfo& inRun, const LineRunDisplayInfo&
     const Fixed leading = inRun.runObj->CharacterToPixel(inInfo, 0, nullptr);
     const Fixed next = inRun.runObj->CharacterToPixel(inInfo, 1, nullptr);
     const Fixed width = inRun.runObj->MeasureWidth(inInfo);
-    const bool readsRightToLeft = ObjectReadsRightToLeft(leading, next, width, fDirection == kDirectionRightToLeft);
+    std::optional<bool> placeholder;
+    if (auto* owner = static_cast<CUnicodeDozazirudu*>(inInfo.runaLayoutOwner); owner != nullptr) {
+        const TCharOffset offset(fStart + inRun.runOffset, false);
+        placeholder = CharacterReadsRightToLeft(owner->GetTextLayout(offset, true, false),
+            static_cast<UniCharArrayOffset>(owner->AbsOffsetToRelativeOffset(offset)));
+    }
+    const bool readsRightToLeft =
+        ObjectReadsRightToLeft(placeholder, leading, next, width, fDirection == kDirectionRightToLeft);
     return readsRightToLeft ? leading - width : leading;
 }
 
-bool ObjectReadsRightToLeft(Fixed inLeading, Fixed inNext, Fixed inWidth, bool inLineReadsRightToLeft)
+std::optional<bool> CharacterReadsRightToLeft(RunaTextLayout inLayout, UniCharArrayOffset inOffset)
 {
+    RunaCaret leading {}, trailing {}, second {};
+    Boolean split = false;
+    if (inLayout == nullptr || RunaOffsetToPositionWrapper(inLayout, inOffset, true, &leading, &second, &split) != noErr
+        || RunaOffsetToPositionWrapper(inLayout, inOffset + 1, false, &trailing, &second, &split) != noErr
+        || trailing.fX == leading.fX)
+        return std::nullopt;
+    return trailing.fX < leading.fX;
+}
+
+bool ObjectReadsRightToLeft(
+    std::optional<bool> inPlaceholder, Fixed inLeading, Fixed inNext, Fixed inWidth, bool inLineReadsRightToLeft)
+{
+    if (inPlaceholder)
+        return *inPlaceholder;
     const auto near = [](Fixed inOne, Fixed inOther) { return std::abs(inOne - inOther) <= kFixedOne; };
     if (near(inNext, inLeading + inWidth))
         return false;

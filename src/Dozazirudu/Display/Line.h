@@ -8,6 +8,8 @@
 
 #include <Platform/Runa.h>
 
+#include <optional>
+
 class CRulerObject;
 class CLineHilitesList;
 
@@ -21,11 +23,15 @@ enum : OptionBits {
 /// The most runs that full justification spreads width over.
 constexpr SInt16 kMaxLineRuns = 128;
 
-/// Whether an embedded object reads right to left, from where its placeholder's caret stands, where the character
-/// after it begins and its width: its leading edge is its right where the next character begins a width to its
-/// left. Where that character lies elsewhere (on the next line, or past a change of direction), the line's
-/// direction decides.
-bool ObjectReadsRightToLeft(Fixed inLeading, Fixed inNext, Fixed inWidth, bool inLineReadsRightToLeft);
+/// Whether the layout reads the character at the relative offset right to left: its trailing edge lies left of its
+/// leading one. None when the layout cannot say.
+std::optional<bool> CharacterReadsRightToLeft(RunaTextLayout inLayout, UniCharArrayOffset inOffset);
+/// Whether an embedded object reads right to left: the way that the layout reads its placeholder where it can say,
+/// else from where its placeholder's caret stands, where the character after it begins and its width (its leading
+/// edge is its right where the next character begins a width to its left) and, where that character lies elsewhere
+/// (on the next line, or past a change of direction), the line's direction.
+bool ObjectReadsRightToLeft(
+    std::optional<bool> inPlaceholder, Fixed inLeading, Fixed inNext, Fixed inWidth, bool inLineReadsRightToLeft);
 
 /// One span of a line's highlight, or the caret.
 struct LineHilite {

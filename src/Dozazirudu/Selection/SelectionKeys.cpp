@@ -748,8 +748,8 @@ void CSelection::DrawGraphicsInRange(SInt32 inOffset, SInt32 inLength, Fixed inX
         // The object is drawn again where the line drew it: among letters that read right to left, its placeholder's
         // caret is at its right.
         const Fixed leading = onBaseline(relative);
-        const bool rightToLeft =
-            ObjectReadsRightToLeft(leading, onBaseline(relative + 1), info.runWidth, LineIsRightToLeft(offset));
+        const bool rightToLeft = ObjectReadsRightToLeft(CharacterReadsRightToLeft(layout, relative), leading,
+            onBaseline(relative + 1), info.runWidth, LineIsRightToLeft(offset));
         const Fixed drawX = inX + (rightToLeft ? leading - info.runWidth : leading);
         const SInt16 h = WholePixels(drawX), v = WholePixels(inY);
         const Rect rect { static_cast<SInt16>(v - WholePixels(ascent)), h,
