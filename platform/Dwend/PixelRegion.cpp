@@ -69,23 +69,39 @@ void AddCombinedBand(std::span<const PixelBox> inFirst, std::span<const PixelBox
     }
 }
 
-/// Ends the band that begins at a box: one that goes on from the last band with the same spans makes it taller.
-void CloseBand(std::vector<PixelBox>& ioBoxes, size_t& ioLastBand, size_t inStart)
+/// Ends the band that begins at a box, the last of the boxes: one that goes on from the last band with the same spans
+/// makes it taller. Answers how many boxes are left.
+size_t CloseBand(std::span<PixelBox> ioBoxes, size_t& ioLastBand, size_t inStart)
 {
     if (inStart == ioBoxes.size())
-        return;
-    const std::span<PixelBox> all(ioBoxes);
-    const std::span<PixelBox> last = all.subspan(ioLastBand, inStart - ioLastBand), band = all.subspan(inStart);
+        return inStart;
+    const std::span<PixelBox> last = ioBoxes.subspan(ioLastBand, inStart - ioLastBand), band = ioBoxes.subspan(inStart);
     const auto sameSpan = [](const PixelBox& inA, const PixelBox& inB) {
         return inA.left == inB.left && inA.right == inB.right;
     };
     if (!last.empty() && last.front().bottom == band.front().top && std::ranges::equal(last, band, sameSpan)) {
         for (PixelBox& box : last)
             box.bottom = band.front().bottom;
-        ioBoxes.resize(inStart);
-        return;
+        return inStart;
     }
     ioLastBand = inStart;
+    return ioBoxes.size();
+}
+
+void CloseBand(std::vector<PixelBox>& ioBoxes, size_t& ioLastBand, size_t inStart)
+{
+    ioBoxes.resize(CloseBand(std::span(ioBoxes), ioLastBand, inStart));
+}
+
+/// The smallest box around boxes in bands.
+PixelBox BoundsOf(std::span<const PixelBox> inBoxes)
+{
+    PixelBox bounds { inBoxes.front().left, inBoxes.front().top, inBoxes.front().right, inBoxes.back().bottom };
+    for (const PixelBox& box : inBoxes) {
+        bounds.left = std::min(bounds.left, box.left);
+        bounds.right = std::max(bounds.right, box.right);
+    }
+    return bounds;
 }
 
 }
@@ -99,11 +115,7 @@ PixelRegion::PixelRegion(std::vector<PixelBox>&& inBoxes)
 {
     if (inBoxes.empty())
         return;
-    fBounds = { inBoxes.front().left, inBoxes.front().top, inBoxes.front().right, inBoxes.back().bottom };
-    for (const PixelBox& box : inBoxes) {
-        fBounds.left = std::min(fBounds.left, box.left);
-        fBounds.right = std::max(fBounds.right, box.right);
-    }
+    fBounds = BoundsOf(inBoxes);
     if (inBoxes.size() > 1)
         fBoxes = std::make_unique<std::vector<PixelBox>>(std::move(inBoxes));
 }
@@ -280,6 +292,31 @@ void PixelRegion::Translate(int inX, int inY)
             box = box.Offset(inX, inY);
     }
     fBounds = fBounds.Offset(inX, inY);
+}
+
+// Clipping keeps the boxes in order and never adds one, so the boxes that are kept are written over those read.
+void PixelRegion::Clip(const PixelBox& inLimit) noexcept
+{
+    if (fBounds.Intersection(inLimit) == fBounds)
+        return;
+    if (!fBoxes) {
+        *this = PixelRegion(fBounds.Intersection(inLimit));
+        return;
+    }
+    std::vector<PixelBox>& boxes = *fBoxes;
+    size_t kept = 0, lastBand = 0;
+    for (size_t band = 0; band < boxes.size();) {
+        const size_t end = BandEnd(boxes, band), start = kept;
+        for (; band < end; ++band) {
+            if (const PixelBox cut = boxes[band].Intersection(inLimit); !cut.IsEmpty())
+                boxes[kept++] = cut;
+        }
+        kept = CloseBand(std::span(boxes).first(kept), lastBand, start);
+    }
+    boxes.resize(kept);
+    fBounds = kept > 0 ? BoundsOf(boxes) : PixelBox();
+    if (kept <= 1)
+        fBoxes.reset();
 }
 
 PixelRegion PixelRegion::Combined(const PixelRegion& inOther, RegionOperation inOperation) const

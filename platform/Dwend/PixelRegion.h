@@ -47,6 +47,8 @@ public:
     PixelRegion operator-(const PixelRegion& inOther) const;
     /// Moves every box; the caller keeps the coordinates from overflowing.
     void Translate(int inX, int inY);
+    /// Keeps only the pixels within a box. Neither this nor `Translate` asks for memory.
+    void Clip(const PixelBox& inLimit) noexcept;
 
 private:
     explicit PixelRegion(std::vector<PixelBox>&& inBoxes);

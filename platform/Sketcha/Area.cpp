@@ -101,6 +101,12 @@ Area Area::Offset(int inX, int inY) const
     return IsWideOpen() ? *this : Area(Region::Offset(inX, inY));
 }
 
+void Area::Move(int inX, int inY) noexcept
+{
+    if (!IsWideOpen())
+        Region::Move(inX, inY);
+}
+
 Area Area::Inset(int inX, int inY) const
 {
     if (IsRectangle())

@@ -64,6 +64,8 @@ public:
 
     /// The wide-open area stays where it is.
     Area Offset(int inX, int inY) const;
+    /// Moves the area in place as `Offset` does, without asking for memory.
+    void Move(int inX, int inY) noexcept;
     Area Inset(int inX, int inY) const;
     Area Mapped(const PixelBox& inFrom, const PixelBox& inTo) const;
 

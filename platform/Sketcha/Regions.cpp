@@ -102,16 +102,19 @@ try {
 }
 SK_REGION_CATCH()
 
+// The region moves in place, which asks for no memory: a move cannot fail, as its callers, which answer nothing,
+// take it for granted.
 void OffsetRgn(RgnHandle ioRegion, SInt16 inDH, SInt16 inDV)
-try {
-    if (ioRegion != nullptr && EmptyRgn(ioRegion)) {
-        NoteStatus(noErr);
+{
+    if (NoteStatus(ioRegion != nullptr ? noErr : paramErr) != noErr)
+        return;
+    if (EmptyRgn(ioRegion)) {
         AddPt({ inDV, inDH }, &ioRegion->placeWhenEmpty);
-    } else {
-        Store(ioRegion, AreaOf(ioRegion).Offset(inDH, inDV));
+        return;
     }
+    ioRegion->area.Move(inDH, inDV);
+    ioRegion->area.Clip(kWholePlane);
 }
-SK_REGION_CATCH()
 
 void InsetRgn(RgnHandle ioRegion, SInt16 inDH, SInt16 inDV)
 try {

@@ -45,10 +45,15 @@ bool Region::Contains(DwPoint inPoint) const
 
 Region Region::Offset(int inX, int inY) const
 {
-    const PixelBox room = kReach.Offset(-inX, -inY);
-    Region result = room.Intersection(Bounds()) == Bounds() ? *this : *this & room;
-    result.fPixels.Translate(inX, inY);
+    Region result = *this;
+    result.Move(inX, inY);
     return result;
+}
+
+void Region::Move(int inX, int inY) noexcept
+{
+    fPixels.Clip(kReach.Offset(-inX, -inY));
+    fPixels.Translate(inX, inY);
 }
 
 }

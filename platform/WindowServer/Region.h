@@ -48,6 +48,10 @@ public:
     bool operator==(const Region& inOther) const = default;
 
     Region Offset(int inX, int inY) const;
+    /// Moves the pixels in place, as `Offset` does, without asking for memory: a move that nothing may fail.
+    void Move(int inX, int inY) noexcept;
+    /// Keeps only the pixels within a box, in place, without asking for memory.
+    void Clip(const PixelBox& inBox) noexcept { fPixels.Clip(inBox); }
     Region operator|(const Region& inOther) const { return Region(fPixels | inOther.fPixels); }
     Region operator&(const Region& inOther) const { return Region(fPixels & inOther.fPixels); }
     Region operator-(const Region& inOther) const { return Region(fPixels - inOther.fPixels); }

@@ -138,6 +138,33 @@ TEST(PixelRegionTest, MovedCopiesAndEqualityFollowTheBoxes)
     EXPECT_TRUE(PixelRegion() == Made({ { 3, 3, 1, 1 } }));
 }
 
+// Clipping in place gives what an intersection with the box gives, bands joined where the cut makes them alike, and
+// asks for no memory.
+TEST(PixelRegionTest, AClipInPlaceEqualsTheIntersectionWithoutAskingForMemory)
+{
+    const PixelRegion ring = Made({ { 0, 0, 30, 10 }, { 0, 10, 10, 20 }, { 20, 10, 30, 20 }, { 0, 20, 30, 30 } });
+    const PixelBox limits[] = {
+        { 20, -5, 40, 40 }, // right of the hole: one rectangle
+        { 5, 5, 25, 25 },   // the hole inside a square
+        { 12, 12, 18, 18 }, // within the hole: nothing
+        { 0, 10, 30, 20 },  // the middle band alone
+        { 15, 0, 40, 15 },  // one corner
+        { -10, -10, 50, 50 },
+    };
+    for (const PixelBox& limit : limits) {
+        SCOPED_TRACE(testing::Message() << "limit " << testing::PrintToString(limit));
+        const PixelRegion expected = ring & PixelRegion(limit);
+        PixelRegion clipped = ring;
+        {
+            const FailingAllocations failing(
+                0, FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
+            clipped.Clip(limit);
+        }
+        EXPECT_EQ(BoxesOf(clipped), BoxesOf(expected));
+        EXPECT_EQ(clipped.Bounds(), expected.Bounds());
+    }
+}
+
 TEST(PixelRegionTest, MemoryShortageThrowsAndLeavesTheOperands)
 {
     const PixelRegion first = Made({ { 0, 0, 10, 10 }, { 20, 0, 30, 10 } }), second(PixelBox { 5, 5, 25, 25 });

@@ -1,4 +1,5 @@
 // Regions: their algebra, and the ways of making them.
+#include "Foundation/FailingAllocations.h"
 #include "Support/PortFixture.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,32 @@ TEST(RegionTest, OffsetMovesAnEmptyRegionButNotAWideOpenOne)
     OffsetRgn(open, 7, 9);
     EXPECT_TRUE(Same(BoundsOf(OwnedRegion::CopyOf(empty)), MakeRect(7, 9, 7, 9)));
     EXPECT_TRUE(Same(BoundsOf(open), kWideOpenRect));
+}
+
+// A move asks for no memory, also where the plane's edge cuts the region and bands become one; so it cannot fail.
+TEST(RegionTest, AMoveNeedsNoMemoryAndCutsWhatLeavesThePlane)
+{
+    FailingAllocations::LoadTheUnwinder();
+    OwnedRegion moved = Ring();
+    const auto moveDuringAShortage = [&](SInt16 inDH, SInt16 inDV) {
+        const FailingAllocations failing;
+        OffsetRgn(moved, inDH, inDV);
+        return SkError();
+    };
+
+    EXPECT_EQ(moveDuringAShortage(5, -7), noErr);
+    const OwnedRegion expected(MakeRect(5, -7, 35, 23));
+    DiffRgn(expected, OwnedRegion(MakeRect(15, 3, 25, 13)), expected);
+    EXPECT_TRUE(EqualRgn(moved, expected));
+
+    // What is left right of the hole, once the hole's right edge lies on the plane's left edge, is one rectangle.
+    constexpr SInt16 kTowardTheEdge = -32760;
+    constexpr int kHoleRight = 20;
+    EXPECT_EQ(moveDuringAShortage(-5, 7), noErr);
+    EXPECT_EQ(moveDuringAShortage(kTowardTheEdge, 0), noErr);
+    EXPECT_EQ(moveDuringAShortage(SInt16(INT16_MIN - kHoleRight - kTowardTheEdge), 0), noErr);
+    EXPECT_TRUE(IsRegionRectangular(moved));
+    EXPECT_TRUE(Same(BoundsOf(moved), MakeRect(INT16_MIN, 0, INT16_MIN + 10, 30)));
 }
 
 TEST(RegionTest, RecordingCollectsFramesAndLinesAndDrawsNothing)
