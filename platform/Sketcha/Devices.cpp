@@ -11,6 +11,7 @@
 #include <Platform/SketchaPixels.h>
 
 #include <atomic>
+#include <utility>
 
 using namespace Sketcha;
 
@@ -217,18 +218,24 @@ PX_CATCH(nullptr)
 void DeviceLoop(RgnHandle inRegion, DeviceLoopDrawingUPP inProc, PxRefCon inUserData, DeviceLoopFlags inFlags)
 try {
     Port* port = &Port::Current();
-    const Area visible = port->visible;
-    const Area narrowed = inFlags & allDevices ? visible : visible & AreaOf(inRegion);
+    Area narrowed = inFlags & allDevices ? port->visible : port->visible & AreaOf(inRegion);
     if (inProc == nullptr || (narrowed.IsEmpty() && !(inFlags & allDevices) && !port->openPicture))
         return;
 
     const Rect bounds = port->bounds;
     const GDHandle device = GetGWorldDevice(port);
-    port->visible = narrowed;
-    inProc(port->Map().pixelSize, (**device).gdFlags, device, inUserData);
-    // The procedure may have moved the origin, or disposed of the port.
-    if (Port::Exists(port))
-        port->visible = visible.Offset(port->bounds.left - bounds.left, port->bounds.top - bounds.top);
+    const SInt16 depth = port->Map().pixelSize;
+    // The port's own region waits aside while the procedure draws, and goes back without asking for memory, so that
+    // nothing leaves the port narrowed.
+    std::swap(port->visible, narrowed);
+    const ScopeExit restore([&] {
+        // The procedure may have moved the origin, or disposed of the port.
+        if (!Port::Exists(port))
+            return;
+        narrowed.Move(port->bounds.left - bounds.left, port->bounds.top - bounds.top);
+        port->visible = std::move(narrowed);
+    });
+    inProc(depth, (**device).gdFlags, device, inUserData);
 }
 PX_CATCH()
 

@@ -144,6 +144,29 @@ TEST(DeviceTest, TheLoopNarrowsTheVisibleRegionForOneCall)
     EXPECT_TRUE(Same(BoundsOf(GetPortVisibleRegion(world.port, OwnedRegion())), world.bounds));
 }
 
+// The port's own visible region goes back without asking for memory: a shortage may keep the procedure from drawing,
+// but never leaves the port narrowed.
+TEST(DeviceTest, MemoryTooShortForTheLoopNeverLeavesTheVisibleRegionNarrowed)
+{
+    FailingAllocations::LoadTheUnwinder();
+    constexpr std::size_t kMostAllowed = 100;
+    const World world(40, 40, 8);
+    // Of more than one box, so that a copy of it asks for memory.
+    const OwnedRegion visible(world.bounds);
+    DiffRgn(visible, OwnedRegion(MakeRect(10, 10, 20, 20)), visible);
+    SetPortVisibleRegion(world.port, visible);
+    const OwnedRegion patch(kPatch);
+    const auto paint = [](SInt16, SInt16, GDHandle, PxRefCon inCalls) { ++*reinterpret_cast<int*>(inCalls); };
+    int calls = 0;
+    SweepFailingAllocations("a device loop", kMostAllowed, [&](FailingRun& ioRun) {
+        calls = 0;
+        ioRun.During([&] { DeviceLoop(patch, paint, reinterpret_cast<PxRefCon>(&calls), 0); });
+        EXPECT_TRUE(EqualRgn(GetPortVisibleRegion(world.port, OwnedRegion()), visible))
+            << ioRun.Allowed() << " allowed, " << calls << " calls";
+    });
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(CursorTest, InitCursorUndoesHidingAndSetsTheArrow)
 {
     DwSCursorID shape = kDwSCursorArrow;
