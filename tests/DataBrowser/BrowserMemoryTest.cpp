@@ -540,6 +540,10 @@ ControlRef NewEditableList(WindowRef* outWindow)
     return browser;
 }
 
+constexpr DataBrowserItemID kItem = 1;
+constexpr Point kOnTheName { kWindowBounds.top + kBrowserBounds.top + 30,
+    kWindowBounds.left + kBrowserBounds.left + 20 };
+
 std::string EditedText(ControlRef inBrowser)
 {
     const auto text = KyStringCreateMutable(nullptr, 0);
@@ -550,40 +554,29 @@ std::string EditedText(ControlRef inBrowser)
     return edited + bytes;
 }
 
-} // namespace
-
-// The editor that the wait after a click on a selected cell opens comes whole, with the field in the focus and the
-// client told, or not at all: then the browser keeps the focus and has no field, and the next wait opens it.
-TEST(BrowserMemoryTest, AnAutomaticEditThatMemoryRunsOutForOpensWholeOrNotAtAll)
+/// Opens the editor of the list's item by a click and the wait after it, with allocations failing from a count on in
+/// each run, and checks that each run leaves the editor whole or not at all.
+void SweepTheAutomaticEdit(
+    Desk& ioDesk, WindowRef inWindow, ControlRef inBrowser, FailingAllocations::Failures inFailures)
 {
-    constexpr DataBrowserItemID kItem = 1;
-    constexpr Point kOnTheName { kWindowBounds.top + kBrowserBounds.top + 30,
-        kWindowBounds.left + kBrowserBounds.left + 20 };
     constexpr std::size_t kMostAllowedForTheEditor = 100000;
     constexpr std::size_t kSparseness = 128;
     const EventTimeout pastTheWait = static_cast<double>(GetDblTime()) / kTicksPerSecond + 0.5;
-    Desk desk;
-    FailingAllocations::LoadTheUnwinder();
-    WindowRef window = nullptr;
-    const ControlRef browser = NewEditableList(&window);
-    ASSERT_EQ(SetDataBrowserSelectedItems(browser, 1, &kItem, kDataBrowserItemsAssign), noErr);
-    // One allocation fails in each run, at every count of the first ones and ever more sparsely after them: the
-    // road runs through the field's text and drawing, thousands of allocations long.
     bool refused = true;
     for (std::size_t allowed = 0; allowed < kMostAllowedForTheEditor && refused; allowed += 1 + allowed / kSparseness) {
-        desk.Click(kOnTheName).Run();
+        ioDesk.Click(kOnTheName).Run();
         DataBrowserItemID edited = kItem;
         DataBrowserPropertyID property = 0;
-        ASSERT_EQ(GetDataBrowserEditItem(browser, &edited, &property), noErr);
+        ASSERT_EQ(GetDataBrowserEditItem(inBrowser, &edited, &property), noErr);
         ASSERT_EQ(edited, kDataBrowserNoItem) << "the editor waits for the double-click time";
         ControlRef focus = nullptr;
-        GetKeyboardFocus(window, &focus);
-        ASSERT_EQ(focus, browser);
+        GetKeyboardFocus(inWindow, &focus);
+        ASSERT_EQ(focus, inBrowser);
         UInt16 fields = 0;
-        CountSubControls(browser, &fields);
+        CountSubControls(inBrowser, &fields);
         gEditsStarted = 0;
 
-        FailingAllocationsFrom failing(allowed);
+        FailingAllocationsFrom failing(allowed, inFailures);
         gFailingFromTheEdit = &failing;
         RunCurrentEventLoop(pastTheWait);
         failing.End();
@@ -591,30 +584,53 @@ TEST(BrowserMemoryTest, AnAutomaticEditThatMemoryRunsOutForOpensWholeOrNotAtAll)
         ASSERT_TRUE(failing.Begun()) << "the wait ended in the editor's road, with " << allowed;
         refused = failing.Refused();
 
-        EXPECT_EQ(GetDataBrowserEditItem(browser, &edited, &property), noErr);
-        GetKeyboardFocus(window, &focus);
+        EXPECT_EQ(GetDataBrowserEditItem(inBrowser, &edited, &property), noErr);
+        GetKeyboardFocus(inWindow, &focus);
         UInt16 fieldsNow = 0;
-        CountSubControls(browser, &fieldsNow);
+        CountSubControls(inBrowser, &fieldsNow);
         if (edited == kItem) {
             EXPECT_EQ(property, kNameColumn) << allowed;
-            EXPECT_NE(focus, browser) << "the field has the focus, with " << allowed;
+            EXPECT_NE(focus, inBrowser) << "the field has the focus, with " << allowed;
             ControlRef parent = nullptr;
             GetSuperControl(focus, &parent);
-            EXPECT_EQ(parent, browser) << allowed;
+            EXPECT_EQ(parent, inBrowser) << allowed;
             EXPECT_TRUE(IsControlVisible(focus)) << allowed;
-            EXPECT_EQ(EditedText(browser), "0 kiwi") << allowed;
+            EXPECT_EQ(EditedText(inBrowser), "0 kiwi") << allowed;
             EXPECT_EQ(gEditsStarted, 1) << allowed;
-            EXPECT_EQ(SetDataBrowserEditItem(browser, kDataBrowserNoItem, kDataBrowserNoProperty), noErr);
+            EXPECT_EQ(SetDataBrowserEditItem(inBrowser, kDataBrowserNoItem, kDataBrowserNoProperty), noErr);
         } else {
             EXPECT_EQ(edited, kDataBrowserNoItem) << allowed;
-            EXPECT_EQ(focus, browser) << allowed;
+            EXPECT_EQ(focus, inBrowser) << allowed;
             EXPECT_EQ(fieldsNow, fields) << "no field is left behind, with " << allowed;
             EXPECT_EQ(gEditsStarted, 0) << allowed;
         }
         EXPECT_TRUE(refused || edited == kItem) << "with memory enough the editor opens";
-        GetKeyboardFocus(window, &focus);
-        ASSERT_EQ(focus, browser) << "the editor, when it closes, gives the browser the focus back";
+        GetKeyboardFocus(inWindow, &focus);
+        ASSERT_EQ(focus, inBrowser) << "the editor, when it closes, gives the browser the focus back";
     }
     EXPECT_FALSE(refused) << "an automatic edit needs more than " << kMostAllowedForTheEditor << " allocations";
+}
+
+} // namespace
+
+// The editor that the wait after a click on a selected cell opens comes whole, with the field in the focus and the
+// client told, or not at all: then the browser keeps the focus and has no field, and the next wait opens it.
+TEST(BrowserMemoryTest, AnAutomaticEditThatMemoryRunsOutForOpensWholeOrNotAtAll)
+{
+    Desk desk;
+    FailingAllocations::LoadTheUnwinder();
+    WindowRef window = nullptr;
+    const ControlRef browser = NewEditableList(&window);
+    ASSERT_EQ(SetDataBrowserSelectedItems(browser, 1, &kItem, kDataBrowserItemsAssign), noErr);
+    // One allocation fails in each run, or it and all after it, at every count of the first ones and ever more sparsely
+    // after them: the road runs through the field's text and drawing, thousands of allocations long. The sweep with
+    // one failure comes first and ends with the editor open, so that the font catalogue is made before allocations
+    // keep failing: the library behind it fails badly when its own do.
+    for (const auto failures : { FailingAllocations::Failures::kOne, FailingAllocations::Failures::kAll }) {
+        SCOPED_TRACE(failures == FailingAllocations::Failures::kAll ? "all failing" : "one failing");
+        SweepTheAutomaticEdit(desk, window, browser, failures);
+        if (testing::Test::HasFatalFailure())
+            break;
+    }
     DisposeWindow(window);
 }

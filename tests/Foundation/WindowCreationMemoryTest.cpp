@@ -66,6 +66,46 @@ TEST(WindowCreationMemoryTest, AContentViewThatMemoryCutsShortIsMadeAgainAtTheNe
     EXPECT_LE(footprint_detail::BytesInUse() - before, 0);
 }
 
+// A disposal that memory runs out for half way still takes the window out of the list, which is walked to its end
+// both ways and holds only the windows that remain; it once kept the window that was gone, and a walk from the back
+// went round and round.
+TEST(WindowCreationMemoryTest, AWindowWhoseDisposalMemoryRunsOutForLeavesTheList)
+{
+    FailingAllocations::LoadTheUnwinder();
+    // Windows that move and layer together, whose server groups leaving one asks memory for.
+    WindowGroupRef group = nullptr;
+    ASSERT_EQ(CreateWindowGroup(kWindowGroupAttrMoveTogether | kWindowGroupAttrLayerTogether, &group), noErr);
+    WindowRef behind = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute, &kBounds, &behind), noErr);
+    ASSERT_EQ(SetWindowGroup(behind, group), noErr);
+    ShowWindow(behind);
+    const int listed = CountListedWindows();
+    const auto countFromTheBack = [listed] {
+        WindowRef last = GetWindowList();
+        while (GetNextWindow(last) != nullptr)
+            last = GetNextWindow(last);
+        int count = 0;
+        for (WindowRef window = last; window != nullptr && count <= listed; window = GetPreviousWindow(window))
+            ++count;
+        return count;
+    };
+    SweepFailingAllocations("a disposal", kMostAllowed, [&](FailingRun& ioRun) {
+        WindowRef window = nullptr;
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute, &kBounds, &window), noErr);
+        ASSERT_EQ(SetWindowGroup(window, group), noErr);
+        ShowWindow(window);
+        ioRun.During([&] { DisposeWindow(window); });
+        SCOPED_TRACE(ioRun.Allowed());
+        EXPECT_FALSE(IsValidWindowPtr(window));
+        EXPECT_EQ(CountListedWindows(), listed);
+        EXPECT_EQ(countFromTheBack(), listed);
+        EXPECT_EQ(GetPreviousWindow(behind), nullptr);
+        EXPECT_EQ(CountWindowGroupContents(group, kWindowGroupContentsReturnWindows), 1u);
+    });
+    DisposeWindow(behind);
+    ReleaseWindowGroup(group);
+}
+
 TEST(WindowCreationMemoryTest, AWindowOfAServerWindowIsMadeOnceMemoryIsBackAfterAFailedFirstUse)
 {
     if (RanInFreshProcess())

@@ -19,6 +19,7 @@
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Proxy/ProxyIcon.h"
 #include "Windows/Source/ActiveWindowWatch.h"
+#include "Windows/Source/Groups/WindowGroupData.h"
 #include "Windows/Source/UserFocusWindow.h"
 #include "Windows/Source/WindowActivation.h"
 #include "Windows/Source/WindowClasses.h"
@@ -158,6 +159,23 @@ void LetGoOfGroupsAndDrawers(WindowData* inWindow)
         PX_CHECK_AS(KySetGetCount(drawers) == 0, "KySetGetCount( fDrawers ) == 0");
         inWindow->SetDrawers(nullptr);
     }
+}
+
+/// Takes a window out of its group and the list, and out of the context's note of the active window, by steps that ask
+/// for no memory. A teardown that memory ran out for half way leaves these undone, and the window must not outlive
+/// them: a walk of the list would go on through what is gone.
+void LeaveGroupAndList(WindowData* inWindow)
+{
+    if (WindowGroupData* group = GroupOfWindow(inWindow)) {
+        inWindow->SetGroup(nullptr);
+        ForgetWindowOfGroup(group, inWindow);
+    }
+    WindowContext* const context = inWindow->GetContext();
+    if (context == nullptr)
+        return;
+    RemoveWindowFromList(inWindow, context);
+    if (context->GetActiveWindow() == inWindow)
+        context->SetActiveWindow(nullptr);
 }
 
 void DisposeOwnPalette(WindowData* inWindow)
@@ -401,6 +419,7 @@ OSStatus WindowData::Destruct()
 
 WindowData::~WindowData()
 {
+    LeaveGroupAndList(this);
     SetTearingDown(true);
     if (IsFinalized())
         ReleaseViews();

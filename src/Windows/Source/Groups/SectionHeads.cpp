@@ -146,14 +146,17 @@ void AddToGroup(WindowGroupData* inParent, WindowData* inWindow)
         RebuildDwMovementGroup(inParent, nullptr);
 }
 
+void ForgetWindowOfGroup(WindowGroupData* inParent, WindowData* inWindow)
+{
+    // The window is still in the list.
+    const SectionHeadChecksPaused paused;
+    UpdateWindowCount(inParent, -1, -1);
+    UpdateSectionHeads(inParent, inWindow, nullptr, false);
+}
+
 void RemoveFromGroup(WindowGroupData* inParent, WindowData* inWindow)
 {
-    {
-        // The window is still in the list.
-        const SectionHeadChecksPaused paused;
-        UpdateWindowCount(inParent, -1, -1);
-        UpdateSectionHeads(inParent, inWindow, nullptr, false);
-    }
+    ForgetWindowOfGroup(inParent, inWindow);
     if (inParent->IsLayerTogether())
         RemoveFromDwOrderingGroup(inParent, inWindow);
     if (inParent->IsMoveTogether())

@@ -129,6 +129,9 @@ void UpdateWindowCount(WindowGroupData* ioData, SInt32 inWindowChange, SInt32 in
 void AddToGroup(WindowGroupData* inParent, WindowData* inWindow);
 OSStatus AddToGroup(WindowGroupData* inParent, WindowGroupData* inChild);
 void RemoveFromGroup(WindowGroupData* inParent, WindowData* inWindow);
+/// Takes a window out of its group's counts and section heads, which asks for no memory, leaving the server's groups
+/// alone; the first step of `RemoveFromGroup`.
+void ForgetWindowOfGroup(WindowGroupData* inParent, WindowData* inWindow);
 void RemoveFromGroup(WindowGroupData* inParent, WindowGroupData* inChild);
 
 /// Patches the heads of a group and its ancestors after a run that began with `inOldHead` left, in which case the
