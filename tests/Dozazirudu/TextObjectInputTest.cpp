@@ -24,6 +24,7 @@
 #include <Platform/SketchaGeometry.h>
 #include <Platform/SketchaPorts.h>
 #include <Platform/SketchaRegions.h>
+#include <Platform/TextEncodings.h>
 
 #include <cstddef>
 #include <filesystem>
@@ -154,6 +155,34 @@ TEST_F(InputFixture, AReadOnlyObjectMovesItsCaretForAnArrowAndTypesNothingForOth
     RUVGetSelection(fObject, &start, &end);
     EXPECT_EQ(start, 2U);
     EXPECT_EQ(end, 2U);
+}
+
+TEST_F(InputFixture, AnEchoedCharacterOfTwoUnitsIsOneStopForTheArrowsAClickAndADeletion)
+{
+    // A letter, one character outside the basic plane (two units, 1 and 2), a letter.
+    const std::u16string text = u"W\U0001F600x";
+    ASSERT_EQ(Set(text), noErr);
+    ASSERT_EQ(RUVEchoMode(fObject, u'\u2022', kTextEncodingUnicodeDefault, true), noErr);
+    RUVSetSelection(fObject, 4, 4);
+    std::vector<RUVOffset> stops;
+    for (int key = 0; key < 3; ++key) {
+        TypeForKey(u"\x1C", 0x1C);
+        RUVOffset start = 0, end = 0;
+        RUVGetSelection(fObject, &start, &end);
+        stops.push_back(start);
+    }
+    EXPECT_EQ(stops, (std::vector<RUVOffset> { 3, 1, 0 }));
+    // A click on the character's middle lands on one of its edges.
+    PxPoint first {}, second {};
+    ASSERT_EQ(RUVOffsetToPxPoint(fObject, 1, &first), noErr);
+    ASSERT_EQ(RUVOffsetToPxPoint(fObject, 3, &second), noErr);
+    const Point middle { static_cast<SInt16>(first.y + 2), static_cast<SInt16>((first.x + second.x) / 2) };
+    RUVOffset hit = 0;
+    RUVPointToOffset(fObject, middle, &hit);
+    EXPECT_TRUE(hit == 1 || hit == 3) << hit;
+    RUVSetSelection(fObject, 3, 3);
+    TypeForKey(u"\b", 8);
+    EXPECT_EQ(Text(), u"Wx");
 }
 
 TEST_F(InputFixture, TabsAndReturnsAreTypedAndTextOfMoreThanTwentyFiveUnitsGoesInAsConfirmedInput)

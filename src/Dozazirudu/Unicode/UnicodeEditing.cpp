@@ -120,6 +120,29 @@ std::vector<TKeptStretch> KeptStretches(const std::vector<TUntouchedParagraph>& 
     return kept;
 }
 
+constexpr UniChar kGraphemeJoiner = 0x034F;
+
+bool IsHighSurrogate(UniChar inUnit)
+{
+    return inUnit >= 0xD800 && inUnit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(UniChar inUnit)
+{
+    return inUnit >= 0xDC00 && inUnit <= 0xDFFF;
+}
+
+/// The echo of a paragraph, unit for unit: the echo character for each character. The second unit of a character
+/// outside the basic plane echoes as a joiner of no width, so that the echo has one cluster where the text has one
+/// character, and a caret, a click or a deletion never stops between its two units, which would leave half of it.
+void EchoParagraph(UniChar* outEcho, const UniChar* inText, SInt32 inLength, UniChar inEchoCharacter)
+{
+    for (SInt32 index = 0; index < inLength; ++index)
+        outEcho[index] = index > 0 && IsLowSurrogate(inText[index]) && IsHighSurrogate(inText[index - 1])
+            ? kGraphemeJoiner
+            : inEchoCharacter;
+}
+
 /// The user's preferred line direction, as the layout control takes it.
 UInt8 LineDirectionPreference()
 {
@@ -829,11 +852,13 @@ RunaTextLayout CUnicodeDozazirudu::GetTextLayout(TCharOffset inOffset, Boolean i
     // While the text is echoed, the layout shows the echo characters instead; without them it is not laid out,
     // since its own characters would show.
     const bool echoed = fDisplay != nullptr && fDisplay->GetEchoText() != nullptr;
-    const UniChar* echo = echoed ? fDisplay->GetEchoBuffer(length) : nullptr;
+    UniChar* echo = echoed ? fDisplay->GetEchoBuffer(length) : nullptr;
     if (echoed && echo == nullptr) {
         PX_REPORT("echoBuffer != NULL", "getTextLayout_echoBuffer", memFullErr);
         return nullptr;
     }
+    if (echo != nullptr)
+        EchoParagraph(echo, fBufferPtr + start, length, fDisplay->GetEchoText()->pattern);
     const UniChar* chars = echo != nullptr ? echo : fBufferPtr + start;
     RunaTextLayout layout = object->GetTextLayout();
     bool restyle = object->ResyncOccured();
