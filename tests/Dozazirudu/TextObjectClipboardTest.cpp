@@ -354,7 +354,8 @@ TEST(TextObjectClipboardTest, SoundsInRichTextFromAnotherProgramPasteAsTheSounds
 }
 
 // A copy offers an object under a flavour only where a reader that asks for that flavour is given the object: a lone
-// sound, whose kind shares the movies' identifier, travels in the engine's own flavour, and pastes as itself.
+// sound, whose kind shares the movies' identifier, travels in the engine's own flavour, is pastable and pastes as
+// itself.
 TEST(TextObjectClipboardTest, ALoneSoundIsCopiedUnderFlavoursThatCanAllBeReadAndPastesAsItself)
 {
     RUVObject source = nullptr;
@@ -377,6 +378,8 @@ TEST(TextObjectClipboardTest, ALoneSoundIsCopiedUnderFlavoursThatCanAllBeReadAnd
 
     const auto clipboard = Clipboard();
     EXPECT_EQ(UnreadableFlavours(clipboard), (std::vector<std::pair<std::string, OSStatus>> {}));
+    // The engine's own flavour alone is pastable, so that Paste is enabled for what it pastes.
+    EXPECT_TRUE(RUVIsScrapPastable());
     RUVObject pasted = nullptr;
     ASSERT_EQ(RUVCreateObject(nullptr, 0, &pasted), noErr);
     ASSERT_EQ(RUVPaste(pasted), noErr);

@@ -644,6 +644,10 @@ Boolean CDozaziruduScrap::IsPublicScrapPastable()
     MakeGoodOnPromises();
     if (IsPublicScrapDataAvail(kScrapUnicodeFlavor) == noErr || IsPublicScrapDataAvail(kScrapTextFlavor) == noErr)
         return true;
+    // An object whose kind has no identifier of its own, such as a lone sound, is offered in the engine's own
+    // flavour alone, which a paste reads first.
+    if (IsPublicScrapDataAvail(kIOSuiteDataType) == noErr)
+        return true;
     CRunObject* prototype = nullptr;
     OSType type = 0;
     return GetPublicScrapIORun(&prototype, &type) == noErr;
