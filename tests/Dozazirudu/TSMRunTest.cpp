@@ -123,3 +123,26 @@ TEST_F(TSMRunTest, AHighlightIsUnderlinedThreePixelsShortGreyForRawTextAndTwiceA
     }
     fEngine->GetDisplayHandler()->SetDwContextRef(nullptr);
 }
+
+TEST_F(TSMRunTest, TheUnderlineStandsUnderTheRunsDescentAsItsVerticalScaleMakesIt)
+{
+    fEngine->GetDisplayHandler()->SetViewRect({ 0, 0, kHeight, kWidth });
+    constexpr SInt16 kLeft = 10, kRunWidth = 40, kLineTop = 4, kAscent = 12;
+    for (const SInt16 scale : { SInt16 { 100 }, SInt16 { 200 } }) {
+        const Bitmap bitmap(kWidth, kHeight);
+        fEngine->GetDisplayHandler()->SetDwContextRef(bitmap);
+        CTSMRun* run = RunWithFace(kFaceInlineConvertedText);
+        ASSERT_NE(run, nullptr);
+        run->SetAttributeValue(kAttrVerticalScale, &scale);
+        LineRunDisplayInfo info {};
+        const UniChar none = 0;
+        info.runChars = &none;
+        info.runWidth = kRunWidth << 16;
+        run->Draw(info, kLeft << 16, Rect { kLineTop, 0, kLineTop + 40, kWidth }, kAscent);
+        SInt16 ascent = 0, descent = 0, leading = 0;
+        run->GetHeightInfo(TCharOffsetRange(0, 1), &ascent, &descent, &leading, nullptr);
+        EXPECT_NEAR(InkOf(bitmap).top, kLineTop + kAscent + descent + leading - 1, 1) << "scale " << scale;
+        run->Free();
+    }
+    fEngine->GetDisplayHandler()->SetDwContextRef(nullptr);
+}

@@ -39,8 +39,9 @@ void CTSMRun::Draw(const LineRunDisplayInfo& inInfo, Fixed inLeftEdge, const Rec
     DwContextRef context = owner != nullptr ? owner->GetDwContextRef() : nullptr;
     if (context == nullptr)
         return;
+    // The run's own heights, as its vertical scale makes them, put the line under its descent.
     SInt16 ascent = 0, descent = 0, leading = 0;
-    CalcHeightInfo(&ascent, &descent, &leading);
+    GetHeightInfo(TCharOffsetRange(0, inInfo.runLen), &ascent, &descent, &leading, nullptr);
     const SInt16 thickness = (fFace & kFaceInlineThickMask) != 0 ? 2 : 1;
     const SInt16 shortening = highlighted ? kInlineUnderlineShortening : 0;
     const auto length = static_cast<SInt16>(FixRound(inInfo.runWidth + inInfo.runExtraWidth) - shortening);
