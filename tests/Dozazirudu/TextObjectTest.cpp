@@ -394,6 +394,63 @@ TEST_F(TextObjectFixture, LettersOnEitherSideOfAControlCharacterHaveTheirCaretsA
     }
 }
 
+TEST_F(TextObjectFixture, TheHighlightOfLettersAfterAControlCharacterLiesUnderThem)
+{
+    const struct {
+        std::u16string_view text;
+        RUVOffset start, end;
+        SInt32 direction = kRUVLeftToRight;
+    } cases[] = {
+        { u"abc\vxyz", 4, 7 },
+        { u"abc\u0003xyz", 4, 7 },
+        { u"ab\vcd\vxyz", 6, 9 },
+        { u"abc\v\u05D0\u05D1\u05D2", 4, 7 },
+        { u"\u05D0\u05D1\u05D2\vxyz", 4, 7 },
+        { u"\u05D0\u05D1\u05D2\v\u05D3\u05D4\u05D5", 0, 3, kRUVRightToLeft },
+        { u"\u05D0\u05D1\u05D2\v\u05D3\u05D4\u05D5", 4, 7, kRUVRightToLeft },
+    };
+    // The columns of the line's top row that a selection changes.
+    const auto highlighted = [&](RUVOffset inStart, RUVOffset inEnd) {
+        const auto topRow = [&](RUVOffset inFrom, RUVOffset inTo) {
+            // Without the focus an empty selection draws no caret.
+            RUVFocus(fObject, inFrom != inTo);
+            RUVSetSelection(fObject, inFrom, inTo);
+            Bitmap bitmap(kWidth, kHeight);
+            DwContextTranslateCTM(bitmap, 0, kHeight);
+            DwContextScaleCTM(bitmap, 1, -1);
+            const Rect all { 0, 0, kHeight, kWidth };
+            RUVRedraw(fObject, bitmap, &all);
+            std::vector<UInt32> row;
+            for (int x = 0; x < kWidth; ++x)
+                row.push_back(bitmap.At(x, kHeight - 2));
+            return row;
+        };
+        const std::vector<UInt32> plain = topRow(0, 0);
+        const std::vector<UInt32> selected = topRow(inStart, inEnd);
+        std::pair<int, int> columns { kWidth, -1 };
+        for (int x = 0; x < kWidth; ++x) {
+            if (plain[x] != selected[x])
+                columns = { std::min(columns.first, x), std::max(columns.second, x + 1) };
+        }
+        return columns;
+    };
+    for (const auto& c : cases) {
+        MakeObject();
+        ASSERT_EQ(Set(c.text), noErr);
+        const RUVControlTag tag = kRUVLineDirectionTag;
+        RUVControlData data {};
+        data.sValue = c.direction;
+        ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
+        Point start {}, end {};
+        ASSERT_EQ(RUVOffsetToPoint(fObject, c.start, &start), noErr);
+        ASSERT_EQ(RUVOffsetToPoint(fObject, c.end, &end), noErr);
+        const auto [left, right] = highlighted(c.start, c.end);
+        ASSERT_LT(left, right) << "a highlight is drawn for " << c.start << ".." << c.end;
+        EXPECT_NEAR(left, std::min(start.h, end.h), 1) << c.start << ".." << c.end << " of " << c.text.size();
+        EXPECT_NEAR(right, std::max(start.h, end.h), 1) << c.start << ".." << c.end << " of " << c.text.size();
+    }
+}
+
 TEST_F(TextObjectFixture, AnEditAsksACompositingClientToRedrawOnlyTheChangedLine)
 {
     ASSERT_EQ(Set(u"first line\rsecond line\rthird line"), noErr);

@@ -13,6 +13,7 @@
 #include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Dozazirudu/Unicode/TextLayoutRanges.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
+#include "Dozazirudu/Unicode/UnicodeTextRun.h"
 #include "Support/Report.h"
 
 #include <Platform/DwContext.h>
@@ -594,21 +595,26 @@ void CSelection::DrawRunaHighlight(
         HighlightRunaText(layout, drawOrigin, height, start, end - start);
         return;
     }
+    // The layout measures a piece's highlight where it sets the piece in the whole line: it is moved by as much as
+    // the piece's carets are, to where the piece is drawn.
+    const auto* first = static_cast<const RunaRunInfo*>(pieces->GetElementPtr(0));
+    const SInt32 count = pieces->CountElements();
     SInt32 runningStart = start;
-    SInt32 x = drawOrigin.h;
-    for (SInt32 index = 0; index < pieces->CountElements(); ++index) {
-        const auto& piece = *static_cast<const RunaRunInfo*>(pieces->GetElementPtr(index));
+    Fixed preceding = 0;
+    for (SInt32 index = 0; index < count; ++index) {
+        const RunaRunInfo& piece = first[index];
         const SInt32 pieceEnd = piece.runaAbsRunOffset + static_cast<SInt32>(piece.runaRunLen);
-        if (pieceEnd <= runningStart) {
-            x += piece.runaRunWidth >> 16;
-            continue;
+        if (pieceEnd > runningStart) {
+            const Fixed shift =
+                preceding - PieceStartInLayout(layout, first, count, index, fDozazirudu->GetDirection());
+            const auto x = static_cast<SInt16>(ClipToInt(drawOrigin.h + FixRound(shift)));
+            const SInt32 stop = std::min(pieceEnd, end);
+            HighlightRunaText(layout, { drawOrigin.v, x }, height, runningStart, stop - runningStart);
+            if (pieceEnd >= end)
+                break;
+            runningStart = pieceEnd;
         }
-        const SInt32 stop = std::min(pieceEnd, end);
-        HighlightRunaText(layout, { drawOrigin.v, static_cast<SInt16>(x) }, height, runningStart, stop - runningStart);
-        if (pieceEnd >= end)
-            break;
-        runningStart = pieceEnd;
-        x += piece.runaRunWidth >> 16;
+        preceding += piece.runaRunWidth;
     }
 }
 
