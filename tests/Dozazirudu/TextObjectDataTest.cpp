@@ -1266,6 +1266,10 @@ TEST_F(DataFixture, AnImageIsDrawnBetweenTheCaretsAroundItInEitherDirection)
         UInt16 direction;
         std::u16string_view text;
         RUVOffset at;
+        // The selection also takes the letters before and after the image, and the line its justification.
+        RUVOffset selectedBefore = 0;
+        RUVOffset selectedAfter = 0;
+        UInt32 justification = kRUVFlushDefault;
     } cases[] = {
         { kRUVLeftToRight, u"abcdef", 3 },
         { kRUVRightToLeft, u"\u05E9\u05DC\u05D5\u05D3\u05D4\u05D5", 3 },
@@ -1276,12 +1280,21 @@ TEST_F(DataFixture, AnImageIsDrawnBetweenTheCaretsAroundItInEitherDirection)
         // Between letters that read the other way from their line, the image reads their way.
         { kRUVRightToLeft, u"abcdef", 3 },
         { kRUVLeftToRight, u"\u05E9\u05DC\u05D5\u05D3\u05D4\u05D5", 3 },
+        // Selected with a letter beside it, the image is drawn again over the highlight, reading its letters' way.
+        { kRUVRightToLeft, u"ab\u05E9\u05DC\u05D5 xy", 2, 0, 1 },
+        { kRUVRightToLeft, u"\u05E9\u05DC\u05D5\u05D3", 2, 1, 1 },
+        { kRUVLeftToRight, u"ab\u05E9\u05DC\u05D5\u05D3cd", 4, 1, 1 },
+        // A justified line widens the image's place: the image still reads its letters' way.
+        { kRUVLeftToRight, u"ab\u05E9\u05DC\u05D5\u05D3cd", 4, 0, 0, kRUVForceFullJust },
+        { kRUVRightToLeft, u"\u05E9\u05DCabcd\u05D5\u05D3", 4, 0, 0, kRUVForceFullJust },
+        { kRUVLeftToRight, u"abcdef", 3, 0, 0, kRUVForceFullJust },
     };
     for (const auto& test : cases) {
-        const RUVControlTag tag = kRUVLineDirectionTag;
-        RUVControlData data {};
-        data.sValue = static_cast<SInt16>(test.direction);
-        ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
+        const RUVControlTag tags[] = { kRUVLineDirectionTag, kRUVJustificationTag };
+        RUVControlData data[2] {};
+        data[0].sValue = static_cast<SInt16>(test.direction);
+        data[1].uValue = test.justification;
+        ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 2, tags, data), noErr);
         ASSERT_EQ(Set(test.text), noErr);
         ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, test.at, test.at), noErr);
         Point before {};
@@ -1294,7 +1307,7 @@ TEST_F(DataFixture, AnImageIsDrawnBetweenTheCaretsAroundItInEitherDirection)
         const Rect all { 0, 0, kHeight, kWidth };
         // Selected, the image is drawn with its line and again over the highlight: both times in its place.
         RUVFocus(fObject, true);
-        RUVSetSelection(fObject, test.at, test.at + 1);
+        RUVSetSelection(fObject, test.at - test.selectedBefore, test.at + 1 + test.selectedAfter);
         RUVRedraw(fObject, bitmap, &all);
         int left = kWidth;
         int right = -1;
