@@ -276,6 +276,33 @@ TEST_F(FrameCommandFixture, DeletingFramesTwoAndFiveTakesFrameTwoAndThenFrameFou
     command.Free();
 }
 
+TEST_F(FrameCommandFixture, AListOfFramesThatFindsNoMemoryAnswersAMemoryFailure)
+{
+    CLongArray list;
+    List(&list, { 5, 2, 3 });
+    constexpr std::size_t kMostAllocations = 2000;
+    SweepFailingAllocations("a list of frames", kMostAllocations, [&](FailingRun& inRun) {
+        CDeleteFramesCommand command;
+        OSErr status = noErr;
+        EXPECT_NO_THROW(status = inRun.During([&] { return command.IDeleteFramesCommand(fEngine, &list); }))
+            << inRun.Allowed();
+        if (status == noErr) {
+            // The command holds its frames in order, each with its rectangle.
+            TFrameCmdData data {};
+            for (SInt16 index = 0; index < 3; ++index) {
+                command.GetIndFrameCmdData(index, &data);
+                EXPECT_EQ(data.frameNo, (std::array { 2, 3, 5 })[static_cast<size_t>(index)]) << inRun.Allowed();
+                EXPECT_EQ(data.textBounds, Place(data.frameNo)) << inRun.Allowed();
+            }
+        } else {
+            EXPECT_EQ(status, memFullErr) << inRun.Allowed();
+        }
+        command.Free();
+        return status == noErr;
+    });
+    list.Free();
+}
+
 TEST_F(FrameCommandFixture, OffsetAndResizedFramesMoveAndComeBack)
 {
     CLongArray list;

@@ -6,9 +6,7 @@
 #include "Dozazirudu/Engine/Dozazirudu.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
-#include <vector>
 
 namespace {
 
@@ -27,18 +25,17 @@ void CLongArray::Sort()
     const auto size = static_cast<size_t>(GetElementSize());
     if (count < 2 || size < sizeof(SInt32))
         return;
-    std::vector<char> elements(size * static_cast<size_t>(count));
-    std::memcpy(elements.data(), GetElementPtr(0), elements.size());
-    std::vector<SInt32> order(static_cast<size_t>(count));
-    for (SInt32 index = 0; index < count; ++index)
-        order[static_cast<size_t>(index)] = index;
-    std::ranges::stable_sort(order, [&](SInt32 inFirst, SInt32 inSecond) {
-        return ElementKey(elements.data() + size * static_cast<size_t>(inFirst))
-            < ElementKey(elements.data() + size * static_cast<size_t>(inSecond));
-    });
-    for (SInt32 index = 0; index < count; ++index)
-        std::memcpy(GetElementPtr(index),
-            elements.data() + size * static_cast<size_t>(order[static_cast<size_t>(index)]), size);
+    // In place, each element moved back over the larger keys before it: a list of frames is short, and sorting it
+    // takes no memory that could run out.
+    auto* const elements = static_cast<char*>(GetElementPtr(0));
+    const auto at = [elements, size](SInt32 inIndex) { return elements + size * static_cast<size_t>(inIndex); };
+    for (SInt32 index = 1; index < count; ++index) {
+        const SInt32 key = ElementKey(at(index));
+        SInt32 place = index;
+        while (place > 0 && ElementKey(at(place - 1)) > key)
+            --place;
+        std::rotate(at(place), at(index), at(index + 1));
+    }
 }
 
 // The common action.
