@@ -102,6 +102,30 @@ TEST_F(LinkedFramesFixture, AFrameAddedAfterAVeryTallLastOneTakesWhatItCannotHol
     EXPECT_EQ(Formatter().GetFrameTextHeight(1, false), (kLines - kFitting) * kLineHeight);
 }
 
+TEST_F(LinkedFramesFixture, AFrameLargerThanSixteenBitsHoldIsAsLargeAsTheyHold)
+{
+    constexpr SInt32 kLarge = 40000;
+    constexpr SInt32 kLargest = 32767;
+    const auto size = [&](SInt32 inFrame) {
+        TLongPoint stored {};
+        fFrames.GetTextBoundsSize(&stored, false, inFrame);
+        return stored;
+    };
+    ASSERT_EQ(fFrames.AddFrame(0, { 0, 0, kLarge, kLarge }, nullptr), noErr);
+    EXPECT_EQ(size(0), TLongPoint(kLargest, kLargest));
+    ASSERT_EQ(fFrames.AddFrame(1, { 0, 0, 100, 200 }, nullptr), noErr);
+    fFrames.SetTextBoundsSize(TLongPoint(kLarge, 300), nullptr, 1);
+    EXPECT_EQ(size(1), TLongPoint(kLargest, 300));
+    fFrames.SetAbsTextBounds(1, { 10, 20, 10 + kLarge, 320 }, nullptr);
+    EXPECT_EQ(size(1), TLongPoint(kLargest, 300));
+    // Lines that fit the first frame stay in it.
+    AddLines(5);
+    TCharOffsetPair lines {};
+    ASSERT_TRUE(Formatter().GetFrameLineRange(0, &lines));
+    EXPECT_EQ(lines.lastOffset, 4);
+    EXPECT_FALSE(Formatter().GetFrameLineRange(1, &lines));
+}
+
 TEST_F(LinkedFramesFixture, RemovingEveryLineKeepsTheFrames)
 {
     // Lines put in before the frames wait for a format to place them; lines put in after fill the frames.

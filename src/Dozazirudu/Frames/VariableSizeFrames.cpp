@@ -271,8 +271,9 @@ void CVariableSizeFrames::SetTextBoundsSize(const TLongPoint& inSize, CDisplayCh
         return;
     }
     TCharOffsetPair lines { kNoLinesToFormat, kNoLinesToFormat };
+    // Frame records keep 16-bit sizes: a larger frame is held at the largest one, never wrapped.
     fVSFrameFormatter->SetFrameSize(
-        frameNo, static_cast<SInt16>(inSize.h), static_cast<SInt16>(inSize.v), ioChanges != nullptr ? &lines : nullptr);
+        frameNo, ClipToInt(inSize.h), ClipToInt(inSize.v), ioChanges != nullptr ? &lines : nullptr);
     ReportLines(lines, ioChanges);
     CalcTotalDimensions();
 }
@@ -365,8 +366,8 @@ OSErr CVariableSizeFrames::AddFrame(SInt32 frameNo, const TLongRect& inRect, CDi
     if (fFrames->InsertElements(1, &position, frameNo) == nullptr)
         return memFullErr;
     TCharOffsetPair lines { kNoLinesToFormat, kNoLinesToFormat };
-    const OSErr error = fVSFrameFormatter->AddFrame(frameNo, static_cast<SInt16>(inRect.Width()),
-        static_cast<SInt16>(inRect.Height()), ioChanges != nullptr ? &lines : nullptr);
+    const OSErr error = fVSFrameFormatter->AddFrame(
+        frameNo, ClipToInt(inRect.Width()), ClipToInt(inRect.Height()), ioChanges != nullptr ? &lines : nullptr);
     // A frame whose size finds no room leaves no place behind: the two tables keep one entry per frame.
     if (error != noErr) {
         fFrames->RemoveElements(frameNo, 1);
