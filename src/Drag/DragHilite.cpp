@@ -186,6 +186,18 @@ OSStatus RestoreBeforeScroll(DragInfo& ioInfo, CGrafPtr inPort, SInt16 inDH, SIn
     return noErr;
 }
 
+/// Inverts again the pixels of the highlight in an area that a redraw erased, and makes aside the record of them
+/// together with what the redraw left of the old one. Answers memFullErr where memory is too short for either.
+OSStatus RedrawErased(const DragInfo& inInfo, RgnHandle ioRedrawn, RgnHandle inLeft, const OwnedRegion& outShown)
+{
+    PX_REQUIRE_AS(outShown != nullptr
+            && RegionCallsSucceed([&] { SectRgn(ioRedrawn, inInfo.idealHilite, ioRedrawn); },
+                [&] { UnionRgn(inLeft, ioRedrawn, outShown); }),
+        "onScreenRgn != NULL", "UpdateDragHilite_CantRecord", OSStatus { memFullErr });
+    PX_REQUIRE(InvertMyRegion(ioRedrawn, Phase(inInfo)), "UpdateDragHilite_CantDraw", OSStatus { memFullErr });
+    return noErr;
+}
+
 /// Runs a step of a highlight that is shown, with a work region, in the current port with the regions brought in line;
 /// then flushes the port. Without a highlight nothing is done.
 template<typename Step>
@@ -291,25 +303,24 @@ OSStatus UpdateDragHilite(DragRef inDrag, RgnHandle inUpdateRgn)
 try {
     return WhileHiliting(inDrag, "UpdateDragHilite_NotTracked",
         [&](DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort) -> OSStatus {
-            PX_REQUIRE_AS(RegionCallsSucceed([&] { CopyRgn(ioInfo.idealHilite, ioDifference); },
-                              [&] {
-                                  if (inUpdateRgn != nullptr)
-                                      SectRgn(ioDifference, inUpdateRgn, ioDifference);
-                              }),
+            // The redraw erased the pixels of the record that it reached, which the port's clip let through.
+            PX_REQUIRE_AS(RegionCallsSucceed([&] {
+                CopyRgn(inUpdateRgn != nullptr ? inUpdateRgn : ioInfo.idealHilite, ioDifference);
+            }),
                 "updateRgn != NULL", "UpdateDragHilite_CantCut", OSStatus { memFullErr });
-            // The redraw erased these pixels, which the record still counts as inverted: they are inverted again, and
-            // stay counted. Where memory is too short to draw them they stay erased, and are counted no longer.
             PX_PROPAGATE(ClipToPort(ioDifference, inPort));
-            OwnedRegion shown, erased;
-            PX_REQUIRE_AS(shown != nullptr && erased != nullptr
-                    && RegionCallsSucceed([&] { UnionRgn(ioInfo.onScreenHilite, ioDifference, shown); },
-                        [&] { DiffRgn(ioInfo.onScreenHilite, ioDifference, erased); }),
-                "onScreenRgn != NULL", "UpdateDragHilite_CantRecord", OSStatus { memFullErr });
-            const bool drew = InvertMyRegion(ioDifference, Phase(ioInfo));
-            OwnedRegion& record = drew ? shown : erased;
+            OwnedRegion erased;
+            PX_REQUIRE_AS(
+                erased != nullptr && RegionCallsSucceed([&] { DiffRgn(ioInfo.onScreenHilite, ioDifference, erased); }),
+                "onScreenRgn != NULL", "UpdateDragHilite_CantErase", OSStatus { memFullErr });
+            // From here the record loses the erased pixels whatever fails; those of the highlight that are drawn
+            // again join it once more.
+            OwnedRegion shown;
+            const OSStatus status = RedrawErased(ioInfo, ioDifference, erased, shown);
+            OwnedRegion& record = status == noErr ? shown : erased;
             const RgnHandle kept = record.Leak();
             record.Reset(std::exchange(ioInfo.onScreenHilite, kept));
-            return drew ? noErr : OSStatus { memFullErr };
+            return status;
         });
 }
 PX_CATCH(memFullErr)

@@ -11,6 +11,8 @@
 #include <Platform/SketchaPorts.h>
 #include <Platform/Vantor.h>
 
+#include <set>
+#include <string>
 #include <utility>
 
 namespace {
@@ -360,6 +362,48 @@ TEST_F(DragHiliteTest, AnUpdateThatMemoryIsTooShortForAnswersMemFullErrUnlessItS
                 ASSERT_EQ(ShowDragHilite(inDrag, frame, true), noErr);
             },
             FailingAllocations::Failures::kOne);
+    });
+}
+
+// The redraw before an update erased part of the ring, and the record must lose those pixels wherever the update's
+// shortage comes: one that comes once the redrawn area is known takes them out, and the record then holds what is
+// inverted, so that hiding leaves no trace; one that comes before leaves the record as it was.
+TEST_F(DragHiliteTest, AnUpdateThatMemoryIsTooShortForTakesTheErasedPixelsOutOfTheRecord)
+{
+    FailingAllocations::LoadTheUnwinder();
+    constexpr std::size_t kMostAllocations = 400;
+    constexpr Rect kRedrawn { 0, 0, 50, 140 };
+    WhenTheDragEnters([&](DragRef inDrag) {
+        HilitePort port;
+        const auto blank = port.Pixels();
+        const auto frame = RegionOf(kFrame);
+        const auto redrawn = RegionOf(kRedrawn);
+        DragInfo* info = nullptr;
+        ASSERT_TRUE(GetDragInfo(inDrag, &info));
+        std::set<std::string> takenOut;
+        SweepFailingAllocations(
+            "an update", kMostAllocations,
+            [&](FailingRun& ioRun) {
+                ASSERT_EQ(ShowDragHilite(inDrag, frame, true), noErr);
+                const OwnedRgn before(NewRgn());
+                CopyRgn(info->onScreenHilite, before);
+                EraseRect(&kRedrawn);
+                const OSStatus status = ioRun.During([&] { return UpdateDragHilite(inDrag, redrawn); });
+                const std::string label = ioRun.LastLabel() != nullptr ? ioRun.LastLabel() : "";
+                SCOPED_TRACE(testing::Message() << ioRun.Allowed() << " allowed, " << status << " " << label);
+                const bool unchanged = EqualRgn(info->onScreenHilite, before);
+                EXPECT_EQ(HideDragHilite(inDrag), noErr);
+                if (status == noErr || !unchanged) {
+                    EXPECT_EQ(port.Pixels(), blank) << "the record holds what is inverted";
+                    if (status != noErr)
+                        takenOut.insert(label);
+                }
+                EXPECT_TRUE(status == noErr || status == memFullErr);
+                EraseRect(&HilitePort::kBounds);
+            },
+            FailingAllocations::Failures::kOne);
+        EXPECT_TRUE(takenOut.contains("UpdateDragHilite_CantRecord"));
+        EXPECT_TRUE(takenOut.contains("UpdateDragHilite_CantDraw"));
     });
 }
 
