@@ -223,6 +223,44 @@ TEST_F(DragTest, ADropThatMemoryRunsShortForPutsInTheWholeItemOrNoneAndSaysWhich
         FailingAllocations::Failures::kOne);
 }
 
+// A drop, or a flavour supplied to a receiver, that runs out of memory part way leaves the text out of its
+// drag-and-drop mode, in which every picture that is referenced would be copied whole.
+TEST_F(DragTest, ADropOrAFlavourThatMemoryRunsShortForEndsTheDragAndDropMode)
+{
+    ASSERT_EQ(SetText(u"[]"), noErr);
+    ASSERT_EQ(AddDragItemFlavor(fDragRef, 1, 'utxt', u"dropped", 14, 0), noErr);
+    FailingAllocations::LoadTheUnwinder();
+    SweepFailingAllocations(
+        "a drop", 5000,
+        [&](FailingRun& inRun) {
+            ASSERT_EQ(SetText(u"[]"), noErr);
+            fDrag.ShowDragFeedBack(TCharOffset(1, false), fDragRef, true);
+            inRun.During([&] {
+                return CallGuarded(
+                    "DragReceive", [&] { return fDrag.DragReceive(fDragRef, true); }, OSStatus { memFullErr });
+            });
+            EXPECT_FALSE(fEngine->IsDragNDropMode()) << "after " << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+
+    DragRef offered = nullptr;
+    ASSERT_EQ(NewDrag(&offered), noErr);
+    ASSERT_EQ(SetText(u"offered text"), noErr);
+    fEngine->SetSelectionRange(TCharOffsetRange(0, 7), false, false, false);
+    ASSERT_EQ(fDrag.AddDragFlavors(offered), noErr);
+    SweepFailingAllocations(
+        "a flavour", 5000,
+        [&](FailingRun& inRun) {
+            inRun.During([&] {
+                return CallGuarded(
+                    "SendData", [&] { return fDrag.SendData('styl', offered, 1); }, OSErr { memFullErr });
+            });
+            EXPECT_FALSE(fEngine->IsDragNDropMode()) << "after " << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+    DisposeDrag(offered);
+}
+
 TEST_F(DragTest, ADroppedUnicodeFileIsReadInItsOrderWithoutItsMark)
 {
     FSSpec spec {};

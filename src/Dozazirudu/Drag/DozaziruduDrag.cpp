@@ -34,6 +34,7 @@
 #include <array>
 #include <new>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -58,6 +59,14 @@ void DisposeSuite(CDozaziruduIOSuite* inSuite)
         return;
     inSuite->Free();
     delete inSuite;
+}
+
+void FreeDropCommand(CDozaziruduDropCommand* inCommand)
+{
+    if (inCommand == nullptr)
+        return;
+    inCommand->Free();
+    delete inCommand;
 }
 
 /// Keeps a suite that an 'lcal' flavour is to name; false when memory is too short to keep it.
@@ -306,6 +315,8 @@ OSErr CDozaziruduDrag::AddDragFlavors(DragRef inDrag)
 OSErr CDozaziruduDrag::SendData(FlavorType inFlavor, DragRef inDrag, DragItemRef inItem)
 {
     fDozazirudu->SetDragNDropMode(true);
+    // Also when a step runs out of memory and throws.
+    const ScopeExit modeEnded([this] { fDozazirudu->SetDragNDropMode(false); });
     OSErr err = noErr;
     if (inFlavor == kEngineFlavor) {
         err = SendDozaziruduFlavor(inDrag, inItem);
@@ -327,7 +338,6 @@ OSErr CDozaziruduDrag::SendData(FlavorType inFlavor, DragRef inDrag, DragItemRef
                 err = static_cast<OSErr>(scrap->ChooseConverter(inFlavor, &flags));
         }
     }
-    fDozazirudu->SetDragNDropMode(false);
     return err;
 }
 
@@ -644,16 +654,19 @@ OSStatus CDozaziruduDrag::DragReceive(DragRef inDrag, Boolean inSameWindDifferen
     UInt16 count = 0;
     CountDragItems(inDrag, &count);
     fDozazirudu->SetDragNDropMode(true);
+    // The mode ends, and a command not handed on goes, also when an item runs out of memory and throws.
+    CDozaziruduDropCommand* command = nullptr;
+    const ScopeExit ended([this, &command] {
+        FreeDropCommand(command);
+        fDozazirudu->SetDragNDropMode(false);
+    });
     OSStatus status = noErr;
     if (count > 0) {
-        auto* command = new (std::nothrow) CDozaziruduDropCommand;
+        command = new (std::nothrow) CDozaziruduDropCommand;
         Boolean noMemory = false;
         if (command != nullptr
-            && (command->IDozaziruduDropCommand(fDozazirudu, &noMemory, dropOffset, move) != noErr || noMemory)) {
-            command->Free();
-            delete command;
-            command = nullptr;
-        }
+            && (command->IDozaziruduDropCommand(fDozazirudu, &noMemory, dropOffset, move) != noErr || noMemory))
+            FreeDropCommand(std::exchange(command, nullptr));
         TCharOffset offset = dropOffset;
         bool received = false;
         for (UInt32 index = 1; index <= count; ++index) {
@@ -674,14 +687,9 @@ OSStatus CDozaziruduDrag::DragReceive(DragRef inDrag, Boolean inSameWindDifferen
         }
         // Items that went in by other roads, such as a file read by the client, are not part of the command: an
         // empty one is not put on the undo list, where it would stand before their own changes.
-        if (received && (command == nullptr || command->CountSuites() > 0)) {
-            status = ClientNewDropCommand(command);
-        } else if (command != nullptr) {
-            command->Free();
-            delete command;
-        }
+        if (received && (command == nullptr || command->CountSuites() > 0))
+            status = ClientNewDropCommand(std::exchange(command, nullptr));
     }
-    fDozazirudu->SetDragNDropMode(false);
     return status;
 }
 
