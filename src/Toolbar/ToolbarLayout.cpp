@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -30,6 +33,62 @@ bool IsFlexible(const PxToolbarView::LayoutInfo& inInfo)
 {
     return inInfo.min.width != inInfo.max.width;
 }
+
+/// How the item views and the overflow view stood before a layout began to change them, put back unless the layout is
+/// done whole: an item view's own call that memory runs out for would leave a row half placed. A layout put back is
+/// run again the next time that the toolbar view needs its layout.
+class LayoutUndo {
+public:
+    /// Notes how the views stand. Throws std::bad_alloc, before anything changes, where memory is too short.
+    LayoutUndo(std::span<PxView* const> inViews, PxView* inOverflow, bool& outNeedsLayout)
+        : fNeedsLayout(outNeedsLayout)
+    {
+        fViews.reserve(inViews.size() + 1);
+        for (PxView* view : inViews)
+            Note(view);
+        if (inOverflow != nullptr)
+            Note(inOverflow);
+    }
+    LayoutUndo(const LayoutUndo&) = delete;
+    ~LayoutUndo()
+    {
+        if (fDone)
+            return;
+        fNeedsLayout = true;
+        for (auto stood = fViews.rbegin(); stood != fViews.rend(); ++stood)
+            PutBack(*stood);
+    }
+
+    void Done() { fDone = true; }
+
+private:
+    struct Stood {
+        PxView* view;
+        PxRect frame;
+        bool shown;
+    };
+
+    void Note(PxView* inView) { fViews.push_back({ inView, inView->GetFrame(), inView->IsLatentlyVisible() }); }
+
+    // A view that memory is still too short for stays as its failed call left it, until the next layout.
+    static void PutBack(const Stood& inStood) noexcept
+    {
+        try {
+            PxView* const view = inStood.view;
+            if (!DwRectEqualToRect(view->GetFrame(), inStood.frame))
+                view->SetFrame(inStood.frame);
+            if (inStood.shown && !view->IsLatentlyVisible())
+                view->Show(true);
+            else if (!inStood.shown && view->IsLatentlyVisible())
+                view->Hide(true);
+        } catch (...) {
+        }
+    }
+
+    bool& fNeedsLayout;
+    std::vector<Stood> fViews;
+    bool fDone = false;
+};
 
 PxSize MinimumSizeOf(PxView* inView)
 {
@@ -177,9 +236,11 @@ bool PxToolbarView::LayoutChildrenSelf()
     const float rowHeight = DetermineRowHeight();
     PxPoint origin { DwRectGetMinX(bounds) + Margin(), DwRectGetMinY(bounds) };
     std::vector<LayoutInfo> layout;
-    // Without room for the list the layout ends here, and the item views stay where they stand.
+    std::optional<LayoutUndo> undo;
+    // Without room for the lists the layout ends here, and the item views stay where they stand.
     try {
         layout.reserve(fOrderedSubViews.size());
+        undo.emplace(fOrderedSubViews, fClippedView, fNeedsLayout);
     } catch (const std::bad_alloc&) {
         PX_REPORT("layoutInfo != NULL", "CantListItemViews", memFullErr);
         return true;
@@ -200,6 +261,7 @@ bool PxToolbarView::LayoutChildrenSelf()
         origin.y += rowHeight;
         origin.x = DwRectGetMinX(bounds) + Margin();
     }
+    undo->Done();
     // A palette's first layout gives its item views the widths that its columns are made of.
     if (fIsPalette && gridWidth <= 0 && DetermineGridWidth() > 0)
         return LayoutChildrenSelf();

@@ -509,6 +509,46 @@ TEST_F(ToolbarViewTest, ARowWhoseListsMemoryIsTooShortForLeavesItsItemViewsAsThe
     }
 }
 
+// A row that the item views' own calls run out of memory for, while they are hidden, moved or shown, is placed whole or
+// left as it stood; the next layout places it whole.
+TEST_F(ToolbarViewTest, ARowThatItsItemViewsRunOutOfMemoryForIsPlacedWholeOrLeftAsItStood)
+{
+    FailingAllocations::LoadTheUnwinder();
+    constexpr std::size_t kMostAllocations = 3000;
+    PxToolbarView* const view = ShowToolbar({ "orvel.plexa.toolbar.flexiblespace", "orvel.plexa.toolbar.print",
+        "orvel.plexa.toolbar.flexiblespace", "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.customize" });
+    const auto placed = [view] {
+        std::vector<std::tuple<float, float, float, float, bool>> views;
+        for (KyIndex i = 0; PxView* item = view->GetSubViewAtIndex(i); ++i) {
+            const PxRect frame = item->GetFrame();
+            views.emplace_back(frame.origin.x, frame.origin.y, frame.size.width, frame.size.height, item->IsVisible());
+        }
+        return views;
+    };
+    const ControlRef toolbar = view->GetControlRef();
+    const PxRect wide = view->GetFrame();
+    PxRect narrow = wide;
+    narrow.size.width = 120;
+    const auto before = placed();
+    ASSERT_EQ(PxViewSetFrame(toolbar, &narrow), noErr);
+    const auto after = placed();
+    ASSERT_NE(after, before);
+    ASSERT_EQ(PxViewSetFrame(toolbar, &wide), noErr);
+    for (const auto failures : { FailingAllocations::Failures::kOne, FailingAllocations::Failures::kAll }) {
+        SweepFailingAllocations(
+            "a row", kMostAllocations,
+            [&](FailingRun& ioRun) {
+                const OSStatus status = ioRun.During([&] { return PxViewSetFrame(toolbar, &narrow); });
+                SCOPED_TRACE(testing::Message() << ioRun.Allowed() << " allowed, " << status);
+                const auto now = placed();
+                EXPECT_TRUE(now == after || now == before);
+                ASSERT_EQ(PxViewSetFrame(toolbar, &wide), noErr);
+                ASSERT_EQ(placed(), before);
+            },
+            failures);
+    }
+}
+
 // A toolbar wider than the largest 16-bit coordinate has its row laid out in full: an item beyond that coordinate
 // stands where the items before it put it, and nothing overflows.
 TEST_F(ToolbarViewTest, ARowWiderThanTheLargestSixteenBitCoordinateIsLaidOutInFull)
