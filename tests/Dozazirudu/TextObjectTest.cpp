@@ -451,6 +451,116 @@ TEST_F(TextObjectFixture, TheHighlightOfLettersAfterAControlCharacterLiesUnderTh
     }
 }
 
+// A line cut into pieces by a tab or a control character reads in its direction, piece after piece: right to left,
+// its first piece stands at its right end. Each letter is drawn where its leading caret stands (at its left when it
+// reads left to right, at its right when it reads right to left, whichever way its line reads), a click on it finds
+// it, and the highlight of the letter alone covers it and nothing else.
+TEST_F(TextObjectFixture, EachLetterOfALineInPiecesIsDrawnHighlightedAndFoundWhereItsCaretStands)
+{
+    const struct {
+        const char* what;
+        SInt32 direction;
+        std::u16string_view text;
+    } cases[] = {
+        { "left to right, a tab", kRUVLeftToRight, u"ab\tcd" },
+        { "left to right, a vertical tab", kRUVLeftToRight, u"ab\vcd" },
+        { "left to right, a piece that begins with Hebrew", kRUVLeftToRight, u"ab\v\u05D0\u05D1\vc" },
+        { "right to left, a tab", kRUVRightToLeft, u"\u05D0\u05D1\t\u05D2\u05D3" },
+        { "right to left, a vertical tab", kRUVRightToLeft, u"\u05D0\u05D1\v\u05D2\u05D3" },
+        { "right to left, a piece that begins with Latin", kRUVRightToLeft, u"\u05D0\u05D1\vab\v\u05D2" },
+        { "right to left, a last piece that begins with Latin", kRUVRightToLeft, u"\u05D0\u05D1\vab" },
+    };
+    // A letter's ink may stand a pixel or two inside its advance.
+    constexpr int kBearing = 2;
+    using Columns = std::pair<int, int>;
+    const auto columnsWhere = [](const Bitmap& inBitmap, auto inTest) {
+        Columns columns { kWidth, -1 };
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (inTest(inBitmap.At(x, y)))
+                    columns = { std::min(columns.first, x), std::max(columns.second, x + 1) };
+            }
+        }
+        return columns;
+    };
+    const auto isRed = [](UInt32 inPixel) {
+        const int r = (inPixel >> 16) & 0xFF;
+        const int g = (inPixel >> 8) & 0xFF;
+        return r > 64 && g < r / 2;
+    };
+    const auto isHighlight = [](UInt32 inPixel) {
+        const int r = (inPixel >> 16) & 0xFF;
+        const int g = (inPixel >> 8) & 0xFF;
+        const int b = inPixel & 0xFF;
+        return (inPixel >> 24) > 0x80 && !(r == g && g == b);
+    };
+    const auto redraw = [&](Bitmap& ioBitmap) {
+        DwContextTranslateCTM(ioBitmap, 0, kHeight);
+        DwContextScaleCTM(ioBitmap, 1, -1);
+        const Rect all { 0, 0, kHeight, kWidth };
+        RUVRedraw(fObject, ioBitmap, &all);
+    };
+    const auto colour = [&](const RGBColor& inColour, size_t inStart, size_t inEnd) {
+        RGBColor copy = inColour;
+        RUVTypeAttributes attribute { kRUVColorAttribute, sizeof(RGBColor), { &copy } };
+        EXPECT_EQ(RUVSetTypeAttributes(
+                      fObject, 1, &attribute, static_cast<RUVOffset>(inStart), static_cast<RUVOffset>(inEnd)),
+            noErr);
+    };
+    const RGBColor black { 0, 0, 0 };
+    const RGBColor red { 0xFFFF, 0, 0 };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeObject();
+        ASSERT_EQ(Set(c.text), noErr);
+        const RUVControlTag tag = kRUVLineDirectionTag;
+        RUVControlData data {};
+        data.sValue = c.direction;
+        ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
+        std::vector<Columns> inks;
+        for (size_t offset = 0; offset < c.text.size(); ++offset) {
+            if (c.text[offset] < u' ')
+                continue;
+            SCOPED_TRACE(testing::Message() << "letter " << offset);
+            colour(black, 0, c.text.size());
+            colour(red, offset, offset + 1);
+            RUVFocus(fObject, false);
+            Bitmap drawn(kWidth, kHeight);
+            redraw(drawn);
+            const auto [left, right] = columnsWhere(drawn, isRed);
+            ASSERT_LT(left, right) << "the letter is drawn";
+            inks.push_back({ left, right });
+            Point caret {};
+            ASSERT_EQ(RUVOffsetToPoint(fObject, static_cast<RUVOffset>(offset), &caret), noErr);
+            const bool readsRightToLeft = c.text[offset] >= u'\u0590' && c.text[offset] <= u'\u05FF';
+            EXPECT_NEAR(caret.h, readsRightToLeft ? right : left, kBearing) << "its leading caret";
+            RUVOffset hit = 0;
+            RUVPointToOffset(fObject, Point { 5, static_cast<SInt16>((left + right) / 2) }, &hit);
+            EXPECT_TRUE(hit == offset || hit == offset + 1) << "a click on it finds " << hit;
+            colour(black, 0, c.text.size());
+            RUVFocus(fObject, true);
+            ASSERT_EQ(
+                RUVSetSelection(fObject, static_cast<RUVOffset>(offset), static_cast<RUVOffset>(offset + 1)), noErr);
+            Bitmap highlighted(kWidth, kHeight);
+            redraw(highlighted);
+            const auto [from, to] = columnsWhere(highlighted, isHighlight);
+            EXPECT_LE(from, left + 1) << "the highlight covers it";
+            EXPECT_GE(to, right - 1) << "the highlight covers it";
+            EXPECT_GE(from, left - kBearing - 1) << "the highlight covers nothing left of it";
+            EXPECT_LE(to, right + kBearing + 1) << "the highlight covers nothing right of it";
+            RUVSetSelection(fObject, 0, 0);
+        }
+        ASSERT_FALSE(inks.empty());
+        // The first letter begins the line: at its left end left to right, at its right end right to left.
+        for (const Columns& ink : inks) {
+            if (c.direction == kRUVRightToLeft)
+                EXPECT_LE(ink.second, inks.front().second) << "a letter right of the first";
+            else
+                EXPECT_GE(ink.first, inks.front().first) << "a letter left of the first";
+        }
+    }
+}
+
 TEST_F(TextObjectFixture, AnEditAsksACompositingClientToRedrawOnlyTheChangedLine)
 {
     ASSERT_EQ(Set(u"first line\rsecond line\rthird line"), noErr);

@@ -604,25 +604,19 @@ void CLine::RunaPixelToChar(
     UniCharArrayOffset secondary = 0;
     Boolean leading = true;
     const Fixed click = inHPixel;
-    Fixed position = inHPixel;
-    for (SInt32 index = 0; index < fRunaRuns->CountElements(); ++index) {
+    const SInt32 count = fRunaRuns->CountElements();
+    if (count > 0) {
+        // The layout is asked where it sets the piece that the line places under the click.
+        const TLinePiecePlaces places(inLayout, &RunaRunAt(0), count, fDirection);
+        const SInt32 index = places.PieceAt(inHPixel);
         const RunaRunInfo& record = RunaRunAt(index);
         primary = record.runaRelRunOffset;
-        // The position is from the piece's start; the layout may measure the piece from the line's.
-        const SInt32 count = fRunaRuns->CountElements();
-        const Fixed layoutX =
-            inLayout != nullptr ? position + PieceStartInLayout(inLayout, &RunaRunAt(0), count, index, fDirection) : 0;
-        if (LiesBeyondPiece(inLayout, &RunaRunAt(0), count, index, fDirection, layoutX)) {
-            primary = record.runaRelRunOffset + record.runaRunLen;
-            position -= record.runaRunWidth;
-            continue;
+        if (inLayout != nullptr) {
+            RunaPositionToCursorOffset(inLayout, inHPixel - places.Shift(index), inVPixel, kRunaByCharacterCluster,
+                &primary, &leading, &secondary);
+            primary = std::clamp<UniCharArrayOffset>(
+                primary, record.runaRelRunOffset, record.runaRelRunOffset + record.runaRunLen);
         }
-        if (inLayout != nullptr)
-            RunaPositionToCursorOffset(
-                inLayout, layoutX, inVPixel, kRunaByCharacterCluster, &primary, &leading, &secondary);
-        if (primary < record.runaRelRunOffset + record.runaRunLen)
-            break;
-        position -= record.runaRunWidth;
     }
     const SInt32 layoutStart = fStart - static_cast<SInt32>(inRelativeLineStart);
     const SInt32 lineEnd = fStart + fVisLen;
@@ -723,15 +717,20 @@ void CLine::Draw(const Rect& inLineRect, SInt16 inAscent)
 
 void CLine::UniDraw(const Rect& inLineRect, SInt16 inAscent)
 {
-    Fixed x = ToFixed(inLineRect.left);
     const auto y = static_cast<SInt16>(inLineRect.top + inAscent);
-    for (SInt32 index = 0; index < fRunaRuns->CountElements(); ++index) {
+    const SInt32 count = fRunaRuns->CountElements();
+    UInt32 relative = 0;
+    RunaTextLayout layout =
+        count > 1 ? fStyledText->GetRunaTextLayout(fStart, &relative, nullptr, false, false) : nullptr;
+    // Each piece is drawn where the line places it, where its carets stand.
+    const TLinePiecePlaces places(layout, count > 0 ? &RunaRunAt(0) : nullptr, count, fDirection);
+    for (SInt32 index = 0; index < count; ++index) {
         const RunaRunInfo& record = RunaRunAt(index);
         const LineRunInfo run { record.runaFirstRunObj, record.runaAbsRunOffset - fStart,
             static_cast<SInt32>(record.runaRunLen), record.runaRunWidth, 0,
             static_cast<char>(record.runaRunCtrlChar & 0xFF) };
+        const Fixed x = ToFixed(inLineRect.left) + places.DrawOrigin(index);
         DrawUnicodeTextInLine(run, x, y, run.runLen, inLineRect, inAscent);
-        x += ToFixed(WholePixels(record.runaRunWidth));
     }
     AdornRunaLine(inLineRect, inAscent);
 }

@@ -286,20 +286,16 @@ Fixed CGraphicsRun::CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16 in
     if (owner == nullptr)
         return IndivisibleCharToPixel(inInfo, inOffset);
     SInt32 absolute = 0;
-    Fixed origin = 0;
     SInt32 reached = 0, pieceCount = 0;
     const RunaRunInfo* firstPiece = nullptr;
     if (fRunaStyle != nullptr && owner->CountCharsBytes() > 0) {
         absolute = static_cast<SInt32>(inInfo.runChars - owner->GetCharPtr(0)) + inOffset;
         if (const CArray* pieces = owner->GetRunaRunsArray(); pieces != nullptr) {
-            Fixed before = 0;
             for (SInt32 index = 0; index < pieces->CountElements(); ++index) {
                 const auto* piece = static_cast<const RunaRunInfo*>(pieces->GetElementPtr(index));
                 if (piece->runaAbsRunOffset > absolute)
                     break;
-                origin = before;
                 reached = index;
-                before += piece->runaRunWidth;
             }
             pieceCount = pieces->CountElements();
             if (pieceCount > 0)
@@ -318,8 +314,8 @@ Fixed CGraphicsRun::CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16 in
         PX_REPORT("noErr == status", nullptr, noErr);
         return 0;
     }
-    // The caret is the layout's, measured from the line's start.
-    origin -= PieceStartInLayout(layout, firstPiece, pieceCount, reached, inInfo.lineDirection);
+    // The caret is where the layout sets it; the line places its piece elsewhere.
+    const Fixed origin = TLinePiecePlaces(layout, firstPiece, pieceCount, inInfo.lineDirection).Shift(reached);
     const Boolean leading = static_cast<UniCharCount>(relative) != textLength;
     RunaCaret caret {}, second {};
     Boolean split = false;
@@ -334,8 +330,6 @@ Fixed CGraphicsRun::CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16 in
         moved.fDeltaX += origin;
         *static_cast<RunaCaret*>(ioCaretInfo) = moved;
     }
-    if (inInfo.lineDirection == -1)
-        origin = 0;
     if (caret.fX != caret.fDeltaX)
         return origin + CalculateXIntercept(caret.fY, caret.fDeltaY, caret.fX, caret.fDeltaX);
     return origin + caret.fX;

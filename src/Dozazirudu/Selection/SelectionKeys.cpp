@@ -595,26 +595,22 @@ void CSelection::DrawRunaHighlight(
         HighlightRunaText(layout, drawOrigin, height, start, end - start);
         return;
     }
-    // The layout measures a piece's highlight where it sets the piece in the whole line: it is moved by as much as
-    // the piece's carets are, to where the piece is drawn.
+    // Each stretch is highlighted where the line places its piece, over its letters.
     const auto* first = static_cast<const RunaRunInfo*>(pieces->GetElementPtr(0));
-    const SInt32 count = pieces->CountElements();
+    const TLinePiecePlaces places(layout, first, pieces->CountElements(), fDozazirudu->GetDirection());
     SInt32 runningStart = start;
-    Fixed preceding = 0;
-    for (SInt32 index = 0; index < count; ++index) {
-        const RunaRunInfo& piece = first[index];
+    for (SInt32 index = 0; index < pieces->CountElements(); ++index) {
+        // A copy: highlighting may lay the line out again, and the array with it.
+        const RunaRunInfo piece = *static_cast<const RunaRunInfo*>(pieces->GetElementPtr(index));
         const SInt32 pieceEnd = piece.runaAbsRunOffset + static_cast<SInt32>(piece.runaRunLen);
-        if (pieceEnd > runningStart) {
-            const Fixed shift =
-                preceding - PieceStartInLayout(layout, first, count, index, fDozazirudu->GetDirection());
-            const auto x = static_cast<SInt16>(ClipToInt(drawOrigin.h + FixRound(shift)));
-            const SInt32 stop = std::min(pieceEnd, end);
-            HighlightRunaText(layout, { drawOrigin.v, x }, height, runningStart, stop - runningStart);
-            if (pieceEnd >= end)
-                break;
-            runningStart = pieceEnd;
-        }
-        preceding += piece.runaRunWidth;
+        if (pieceEnd <= runningStart)
+            continue;
+        const SInt32 stop = std::min(pieceEnd, end);
+        const auto x = static_cast<SInt16>(ClipToInt(drawOrigin.h + FixRound(places.Shift(index))));
+        HighlightRunaText(layout, { drawOrigin.v, x }, height, runningStart, stop - runningStart);
+        if (pieceEnd >= end)
+            break;
+        runningStart = pieceEnd;
     }
 }
 

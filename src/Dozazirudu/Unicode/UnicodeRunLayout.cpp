@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -149,90 +151,92 @@ void DrawLayoutStretch(CUnicodeDozazirudu& inOwner, SInt32 inOffset, SInt32 inLe
 
 namespace {
 
-/// Where the layout puts the caret on the leading edge of the offset.
-std::optional<Fixed> LeadingEdge(RunaTextLayout inLayout, UniCharArrayOffset inOffset)
+/// The left and right edges of a piece's glyphs in the layout's measure; none when the layout cannot say. The control
+/// character that ends the piece is left out: the layout may set it apart from the piece's letters.
+std::optional<std::pair<Fixed, Fixed>> LayoutExtent(RunaTextLayout inLayout, const RunaRunInfo& inPiece)
 {
-    RunaCaret caret {}, second {};
-    Boolean split = false;
-    if (RunaOffsetToPositionWrapper(inLayout, inOffset, true, &caret, &second, &split) != noErr)
-        return std::nullopt;
-    return caret.fX;
-}
-
-/// Where the layout puts the caret on the trailing edge of the character before the offset.
-std::optional<Fixed> TrailingEdge(RunaTextLayout inLayout, UniCharArrayOffset inOffset)
-{
-    RunaCaret caret {}, second {};
-    Boolean split = false;
-    if (RunaOffsetToPositionWrapper(inLayout, inOffset, false, &caret, &second, &split) != noErr)
-        return std::nullopt;
-    return caret.fX;
-}
-
-/// The left end of a piece of a left-to-right line in the layout's measure, where the piece is drawn from: its first
-/// character, unless that reads right to left, when the letters of its stretch that follow it stand further left.
-std::optional<Fixed> LeftToRightPieceStart(RunaTextLayout inLayout, const RunaRunInfo& inPiece)
-{
-    const std::optional<Fixed> leading = LeadingEdge(inLayout, inPiece.runaRelRunOffset);
-    const std::optional<Fixed> trailing = TrailingEdge(inLayout, inPiece.runaRelRunOffset + 1);
-    if (!leading || !trailing || *trailing >= *leading)
-        return leading;
-    // The layout gives the stretches of a range from the left: the first one's left edge is the piece's.
-    RunoTrapezoid leftmost {};
+    const UniCharCount length =
+        inPiece.runaRunCtrlChar != 0 && inPiece.runaRunLen > 1 ? inPiece.runaRunLen - 1 : inPiece.runaRunLen;
     ItemCount count = 0;
-    if (RunaGetGlyphBoundsWrapper(inLayout, 0, 0, inPiece.runaRelRunOffset, inPiece.runaRunLen,
-            kRunaUseFractionalOrigins, 1, &leftmost, &count)
-            != noErr
-        || count == 0)
-        return leading;
-    return std::min(*leading, (leftmost.upperLeft.x + leftmost.lowerLeft.x) / 2);
-}
-
-/// The left end of a right-to-left line in the layout's measure: its last piece, which the layout sets there, ends
-/// its width left of where that piece starts.
-std::optional<Fixed> RightToLeftLineStart(RunaTextLayout inLayout, const RunaRunInfo* inPieces, SInt32 inCount)
-{
-    const RunaRunInfo& last = inPieces[inCount - 1];
-    const std::optional<Fixed> start = LeadingEdge(inLayout, last.runaRelRunOffset);
-    if (!start)
+    const auto bounds = [&](ItemCount inMaximum, RunoTrapezoid* outBounds) {
+        return RunaGetGlyphBoundsWrapper(
+            inLayout, 0, 0, inPiece.runaRelRunOffset, length, kRunaUseFractionalOrigins, inMaximum, outBounds, &count);
+    };
+    if (bounds(0, nullptr) != noErr || count == 0)
         return std::nullopt;
-    return *start - last.runaRunWidth;
-}
-
-bool HasPiece(RunaTextLayout inLayout, const RunaRunInfo* inPieces, SInt32 inCount, SInt32 inIndex)
-{
-    return inLayout != nullptr && inPieces != nullptr && inCount > 1 && inIndex >= 0 && inIndex < inCount;
-}
-
-}
-
-Fixed PieceStartInLayout(
-    RunaTextLayout inLayout, const RunaRunInfo* inPieces, SInt32 inCount, SInt32 inIndex, char inDirection)
-{
-    if (!HasPiece(inLayout, inPieces, inCount, inIndex))
-        return 0;
-    if (inDirection == kDirectionRightToLeft) {
-        if (inIndex == inCount - 1)
-            return 0;
-        const std::optional<Fixed> lineStart = RightToLeftLineStart(inLayout, inPieces, inCount);
-        const std::optional<Fixed> end = LeadingEdge(inLayout, inPieces[inIndex + 1].runaRelRunOffset);
-        return lineStart && end ? *end - *lineStart : 0;
+    std::vector<RunoTrapezoid> shapes(count);
+    if (bounds(count, shapes.data()) != noErr || count == 0)
+        return std::nullopt;
+    std::pair<Fixed, Fixed> extent { std::numeric_limits<Fixed>::max(), std::numeric_limits<Fixed>::min() };
+    for (ItemCount index = 0; index < std::min<ItemCount>(count, shapes.size()); ++index) {
+        const RunoTrapezoid& shape = shapes[index];
+        extent.first = std::min({ extent.first, shape.upperLeft.x, shape.lowerLeft.x });
+        extent.second = std::max({ extent.second, shape.upperRight.x, shape.lowerRight.x });
     }
-    if (inIndex == 0)
-        return 0;
-    const std::optional<Fixed> start = LeftToRightPieceStart(inLayout, inPieces[inIndex]);
-    const std::optional<Fixed> first = LeftToRightPieceStart(inLayout, inPieces[0]);
-    return start && first ? *start - *first : 0;
+    return extent;
 }
 
-bool LiesBeyondPiece(RunaTextLayout inLayout, const RunaRunInfo* inPieces, SInt32 inCount, SInt32 inIndex,
-    char inDirection, Fixed inPosition)
+}
+
+TLinePiecePlaces::TLinePiecePlaces(
+    RunaTextLayout inLayout, const RunaRunInfo* inPieces, SInt32 inCount, char inDirection)
 {
-    if (inDirection != kDirectionRightToLeft || !HasPiece(inLayout, inPieces, inCount, inIndex)
-        || inIndex == inCount - 1)
-        return false;
-    const std::optional<Fixed> end = LeadingEdge(inLayout, inPieces[inIndex].runaRelRunOffset);
-    return end && inPosition >= *end;
+    if (inLayout == nullptr || inPieces == nullptr || inCount <= 1)
+        return;
+    std::vector<std::optional<std::pair<Fixed, Fixed>>> extents;
+    extents.reserve(static_cast<size_t>(inCount));
+    for (SInt32 index = 0; index < inCount; ++index)
+        extents.push_back(LayoutExtent(inLayout, inPieces[index]));
+    if (std::any_of(extents.begin(), extents.end(), [](const auto& inExtent) { return !inExtent; }))
+        return;
+    fLineLeft = std::numeric_limits<Fixed>::max();
+    Fixed lineRight = std::numeric_limits<Fixed>::min();
+    for (const auto& extent : extents) {
+        fLineLeft = std::min(fLineLeft, extent->first);
+        lineRight = std::max(lineRight, extent->second);
+    }
+    // Each piece's edge that faces the start of the line is put where the pieces before it end.
+    Fixed before = 0;
+    for (SInt32 index = 0; index < inCount; ++index) {
+        const auto [left, right] = *extents[static_cast<size_t>(index)];
+        const Fixed width = inPieces[index].runaRunWidth;
+        const Fixed shift =
+            inDirection == kDirectionRightToLeft ? lineRight - before - right : fLineLeft + before - left;
+        fPlaces.push_back({ left, right, shift });
+        before += width;
+    }
+}
+
+Fixed TLinePiecePlaces::Shift(SInt32 inIndex) const
+{
+    if (inIndex < 0 || static_cast<size_t>(inIndex) >= fPlaces.size())
+        return 0;
+    return fPlaces[static_cast<size_t>(inIndex)].shift;
+}
+
+Fixed TLinePiecePlaces::DrawOrigin(SInt32 inIndex) const
+{
+    if (inIndex < 0 || static_cast<size_t>(inIndex) >= fPlaces.size())
+        return 0;
+    const Place& place = fPlaces[static_cast<size_t>(inIndex)];
+    return place.layoutLeft + place.shift - fLineLeft;
+}
+
+SInt32 TLinePiecePlaces::PieceAt(Fixed inPosition) const
+{
+    SInt32 nearest = 0;
+    Fixed nearestDistance = std::numeric_limits<Fixed>::max();
+    for (size_t index = 0; index < fPlaces.size(); ++index) {
+        const Place& place = fPlaces[index];
+        const Fixed left = place.layoutLeft + place.shift;
+        const Fixed right = std::max(place.layoutRight + place.shift, left);
+        const Fixed distance = inPosition < left ? left - inPosition : inPosition >= right ? inPosition - right + 1 : 0;
+        if (distance < nearestDistance) {
+            nearest = static_cast<SInt32>(index);
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
 }
 
 void CUnicodeTextRun::Draw(const LineRunDisplayInfo& inInfo, Fixed inLeftEdge, const Rect& inLineRect, SInt16 inAscent)
@@ -251,17 +255,15 @@ Fixed CUnicodeTextRun::CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16
     UInt32 relative = 0;
     const SInt32 offset = CalcUniCharOffset(inInfo.runChars + inOffset, &relative);
     Boolean leading = inInfo.filler != 0;
-    Fixed preceding = 0;
     SInt32 passed = 0;
     const TLinePieces line = LinePieces(*fOwner);
     if (line.count > 1 || (line.count == 1 && line.pieces[0].runaRunCtrlChar == '\t')) {
         for (; passed < line.count; ++passed) {
             const RunaRunInfo& piece = line.pieces[passed];
             const SInt32 end = piece.runaAbsRunOffset + static_cast<SInt32>(piece.runaRunLen);
-            // The last piece holds the end of the line: its own caret already counts its width.
+            // The last piece holds the end of the line.
             if (end > offset || (end == offset && passed == line.count - 1))
                 break;
-            preceding += piece.runaRunWidth;
             if (end == offset)
                 leading = true;
         }
@@ -278,9 +280,9 @@ Fixed CUnicodeTextRun::CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16
             RunaOffsetToPositionWrapper(layout, relative, leading, &caret, &second, &split), "status == noErr", "EXIT")
         != noErr)
         return 0;
-    preceding -= PieceStartInLayout(layout, line.pieces, line.count, passed, fOwner->GetDirection());
-    caret.fX += preceding;
-    caret.fDeltaX += preceding;
+    const Fixed shift = TLinePiecePlaces(layout, line.pieces, line.count, fOwner->GetDirection()).Shift(passed);
+    caret.fX += shift;
+    caret.fDeltaX += shift;
     if (ioCaretInfo != nullptr) {
         *static_cast<RunaCaret*>(ioCaretInfo) = caret;
         return caret.fX;
@@ -305,21 +307,13 @@ void CUnicodeTextRun::PixelToCharacter(const LineRunDisplayInfo& inInfo, Fixed i
     if (line.count == 0) {
         RunaPositionToOffsetWrapper(layout, inPixel, 0, &found, &isLeading, &secondary);
     } else {
-        for (SInt32 index = 0; index < line.count; ++index) {
-            const RunaRunInfo& piece = line.pieces[index];
-            found = piece.runaRelRunOffset;
-            const char direction = fOwner->GetDirection();
-            const Fixed position = inPixel + PieceStartInLayout(layout, line.pieces, line.count, index, direction);
-            if (LiesBeyondPiece(layout, line.pieces, line.count, index, direction, position)) {
-                found = piece.runaRelRunOffset + piece.runaRunLen;
-                inPixel -= piece.runaRunWidth;
-                continue;
-            }
-            RunaPositionToOffsetWrapper(layout, position, 0, &found, &isLeading, &secondary);
-            if (found < piece.runaRelRunOffset + piece.runaRunLen)
-                break;
-            inPixel -= piece.runaRunWidth;
-        }
+        const TLinePiecePlaces places(layout, line.pieces, line.count, fOwner->GetDirection());
+        const SInt32 index = places.PieceAt(inPixel);
+        const RunaRunInfo& piece = line.pieces[index];
+        found = piece.runaRelRunOffset;
+        RunaPositionToOffsetWrapper(layout, inPixel - places.Shift(index), 0, &found, &isLeading, &secondary);
+        found =
+            std::clamp<UniCharArrayOffset>(found, piece.runaRelRunOffset, piece.runaRelRunOffset + piece.runaRunLen);
     }
     const SInt32 paragraphStart = start - static_cast<SInt32>(relative);
     TCharOffsetRange lineRange {};
@@ -539,14 +533,12 @@ void CUnicodeTextRun::DrawInlineHighlight(const LineRunDisplayInfo& inInfo, cons
             != noErr
         || count == 0)
         return;
-    Fixed preceding = 0;
     SInt32 passed = 0;
     const TLinePieces line = LinePieces(*fOwner);
-    for (; passed < line.count && line.pieces[passed].runaRelRunOffset + line.pieces[passed].runaRunLen <= relative;
-         ++passed)
-        preceding += line.pieces[passed].runaRunWidth;
-    // The glyph bounds are the layout's, measured from the line's start.
-    preceding -= PieceStartInLayout(layout, line.pieces, line.count, passed, fOwner->GetDirection());
+    while (passed < line.count && line.pieces[passed].runaRelRunOffset + line.pieces[passed].runaRunLen <= relative)
+        ++passed;
+    // The glyph bounds are where the layout sets the run; the line places its piece elsewhere.
+    const Fixed preceding = TLinePiecePlaces(layout, line.pieces, line.count, fOwner->GetDirection()).Shift(passed);
     if (context == nullptr)
         return;
     const bool grey = (fFace & kFaceInlineGreyMask) != 0;

@@ -8,6 +8,8 @@
 #include <Platform/Runa.h>
 #include <Plexa/UnicodeTextObjects.h>
 
+#include <vector>
+
 class CUnicodeDozazirudu;
 struct RunaRunInfo;
 
@@ -20,20 +22,32 @@ SInt16 SystemScriptFontSize();
 /// legacy drawing. Text runs draw their characters so, and an embedded object its placeholder in the layout.
 void DrawLayoutStretch(CUnicodeDozazirudu& inOwner, SInt32 inOffset, SInt32 inLength, Fixed inX, SInt32 inBaseline);
 
-/// How far from the line's left end a piece begins in the layout's own measure. A left-to-right line: 0 where the
-/// layout sets each piece as a line of its own, the width of the text before it where the layout sets the whole line
-/// at once. A right-to-left line is set whole from its right end, so there a piece begins where the piece after it
-/// ends, and the last piece at the line's left end. The pieces are drawn each from its own start, left to right, so a
-/// position that the layout gives is made relative to its piece by taking this off. 0 for one past the last piece,
-/// for a line of one piece and for a layout that cannot say; 0 for the first piece of a left-to-right line.
-Fixed PieceStartInLayout(
-    RunaTextLayout inLayout, const RunaRunInfo* inPieces, SInt32 inCount, SInt32 inIndex, char inDirection);
+/// The pieces of a line that tabs and control characters cut, where the paragraph layout sets them and where the line
+/// places them. A left-to-right line places its pieces from its left end in their order, a right-to-left one from its
+/// right end, each as wide as the width that the line gave it; the layout's own measure gives where the line's ends
+/// lie. What the layout gives for a character of a piece (a caret, a glyph's bounds, a highlight), moved by the
+/// piece's shift, is where the character is drawn, its caret stands and a click finds it. A line of one piece, or a
+/// layout that cannot say, moves nothing.
+class TLinePiecePlaces {
+public:
+    TLinePiecePlaces(RunaTextLayout inLayout, const RunaRunInfo* inPieces, SInt32 inCount, char inDirection);
 
-/// Whether a position of the layout lies beyond the piece in the line where the piece is drawn. Right to left, the
-/// layout sets the pieces after a piece to its left, so a point right of the piece belongs to one drawn after it. A
-/// left-to-right line never says so: the offset that the layout finds there tells.
-bool LiesBeyondPiece(RunaTextLayout inLayout, const RunaRunInfo* inPieces, SInt32 inCount, SInt32 inIndex,
-    char inDirection, Fixed inPosition);
+    /// How far the piece is moved from where the layout sets it; 0 for an index outside the line.
+    Fixed Shift(SInt32 inIndex) const;
+    /// Where the piece is drawn, from the left end of the line as the layout sets it.
+    Fixed DrawOrigin(SInt32 inIndex) const;
+    /// The piece that the line places under a position of the line, or the nearest one; 0 for a line of one piece.
+    SInt32 PieceAt(Fixed inPosition) const;
+
+private:
+    struct Place {
+        Fixed layoutLeft = 0;
+        Fixed layoutRight = 0;
+        Fixed shift = 0;
+    };
+    std::vector<Place> fPlaces;
+    Fixed fLineLeft = 0;
+};
 
 /// The attributes of the Unicode run besides the classic ones.
 enum : UInt32 {
