@@ -1553,6 +1553,36 @@ TEST_F(FilesFixture, ACopiedUnshownPictureOffersOnlyFlavoursThatCanBeRead)
     EXPECT_EQ(BytesOf(fObject, 0), kUnreadPicture);
 }
 
+// A count of bytes to read is the most that is read: a file shorter than the count is read whole.
+TEST_F(FilesFixture, AFileIsReadUpToTheCountOfBytesAskedOrToItsEnd)
+{
+    const struct {
+        OSType type;
+        std::string contents;
+        ByteCount count;
+        std::u16string_view text;
+    } cases[] = {
+        { 'TEXT', "ten bytes!", 1000, u"ten bytes!" },
+        { 'TEXT', "ten bytes!", 10, u"ten bytes!" },
+        { 'TEXT', "ten bytes!", 4, u"ten " },
+        { 'utxt', std::string("\xFE\xFF\0a\0\xE9", 6), 1000, u"a\u00E9" },
+        { 'utxt', std::string("\xFE\xFF\0a\0\xE9", 6), 4, u"a" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.contents.size() << " bytes, " << c.count << " asked");
+        File("counted.txt", c.contents);
+        FSRef ref {};
+        ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(PathFor("counted.txt").c_str()), &ref, nullptr), noErr);
+        FSSpec spec {};
+        ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr), noErr);
+        SInt16 file = 0;
+        ASSERT_EQ(FSpOpenDF(&spec, fsRdPerm, &file), noErr);
+        EXPECT_EQ(RUVSetDataFromFile(fObject, file, c.type, c.count, 0, kRUVEndOffset), noErr);
+        FSClose(file);
+        EXPECT_EQ(TextOf(fObject), c.text);
+    }
+}
+
 // The caller's type decides over the file's name: the importers that the media library installs read it.
 TEST_F(FilesFixture, AFileThatTheCallerSaysHoldsAPNGIsOnePictureWhateverItsName)
 {

@@ -372,11 +372,12 @@ OSStatus CFileStream::ReadBytes(void* outBuffer, SInt32 inCount, Boolean inAdvan
 
 SInt32 CFileStream::GetSize() const
 {
-    if (fStreamLength != kStreamToFileEnd)
-        return static_cast<SInt32>(fStreamLength) - fStreamOffset;
     SInt32 end = 0;
     if (GetEOF(fFileRefNum, &end) != noErr)
         return 0;
+    // The length asked for is the most that the stream holds: a file that ends before it ends the stream.
+    if (fStreamLength != kStreamToFileEnd)
+        end = static_cast<SInt32>(std::min<UInt32>(fStreamLength, static_cast<UInt32>(end)));
     return end - fStreamOffset;
 }
 
