@@ -19,6 +19,7 @@
 #include <Plexa/Windows.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -340,6 +341,35 @@ TEST_F(ScrollingFixture, TheBarsStayActiveOnlyWhenAskedAndNotForAHiddenObject)
     ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &hidden), noErr);
     EXPECT_EQ(RUVSetScrollbarState(fObject, false), paramErr);
     EXPECT_TRUE(fObject->fScrollBarActiveState);
+}
+
+// A line number at or past the line count, one whose top bit is set among them, is refused with paramErr and leaves
+// the outputs as they were; the last line is measured.
+TEST_F(TextObjectFixtureBase, LineMetricsAreGivenForTheLinesThereAreAndRefusedPastTheLast)
+{
+    ASSERT_EQ(Set(u"one\rtwo\rthree"), noErr);
+    ItemCount lines = 0;
+    ASSERT_EQ(RUVGetLineCount(fObject, &lines), noErr);
+    ASSERT_EQ(lines, 3U);
+    const struct {
+        UInt32 line;
+        OSStatus status;
+    } cases[] = { { 2, noErr }, { 3, paramErr }, { 0x80000000U, paramErr }, { 0xFFFFFFFFU, paramErr } };
+    constexpr Fixed kUntouched = 0x12345;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.line);
+        Fixed width = kUntouched;
+        Fixed height = kUntouched;
+        SInt16 ascent = 7;
+        EXPECT_EQ(RUVGetAllLineMetrics(fObject, test.line, &width, &height, &ascent, nullptr, nullptr), test.status);
+        if (test.status == noErr) {
+            EXPECT_GT(width, 0);
+            EXPECT_GT(height, 0);
+            EXPECT_GT(ascent, 0);
+        } else {
+            EXPECT_EQ(std::make_tuple(width, height, ascent), std::make_tuple(kUntouched, kUntouched, SInt16 { 7 }));
+        }
+    }
 }
 
 TEST_F(TextObjectFixtureBase, TheClientLearnsOfScrollingWithoutBars)
