@@ -30,7 +30,7 @@ constexpr UInt8 kTypeFollows = 0x80;
 /// Past this many flavours read back, the rest are only counted.
 constexpr size_t kMostFlavorsRead = 4096;
 constexpr std::array<std::string_view, 14> kIdentifiers { "public.utf16-plain-text", "public.utf16-external-plain-text",
-    "public.rtf", "orvel.traditional-plain-text", "public.file-url", "public.png", "public.tiff", "orvel.pict",
+    "public.rtf", "orvel.traditional-kiv-plain-text", "public.file-url", "public.png", "public.tiff", "orvel.pict",
     "dyn.orvel.ostype.68667320", "dyn.orvel.ostype.726f7a6f", "dyn.orvel.ostype.7374796c", "dyn.orvel.ostype.6974656d",
     "dyn.orvel.ostype.6d6f7663", "dyn.orvel.ostype.6c63616c" };
 /// The index that puts a column after the others.

@@ -31,7 +31,7 @@ struct Counts {
 constexpr size_t kMostFlavors = size_t(1) << 17;
 constexpr size_t kMostFlavorsRead = size_t(1) << 16;
 constexpr std::array<std::string_view, 5> kTextIdentifiers { "public.utf16-plain-text",
-    "public.utf16-external-plain-text", "public.rtf", "orvel.traditional-plain-text", "dyn.orvel.ostype.726f7a6f" };
+    "public.utf16-external-plain-text", "public.rtf", "orvel.traditional-kiv-plain-text", "dyn.orvel.ostype.726f7a6f" };
 /// The type of each item's first extra flavour; the others count up from it.
 constexpr OSType kFirstExtraType = 'AA\0\0';
 

@@ -120,7 +120,7 @@ std::vector<std::vector<UInt8>> Seeds()
                 { "dyn.orvel.ostype.ffffffff", "xy" }, { "DYN.ORVEL.OSTYPE.61626364", "xy" },
                 { "dyn.orvel.ostype.61626364", "xy" }, { "public.utf8-plain-text", "plain" } }),
         Seed({ kNamedByType, kNamedByType, 0, 0, 0, 0, 0x11 },
-            { { "srft", "reserved" }, { "TEXT", "" }, { "orvel.traditional-plain-text", "classic" },
+            { { "srft", "reserved" }, { "TEXT", "" }, { "orvel.traditional-kiv-plain-text", "classic" },
                 { "", "nameless" } }),
     };
 }

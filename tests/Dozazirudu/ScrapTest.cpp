@@ -15,6 +15,7 @@
 #include <Plexa/ApplicationEvents.h>
 #include <Plexa/Events.h>
 #include <Plexa/Private/EventLoopPrivate.h>
+#include <Plexa/Scrap.h>
 
 #include <Platform/KyNumber.h>
 #include <Platform/KyString.h>
@@ -217,6 +218,38 @@ std::vector<UInt8> BundleBytes(KyStringRef inText)
     return bytes;
 }
 
+}
+
+TEST_F(ScrapFixture, AProgramReadingTheScrapFindsEveryTextFlavourThatACopyOffers)
+{
+    MakeText(u"bold text", { 4, 5 });
+    ASSERT_EQ(fScrap.Output(0, 9, &fRuns, &fRulers, &fChars, kIOFlagsAll, true), noErr);
+    ScrapRef scrap = nullptr;
+    ASSERT_EQ(GetCurrentScrap(&scrap), noErr);
+    UInt32 count = 0;
+    ASSERT_EQ(GetScrapFlavorCount(scrap, &count), noErr);
+    std::vector<ScrapFlavorInfo> listed(count);
+    ASSERT_EQ(GetScrapFlavorInfoList(scrap, &count, listed.data()), noErr);
+    // The engine's own flavour has no four-character tag for other programs; the text flavours all have one.
+    std::vector<OSType> types;
+    for (UInt32 index = 0; index < count; ++index)
+        types.push_back(listed[index].flavorType);
+    std::erase(types, OSType('rozo'));
+    EXPECT_EQ(types, (std::vector<OSType> { 'TEXT', 'styl', 'utxt', 'ustl' }));
+
+    const struct {
+        OSType flavor;
+        Size size;
+    } cases[] = { { 'TEXT', 9 }, { 'utxt', 18 }, { 'styl', 2 + 2 * 20 } };
+    for (const auto& c : cases) {
+        Size size = 0;
+        EXPECT_EQ(GetScrapFlavorSize(scrap, c.flavor, &size), noErr) << std::hex << c.flavor;
+        EXPECT_EQ(size, c.size) << std::hex << c.flavor;
+    }
+    char plain[16] = {};
+    Size size = sizeof plain;
+    ASSERT_EQ(GetScrapFlavorData(scrap, 'TEXT', &size, plain), noErr);
+    EXPECT_EQ(std::string(plain, static_cast<size_t>(size)), "bold text");
 }
 
 TEST_F(ScrapFixture, CopyingTextPromisesItsFlavoursInOrderAndMakesThemOnlyWhenAsked)

@@ -274,7 +274,7 @@ TEST_F(DragFlavorTest, APasteboardThatOutlivesItsDragNoLongerCallsIt)
     ASSERT_EQ(DisposeDrag(drag), noErr);
     KyDataRef data = nullptr;
     EXPECT_NE(PasteboardCopyItemFlavorData(
-                  pasteboard, reinterpret_cast<PasteboardItemID>(kItem), KYSTR("orvel.traditional-plain-text"), &data),
+                  pasteboard, reinterpret_cast<PasteboardItemID>(kItem), kUTTypeTraditionalPlainText, &data),
         noErr);
     EXPECT_EQ(data, nullptr);
     KyRelease(pasteboard);

@@ -422,7 +422,7 @@ TEST(ScrapMemoryTest, AClassicReadThatMemoryIsTooShortForAnswersTheSizeOrANegati
     ASSERT_EQ(PasteboardClear(clipboard), noErr);
     const auto data = Adopted(KyDataCreate(nullptr, reinterpret_cast<const UInt8*>(kText), sizeof kText));
     ASSERT_EQ(PasteboardPutItemFlavor(clipboard, reinterpret_cast<PasteboardItemID>(1),
-                  MakeString("orvel.traditional-plain-text"), data, kPasteboardFlavorNoFlags),
+                  MakeString("orvel.traditional-kiv-plain-text"), data, kPasteboardFlavorNoFlags),
         noErr);
 
     for (const auto allocators : { FailingAllocations::Allocators::kCxxOnly, FailingAllocations::Allocators::kBoth }) {

@@ -16,7 +16,7 @@ PX_BEGIN_C
 #define kUTTypeApplicationBundle KYSTR("orvel.application-bundle")
 #define kUTTypeText KYSTR("public.text")
 #define kUTTypePlainText KYSTR("public.plain-text")
-#define kUTTypeTraditionalPlainText KYSTR("orvel.traditional-plain-text")
+#define kUTTypeTraditionalPlainText KYSTR("orvel.traditional-kiv-plain-text")
 #define kUTTypeUTF8PlainText KYSTR("public.utf8-plain-text")
 #define kUTTypeUTF16PlainText KYSTR("public.utf16-plain-text")
 #define kUTTypeUTF16ExternalPlainText KYSTR("public.utf16-external-plain-text")

@@ -49,7 +49,7 @@ const std::vector<TFlavorPair>& FlavorStrings()
 {
     static const auto* const table = new std::vector<TFlavorPair> { { kUTTypeRUVTextAndMultimediaData, 'rozo' },
         { kUTTypeUTF16PlainText, 'utxt' }, { kUTTypeUTF16ExternalPlainText, 'ut16' },
-        { KYSTR("orvel.traditional-kiv-plain-text"), 'TEXT' }, { kUTTypePICT, 'PICT' }, { kUTTypeMovellaMovie, 'moov' },
+        { kUTTypeTraditionalPlainText, 'TEXT' }, { kUTTypePICT, 'PICT' }, { kUTTypeMovellaMovie, 'moov' },
         { kUTTypeRTF, 'RTF ' }, { kUTTypeFlatRTFD, 'RTFD' }, { kUTTypeGIF, 'GIFf' }, { kUTTypePNG, 'PNGf' },
         { kUTTypeTIFF, 'TIFF' }, { kUTTypeBMP, 'BMPf' }, { kUTTypeJPEG, 'JPEG' }, { kUTTypeMovellaImage, 'mvif' },
         { kUTTypeJPEG2000, 'jp2 ' }, { kUTTypePlainText, 'TEXT' } };
@@ -145,7 +145,7 @@ KyDataRef DataOf(const void* inBytes, size_t inCount)
 KyStringRef MapTypeToFileTypeString(OSType inFlavor)
 {
     switch (inFlavor) {
-    case 'TEXT': return static_cast<KyStringRef>(KyRetain(KYSTR("orvel.traditional-kiv-plain-text")));
+    case 'TEXT': return static_cast<KyStringRef>(KyRetain(kUTTypeTraditionalPlainText));
     case 'styl':
     case 'ustl': return DynamicTypeIdentifier(inFlavor);
     default: break;
