@@ -285,16 +285,21 @@ OSStatus CDozaziruduIOSuite::OutputUnicode(
 OSStatus CDozaziruduIOSuite::OutputClassic(
     SInt32 inOffset, SInt32 inLength, CObjectsRanges* inRuns, CObjectsRanges* inRulers, CArray* inChars, UInt8 inFlags)
 {
-    // The conversion works on copies of the range and its tables: the document's own are never changed.
+    // The conversion works on copies of the range and its tables: the document's own are never changed. They go
+    // however the conversion ends, also when a copy runs out of memory half way.
     CArray* chars = nullptr;
-    OSStatus result = AllocateOutputContainers(nullptr, nullptr, &chars, sizeof(UniChar));
-    CObjectsRanges* runs = inRuns != nullptr ? CopyObjectsRanges(inRuns, inOffset, inLength) : nullptr;
-    CObjectsRanges* rulers = inRulers != nullptr ? CopyObjectsRanges(inRulers, inOffset, inLength) : nullptr;
+    CObjectsRanges* runs = nullptr;
+    CObjectsRanges* rulers = nullptr;
     const ScopeExit disposing([&] {
         DisposeContainer(chars);
         DisposeContainer(runs);
         DisposeContainer(rulers);
     });
+    OSStatus result = AllocateOutputContainers(nullptr, nullptr, &chars, sizeof(UniChar));
+    if (inRuns != nullptr)
+        runs = CopyObjectsRanges(inRuns, inOffset, inLength);
+    if (inRulers != nullptr)
+        rulers = CopyObjectsRanges(inRulers, inOffset, inLength);
     if (result == noErr && ((inRuns != nullptr && runs == nullptr) || (inRulers != nullptr && rulers == nullptr)))
         result = memFullErr;
     if (result == noErr)
