@@ -119,19 +119,21 @@ TEST_F(DisplayFixture, AZoomThatShrinksTheTextBelowTheViewScrollsBackToTheStartA
 
 TEST_F(DisplayFixture, ATextTallerThanAFixedValueHoldsIsAsTallAsItCanHoldNeverNegative)
 {
-    // Past 32767 pixels the height has no 16.16 form: it is held at the largest one, not wrapped.
+    // Past 32767 pixels the height has no 16.16 form: it is held at the largest one, not wrapped. The rectangles
+    // hold the whole height.
     const SInt32 lines = 40000 / LineHeight() + 1;
     SetLines(static_cast<int>(lines));
     SInt32 height = 0;
     fDisplay->GetTotalLineHight(&height);
     EXPECT_EQ(height, INT32_MAX);
+    const auto wholeHeight = static_cast<float>(lines * LineHeight());
     PxRect scrollable {};
     ASSERT_EQ(RUVGetPxRect(fObject, kRUVScrollableTextRectKey, &scrollable), noErr);
-    EXPECT_EQ(scrollable.size.height, 32767.0f);
+    EXPECT_EQ(scrollable.size.height, wholeHeight);
     // Summed line by line, the heights come to the same.
     PxRect text {};
     ASSERT_EQ(RUVGetPxRect(fObject, kRUVTextRectKey, &text), noErr);
-    EXPECT_EQ(text.size.height, 32767.0f);
+    EXPECT_EQ(text.size.height, wholeHeight);
 
     SetLines(3);
     fDisplay->GetTotalLineHight(&height);

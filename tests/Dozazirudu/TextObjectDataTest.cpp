@@ -1430,3 +1430,43 @@ TEST(TextObjectFrameTest, AShortFrameGrowsForItsFirstLineUnderTheRoomWorkaround)
     EXPECT_GT(BottomOfAShortFrame(), 14);
     unsetenv("PLEXA_WITHDRAWN_FIXES");
 }
+
+TEST(TextObjectFrameTest, TheTextRectangleOfATextTallerThanSixteenBitsHoldsItsWholeHeight)
+{
+    RUVObject object = nullptr;
+    const PxRect bounds { { 0, 0 }, { 200, 100 } };
+    ASSERT_EQ(RUVCreateObject(&bounds, kRUVDoCompositingMask, &object), noErr);
+    constexpr int kLines = 3000;
+    std::u16string text;
+    for (int i = 0; i < kLines; ++i)
+        text += u"line \u05D0\u05D1\r";
+    ASSERT_EQ(RUVSetData(object, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    ItemCount lines = 0;
+    ASSERT_EQ(RUVGetLineCount(object, &lines), noErr);
+    SInt64 height = 0;
+    for (UInt32 line = 0; line < lines; ++line) {
+        Fixed width = 0;
+        Fixed lineHeight = 0;
+        ASSERT_EQ(RUVGetLineMetrics(object, line, &width, &lineHeight), noErr);
+        height += lineHeight;
+    }
+    height >>= 16;
+    ASSERT_GT(height, 32767);
+
+    // Scrolled to its end or at its start, the text's rectangle is as tall as its lines, and starts where they do.
+    for (const RUVOffset shown : { RUVOffset { kRUVEndOffset }, RUVOffset { 0 } }) {
+        RUVShowOffset(object, shown);
+        RUVLongRect rect {};
+        ASSERT_EQ(RUVGetRectBounds(object, nullptr, nullptr, &rect), noErr);
+        EXPECT_NEAR(rect.bottom - rect.top, height, 2) << "shown " << shown;
+        PxRect textRect {};
+        ASSERT_EQ(RUVGetPxRect(object, kRUVTextRectKey, &textRect), noErr);
+        EXPECT_NEAR(textRect.size.height, static_cast<float>(height), 1.0F) << "shown " << shown;
+        EXPECT_EQ(static_cast<SInt32>(textRect.origin.y), rect.top) << "shown " << shown;
+        if (shown == 0)
+            EXPECT_EQ(rect.top, 0);
+        else
+            EXPECT_LT(rect.top, -32767);
+    }
+    RUVDeleteObject(object);
+}

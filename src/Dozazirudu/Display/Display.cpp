@@ -162,7 +162,12 @@ void CDozaziruduDisplay::GetClientRequestedClipBound(Rect* outBounds) const
 
 void CDozaziruduDisplay::GetTotalLineHight(SInt32* outHeight) const
 {
-    *outHeight = PixelsToFixed(fFrameFormatter->GetTotalLinesHeight(true));
+    *outHeight = PixelsToFixed(GetTotalLinesPixels());
+}
+
+SInt32 CDozaziruduDisplay::GetTotalLinesPixels() const
+{
+    return fFrameFormatter->GetTotalLinesHeight(true);
 }
 
 UniChar* CDozaziruduDisplay::GetEchoBuffer(SInt32 inLength)

@@ -96,6 +96,8 @@ public:
     SInt16 GetLastEditAction() const { return fLastEditAction; }
     void ForgetLastEditAction() { fLastEditAction = 0; }
     void GetTotalLineHight(SInt32* outHeight) const;
+    /// The lines' total height in pixels, which a tall text can take beyond the 16.16 form.
+    SInt32 GetTotalLinesPixels() const;
     void ClearLineRuns() { fLine->ClearOrderedRuns(); }
     CArray* GetRunaRunsArray() const { return fLine != nullptr ? fLine->GetRunaRunsArray() : nullptr; }
     /// The echo characters for a run of the length, or none while nothing is echoed.

@@ -381,14 +381,18 @@ OSStatus OpaqueRUVObject::TextRectBounds(TLongRect* outTextRect, Boolean inSumLi
 {
     CDozazirudu* engine = fDozazirudu;
     const SInt32 lines = engine->GetFormatter()->CountLines();
-    SInt32 height = 0;
+    // The height is kept in pixels, wider than its 16.16 form: the text of some two thousand lines is taller than that
+    // form holds, and its rectangle is as tall as it is.
+    SInt64 height = 0;
     SInt32 width = 0;
-    // The sum is kept wider than its 16.16 form, so that a text taller than that form holds ends at its largest.
+    if (!inSumLineHeights && engine->CountCharsBytes() > 0 && engine->GetDisplayHandler() != nullptr) {
+        height = engine->GetDisplayHandler()->GetTotalLinesPixels();
+    } else if (!inSumLineHeights) {
+        SInt32 defaultHeight = 0;
+        engine->GetDefaultHight(&defaultHeight);
+        height = defaultHeight >> 16;
+    }
     SInt64 summedHeight = 0;
-    if (!inSumLineHeights && engine->CountCharsBytes() > 0 && engine->GetDisplayHandler() != nullptr)
-        engine->GetDisplayHandler()->GetTotalLineHight(&height);
-    else if (!inSumLineHeights)
-        engine->GetDefaultHight(&height);
     for (SInt32 line = 0; line < lines; ++line) {
         SInt32 lineWidth = 0;
         SInt32 lineHeight = 0;
@@ -403,11 +407,11 @@ OSStatus OpaqueRUVObject::TextRectBounds(TLongRect* outTextRect, Boolean inSumLi
             summedHeight += lineHeight;
     }
     if (inSumLineHeights)
-        height = ClampedFixed(summedHeight);
-    Rect frame {};
-    engine->GetFrames()->GetTextBounds(0, &frame, true);
+        height = summedHeight >> 16;
+    TLongRect frame {};
+    engine->GetFrames()->GetLongTextBounds(0, &frame, true);
     const SInt32 textWidth = width >> 16;
-    TLongRect text(frame.top, frame.left, frame.top + (height >> 16), frame.left + textWidth);
+    TLongRect text(frame.top, frame.left, ToSInt32(static_cast<double>(frame.top + height)), frame.left + textWidth);
     SInt8 justification = RulerJustificationAt(engine, 0);
     if (justification == kJustDefault)
         justification = engine->GetDirection() == kDirectionRightToLeft ? kJustRight : kJustLeft;
@@ -701,10 +705,8 @@ try {
             PX_PROPAGATE(iRUVObject->GetTextRectBounds(&result));
             break;
         }
-        SInt32 height = 0;
         if (engine->GetDisplayHandler() != nullptr)
-            engine->GetDisplayHandler()->GetTotalLineHight(&height);
-        oRectangle->size.height = static_cast<float>(height >> 16);
+            oRectangle->size.height = static_cast<float>(engine->GetDisplayHandler()->GetTotalLinesPixels());
         return noErr;
     }
     default: return noErr;

@@ -204,6 +204,14 @@ void CFrames::GetTextBounds(SInt32 frameNo, Rect* outRect, Boolean inScaled) con
     AbsToDraw(bounds, outRect);
 }
 
+void CFrames::GetLongTextBounds(SInt32 frameNo, TLongRect* outRect, Boolean inScaled) const
+{
+    TLongRect bounds {};
+    GetAbsTextBounds(frameNo, &bounds, inScaled);
+    *outRect = { LongVAbsToDraw(bounds.top), LongHAbsToDraw(bounds.left), LongVAbsToDraw(bounds.bottom),
+        LongHAbsToDraw(bounds.right) };
+}
+
 void CFrames::GetFrameBounds(SInt32 frameNo, Rect* outRect, Boolean inScaled) const
 {
     TLongRect bounds {};

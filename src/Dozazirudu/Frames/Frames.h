@@ -105,6 +105,8 @@ public:
     void SetDirection(char inDirection) { fDirection = inDirection; }
     char GetDirection() const { return fDirection; }
     void GetTextBounds(SInt32 frameNo, Rect* outRect, Boolean inScaled) const;
+    /// As GetTextBounds, in 32 bits: a text scrolled further than 16 bits reach keeps its place.
+    void GetLongTextBounds(SInt32 frameNo, TLongRect* outRect, Boolean inScaled) const;
     void GetFrameBounds(SInt32 frameNo, Rect* outRect, Boolean inScaled) const;
     void GetDestinationBounds(TLongRect* outRect) const;
 
