@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +41,8 @@ constexpr png_uint_32 kMaxImagePixels = 64u << 20;
 /// The largest file read whole.
 constexpr SInt32 kMaxFileSize = 256 << 20;
 constexpr MvAtom kExtensionAtom = 1;
+/// What libpng's messages say, in any case, when it could not have the memory it asked for.
+constexpr std::string_view kOutOfMemoryMessage = "out of memory";
 /// A pixel's alpha where it hides what lies under it, and those bits in the drawing library's order.
 constexpr UInt32 kOpaque = 255;
 constexpr UInt32 kOpaqueBits = kOpaque << 24;
@@ -94,31 +98,47 @@ bool IsPNG(std::basic_string_view<UInt8> inBytes)
         && std::equal(kPNGSignature.begin(), kPNGSignature.end(), inBytes.begin());
 }
 
-/// The image's size without decoding its pixels; false when the data is no image of the importer's type.
-bool NaturalSize(const OpaqueImporter& inImporter, SInt16* outHeight, SInt16* outWidth)
+/// Whether libpng gave up on the image for want of memory rather than because the bytes are no image.
+bool RanOutOfMemory(const png_image& inImage)
+{
+    // Memory has just run out: the message is lowered into a buffer of its own size, which asks for none.
+    std::array<char, sizeof inImage.message> message {};
+    const size_t length = strnlen(inImage.message, sizeof inImage.message);
+    std::transform(inImage.message, inImage.message + length, message.begin(),
+        [](unsigned char inChar) { return static_cast<char>(std::tolower(inChar)); });
+    return std::string_view(message.data(), length).find(kOutOfMemoryMessage) != std::string_view::npos;
+}
+
+/// The image's size without decoding its pixels: noErr, kMvCannotReadDataErr when the data is no image of the
+/// importer's type, or memFullErr when memory ran out before that could be told.
+OSStatus ReadNaturalSize(const OpaqueImporter& inImporter, SInt16* outHeight, SInt16* outWidth)
 {
     const auto bytes = Bytes(inImporter);
     if (inImporter.type == kPictureType) {
+        if (bytes.size() < kPictureMinimumSize)
+            return kMvCannotReadDataErr;
         Handle picture = PictureOf(inImporter);
         if (picture == nullptr)
-            return false;
+            return memFullErr;
         Rect frame {};
         SkGetPictureBounds(reinterpret_cast<PicHandle>(picture), &frame);
         DisposeHandle(picture);
         *outHeight = static_cast<SInt16>(frame.bottom - frame.top);
         *outWidth = static_cast<SInt16>(frame.right - frame.left);
-        return *outHeight > 0 && *outWidth > 0;
+        return *outHeight > 0 && *outWidth > 0 ? noErr : kMvCannotReadDataErr;
     }
     png_image image {};
     image.version = PNG_IMAGE_VERSION;
-    if (!IsPNG(bytes) || !png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
-        return false;
+    if (!IsPNG(bytes))
+        return kMvCannotReadDataErr;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        return RanOutOfMemory(image) ? memFullErr : kMvCannotReadDataErr;
     png_image_free(&image);
     if (image.width == 0 || image.height == 0 || image.width > kMaxImageSide || image.height > kMaxImageSide)
-        return false;
+        return kMvCannotReadDataErr;
     *outHeight = static_cast<SInt16>(image.height);
     *outWidth = static_cast<SInt16>(image.width);
-    return true;
+    return noErr;
 }
 
 void Forget(OpaqueImporter& ioImporter)
@@ -293,7 +313,9 @@ MEDIA_EXPORT OSErr MvOpenGraphicsImporterForType(OSType inType, GraphicsImportCo
     *outImporter = nullptr;
     if (std::ranges::find(kImporterTypes, inType) == kImporterTypes.end())
         return kMvNoImporterErr;
-    auto* importer = new OpaqueImporter;
+    auto* importer = new (std::nothrow) OpaqueImporter;
+    if (importer == nullptr)
+        return memFullErr;
     importer->type = inType;
     *outImporter = reinterpret_cast<GraphicsImportComponent>(importer);
     return noErr;
@@ -333,7 +355,9 @@ MEDIA_EXPORT OSErr GetGraphicsImporterForFileWithFlags(
     const OSType type = TypeOfFile(*inFile, { bytes.data(), bytes.size() });
     if (type == 0)
         return kMvNoImporterErr;
-    auto* importer = new OpaqueImporter;
+    auto* importer = new (std::nothrow) OpaqueImporter;
+    if (importer == nullptr)
+        return memFullErr;
     importer->type = type;
     importer->fileBytes = std::move(bytes);
     *outImporter = reinterpret_cast<GraphicsImportComponent>(importer);
@@ -383,8 +407,9 @@ MEDIA_EXPORT OSStatus GraphicsImportValidate(GraphicsImportComponent inImporter,
     if (inImporter == nullptr || outValid == nullptr)
         return paramErr;
     SInt16 height = 0, width = 0;
-    *outValid = NaturalSize(*Of(inImporter), &height, &width);
-    return noErr;
+    const OSStatus status = ReadNaturalSize(*Of(inImporter), &height, &width);
+    *outValid = status == noErr;
+    return status == memFullErr ? status : OSStatus { noErr };
 }
 
 MEDIA_EXPORT OSStatus GraphicsImportGetNaturalBounds(GraphicsImportComponent inImporter, Rect* outBounds)
@@ -392,8 +417,8 @@ MEDIA_EXPORT OSStatus GraphicsImportGetNaturalBounds(GraphicsImportComponent inI
     if (inImporter == nullptr || outBounds == nullptr)
         return paramErr;
     SInt16 height = 0, width = 0;
-    if (!NaturalSize(*Of(inImporter), &height, &width))
-        return kMvCannotReadDataErr;
+    if (const OSStatus status = ReadNaturalSize(*Of(inImporter), &height, &width); status != noErr)
+        return status;
     *outBounds = { 0, 0, height, width };
     return noErr;
 }

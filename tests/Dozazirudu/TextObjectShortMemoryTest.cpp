@@ -189,22 +189,28 @@ TEST_F(ShortMemoryFixture, ARedoOfParagraphsThatRunsOutOfMemoryLeavesTheTextBefo
 TEST_F(ShortMemoryFixture, AnImageThatMemoryRunsShortForStaysItsCallersToFree)
 {
     // The image goes between letters of the other direction, whose paragraph is broken again with it. However the
-    // insertion fails, the text is as it was and the object that the call made for the image is freed once.
+    // insertion fails, it answers that memory ran out, the text is as it was, the object that the call made for the
+    // image is freed once, and the same image goes in once memory is there again.
     const std::u16string text = u"\u05D0\u05D1\u05D2\u05D3";
-    SweepFailingAllocations(
-        "an image", kMostAllocations,
-        [&](FailingRun& inRun) {
-            ASSERT_EQ(Set(text), noErr);
-            const OSStatus status =
-                inRun.During([&] { return RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, 2, 2); });
-            if (status == noErr) {
-                EXPECT_EQ(RUVDataSize(fObject), (text.size() + 1) * sizeof(UniChar)) << "after " << inRun.Allowed();
-            } else {
-                EXPECT_EQ(Readable(fObject), text) << "after " << inRun.Allowed();
-            }
-            ASSERT_EQ(Set(u""), noErr) << "after " << inRun.Allowed();
-        },
-        FailingAllocations::Failures::kOne);
+    const auto insert = [&] { return RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, 2, 2); };
+    for (const auto failures : { FailingAllocations::Failures::kOne, FailingAllocations::Failures::kAll }) {
+        SweepFailingAllocations(
+            "an image", kMostAllocations,
+            [&](FailingRun& inRun) {
+                ASSERT_EQ(Set(text), noErr);
+                const OSStatus status = inRun.During(insert);
+                if (status == noErr) {
+                    EXPECT_EQ(RUVDataSize(fObject), (text.size() + 1) * sizeof(UniChar)) << "after " << inRun.Allowed();
+                } else {
+                    EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed();
+                    EXPECT_EQ(Readable(fObject), text) << "after " << inRun.Allowed();
+                    ASSERT_EQ(insert(), noErr) << "after " << inRun.Allowed();
+                    EXPECT_EQ(RUVDataSize(fObject), (text.size() + 1) * sizeof(UniChar)) << "after " << inRun.Allowed();
+                }
+                ASSERT_EQ(Set(u""), noErr) << "after " << inRun.Allowed();
+            },
+            failures);
+    }
 }
 
 TEST_F(ShortMemoryFixture, OtherTextThatCannotBeTakenForLackOfMemoryIsNoCancel)

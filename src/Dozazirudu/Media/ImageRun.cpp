@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -64,11 +65,14 @@ std::span<const UInt32> AllImporterTypes()
 }
 
 /// Whether the importer reads its data as an image of its kind, of a size within its limits: bytes that are no
-/// such image make no run.
-bool IsReadable(GraphicsImportComponent inImporter)
+/// such image make no run. noErr, kMvCannotReadDataErr, or memFullErr when memory ran out before it could tell.
+OSStatus ReadableStatus(GraphicsImportComponent inImporter)
 {
     Boolean readable = false;
-    return Media::GraphicsImportValidate(inImporter, &readable) == noErr && readable;
+    const OSStatus status = Media::GraphicsImportValidate(inImporter, &readable);
+    if (status == memFullErr)
+        return status;
+    return status == noErr && readable ? OSStatus { noErr } : OSStatus { kMvCannotReadDataErr };
 }
 
 enum class ExtensionLookup {
@@ -246,17 +250,31 @@ OSStatus CMvGraphicImportRun::AttachData() const
     return Media::GraphicsImportSetDataReference(fComponentInstance, fImageData, fImageDataType);
 }
 
-GraphicsImportComponent CMvGraphicImportRun::GetComponentForType(OSType inType)
+GraphicsImportComponent CMvGraphicImportRun::GetComponentForType(OSType inType, OSStatus* outStatus)
 {
+    OSStatus ignored = noErr;
+    OSStatus& status = outStatus != nullptr ? *outStatus : ignored;
+    status = memFullErr;
     if (gLoadedTypes == nullptr)
         gLoadedTypes = new (std::nothrow) std::map<OSType, GraphicsImportComponent>;
     PX_REQUIRE(gLoadedTypes != NULL, nullptr, GraphicsImportComponent { nullptr });
-    if (const auto found = gLoadedTypes->find(inType); found != gLoadedTypes->end())
+    if (const auto found = gLoadedTypes->find(inType); found != gLoadedTypes->end()) {
+        status = noErr;
         return found->second;
+    }
     GraphicsImportComponent component = nullptr;
-    Media::OpenGraphicsImporterForType(inType, &component);
+    status = Media::OpenGraphicsImporterForType(inType, &component);
+    if (status == noErr && component == nullptr)
+        status = kMvNoImporterErr;
     PX_REQUIRE(component != NULL, nullptr, GraphicsImportComponent { nullptr });
-    gLoadedTypes->emplace(inType, component);
+    try {
+        gLoadedTypes->emplace(inType, component);
+    } catch (const std::bad_alloc&) {
+        // Kept nowhere, the importer is closed: the next call opens it again.
+        Media::CloseGraphicsImporter(component);
+        status = memFullErr;
+        return nullptr;
+    }
     return component;
 }
 
@@ -289,12 +307,18 @@ OSStatus CMvGraphicImportRun::ImportPublicDataAsType(Handle inData, OSType inTyp
 {
     PX_CHECK_MESSAGE(fComponentInstance == nullptr, "fComponentInstance == NULL",
         "fComponentInstance wasn't nill when CMvGraphicImportRun::ImportPublicData was called.");
-    const TImageData image { GetComponentForType(inType), inData, kMvHandleDataType };
-    PX_REQUIRE_AS(image.component != nullptr, "imageData.component != NULL", nullptr, OSStatus { kMvNoImporterErr });
+    OSStatus status = noErr;
+    const TImageData image { GetComponentForType(inType, &status), inData, kMvHandleDataType };
+    // An importer that memory is short for is no proof that the type has none.
+    PX_REQUIRE_AS(image.component != nullptr, "imageData.component != NULL", nullptr,
+        OSStatus { status == memFullErr ? status : OSStatus { kMvNoImporterErr } });
     // The importer is shared by the runs of its kind, and forgets bytes that the caller keeps.
-    if (Media::GraphicsImportSetDataHandle(image.component, inData) != noErr || !IsReadable(image.component)) {
+    status = Media::GraphicsImportSetDataHandle(image.component, inData);
+    if (status == noErr)
+        status = ReadableStatus(image.component);
+    if (status != noErr) {
         Media::GraphicsImportSetDataHandle(image.component, nullptr);
-        return kMvCannotReadDataErr;
+        return status == memFullErr ? status : OSStatus { kMvCannotReadDataErr };
     }
     SetAttributeValue(kAttrGraphicImporter, &image);
     return noErr;
@@ -445,9 +469,9 @@ OSStatus CMvGraphicImportRun::GetImageDataFromFile(const FSSpec& inFile)
     const OSErr err = Media::GetGraphicsImporterForFile(&inFile, &component);
     PX_REQUIRE_AS(err == noErr && component != nullptr, "err == noErr", "EXIT_ERROR",
         OSStatus { err != noErr ? err : OSErr { kMvNoImporterErr } });
-    if (!IsReadable(component)) {
+    if (const OSStatus status = ReadableStatus(component); status != noErr) {
         Media::CloseGraphicsImporter(component);
-        return kMvCannotReadDataErr;
+        return status;
     }
     const TImageData image { component, nullptr, 0 };
     SetAttributeValue(kAttrGraphicImporter, &image);

@@ -63,8 +63,9 @@ public:
     CDozazirudu* GetStyledTextObject() const { return fStyleTextObject; }
     GraphicsImportComponent GetComponent() const { return fComponentInstance; }
 
-    /// The importer of the process for a type, opened once and kept.
-    static GraphicsImportComponent GetComponentForType(OSType inType);
+    /// The importer of the process for a type, opened once and kept; null without one, and then the status says
+    /// whether there is no importer of the type or memory ran out before one could be had.
+    static GraphicsImportComponent GetComponentForType(OSType inType, OSStatus* outStatus = nullptr);
     /// Whether an installed importer reads the type, asked without opening one.
     static Boolean CanImportType(OSType inType);
     /// The type of the installed importer whose first file-name extension this is, in any case; 0 without one.
