@@ -21,6 +21,7 @@
 #include <Platform/RunaFonts.h>
 #include <Platform/SketchaContexts.h>
 #include <Platform/TextEncodings.h>
+#include <Plexa/Controls.h>
 #include <Plexa/ThemeMetrics.h>
 #include <Plexa/Windows.h>
 
@@ -30,6 +31,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -347,6 +349,49 @@ TEST(TextObjectStart, AFrameAsLargeAsTheWindowIsNoPane)
     RUVDeleteObject(pane);
     RUVDeleteObject(whole);
     RUVDeleteObject(nullptr);
+    DisposeWindow(window);
+}
+
+TEST(TextObjectStart, AWindowsPaneThatMemoryRunsShortForIsMadeWholeOrNotAtAll)
+{
+    WindowRef window = nullptr;
+    const Rect bounds { 100, 100, 100 + kHeight, 100 + kWidth };
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &window), noErr);
+    Made warm;
+    ASSERT_EQ(Create(0, &warm), noErr);
+    const Rect pane { 40, 60, 200, 300 };
+    constexpr RUVFrameOptions kOptions =
+        kRUVWantVScrollBarMask | kRUVWantHScrollBarMask | kRUVDrawGrowIconMask | kRUVShowWindowMask;
+    const auto controls = [&] {
+        ControlRef root = nullptr;
+        UInt16 count = 0;
+        if (GetRootControl(window, &root) == noErr)
+            CountSubControls(root, &count);
+        return count;
+    };
+    const UInt16 before = controls();
+    SweepFailingAllocations("a pane with scroll bars", 4000, [&](FailingRun& inRun) {
+        RUVObject object = nullptr;
+        const OSStatus status = inRun.During(
+            [&] { return RUVNewObject(nullptr, window, &pane, kOptions, 0, 0, 0, &object, nullptr, nullptr); });
+        if (status != noErr) {
+            EXPECT_EQ(status, memFullErr) << inRun.Allowed();
+            EXPECT_EQ(object, nullptr) << inRun.Allowed();
+            // The scroll bars of an object that was not made go with it.
+            EXPECT_EQ(controls(), before) << inRun.Allowed();
+            return false;
+        }
+        EXPECT_EQ(controls(), before + 2) << inRun.Allowed();
+        // An object that was made is whole: its text goes in, shows where its frame is and comes out again.
+        const std::u16string_view text = u"abc \u05D0\u05D1 def";
+        EXPECT_EQ(RUVSetData(object, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+        Point where {};
+        EXPECT_EQ(RUVOffsetToPoint(object, 0, &where), noErr);
+        EXPECT_EQ(std::tie(where.v, where.h), std::tie(pane.top, pane.left)) << inRun.Allowed();
+        EXPECT_EQ(RUVDataSize(object), text.size() * sizeof(char16_t)) << inRun.Allowed();
+        RUVDeleteObject(object);
+        return true;
+    });
     DisposeWindow(window);
 }
 
