@@ -321,6 +321,11 @@ TEST_F(TextObjectFixture, LettersOnEitherSideOfAControlCharacterHaveTheirCaretsA
             true },
         { u"abc\v\u05D0\u05D1\u05D2", kRUVLeftToRight, "left to right, right-to-left letters after a vertical tab",
             true },
+        { u"abc\vxyz", kRUVRightToLeft, "right to left, left-to-right letters on either side of a vertical tab", true },
+        { u"\u05D0\u05D1\u05D2\vxyz", kRUVRightToLeft, "right to left, left-to-right letters after a vertical tab",
+            true },
+        { u"\u05D0\u05D1\u05D2\u0003xyz", kRUVRightToLeft,
+            "right to left, left-to-right letters after an enter character", true },
     };
     // A letter's ink may stand a pixel or two inside its advance.
     constexpr int kBearing = 2;
@@ -391,6 +396,59 @@ TEST_F(TextObjectFixture, LettersOnEitherSideOfAControlCharacterHaveTheirCaretsA
             EXPECT_TRUE(hit == offset || hit == offset + 1)
                 << c.what << ": a click on letter " << offset << " finds " << hit;
         }
+    }
+}
+
+TEST_F(TextObjectFixture, TheWordsOfARightToLeftLineThatAControlCharacterCutsStandInTheOrderItReads)
+{
+    // The first word of each text reads first, from the right.
+    const struct {
+        std::u16string_view text;
+        RUVOffset secondWord;
+    } cases[] = {
+        { u"\u05D0\u05D1\u05D2\v\u05D3\u05D4\u05D5", 4 },
+        { u"\u05D0\u05D1\u05D2\u0003\u05D3\u05D4\u05D5", 4 },
+        { u"abc\vxyz", 4 },
+        { u"\u05D0\u05D1\u05D2\vxyz", 4 },
+    };
+    // The columns that the range inks, drawn alone in red.
+    const auto inkOf = [&](RUVOffset inStart, RUVOffset inEnd, size_t inLength) {
+        RGBColor black { 0, 0, 0 };
+        RGBColor red { 0xFFFF, 0, 0 };
+        RUVTypeAttributes colour { kRUVColorAttribute, sizeof(RGBColor), { &black } };
+        EXPECT_EQ(RUVSetTypeAttributes(fObject, 1, &colour, 0, static_cast<RUVOffset>(inLength)), noErr);
+        colour.data.dataPtr = &red;
+        EXPECT_EQ(RUVSetTypeAttributes(fObject, 1, &colour, inStart, inEnd), noErr);
+        Bitmap bitmap(kWidth, kHeight);
+        DwContextTranslateCTM(bitmap, 0, kHeight);
+        DwContextScaleCTM(bitmap, 1, -1);
+        const Rect all { 0, 0, kHeight, kWidth };
+        RUVRedraw(fObject, bitmap, &all);
+        std::pair<int, int> columns { kWidth, -1 };
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const UInt32 pixel = bitmap.At(x, y);
+                const int r = (pixel >> 16) & 0xFF;
+                const int g = (pixel >> 8) & 0xFF;
+                if (r > 64 && g < r / 2)
+                    columns = { std::min(columns.first, x), std::max(columns.second, x + 1) };
+            }
+        }
+        return columns;
+    };
+    for (const auto& c : cases) {
+        MakeObject();
+        ASSERT_EQ(Set(c.text), noErr);
+        const RUVControlTag tag = kRUVLineDirectionTag;
+        RUVControlData data {};
+        data.sValue = kRUVRightToLeft;
+        ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
+        const auto first = inkOf(0, c.secondWord - 1, c.text.size());
+        const auto second = inkOf(c.secondWord, static_cast<RUVOffset>(c.text.size()), c.text.size());
+        ASSERT_LT(first.first, first.second);
+        ASSERT_LT(second.first, second.second);
+        EXPECT_GE(first.first, second.second) << "the first word stands right of the second in " << c.secondWord;
+        EXPECT_LE(first.second, kWidth) << "the line ends at the right edge";
     }
 }
 

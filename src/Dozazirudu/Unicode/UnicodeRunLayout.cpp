@@ -152,11 +152,13 @@ void DrawLayoutStretch(CUnicodeDozazirudu& inOwner, SInt32 inOffset, SInt32 inLe
 namespace {
 
 /// The left and right edges of a piece's glyphs in the layout's measure; none when the layout cannot say. The control
-/// character that ends the piece is left out: the layout may set it apart from the piece's letters.
-std::optional<std::pair<Fixed, Fixed>> LayoutExtent(RunaTextLayout inLayout, const RunaRunInfo& inPiece)
+/// character that ends the piece is left out unless asked for: the layout may set it apart from the piece's letters.
+std::optional<std::pair<Fixed, Fixed>> LayoutExtent(
+    RunaTextLayout inLayout, const RunaRunInfo& inPiece, bool inWithControl = false)
 {
-    const UniCharCount length =
-        inPiece.runaRunCtrlChar != 0 && inPiece.runaRunLen > 1 ? inPiece.runaRunLen - 1 : inPiece.runaRunLen;
+    const UniCharCount length = !inWithControl && inPiece.runaRunCtrlChar != 0 && inPiece.runaRunLen > 1
+        ? inPiece.runaRunLen - 1
+        : inPiece.runaRunLen;
     ItemCount count = 0;
     const auto bounds = [&](ItemCount inMaximum, RunoTrapezoid* outBounds) {
         return RunaGetGlyphBoundsWrapper(
@@ -202,7 +204,10 @@ TLinePiecePlaces::TLinePiecePlaces(
         const Fixed width = inPieces[index].runaRunWidth;
         const Fixed shift =
             inDirection == kDirectionRightToLeft ? lineRight - before - right : fLineLeft + before - left;
-        fPlaces.push_back({ left, right, shift });
+        // A stretch is drawn from its leftmost character, which may be the control character that the layout sets
+        // apart, as an enter character beside letters of the other direction.
+        const auto whole = LayoutExtent(inLayout, inPieces[index], true);
+        fPlaces.push_back({ left, right, shift, whole ? std::min(whole->first, left) : left });
         before += width;
     }
 }
@@ -219,7 +224,7 @@ Fixed TLinePiecePlaces::DrawOrigin(SInt32 inIndex) const
     if (inIndex < 0 || static_cast<size_t>(inIndex) >= fPlaces.size())
         return 0;
     const Place& place = fPlaces[static_cast<size_t>(inIndex)];
-    return place.layoutLeft + place.shift - fLineLeft;
+    return place.drawLeft + place.shift - fLineLeft;
 }
 
 SInt32 TLinePiecePlaces::PieceAt(Fixed inPosition) const

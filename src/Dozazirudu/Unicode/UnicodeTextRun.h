@@ -44,6 +44,8 @@ private:
         Fixed layoutLeft = 0;
         Fixed layoutRight = 0;
         Fixed shift = 0;
+        /// The left end of all of the piece, its control character too: a stretch is drawn from there.
+        Fixed drawLeft = 0;
     };
     std::vector<Place> fPlaces;
     Fixed fLineLeft = 0;
