@@ -303,6 +303,49 @@ TEST_F(TextObjectFixture, CaretsOfALineWiderThanAPositionHoldsStopAtTheLimit)
     EXPECT_EQ(previous - start, 32767) << "the end of the line lies past what a position holds";
 }
 
+TEST_F(TextObjectFixture, AHitInALineWiderThanAPositionHoldsLandsOnTheLastCaretThatItTellsApart)
+{
+    const RUVControlTag tag = kRUVWordWrapStateTag;
+    RUVControlData data {};
+    data.uValue = kRUVNoAutoWrap;
+    ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
+    constexpr RUVOffset kLength = 20000;
+    ASSERT_EQ(Set(std::u16string(kLength, u'm')), noErr);
+    const auto caret = [&](RUVOffset inOffset) {
+        PxPoint at {};
+        EXPECT_EQ(RUVOffsetToPxPoint(fObject, inOffset, &at), noErr);
+        return at;
+    };
+    // The first offset whose caret stands at the limit, where all the later ones stand too.
+    const float limit = caret(kLength).x;
+    RUVOffset low = 0;
+    RUVOffset high = kLength;
+    while (low < high) {
+        const RUVOffset middle = low + (high - low) / 2;
+        if (caret(middle).x < limit)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    const RUVOffset lastApart = low;
+    ASSERT_LT(lastApart, RUVOffset { 4000 });
+    for (const RUVOffset offset : { lastApart - 100, lastApart - 1, lastApart, lastApart + 1, RUVOffset { 4000 },
+             RUVOffset { 12345 }, kLength }) {
+        PxPoint at = caret(offset);
+        at.y += 1;
+        RUVOffset hit = 0;
+        EXPECT_EQ(RUVPxPointToOffset(fObject, &at, &hit), noErr) << offset;
+        EXPECT_EQ(hit, std::min(offset, lastApart)) << offset;
+    }
+    // Farther still, nothing holds the point; the offset stored is still the last one told apart.
+    PxPoint beyond = caret(kLength);
+    beyond.x += 5000;
+    beyond.y += 1;
+    RUVOffset hit = 0;
+    EXPECT_EQ(RUVPxPointToOffset(fObject, &beyond, &hit), kRUVPointOutsideFrameErr);
+    EXPECT_EQ(hit, lastApart);
+}
+
 TEST_F(TextObjectFixture, LettersOnEitherSideOfAControlCharacterHaveTheirCaretsAndHitsWhereTheyAreDrawn)
 {
     const struct {

@@ -211,6 +211,9 @@ private:
     void InvalidateViewFramesFrom(SInt32 firstFrame, RgnHandle inClip);
     /// The part of a character's point mapping that the draw-space and absolute forms share.
     CRunObject* LinePointToChar(SInt32 line, TLongPoint thePt, TLongPoint linePt, TCharOffsetRange* charRange);
+    /// The point, or where text that does not wrap runs on past its frame's right edge, as far as the positions of a
+    /// line reach, a point just inside that edge: the frame that holds the line is found there.
+    TLongPoint WithinUnwrappedLines(TLongPoint thePt) const;
     Boolean FrameTextInRect(SInt32 frameNo, Rect* ioRect, const Rect* rectToDraw) const;
     void PaintUserBackground(const Rect& inRect) const;
     /// A rectangle in the drawing context's space, where the text's glyphs are drawn.

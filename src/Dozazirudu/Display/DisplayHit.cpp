@@ -9,6 +9,8 @@
 namespace {
 
 constexpr char kCaretDirectionPrimary = 1;
+/// The farthest from its start that a position in a line reaches: its measures are 16.16 fixed point.
+constexpr SInt32 kFarthestLinePosition = INT16_MAX;
 
 }
 
@@ -52,8 +54,10 @@ CRunObject* CDozaziruduDisplay::LinePointToChar(
     TLineHeightInfo info {};
     fFrameFormatter->GetLineHeightInfo(line, &info, true);
     const SInt32 baseline = linePt.v + info.lineAscent;
-    const Fixed vPixel = ToFixed(thePt.v - baseline);
-    const Fixed hPixel = ToFixed(thePt.h - linePt.h);
+    // Positions in a line are 16.16 fixed point: a point farther from the line's start than they reach is held at
+    // the farthest, where the last character that they tell apart lies, rather than wrapped round to the left.
+    const Fixed vPixel = PixelsToFixed(thePt.v - baseline);
+    const Fixed hPixel = PixelsToFixed(thePt.h - linePt.h);
     return fLine->PixelToCharacter(hPixel, vPixel, charRange);
 }
 
@@ -76,10 +80,24 @@ CRunObject* CDozaziruduDisplay::PointToChar(
     return LinePointToChar(line, TLongPoint(thePt), linePt, charRange);
 }
 
+TLongPoint CDozaziruduDisplay::WithinUnwrappedLines(TLongPoint thePt) const
+{
+    if (fFormatter->HasWordWrap())
+        return thePt;
+    const SInt32 frame = fFrames->PointToNearestFrame(thePt);
+    if (frame < 0)
+        return thePt;
+    TLongRect bounds {};
+    fFrames->GetAbsTextBounds(frame, &bounds, true);
+    if (thePt.h >= bounds.right && thePt.h <= bounds.left + kFarthestLinePosition)
+        thePt.h = bounds.right - 1;
+    return thePt;
+}
+
 CRunObject* CDozaziruduDisplay::LongPointToChar(
     TLongPoint thePt, TCharOffsetRange* charRange, Boolean* outsideFrame, Boolean* outsideLine)
 {
-    const SInt32 line = LongPointToLine(thePt, nullptr, outsideFrame, outsideLine);
+    const SInt32 line = LongPointToLine(WithinUnwrappedLines(thePt), nullptr, outsideFrame, outsideLine);
     if (line < 0) {
         charRange->rangeStart.offset = -1;
         return nullptr;
