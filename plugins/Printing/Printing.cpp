@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace {
@@ -158,12 +159,27 @@ Format* FormatOf(PMPageFormat inFormat)
     return As<Format>(inFormat, Kind::format);
 }
 
+/// Runs the body of a call of the library, which its C callers cannot catch from: memory that runs short in it
+/// answers memFullErr.
+template<typename Body>
+OSStatus WithoutExceptions(Body&& inBody) noexcept
+{
+    try {
+        return inBody();
+    } catch (const std::bad_alloc&) {
+        return memFullErr;
+    }
+}
+
 template<typename T, typename Reference>
 OSStatus Create(Reference* outReference)
 {
     if (outReference == nullptr)
         return paramErr;
-    *outReference = reinterpret_cast<Reference>(static_cast<Object*>(new T));
+    T* object = new (std::nothrow) T;
+    if (object == nullptr)
+        return memFullErr;
+    *outReference = reinterpret_cast<Reference>(static_cast<Object*>(object));
     return noErr;
 }
 
@@ -328,8 +344,10 @@ PRINTING_EXPORT OSStatus PMSessionPageSetupDialog(PMPrintSession inSession, PMPa
     Format* format = FormatOf(inFormat);
     if (SessionOf(inSession) == nullptr || format == nullptr || outAccepted == nullptr)
         return paramErr;
-    *outAccepted = !Cancels() && AskForPaper(format->paper);
-    return noErr;
+    return WithoutExceptions([&] {
+        *outAccepted = !Cancels() && AskForPaper(format->paper);
+        return OSStatus { noErr };
+    });
 }
 
 PRINTING_EXPORT OSStatus PMSessionPrintDialog(
@@ -352,8 +370,12 @@ PRINTING_EXPORT OSStatus PMSessionBeginDocument(
     const Format* format = FormatOf(inFormat);
     if (session == nullptr || SettingsOf(inSettings) == nullptr || format == nullptr || session->file != nullptr)
         return paramErr;
+    std::string path;
+    if (const OSStatus status = WithoutExceptions([&] { return path = OutputPath(), OSStatus { noErr }; });
+        status != noErr)
+        return status;
     session->file.reset(cairo_pdf_surface_create(
-        OutputPath().c_str(), format->paper.right - format->paper.left, format->paper.bottom - format->paper.top));
+        path.c_str(), format->paper.right - format->paper.left, format->paper.bottom - format->paper.top));
     if (cairo_surface_status(session->file.get()) != CAIRO_STATUS_SUCCESS) {
         session->file.reset();
         return kPrintingErr;

@@ -3,6 +3,7 @@
 
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Frames/Frames.h"
+#include "Foundation/FailingAllocations.h"
 #include "Printing/PageSetupDialog.h"
 #include "Support/Desk.h"
 #include "Support/ReportLog.h"
@@ -474,4 +475,37 @@ TEST_F(PrintingFixture, ADocumentThatCannotBeginIsNotEnded)
     EXPECT_FALSE(log.HasLabel("PrCloseDoc"));
     setenv("PLEXA_PRINT_FILE", fFile.c_str(), 1);
     EXPECT_EQ(RUVPrint(fObject), noErr);
+}
+
+TEST_F(PrintingFixture, AJobThatMemoryRunsShortForEndsAndGivesEverythingBack)
+{
+    const std::u16string text = u"first line\rsecond line\r\u05E9\u05DC\u05D5\u05DD third";
+    ASSERT_EQ(RUVSetData(fObject, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    CDozazirudu* engine = fObject->fDozazirudu;
+    TLongPoint before {};
+    engine->GetTextBoundsSize(&before, false, 0);
+    SInt32 originH = 0, originV = 0;
+    engine->GetFrames()->GetDrawOrigin(&originH, &originV);
+    // A first job binds the printing library, so that every job of the sweep makes the same allocations.
+    ASSERT_EQ(RUVPrint(fObject), noErr);
+    constexpr std::size_t kMostAllocations = 100000;
+    SweepFailingAllocations(
+        "a print job", kMostAllocations,
+        [&](FailingRun& inRun) {
+            std::filesystem::remove(fFile);
+            const OSStatus status = inRun.During([&] { return RUVPrint(fObject); });
+            SCOPED_TRACE(testing::Message() << "with " << inRun.Allowed() << " allowed, " << status);
+            EXPECT_FALSE(CDozazirudu::IsImaging());
+            EXPECT_FALSE(fObject->fPrinter.fIsOn);
+            TLongPoint after {};
+            engine->GetTextBoundsSize(&after, false, 0);
+            EXPECT_EQ(after.h, before.h);
+            SInt32 h = -1, v = -1;
+            engine->GetFrames()->GetDrawOrigin(&h, &v);
+            EXPECT_EQ(std::make_pair(h, v), std::make_pair(originH, originV));
+            if (testing::Test::HasFailure())
+                GTEST_FAIL() << "a print that memory ran short for left the object printing";
+        },
+        // The PDF library fails badly when its own allocations do: only the C++ ones fail here.
+        FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
 }
