@@ -352,6 +352,32 @@ TEST_F(StylesFixture, TheSelectionTellsWhatItsRunsShare)
     EXPECT_EQ(RUVGetContinuousTypeAttributes(fObject, nullptr, 0, nullptr), paramErr);
 }
 
+TEST_F(StylesFixture, WhatTheSelectionSharesIsAnsweredWhenMemoryRunsShort)
+{
+    // Runs whose layout styles differ are compared attribute by attribute; a run that cannot be compared for lack of
+    // memory counts as one that changes nothing, and the call still answers.
+    ASSERT_EQ(Set(u"\u00e9t\u00e9 \u05d0\u05d1 sun"), noErr);
+    ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 18U << 16) }, 0, 4), noErr);
+    ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 18U << 16), Value(kRUVStyleAttribute, kFaceItalic) }, 4, 7), noErr);
+    ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 9U << 16) }, 7, 10), noErr);
+    ASSERT_EQ(RUVSetSelection(fObject, 0, 7), noErr);
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+        SweepFailingAllocations(
+            "what a selection shares", 2000,
+            [&](FailingRun& inRun) {
+                RUVTypeAttributes entry = Value(kRunaSizeTag, 0);
+                RUVContinuousFlags flags = 0;
+                const OSStatus status =
+                    inRun.During([&] { return RUVGetContinuousTypeAttributes(fObject, &flags, 1, &entry); });
+                EXPECT_EQ(status, noErr) << "after " << inRun.Allowed();
+                if ((flags & kRUVSizeContinuousMask) != 0) {
+                    EXPECT_EQ(static_cast<Fixed>(entry.data.dataValue), Fixed { 18 << 16 }) << inRun.Allowed();
+                }
+            },
+            failures);
+    }
+}
+
 TEST_F(StylesFixture, RunsOfARangeAreCountedAndFoundByIndex)
 {
     ASSERT_EQ(Set(u"aaaabbbbcccc"), noErr);

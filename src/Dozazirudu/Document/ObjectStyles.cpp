@@ -400,7 +400,14 @@ OSStatus GetRunaiAttributes(RunaStyle inStyle, std::vector<RunaAttributeInfo>* o
 {
     ItemCount count = 0;
     PX_PROPAGATE(RunaGetAllAttributesWrapper(inStyle, nullptr, 0, &count));
-    outAttributes->resize(count);
+    // A list that cannot be made is a shortage of this run alone: the caller skips the run.
+    PX_PROPAGATE(CallGuarded(
+        __func__,
+        [&] {
+            outAttributes->resize(count);
+            return OSStatus { noErr };
+        },
+        OSStatus { memFullErr }));
     if (count == 0)
         return noErr;
     return RunaGetAllAttributesWrapper(inStyle, outAttributes->data(), count, &count);
@@ -472,6 +479,7 @@ OSStatus ExtractContinuousUnicodeStyleInfo(
     *oContinuousStyle = nullptr;
     RunaStyle style = nullptr;
     PX_TRY_AS(RunaCreateStyleWrapper(&style), "status == 0 ", "extractContinuousUnicodeStyleInfo_createStyle");
+    ScopeExit disposed([&] { RunaDisposeStyleWrapper(style); });
     TCharOffsetRange selection {};
     inEngine->GetSelectionRange(&selection);
     OSStatus status = noErr;
@@ -485,10 +493,9 @@ OSStatus ExtractContinuousUnicodeStyleInfo(
             status = FoldRunStyle(style, text->GetRunaiStyle(), oContinuousInstance);
         offset += length;
     } while (status == noErr && offset < selection.End());
-    if (status != noErr) {
-        RunaDisposeStyleWrapper(style);
+    if (status != noErr)
         return status;
-    }
+    disposed.Dismiss();
     *oContinuousStyle = style;
     return noErr;
 }
