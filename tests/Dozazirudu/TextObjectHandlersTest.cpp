@@ -1,6 +1,7 @@
 // A text object's event handlers: the default groups on its window, commands and their menu status as the command
 // options allow, refused events, a client's dictionary that follows the object to another window, the groups
-// that share one handler, panes, and an object whose events come through another object's target.
+// that share one handler, font-panel selections, panes, and an object whose events come through another object's
+// target.
 
 #include "Dozazirudu/Document/CommandObject.h"
 #include "Dozazirudu/Document/Document.h"
@@ -15,6 +16,7 @@
 #include <Platform/KyDictionary.h>
 #include <Platform/KyString.h>
 #include <Plexa/Application.h>
+#include <Plexa/FontPanel.h>
 #include <Plexa/InterfaceFiles.h>
 #include <Plexa/MenuCommands.h>
 #include <Plexa/MenuItems.h>
@@ -418,6 +420,52 @@ TEST(TextObjectHandlersTest, AContentClickInsideTheFrameOfTheActiveWindowPlacesT
     RUVFocus(text.object, false);
     EXPECT_EQ(click(beforeText, text.window), eventNotHandledErr);
     EXPECT_EQ(text.Selection(), std::make_pair(RUVOffset { 7 }, RUVOffset { 7 }));
+}
+
+TEST(TextObjectHandlersTest, AFontPanelSelectionSetsWhatTheSelectionDoesNotShareAlready)
+{
+    WindowObject text(kBounds);
+    ASSERT_EQ(RUVSetCommandEventSupport(text.object, kRUVSupportFontCommandProcessing), noErr);
+    text.Set(u"caf\u00e9 \u05d0\u05d1 \u4e2d");
+    const auto choose = [&](UInt32 inKind, SInt16 inSize) {
+        return NewEvent(kEventClassFont, inKind)
+            .With(kEventParamFontPanelSize, typeSInt16, inSize)
+            .Send(GetApplicationEventTarget());
+    };
+    const auto styleChanges = [&] {
+        ItemCount count = 0;
+        EXPECT_EQ(RUVGetActionChangeCount(text.object, kRUVStyleChangesCountMask, &count), noErr);
+        return count;
+    };
+    const auto sizeOf = [&](RUVOffset inOffset) {
+        RUVTypeAttributes entry { kRUVSizeAttribute, sizeof(Fixed), {} };
+        EXPECT_EQ(
+            RUVGetIndexedRunInfoFromRange(text.object, 0, inOffset, inOffset + 1, nullptr, nullptr, nullptr, 1, &entry),
+            noErr);
+        return entry.data.dataValue >> 16;
+    };
+    RUVSetSelection(text.object, 0, kRUVEndOffset);
+    // Without typographic features the answer is that their parameter is missing, whatever was set.
+    EXPECT_EQ(choose(kEventFontSelection, 18), eventParameterNotFoundErr);
+    EXPECT_EQ(sizeOf(0), 18U);
+    EXPECT_EQ(sizeOf(8), 18U);
+    EXPECT_EQ(styleChanges(), 1U);
+    // The size the whole selection has already sets nothing.
+    EXPECT_EQ(choose(kEventFontSelection, 18), eventParameterNotFoundErr);
+    EXPECT_EQ(styleChanges(), 1U);
+    // Over sizes that differ, the size chosen is one the selection does not share.
+    RUVSetSelection(text.object, 5, 7);
+    EXPECT_EQ(choose(kEventFontSelection, 9), eventParameterNotFoundErr);
+    RUVSetSelection(text.object, 0, kRUVEndOffset);
+    EXPECT_EQ(choose(kEventFontSelection, 9), eventParameterNotFoundErr);
+    EXPECT_EQ(sizeOf(0), 9U);
+    EXPECT_EQ(styleChanges(), 3U);
+
+    // The panel closing, or a selection while the object is inactive, is not the object's.
+    EXPECT_EQ(choose(kEventFontPanelClosed, 24), eventNotHandledErr);
+    RUVFocus(text.object, false);
+    EXPECT_EQ(choose(kEventFontSelection, 24), eventNotHandledErr);
+    EXPECT_EQ(sizeOf(0), 9U);
 }
 
 TEST(TextObjectHandlersTest, APaneLeavesItsWindowsEventsToTheWindow)
