@@ -762,6 +762,28 @@ TEST(TextObjectFileTest, AnObjectMadeWithAFileReadsIt)
     RUVDeleteObject(object);
 }
 
+TEST(TextObjectFileTest, AnObjectMadeWithAFileInAWindowGivesTheWindowTheFilesNameAsItIsWritten)
+{
+    const Rect bounds { 100, 100, 400, 500 };
+    for (const std::string name : { "notes.txt", "\u00e9t\u00e9.txt", "\u65e5\u672c\u8a9e.txt" }) {
+        std::ofstream(PathFor(name), std::ios::binary) << "named";
+        FSRef ref {};
+        ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(PathFor(name).c_str()), &ref, nullptr), noErr);
+        FSSpec spec {};
+        ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr), noErr);
+        WindowRef window = nullptr;
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &window), noErr);
+        RUVObject object = nullptr;
+        ASSERT_EQ(RUVNewObject(&spec, window, nullptr, 0, 0, 0, 0, &object, nullptr, nullptr), noErr);
+        KyStringRef title = nullptr;
+        ASSERT_EQ(CopyWindowTitleAsKyString(window, &title), noErr);
+        EXPECT_EQ(ToStdString(title), name);
+        KyRelease(title);
+        RUVDeleteObject(object);
+        DisposeWindow(window);
+    }
+}
+
 TEST(TextObjectFileTest, AFileThatCannotBeReadFailsTheCreationUnderTheReadsOwnReports)
 {
     FSSpec spec {};

@@ -604,6 +604,8 @@ private:
     OSStatus ResolveFileType(const FSSpec& inSpec, SInt16 inFileRef, OSType* ioType) const;
     OSStatus InsertRun(CRunObject* inRun, const TCharOffsetRange& inRange, Boolean inSetSelection);
     OSStatus OpenURLFile(KyURLRef inURL, OSType* ioType, FSSpec* outSpec, SInt16* outFileRef, SInt32* outLength) const;
+    /// Titles the window that the object draws into with the file's name.
+    void ShowFileNameAsTitle(const FSSpec& inSpec);
     /// Saves into the file of the URL; a URL that names no file is reported with the whole text and the label given.
     OSStatus SaveToFileOfURL(
         KyURLRef inURL, OSType inFileType, KyDictionaryRef inOptions, const char* inNoFileText, const char* inLabel);

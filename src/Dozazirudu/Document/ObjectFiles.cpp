@@ -617,12 +617,21 @@ OSStatus OpaqueRUVObject::ReadFromFile(const FSSpec* inFileSpec, Boolean inNewDo
         if (!fDozazirudu->IsnotEdit())
             ShowSelection(true, true);
         if (DrawingIntoWindow())
-            SetWTitle(fWindow, inFileSpec->name);
+            ShowFileNameAsTitle(*inFileSpec);
     }
     if (fileRef != 0)
         FSClose(fileRef);
     fDozazirudu->SetIsNotEdit(false);
     return status;
+}
+
+void OpaqueRUVObject::ShowFileNameAsTitle(const FSSpec& inSpec)
+{
+    // A file's name is kept in UTF-8, a classic title in the system script.
+    const Ref<KyStringRef> name =
+        Adopted(KyStringCreateWithBytes(nullptr, inSpec.name + 1, inSpec.name[0], kKyStringEncodingUTF8, false));
+    if (name == nullptr || SetWindowTitleWithKyString(fWindow, name) != noErr)
+        SetWTitle(fWindow, inSpec.name);
 }
 
 OSStatus OpaqueRUVObject::OpenURLFile(
