@@ -444,6 +444,16 @@ TEST_F(StylesFixture, ElementsAreFoundOnlyWithinTheirContainer)
         ASSERT_EQ(RUVFindElementByIndex(fObject, 0, 7, c.type, c.index, &start, &end), noErr);
         EXPECT_EQ(std::make_pair(start, end), std::make_pair(RUVOffset { 0 }, RUVOffset { 0 })) << c.type;
     }
+    // A container that starts past the text's end holds nothing of any kind.
+    for (const RUVElementType type :
+        { kRUVCharacterElement, kRUVWordElement, kRUVLineElement, kRUVParagraphElement, kRUVStyleRunElement }) {
+        count = 99;
+        ASSERT_EQ(RUVCountElements(fObject, 100, kRUVEndOffset, type, &count), noErr);
+        EXPECT_EQ(count, 0U) << type;
+        start = end = 99;
+        ASSERT_EQ(RUVFindElementByIndex(fObject, 100, kRUVEndOffset, type, 0, &start, &end), noErr);
+        EXPECT_EQ(std::make_pair(start, end), std::make_pair(RUVOffset { 0 }, RUVOffset { 0 })) << type;
+    }
 }
 
 TEST_F(StylesFixture, ALinkIsAttachedAsOneChangeAndANullOneRemovesIt)

@@ -457,7 +457,8 @@ PX_CATCH(memFullErr)
 
 namespace {
 
-/// Resolves the container and answers whether it holds anything.
+/// Resolves the container and answers whether it holds anything. One that starts at or past the end of the text
+/// holds nothing: with its end cut to the text, a count from its start would wrap round.
 bool ResolveContainer(RUVObject inObject, RUVOffset* ioStart, RUVOffset* ioEnd)
 {
     const UInt32 length = TextLength(inObject);
@@ -469,7 +470,7 @@ bool ResolveContainer(RUVObject inObject, RUVOffset* ioStart, RUVOffset* ioEnd)
     }
     if (*ioEnd == kRUVEndOffset || *ioEnd > length)
         *ioEnd = length;
-    return *ioStart != *ioEnd;
+    return *ioStart < *ioEnd;
 }
 
 /// The element of the kind that holds the offset.
