@@ -589,6 +589,46 @@ TEST_F(InlineUnderlineFixture, TheUnderlineLiesUnderItsTextWhereLinesStartAwayFr
     EXPECT_NEAR(Below(bitmap, 0, 8, LineHeight()).thickness, 1, 0.25);
 }
 
+// Inline input in a line that a tab or a control character cuts into pieces is underlined where its piece stands,
+// whichever way the line and the piece read.
+TEST_F(InlineUnderlineFixture, TheUnderlineLiesUnderItsTextInALineOfPieces)
+{
+    const std::u16string hebrew = u"\u05D2\u05D3\u05D4\u05D5\u05D2\u05D3";
+    const std::u16string latin = u"xxxxxxxx";
+    const struct {
+        const char* what;
+        SInt32 direction;
+        std::u16string before;
+        std::u16string input;
+        std::u16string after;
+    } cases[] = {
+        { "left to right, after a tab", kRUVLeftToRight, u"ab\t", latin, u"" },
+        { "left to right, Hebrew between vertical tabs", kRUVLeftToRight, u"ab\v", hebrew, u"\vc" },
+        { "right to left, after a tab", kRUVRightToLeft, u"\u05D0\u05D1\t", hebrew, u"" },
+        { "right to left, Latin between vertical tabs", kRUVRightToLeft, u"\u05D0\u05D1\v", latin, u"\v\u05D2" },
+        { "right to left, Latin last after a vertical tab", kRUVRightToLeft, u"\u05D0\u05D1\v", latin, u"" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeObject();
+        ASSERT_EQ(Set(c.before + c.after), noErr);
+        const RUVControlTag tag = kRUVLineDirectionTag;
+        RUVControlData data {};
+        data.sValue = c.direction;
+        ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
+        const auto start = static_cast<RUVOffset>(c.before.size());
+        ASSERT_EQ(RUVSetSelection(fObject, start, start), noErr);
+        const auto length = static_cast<SInt32>(c.input.size());
+        Ranges hilites { { 0, length, kTSMHiliteConvertedText } };
+        Ranges changed { { 0, length, 0 } };
+        ASSERT_EQ(Update(c.input, hilites.Get(), changed.Get()), noErr);
+        ASSERT_EQ(Text(), c.before + c.input + c.after);
+        const Bitmap bitmap(kWidth, kHeight);
+        Draw(bitmap);
+        EXPECT_NEAR(Below(bitmap, start, start + static_cast<RUVOffset>(length), LineHeight()).thickness, 1, 0.25);
+    }
+}
+
 TEST_F(InlineInputFixture, HighlightsThatTheRunsCannotTakeHoldNoReferenceOfTheirOwn)
 {
     ComposeXyzAfterAb();
