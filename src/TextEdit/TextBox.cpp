@@ -62,7 +62,9 @@ try {
         // The drawing calls take 16-bit offsets: each line is handed over from its own first byte.
         const auto count = static_cast<SInt16>(end - start);
         const UInt8* line = text + start;
-        const SInt16 width = TextWidth(line, 0, count);
+        // A return that ends the line takes no room, as in an edit record's lines: the visible text is aligned.
+        const bool endsWithReturn = count > 0 && line[count - 1] == kEndOfLine;
+        const SInt16 width = TextWidth(line, 0, static_cast<SInt16>(endsWithReturn ? count - 1 : count));
         SInt16 h = inBox->left;
         if (just == teFlushRight)
             h = static_cast<SInt16>(inBox->right - width);

@@ -587,9 +587,10 @@ TEST_F(TextEditTest, TextBoxDrawsEveryLineInsideTheBox)
 TEST_F(TextEditTest, TextBoxPlacesEachLineByItsAlignment)
 {
     const Rect box { 20, 20, 60, 121 };
-    const std::string text = "abc";
-    const SInt16 width = TextWidth(text.data(), 0, static_cast<SInt16>(text.size()));
+    const std::string visible = "abc";
+    const SInt16 width = TextWidth(visible.data(), 0, static_cast<SInt16>(visible.size()));
     const SInt16 blank = static_cast<SInt16>(box.right - box.left - width);
+    std::string text = visible;
     const auto inkLeft = [&](SInt16 inJust) {
         fWorld.Clear();
         TETextBox(text.data(), static_cast<SInt32>(text.size()), &box, inJust);
@@ -612,9 +613,14 @@ TEST_F(TextEditTest, TextBoxPlacesEachLineByItsAlignment)
         { teFlushLeft, -1, box.left },
     };
     const SInt16 direction = GetSysDirection();
-    for (const auto& item : cases) {
-        SetSysDirection(item.direction);
-        EXPECT_EQ(inkLeft(item.just), item.penLeft + bearing) << item.just << " direction " << item.direction;
+    // The return that ends a line takes no room: the line stands where its visible text alone would.
+    for (const std::string& line : { visible, visible + '\r' }) {
+        text = line;
+        for (const auto& item : cases) {
+            SetSysDirection(item.direction);
+            EXPECT_EQ(inkLeft(item.just), item.penLeft + bearing)
+                << item.just << " direction " << item.direction << " bytes " << line.size();
+        }
     }
     SetSysDirection(direction);
 }
