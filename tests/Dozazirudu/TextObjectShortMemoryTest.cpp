@@ -454,3 +454,26 @@ TEST_F(ShortMemoryFixture, ALinkThatADocumentReadHasNoMemoryForIsLeftOutAndTheTe
         EXPECT_TRUE(reported);
     }
 }
+
+TEST_F(WindowObjectFixture, AKeyThatMemoryRunsShortForTakesNoTextAwayWithTheTypingBeforeIt)
+{
+    RUVFocus(fObject, true);
+    const std::u16string original = u"a\u05D0b \U0001F600c";
+    const auto type = [&](UniChar inUnit) {
+        EventRecord key {};
+        key.what = keyDown;
+        key.message = 'x';
+        return RUVPsuedoUnicodeKeyDown(fObject, &key, &inUnit, sizeof(inUnit));
+    };
+    SweepFailingAllocations("a key", kMostAllocations, [&](FailingRun& inRun) {
+        ASSERT_EQ(Set(original), noErr);
+        ASSERT_EQ(RUVClearUndo(fObject), noErr);
+        ASSERT_EQ(RUVSetSelection(fObject, 2, 2), noErr);
+        ASSERT_EQ(type(0x0645), noErr);
+        inRun.During([&] { return type(0x0645); });
+        // With memory back, undoing all the typing gives the text as it was, every character of it.
+        for (int step = 0; step < 4 && RUVCanUndo(fObject, nullptr); ++step)
+            RUVUndo(fObject);
+        EXPECT_EQ(Readable(fObject), original) << "after " << inRun.Allowed();
+    });
+}

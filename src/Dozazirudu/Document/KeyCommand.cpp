@@ -97,8 +97,14 @@ Boolean CDozaziruduKeyCommand::AcceptKey(const TKeyDownParams& inKeyParams)
 
 Boolean CDozaziruduKeyCommand::AddKey(const EventRecord& inEvent, TKeyDownParams* ioKeyParams)
 {
-    fDozazirudu->KeyDown(inEvent, ioKeyParams);
     TCharOffsetRange selection {};
+    fDozazirudu->GetSelectionRange(&selection);
+    // A key that memory was too short for leaves the run where it ended, and the selection where the key found it:
+    // the run's end never reaches text that the run did not type.
+    if (fDozazirudu->KeyDown(inEvent, ioKeyParams) == kKeyDownNothing) {
+        fDozazirudu->SetSelectionRange(selection, true, true, true);
+        return false;
+    }
     fDozazirudu->GetSelectionRange(&selection);
     fNewSelEnd = selection.rangeEnd;
     if (selection.Start() < fMinBackSpaceOffset.offset)

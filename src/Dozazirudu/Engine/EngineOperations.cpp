@@ -239,21 +239,22 @@ TKeyDownFlags CDozazirudu::KeyDown(const EventRecord& inEvent, TKeyDownParams* i
     }
     const SInt32 start = ioParams->rangeToReplace.Start(), end = ioParams->rangeToReplace.End();
     auto* unicodeEngine = unicodeInput ? dynamic_cast<CUnicodeDozazirudu*>(this) : nullptr;
-    if (unicodeEngine == nullptr) {
-        ReplaceRange(start, end, params, false, false);
-        return ioParams->flags;
-    }
+    // A key that did not go in, for lack of memory, has done nothing, and answers so: the typing around it then takes
+    // none of the text beside it as its own. Its parameters stay as they were, to be given again.
+    if (unicodeEngine == nullptr)
+        return ReplaceRange(start, end, params, false, false) == noErr ? ioParams->flags
+                                                                       : TKeyDownFlags { kKeyDownNothing };
     const bool glyphRuns =
         ioParams->glyphInfoArrayPtr != nullptr && unicodeEngine->RunObjectsForGlyphInfo(*ioParams, &params);
     CObjectsRanges* runs = glyphRuns ? params.fNewRuns : nullptr;
-    unicodeEngine->UnicodeReplaceRange(start, end, params, false, false);
+    const OSStatus status = unicodeEngine->UnicodeReplaceRange(start, end, params, false, false);
     // The run table took the glyph runs' references with their ranges; a replace that failed before it did
     // leaves them in the table, which lets go of them.
     if (runs != nullptr) {
         runs->Free();
         delete runs;
     }
-    return ioParams->flags;
+    return status == noErr ? ioParams->flags : TKeyDownFlags { kKeyDownNothing };
 }
 
 SInt32 CDozazirudu::ClearKeyDown(unsigned char inKey, UInt16 inModifiers, TKeyDownParams* ioParams)
