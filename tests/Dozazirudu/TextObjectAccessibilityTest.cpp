@@ -5,6 +5,7 @@
 #include "Dozazirudu/Selection/Selection.h"
 #include "Events/EventParameters.h"
 #include "Foundation/FailingAllocations.h"
+#include "SampleImage.h"
 #include "TextObjectFixture.h"
 
 #include <Platform/AXElement.h>
@@ -577,6 +578,39 @@ TEST_F(TextObjectAccessibilityTest, AnUnderlineAnswersItsKindAndNoUnderlineNoKey
         const KyDictionaryRef attributes = KyAttributedStringGetAttributes(answer, 0, &plain);
         ASSERT_NE(attributes, nullptr);
         EXPECT_EQ(KyDictionaryGetValue(attributes, kAXUnderlineTextAttribute), nullptr);
+        KyRelease(value);
+    }
+}
+
+// A picture is one character of the text, the object replacement character, wherever a range starts or ends.
+TEST_F(TextObjectAccessibilityTest, APictureAmongLettersIsReadAsTheObjectCharacter)
+{
+    ASSERT_EQ(Set(u"ab\u05D0\u05D1"), noErr);
+    ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, 3, 3), noErr);
+    ASSERT_EQ(RUVSetSelection(fObject, 3, 5), noErr);
+    const std::string picture = "\xEF\xBF\xBC";
+    EXPECT_EQ(GetText(KYSTR("AXValue")), "ab\xD7\x90" + picture + "\xD7\x91");
+    EXPECT_EQ(GetText(KYSTR("AXSelectedText")), picture + "\xD7\x91");
+    const struct {
+        KyIndex location;
+        KyIndex length;
+        std::string text;
+    } cases[] = { { 0, 5, "ab\xD7\x90" + picture + "\xD7\x91" }, { 3, 2, picture + "\xD7\x91" },
+        { 1, 3, "b\xD7\x90" + picture }, { 3, 1, picture } };
+    for (const auto& c : cases) {
+        KyTypeRef range = NewRange(c.location, c.length);
+        EXPECT_EQ(GetText(KYSTR("AXStringForRange"), range), c.text) << c.location << " " << c.length;
+        KyTypeRef value = nullptr;
+        EXPECT_EQ(Get(KYSTR("AXAttributedStringForRange"), &value, range), noErr) << c.location << " " << c.length;
+        KyRelease(range);
+        if (value == nullptr)
+            continue;
+        const auto answer = static_cast<KyAttributedStringRef>(value);
+        EXPECT_EQ(Utf8(KyAttributedStringGetString(answer)), c.text) << c.location << " " << c.length;
+        // The letters keep their fonts beside the picture, which has none.
+        const KyIndex pictureAt = 3 - c.location;
+        for (KyIndex index = 0; index < c.length; ++index)
+            EXPECT_EQ(StretchAt(answer, index).family.empty(), index == pictureAt) << c.location << " " << index;
         KyRelease(value);
     }
 }

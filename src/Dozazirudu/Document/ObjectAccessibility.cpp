@@ -55,26 +55,12 @@ bool SelectionShown(RUVObject inObject)
     return inObject->fDozazirudu->GetSelectionDisplayLevel() >= 0;
 }
 
-/// The text of a range as a new string, for the caller to release; null when it cannot be read.
-KyStringRef CopyText(RUVObject inObject, RUVOffset inStart, RUVOffset inEnd, OSStatus* outStatus)
-{
-    Handle data = nullptr;
-    *outStatus = RUVGetData(inObject, inStart, inEnd, &data);
-    if (*outStatus != noErr)
-        return nullptr;
-    const auto count = static_cast<KyIndex>(static_cast<size_t>(GetHandleSize(data)) / sizeof(UniChar));
-    const KyStringRef text = KyStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(*data), count);
-    DisposeHandle(data);
-    return text;
-}
-
 OSStatus AnswerText(RUVObject inObject, RUVOffset inStart, RUVOffset inEnd, EventRef ioEvent)
 {
-    OSStatus status = noErr;
-    const KyStringRef text = CopyText(inObject, inStart, inEnd, &status);
+    const KyStringRef text = CopyAccessibleText(inObject, inStart, inEnd);
     if (text == nullptr)
-        return status != noErr ? status : OSStatus { memFullErr };
-    status = SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyStringRef, text);
+        return memFullErr;
+    const OSStatus status = SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyStringRef, text);
     KyRelease(text);
     return status;
 }

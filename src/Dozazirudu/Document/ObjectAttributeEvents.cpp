@@ -244,9 +244,13 @@ OSStatus AddRunAttributes(
         Attribute(kRunaUnderlineKindAttribute, sizeof(UInt16), 0) };
     entries[kEntryColor].data.dataPtr = &color;
     RUVOffset runStart = 0, runEnd = 0;
-    PX_TRY_AS(RUVGetIndexedRunInfoFromRange(
-                  inObject, inRun, inStart, inEnd, &runStart, &runEnd, nullptr, kRunEntryCount, entries),
-        "status == noErr", "EXIT");
+    RUVDataType type = 0;
+    const OSStatus read = RUVGetIndexedRunInfoFromRange(
+        inObject, inRun, inStart, inEnd, &runStart, &runEnd, &type, kRunEntryCount, entries);
+    // An embedded object has no font, colour or underline: its character stands in the answer without attributes.
+    if (read == kRUVTagInvalidForRunErr && !IsTextDataType(type))
+        return noErr;
+    PX_TRY_AS(read, "status == noErr", "EXIT");
     const Ref<KyDictionaryRef> attributes = RunAttributes(entries, color);
     if (!attributes)
         return memFullErr;
@@ -302,6 +306,17 @@ bool ReadAccessibleRange(KyTypeRef inValue, RUVOffset* outStart, RUVOffset* outE
     return true;
 }
 
+KyStringRef CopyAccessibleText(RUVObject inObject, RUVOffset inStart, RUVOffset inEnd)
+{
+    // The text's own characters: the data of a range would be a picture's bytes where the range starts with one.
+    CDozazirudu* engine = inObject->fDozazirudu;
+    const auto length = static_cast<RUVOffset>(engine->CountCharsBytes());
+    const RUVOffset start = std::min(inStart, length);
+    const RUVOffset end = std::clamp(inEnd, start, length);
+    return KyStringCreateWithCharacters(
+        nullptr, start < end ? engine->GetCharPtr(static_cast<SInt32>(start)) : nullptr, KyIndex(end - start));
+}
+
 OSStatus SetTextAttributeString(EventRef inEvent, RUVObject iRUVObject)
 {
     KyTypeRef parameter = nullptr;
@@ -313,14 +328,9 @@ OSStatus SetTextAttributeString(EventRef inEvent, RUVObject iRUVObject)
         OSStatus { kAXErrorIllegalArgument });
     ItemCount runs = 0;
     PX_TRY_AS(RUVCountRunsInRange(iRUVObject, start, end, &runs), "status == noErr", "EXIT");
-    Handle text = nullptr;
-    PX_TRY_AS(RUVGetData(iRUVObject, start, end, &text), "status == noErr", "EXIT");
-    PX_REQUIRE_AS(text != nullptr, "text != NULL", "EXIT", OSStatus { memFullErr });
-    const auto count = static_cast<KyIndex>(static_cast<size_t>(GetHandleSize(text)) / sizeof(UniChar));
-    const Ref<KyStringRef> string =
-        Adopted(KyStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(*text), count));
-    DisposeHandle(text);
+    const Ref<KyStringRef> string = Adopted(CopyAccessibleText(iRUVObject, start, end));
     PX_REQUIRE_AS(string, "string != NULL", "EXIT", OSStatus { memFullErr });
+    const KyIndex count = KyStringGetLength(string.Get());
     const Ref<KyMutableAttributedStringRef> answer = Adopted(KyAttributedStringCreateMutable(nullptr, count));
     PX_REQUIRE_AS(answer, "mutableAttributedString != NULL", "EXIT", OSStatus { memFullErr });
     KyAttributedStringReplaceString(answer.Get(), KyRange { 0, 0 }, string.Get());

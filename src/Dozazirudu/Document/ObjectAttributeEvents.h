@@ -7,6 +7,9 @@
 /// The offsets of an accessibility range value; false for another value, a negative range or one past what an
 /// offset holds.
 bool ReadAccessibleRange(KyTypeRef inValue, RUVOffset* outStart, RUVOffset* outEnd);
+/// The characters of a range, held to the text, as a new string for the caller to release: an embedded object is the
+/// object replacement character that stands for it in the text. Null when memory is short.
+KyStringRef CopyAccessibleText(RUVObject inObject, RUVOffset inStart, RUVOffset inEnd);
 /// Answers an accessibility request for the attributed string of the range in its parameter: the characters with,
 /// per style run, the font, the colour and the underline. The status of the last call that gives one.
 OSStatus SetTextAttributeString(EventRef inEvent, RUVObject iRUVObject);
