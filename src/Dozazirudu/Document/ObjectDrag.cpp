@@ -167,7 +167,7 @@ WindowRef CEasyTextDrag::GetClientWindow()
 OSStatus CEasyTextDrag::ClientNewDropCommand(CDozaziruduDropCommand* inCommand)
 {
     if (fDocument == nullptr || inCommand == nullptr)
-        return dragNotAcceptedErr;
+        return CDozaziruduDrag::ClientNewDropCommand(inCommand);
     return fDocument->NewCommand(inCommand);
 }
 

@@ -693,6 +693,13 @@ OSStatus CDozaziruduDrag::DragReceive(DragRef inDrag, Boolean inSameWindDifferen
     return status;
 }
 
+OSStatus CDozaziruduDrag::ClientNewDropCommand(CDozaziruduDropCommand* inCommand)
+{
+    // The command is handed over to be kept; with no client to keep it, it goes.
+    FreeDropCommand(inCommand);
+    return dragNotAcceptedErr;
+}
+
 OSStatus CDozaziruduDrag::PlaceSuite(
     CDozaziruduIOSuite* inSuite, TCharOffset inOffset, CDozaziruduDropCommand* inCommand)
 {
@@ -775,6 +782,8 @@ OSStatus CDozaziruduDrag::ReceiveDragItem(
     DragRef inDrag, DragItemRef inItem, TCharOffset inOffset, CDozaziruduDropCommand* inCommand)
 {
     CDozaziruduIOSuite* suite = nullptr;
+    // The suite held goes with a step that fails or runs short of memory and throws; placing it hands it on.
+    ScopeExit disposing([&suite] { DisposeSuite(suite); });
     OSType knownType = 0;
     OSStatus status = badDragFlavorErr;
     // A reference to a suite is followed only when this process offered the drag and still holds that suite.
@@ -797,6 +806,7 @@ OSStatus CDozaziruduDrag::ReceiveDragItem(
         auto* scrap = new (std::nothrow) CDragScrap;
         if (scrap == nullptr)
             return memFullErr;
+        suite = scrap;
         status = scrap->IDragScrap(inDrag, inItem, this);
         UInt8 converted = 0;
         if (status == noErr) {
@@ -807,23 +817,16 @@ OSStatus CDozaziruduDrag::ReceiveDragItem(
                     status = dragNotAcceptedErr;
             }
         }
-        suite = scrap;
     }
-    if (suite == nullptr)
+    if (suite == nullptr || status != noErr)
         return status;
-    if (status != noErr) {
-        DisposeSuite(suite);
-        return status;
-    }
     if (DoesClientNeedFiltering()) {
         Boolean filtered = false;
         FilterItem(suite, inDrag, inItem, knownType, inOffset, &filtered);
-        if (filtered) {
-            DisposeSuite(suite);
+        if (filtered)
             return kPrivateThisSuiteFiltered;
-        }
     }
-    return PlaceSuite(suite, inOffset, inCommand);
+    return PlaceSuite(std::exchange(suite, nullptr), inOffset, inCommand);
 }
 
 OSErr DragTrackingForDragFilter(

@@ -50,7 +50,7 @@ public:
     virtual OSStatus ReceiveDragItem(
         DragRef inDrag, DragItemRef inItem, TCharOffset inOffset, CDozaziruduDropCommand* inCommand);
     virtual WindowRef GetClientWindow() { return nullptr; }
-    virtual OSStatus ClientNewDropCommand(CDozaziruduDropCommand* /*inCommand*/) { return dragNotAcceptedErr; }
+    virtual OSStatus ClientNewDropCommand(CDozaziruduDropCommand* inCommand);
 
     void IDozaziruduDrag(CDozazirudu* inEngine) { fDozazirudu = inEngine; }
     void DozaziruduDragStart(Boolean inInstallHandlers);
