@@ -77,7 +77,9 @@ void Run(ByteSpan inInput)
     SInt32 count = 0;
     if (suite.Input(1, 2, &tables.runs, &tables.rulers, &tables.chars, nullptr, &flags, &count, nullptr) == noErr) {
         TCharOffsetRange selection;
-        ReadDocumentTrailer(&stream, suite, &tables.runs, tables.chars.CountElements(), &selection);
+        // The document's text went in at offset 1, in place of two characters.
+        ReadDocumentTrailer(
+            &stream, suite, &tables.runs, tables.chars.CountElements(), KyRange { 1, count }, &selection);
     }
     // The suite's text handed out in both encodings.
     for (const UInt32 encoding : { kPermanentEncodingClassic, kPermanentEncodingUnicode }) {

@@ -46,7 +46,8 @@ struct DocumentFixture : IOSuiteFixture {
         UInt8 flags = 0;
         SInt32 count = 0;
         PX_PROPAGATE(suite.Input(0, 0, &fTargetRuns, &fTargetRulers, &fTarget, nullptr, &flags, &count, nullptr));
-        const OSStatus status = ReadDocumentTrailer(&fStream, suite, &fTargetRuns, count, outSelection);
+        const OSStatus status =
+            ReadDocumentTrailer(&fStream, suite, &fTargetRuns, count, KyRange { 0, count }, outSelection);
         suite.Free();
         return status;
     }

@@ -239,6 +239,41 @@ TEST_F(FilesFixture, AnOwnFormatDocumentEndsWithItsSelectionAndKeepsItsLinksOnTh
     RUVDeleteObject(read);
 }
 
+// A document read into a range of other text brings its links to its own runs, whatever runs stand before it.
+TEST_F(FilesFixture, AnOwnFormatDocumentReadIntoOtherTextKeepsItsLinksOnItsOwnRuns)
+{
+    ASSERT_EQ(Set(u"plain LINK"), noErr);
+    ASSERT_EQ(AttachLink(fObject, "https://example.org/", 6, 10), noErr);
+    KyDataRef flattened = nullptr;
+    ASSERT_EQ(RUVFlattenObjectToKyDataRef(fObject, 'rozo', &flattened), noErr);
+    const auto document = Adopted(flattened);
+    const void* keys[] = { kRUVDataOptionDocumentTypeKey };
+    const void* values[] = { kRUVZOREDocumentType };
+    const auto options = Adopted(KyDictionaryCreate(nullptr, keys, values, 1, &kKyTypeDictionaryKeyCallBacks, nullptr));
+    const auto linkAt = [this](SInt32 inOffset) {
+        const CRunObject* run = fObject->fDozazirudu->CharToRun({ inOffset, false });
+        CHyperLink* found = nullptr;
+        return run != nullptr && run->GetAttributeValue(kAttrHyperLink, &found) && found != nullptr;
+    };
+    const struct {
+        RUVOffset at;
+        std::u16string_view text;
+    } cases[] = { { 0, u"plain LINKabcdef" }, { 3, u"abcplain LINKdef" }, { 6, u"abcdefplain LINK" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "read at " << c.at);
+        ASSERT_EQ(Set(u"abcdef"), noErr);
+        RUVTypeAttributes larger {};
+        larger.tag = kRUVSizeAttribute;
+        larger.data.dataValue = 24U << 16;
+        ASSERT_EQ(RUVSetTypeAttributes(fObject, 1, &larger, 3, 6), noErr);
+        ASSERT_EQ(RUVReadFromKyData(fObject, c.at, c.at, options.Get(), document.Get(), nullptr), noErr);
+        ASSERT_EQ(Text(), c.text);
+        const auto linkStart = static_cast<SInt32>(c.at) + 6;
+        for (SInt32 offset = 0; offset < static_cast<SInt32>(c.text.size()); ++offset)
+            EXPECT_EQ(linkAt(offset), offset >= linkStart && offset < linkStart + 4) << "at " << offset;
+    }
+}
+
 // A file whose name says nothing of its kind is known for one of the own format by its text chunk, which an empty
 // document has as well; its document attributes go with it.
 TEST_F(FilesFixture, AnEmptyOwnFormatDocumentReadsBackEmptyWithItsAttributesWhateverTheFilesName)

@@ -378,6 +378,16 @@ OSStatus OpaqueRUVObject::ReadSuite(CDozaziruduIOSuite* inSuite, CStream* inStre
     Boolean inSetSelection, KyDictionaryRef* oDocumentAttributes, const AttrObjModifier* inRange)
 {
     TReplaceParams params(inSuite);
+    // The text read takes the place of the range, or of the selection without one.
+    TCharOffsetRange replaced;
+    if (inRange != nullptr)
+        replaced = TCharOffsetRange(
+            AttrBufferSpanStart(inRange->fAttrValue.data()), AttrBufferSpanEnd(inRange->fAttrValue.data()));
+    else
+        fDozazirudu->GetSelectionRange(&replaced);
+    const SInt32 before = fDozazirudu->CountCharsBytes();
+    const SInt32 readStart = std::clamp(replaced.Start(), 0, before);
+    const SInt32 keptAfter = before - std::clamp(replaced.End(), readStart, before);
     const OSStatus status = NewCommand(kReplaceTextAction, inRange, nullptr, &params);
     if (status != noErr)
         return status;
@@ -385,9 +395,10 @@ OSStatus OpaqueRUVObject::ReadSuite(CDozaziruduIOSuite* inSuite, CStream* inStre
     if (inType == kIOSuiteDataType) {
         if (oDocumentAttributes != nullptr && inSuite->GetIODocAttributes() != nullptr)
             ConvertDocAttributes(inSuite->GetIODocAttributes(), oDocumentAttributes, true);
-        // The selection record and the links follow the suite's data.
+        // The selection record and the links follow the suite's data; the links are those of the text read.
+        const KyRange read { readStart, std::max<SInt32>(fDozazirudu->CountCharsBytes() - keptAfter - readStart, 0) };
         const OSStatus links = ReadDocumentTrailer(
-            inStream, *inSuite, fDozazirudu->GetRunsRanges(), fDozazirudu->CountCharsBytes(), &selection);
+            inStream, *inSuite, fDozazirudu->GetRunsRanges(), fDozazirudu->CountCharsBytes(), read, &selection);
         if (links != noErr)
             PX_REPORT("status == 0 ", "ReadHyperLinks", links);
         if (inSetSelection) {

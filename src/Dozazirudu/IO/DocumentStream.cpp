@@ -82,7 +82,7 @@ OSStatus WriteDocumentStream(CStream* ioStream, SInt32 inOffset, SInt32 inLength
 }
 
 OSStatus ReadDocumentTrailer(CStream* ioStream, const CDozaziruduIOSuite& inSuite, CObjectsRanges* ioRuns,
-    SInt32 inTextLength, TCharOffsetRange* outSelection)
+    SInt32 inTextLength, const KyRange& inRead, TCharOffsetRange* outSelection)
 {
     ioStream->SetPosition(inSuite.GetSize() + 4);
     const bool readable = ReadSelection(ioStream, outSelection) == noErr;
@@ -91,7 +91,12 @@ OSStatus ReadDocumentTrailer(CStream* ioStream, const CDozaziruduIOSuite& inSuit
         *outSelection = TCharOffsetRange(inTextLength, inTextLength);
     if (!readable || ioStream->GetRemainingBytes() == 0 || ioRuns == nullptr)
         return noErr;
-    for (SInt32 index = 0; index < ioRuns->CountRanges(); ++index) {
+    // The records are those of the document's runs, which begin where the document was read: the runs of text
+    // before it have none.
+    const auto readStart = static_cast<SInt32>(inRead.location);
+    const auto readEnd = static_cast<SInt32>(inRead.location + inRead.length);
+    for (SInt32 index = ioRuns->OffsetToRangeIndex(TCharOffset(readStart, false));
+         index >= 0 && index < ioRuns->CountRanges() && ioRuns->GetRangeStart(index) < readEnd; ++index) {
         auto* run = static_cast<CRunObject*>(ioRuns->RangeIndexToObject(index));
         if (run == nullptr)
             continue;

@@ -13,7 +13,8 @@ OSStatus WriteDocumentStream(CStream* ioStream, SInt32 inOffset, SInt32 inLength
     KyDictionaryRef inAttributes);
 
 /// Reads what follows a document's suite once the suite has been read into the tables: the selection, held to the
-/// text (one that cannot be read becomes an insertion point at its end), then a link record for each run, in text
-/// order. The status is that of the links; the selection is always given.
+/// text (one that cannot be read becomes an insertion point at its end), then a link record for each run of the text
+/// read, which stands at inRead among the text of the tables, in text order. The status is that of the links; the
+/// selection is always given.
 OSStatus ReadDocumentTrailer(CStream* ioStream, const CDozaziruduIOSuite& inSuite, CObjectsRanges* ioRuns,
-    SInt32 inTextLength, TCharOffsetRange* outSelection);
+    SInt32 inTextLength, const KyRange& inRead, TCharOffsetRange* outSelection);
