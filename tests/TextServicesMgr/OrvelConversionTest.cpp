@@ -253,3 +253,49 @@ TEST(OrvelConversion, APinRangeOfAnotherSizeIsDroppedAndSaidSo)
     EXPECT_EQ(OvSizeOfParam(&request, 'kdat', nullptr, nullptr), noErr);
     EXPECT_TRUE(log.HasLabel("ConvertTextInputEventToOv_WrongSize"));
 }
+
+namespace {
+
+/// The size of each update's text as a document of inter-application events received it; -1 for none.
+std::vector<Size> gUpdateTextSizes;
+
+OSErr UpdateHandler(const OrvelEvent* inEvent, OrvelEvent*, PxRefCon)
+{
+    Size size = -1;
+    if (OvSizeOfParam(inEvent, 'kdat', nullptr, &size) != noErr)
+        size = -1;
+    gUpdateTextSizes.push_back(size);
+    return noErr;
+}
+
+}
+
+TEST_F(OrvelConversionTest, AnEmptyTextCrossesEitherWayAsAnEmptyParameter)
+{
+    // The accent that a dead key shows is taken away by an update whose text is empty, but there.
+    gUpdateTextSizes.clear();
+    ASSERT_EQ(OvInstallEventHandler('tsvc', 'updt', UpdateHandler, 0, false), noErr);
+    const TSMDocumentID document = NewDocument({ kTSMDocumentInterAppUnicodePropertyTag });
+    constexpr UInt16 kKeyE = 14;
+    fDesk.Wait(0.5)
+        .Then([&] { EXPECT_EQ(ActivateTSMDocument(document), noErr); })
+        .Key(kKeyE, kDwSFlagOption)
+        .Then([&] { EXPECT_EQ(DeactivateTSMDocument(document), noErr); })
+        .Run();
+    EXPECT_EQ(gUpdateTextSizes, (std::vector<Size> { sizeof(UniChar), 0 }));
+    OvRemoveEventHandler('tsvc', 'updt', nullptr, false);
+
+    // An answer of no selected text comes back as no text, and the request as answered.
+    OvRemoveEventHandler('tsvc', 'gtxt', nullptr, false);
+    const auto answerNothing = [](const OrvelEvent*, OrvelEvent* ioReply, PxRefCon) -> OSErr {
+        return OvPutParamPtr(ioReply, 'kdat', typeUnicodeText, u"", 0);
+    };
+    ASSERT_EQ(OvInstallEventHandler('tsvc', 'gtxt', answerNothing, 0, false), noErr);
+    Ref<EventRef> event = Request(kEventTextInputGetSelectedText);
+    EXPECT_EQ(SendEventToEventTarget(event, GetEventDispatcherTarget()), noErr);
+    EventParamType type = 0;
+    UInt32 size = 1;
+    EXPECT_EQ(GetEventParameter(event, kEventParamTextInputReplyText, typeWildCard, &type, 0, &size, nullptr), noErr);
+    EXPECT_EQ(type, typeUnicodeText);
+    EXPECT_EQ(size, 0u);
+}

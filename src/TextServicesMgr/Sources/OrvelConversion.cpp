@@ -204,10 +204,12 @@ OSStatus CopyToOrvel(EventRef inEvent, const Row& inRow, const Element& inElemen
         PX_REQUIRE(std::ranges::count(allowed, actual) > 0, "ConvertTextInputEventToOv_WrongTextType",
             +eventParameterNotFoundErr);
     }
+    // An empty value, as the text of an update that takes the inline input away, goes over as an empty parameter.
     std::vector<UInt8> data(size);
-    if (PX_VERIFY(GetEventParameter(inEvent, inElement.name, actual, nullptr, size, nullptr, data.data()),
-            "ConvertTextInputEventToOv_CantRead")
-        != noErr)
+    if (size > 0
+        && PX_VERIFY(GetEventParameter(inEvent, inElement.name, actual, nullptr, size, nullptr, data.data()),
+               "ConvertTextInputEventToOv_CantRead")
+            != noErr)
         return noErr;
     if (!PX_CHECK_AS(actual != inElement.type || inElement.size == kAnySize || size == inElement.size,
             "size == expected", "ConvertTextInputEventToOv_WrongSize"))
@@ -233,9 +235,9 @@ OSStatus CopyToTextInput(const OrvelEvent* inSource, const Row& inRow, const Ele
             OSStatus { errOvDescNotFound });
     }
     std::vector<UInt8> data(static_cast<size_t>(OvGetDescDataSize(&desc)));
-    PX_PROPAGATE(OvGetDescData(&desc, data.data(), static_cast<Size>(data.size())));
-    return SetEventParameter(
-        ioEvent, inElement.name, desc.descriptorType, static_cast<UInt32>(data.size()), data.data());
+    if (!data.empty())
+        PX_PROPAGATE(OvGetDescData(&desc, data.data(), static_cast<Size>(data.size())));
+    return WriteBytes(ioEvent, inElement.name, desc.descriptorType, data);
 }
 
 }

@@ -121,6 +121,16 @@ inline TSMInputSourceRef InputSourceValue(KyTypeRef inValue)
     return static_cast<TSMInputSourceRef>(const_cast<void*>(inValue));
 }
 
+/// Sets a parameter to the bytes; an empty run of them is an empty parameter, which an event takes only from some
+/// address.
+inline OSStatus WriteBytes(
+    EventRef inEvent, EventParamName inName, EventParamType inType, std::span<const UInt8> inBytes)
+{
+    static constexpr UInt8 kNoBytes = 0;
+    return SetEventParameter(
+        inEvent, inName, inType, static_cast<UInt32>(inBytes.size()), inBytes.empty() ? &kNoBytes : inBytes.data());
+}
+
 // Documents.
 
 /// The process's documents, one a slot; a free slot holds null. It grows by one slot when full and never shrinks.

@@ -42,13 +42,6 @@ OSStatus Write(EventRef inEvent, EventParamName inName, EventParamType inType, c
     return SetEventParameter(inEvent, inName, inType, sizeof(inValue), &inValue);
 }
 
-OSStatus WriteBytes(EventRef inEvent, EventParamName inName, EventParamType inType, const std::vector<UInt8>& inBytes)
-{
-    static constexpr UInt8 kDummy = 0;
-    return SetEventParameter(
-        inEvent, inName, inType, static_cast<UInt32>(inBytes.size()), inBytes.empty() ? &kDummy : inBytes.data());
-}
-
 }
 
 OSStatus SetupUpdateActiveInputAreaEvent(ComponentInstance inInstance, TextTypes& outTypes, bool inTouchDocument)
