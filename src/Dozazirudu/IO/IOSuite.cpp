@@ -781,8 +781,9 @@ OSStatus CDozaziruduIOSuite::Input(SInt32 inOffset, SInt32 inLength, CObjectsRan
     if (read.rulers != nullptr && ioRulers != nullptr)
         ioRulers->Compact();
     DisposeContainer(read.rulers);
+    // Only what was read is cleaned: the runs after it are the text's own, and a picture there stays a picture.
     if (result == noErr && inClient != nullptr && ioRuns != nullptr && ioChars != nullptr)
-        CleanRuns(ioRuns, ioChars, inOffset, ioChars->CountElements(), inClient);
+        CleanRuns(ioRuns, ioChars, inOffset, read.textPosition >= 0 ? charsCount : inLength, inClient);
     return result;
 }
 
