@@ -139,7 +139,7 @@ public:
     void RestoreLayoutAttributes(CRulerObject* inRuler, RunaTextLayout inLayout);
     /// Takes off a layout the controls that a ruler may set.
     static void ClearRulerControls(RunaTextLayout inLayout);
-    void RestoreLayoutStyles(RunaTextLayout inLayout, SInt32 inOffset, SInt32 inLength);
+    OSStatus RestoreLayoutStyles(RunaTextLayout inLayout, SInt32 inOffset, SInt32 inLength);
     void FillUnhighlightBackGroundColor(RunaRGBAlphaColor* outColor);
     OSStatus UpdateRunaUnlightFunction(const RunaUnhighlightData& inData);
     Boolean GetLayoutLineDirection(SInt32 inOffset);

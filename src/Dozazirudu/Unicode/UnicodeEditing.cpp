@@ -893,8 +893,15 @@ RunaTextLayout CUnicodeDozazirudu::GetTextLayout(TCharOffset inOffset, Boolean i
         }
         restyle = true;
     }
-    if (restyle && !(takenOver && fMonostyledText))
-        RestoreLayoutStyles(layout, start, length);
+    if (restyle && !(takenOver && fMonostyledText)) {
+        // A layout left with only some of its styles would break its lines for the wrong ones: it keeps the
+        // restyling mark, so that the next call styles it again.
+        if (const OSStatus status = RestoreLayoutStyles(layout, start, length); status != noErr) {
+            object->ResyncSet(true);
+            PX_REPORT("status == noErr", "getTextLayout_restoreLayoutStyles", status);
+            return nullptr;
+        }
+    }
     // Clearing the restyling mark must not lose the breaks that a restyle for drawing alone did not set.
     const bool breaksWanted = fFormatter->HasWordWrap() && (restyle || object->BreaksOwed());
     if (breaksWanted && inWantBreaks)
@@ -966,21 +973,25 @@ void CUnicodeDozazirudu::SetSoftBreaksFromLines(RunaTextLayout inLayout, SInt32 
     }
 }
 
-void CUnicodeDozazirudu::RestoreLayoutStyles(RunaTextLayout inLayout, SInt32 inOffset, SInt32 inLength)
+OSStatus CUnicodeDozazirudu::RestoreLayoutStyles(RunaTextLayout inLayout, SInt32 inOffset, SInt32 inLength)
 {
-    PX_REQUIRE(inLayout != NULL, "restoreLayoutStyles_noLayout");
+    PX_REQUIRE(inLayout != NULL, "restoreLayoutStyles_noLayout", OSStatus { paramErr });
     const SInt32 end = inOffset + inLength;
     for (SInt32 position = inOffset; position < end;) {
         CRunObject* run = nullptr;
         SInt32 runLength = 0;
         if (fRunsRanges->GetNextRun(position, &run, &runLength) < 0 || runLength <= 0)
-            return;
+            return noErr;
         const SInt32 length = std::min(runLength, end - position);
-        if (RunaStyle style = LayoutStyleOf(run); style != nullptr)
-            PX_VERIFY(RunaSetRunStyleWrapper(inLayout, style, static_cast<UniCharArrayOffset>(position - inOffset),
-                static_cast<UniCharCount>(length)));
+        if (RunaStyle style = LayoutStyleOf(run); style != nullptr) {
+            const OSStatus status = RunaSetRunStyleWrapper(inLayout, style,
+                static_cast<UniCharArrayOffset>(position - inOffset), static_cast<UniCharCount>(length));
+            if (status != noErr)
+                return status;
+        }
         position += length;
     }
+    return noErr;
 }
 
 void CUnicodeDozazirudu::FillUnhighlightBackGroundColor(RunaRGBAlphaColor* outColor)
