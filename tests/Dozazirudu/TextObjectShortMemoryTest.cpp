@@ -477,3 +477,139 @@ TEST_F(WindowObjectFixture, AKeyThatMemoryRunsShortForTakesNoTextAwayWithTheTypi
         EXPECT_EQ(Readable(fObject), original) << "after " << inRun.Allowed();
     });
 }
+
+namespace {
+
+/// Where a line starts and ends, and how wide and high it is.
+struct LineShape {
+    RUVOffset start = 0;
+    RUVOffset end = 0;
+    Fixed width = 0;
+    Fixed height = 0;
+    bool operator==(const LineShape&) const = default;
+};
+
+std::vector<LineShape> LinesOf(RUVObject inObject)
+{
+    ItemCount count = 0;
+    EXPECT_EQ(RUVGetLineCount(inObject, &count), noErr);
+    std::vector<LineShape> lines(count);
+    for (ItemCount index = 0; index < count; ++index) {
+        LineShape& line = lines[index];
+        RUVFindElementByIndex(inObject, 0, kRUVEndOffset, kRUVLineElement, index, &line.start, &line.end);
+        RUVGetLineMetrics(inObject, index, &line.width, &line.height);
+    }
+    return lines;
+}
+
+/// The object's characters one at a time, a picture standing as the object replacement character: the text as a
+/// whole cannot be read while a picture is in it.
+std::u16string CharactersOf(RUVObject inObject)
+{
+    constexpr char16_t kPicture = u'\uFFFC';
+    std::u16string text;
+    const RUVOffset length = RUVDataSize(inObject) / sizeof(char16_t);
+    for (RUVOffset offset = 0; offset < length; ++offset) {
+        Handle data = nullptr;
+        RUVGetData(inObject, offset, offset + 1, &data);
+        const bool character = data != nullptr && GetHandleSize(data) == sizeof(char16_t);
+        text.push_back(character ? *reinterpret_cast<const char16_t*>(*data) : kPicture);
+        DisposeHandle(data);
+    }
+    return text;
+}
+
+/// Wrapped text in two directions, with a larger size over part of it and a picture in it.
+struct StyledPictureFixture : TextObjectFixtureBase {
+    static constexpr SInt16 kNarrow = 150;
+    static constexpr int kLength = 300;
+    static constexpr RUVOffset kPictureAt = 50;
+
+    void SetUp() override
+    {
+        MakeObject(PxRect { { 0, 0 }, { kNarrow, kHeight } });
+        for (int index = 0; index < kLength; ++index)
+            fBase.push_back(Character(index));
+    }
+    void TearDown() override
+    {
+        if (fOther != nullptr)
+            RUVDeleteObject(fOther);
+        TextObjectFixtureBase::TearDown();
+    }
+    static char16_t Character(int inIndex)
+    {
+        constexpr int kParagraph = 37, kWord = 11, kHebrewRun = 50, kHebrewLength = 20, kLetters = 26;
+        if (inIndex % kParagraph == kParagraph - 1)
+            return u'\r';
+        if (inIndex % kWord == kWord - 1)
+            return u' ';
+        if (inIndex % kHebrewRun < kHebrewLength)
+            return static_cast<char16_t>(u'\u05D0' + inIndex % kHebrewLength);
+        return static_cast<char16_t>(u'a' + inIndex % kLetters);
+    }
+    void Fill(RUVObject inObject)
+    {
+        constexpr Fixed kLarge = 24 << 16;
+        ASSERT_EQ(RUVSetData(inObject, 'utxt', fBase.data(), fBase.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+        RUVTypeAttributes size { kRUVSizeAttribute, sizeof(Fixed), {} };
+        size.data.dataValue = kLarge;
+        ASSERT_EQ(RUVSetTypeAttributes(inObject, 1, &size, 10, 30), noErr);
+        ASSERT_EQ(RUVSetData(inObject, 'PNGf', kRedPNG, sizeof kRedPNG, kPictureAt, kPictureAt), noErr);
+    }
+    /// A fresh object filled as the fixture's, with the edit made when one is given.
+    template<typename Edit>
+    RUVObject Fresh(Edit&& inEdit)
+    {
+        if (fOther != nullptr)
+            RUVDeleteObject(fOther);
+        const PxRect frame { { 0, 0 }, { kNarrow, kHeight } };
+        EXPECT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask | kRUVAlwaysWrapAtViewEdgeMask, &fOther), noErr);
+        Fill(fOther);
+        inEdit(fOther);
+        return fOther;
+    }
+
+    std::u16string fBase;
+    RUVObject fOther = nullptr;
+};
+
+}
+
+// However an edit runs short of memory, it either answers noErr and is whole, or answers that memory ran out and
+// leaves the text, its picture and its lines exactly as they were.
+TEST_F(StyledPictureFixture, AnEditThatMemoryRunsShortForIsWholeOrLeavesTheTextAndItsLinesAsTheyWere)
+{
+    struct Case {
+        const char* name;
+        OSStatus (*edit)(RUVObject);
+    };
+    const Case cases[] = {
+        { "a deletion", [](RUVObject inObject) { return RUVSetData(inObject, 'utxt', nullptr, 0, 15, 45); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RUVObject before = Fresh([](RUVObject) {});
+        const std::u16string beforeText = CharactersOf(before);
+        const std::vector<LineShape> beforeLines = LinesOf(before);
+        RUVObject after = Fresh([&](RUVObject inObject) { ASSERT_EQ(c.edit(inObject), noErr); });
+        const std::u16string afterText = CharactersOf(after);
+        const std::vector<LineShape> afterLines = LinesOf(after);
+        SweepFailingAllocations(
+            c.name, kMostAllocations,
+            [&](FailingRun& inRun) {
+                MakeObject(PxRect { { 0, 0 }, { kNarrow, kHeight } });
+                Fill(fObject);
+                const OSStatus status = inRun.During([&] { return c.edit(fObject); });
+                if (status == noErr) {
+                    EXPECT_EQ(CharactersOf(fObject), afterText) << "after " << inRun.Allowed();
+                    EXPECT_EQ(LinesOf(fObject), afterLines) << "after " << inRun.Allowed();
+                } else {
+                    EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed();
+                    EXPECT_EQ(CharactersOf(fObject), beforeText) << "after " << inRun.Allowed();
+                    EXPECT_EQ(LinesOf(fObject), beforeLines) << "after " << inRun.Allowed();
+                }
+            },
+            FailingAllocations::Failures::kOne);
+    }
+}
