@@ -39,6 +39,7 @@ PX_SHAPING_CALL(hb_blob_get_length);
 PX_SHAPING_CALL(hb_blob_reference);
 PX_SHAPING_CALL(hb_buffer_add_utf16);
 PX_SHAPING_CALL(hb_buffer_add_utf8);
+PX_SHAPING_CALL(hb_buffer_allocation_successful);
 PX_SHAPING_CALL(hb_buffer_create);
 PX_SHAPING_CALL(hb_buffer_destroy);
 PX_SHAPING_CALL(hb_buffer_get_glyph_infos);

@@ -14,6 +14,7 @@
 #include <hb.h>
 
 #include <atomic>
+#include <new>
 #include <optional>
 #include <tuple>
 
@@ -157,6 +158,10 @@ void ShapeWhole(std::u16string_view inText, const ShapeItem& inItem, bool inIsRi
     Shaping::hb_buffer_set_direction(buffer, inIsRightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     Shaping::hb_buffer_set_script(buffer, isPlain ? HB_SCRIPT_LATIN : hb_script_t(inItem.script));
     Shaping::hb_shape(inItem.font->Shaper(), buffer, features.data(), features.size());
+    // The library answers a buffer that it had no memory for, or that could not grow, with fewer glyphs or none:
+    // text measured by them would fit where it does not.
+    if (!Shaping::hb_buffer_allocation_successful(buffer))
+        throw std::bad_alloc();
     sUnitsShaped += inItem.end - inItem.start;
 
     unsigned count = 0;

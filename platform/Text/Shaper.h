@@ -61,7 +61,7 @@ struct ShapeFeature {
 };
 
 /// Appends an item's glyphs from left to right, with the clusters as indices into the text. The text must be set as
-/// Displayed gives it.
+/// Displayed gives it. Throws std::bad_alloc when memory is too short to shape it all.
 void ShapeInto(std::u16string_view inText, const ShapeItem& inItem, bool inIsRightToLeft,
     std::span<const ShapeFeature> inFeatures, ShapedText& ioGlyphs);
 
