@@ -4,6 +4,7 @@
 #include "TextServicesMgr/Fixtures.h"
 
 #include "Events/EventParameters.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/Ref.h"
 #include "Support/ReportLog.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
@@ -204,6 +205,33 @@ TEST(OrvelConversion, TextGoesOverInEitherEncodingAndOnlyKindsWithAnInterApplica
             EXPECT_EQ(type, c.textType);
         }
     }
+}
+
+TEST(OrvelConversion, AConversionThatMemoryRunsShortForAnswersAFailureInEitherDirection)
+{
+    FailingAllocations::LoadTheUnwinder();
+    Ref<EventRef> event = Request(kEventTextInputUnicodeForKeyEvent);
+    const ScriptLanguageRecord script { smRoman, 0 };
+    SetEventParameter(event, kEventParamTextInputSendSLRec, typeIntlWritingCode, sizeof(script), &script);
+    SetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, 4, u"hi");
+    EventRef key = nullptr;
+    ASSERT_EQ(CreateKeyboardEvent(kEventRawKeyDown, 0, 'h', 0, 0, &key), noErr);
+    const Ref<EventRef> keyEvent = Adopted(key);
+    SetEventParameter(event, kEventParamTextInputSendKeyboardEvent, typeEventRef, sizeof(key), &key);
+    const EventRecord record {};
+    SetEventParameter(event, kEventParamTextInputSendKeyboardEventRecord, typeEventRecord, sizeof(record), &record);
+    constexpr std::size_t kMostAllocations = 400;
+    SweepFailingAllocations("a conversion", kMostAllocations, [&](FailingRun& inRun) {
+        ScopedDesc request;
+        const OSStatus there = inRun.During([&] { return ConvertTextInputEventToOv(event, &request, nullptr, true); });
+        if (there != noErr)
+            return false;
+        EventRef back = nullptr;
+        const OSStatus again = inRun.During([&] { return ConvertOvToTextInputEvent(&request, nullptr, &back, false); });
+        if (back != nullptr)
+            ReleaseEvent(back);
+        return again == noErr && !inRun.Refused();
+    });
 }
 
 TEST(OrvelConversion, OnlyTheReplySideOfAnAnswerIsCopiedBack)

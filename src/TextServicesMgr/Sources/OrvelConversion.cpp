@@ -12,6 +12,11 @@
 #include <Plexa/Private/TextInputEventsPrivate.h>
 #include <Plexa/TypeCodes.h>
 
+#include <algorithm>
+#include <new>
+#include <optional>
+#include <vector>
+
 namespace {
 
 constexpr DescType typeLegacyPoint = 'Skpt';
@@ -154,6 +159,16 @@ std::span<const DescType> GetSpecialDataTypeArray(OvEventID inID, OvKeyword inKe
     return {};
 }
 
+/// Room for a parameter's bytes; none when memory runs short, which ends the conversion with memFullErr.
+std::optional<std::vector<UInt8>> RoomFor(size_t inSize)
+{
+    try {
+        return std::vector<UInt8>(inSize);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
 const Row* RowOfKind(UInt32 inKind)
 {
     const auto found = std::ranges::find(gOrvelEventToTextInputConversion, inKind, &Row::eventKind);
@@ -205,16 +220,18 @@ OSStatus CopyToOrvel(EventRef inEvent, const Row& inRow, const Element& inElemen
             +eventParameterNotFoundErr);
     }
     // An empty value, as the text of an update that takes the inline input away, goes over as an empty parameter.
-    std::vector<UInt8> data(size);
+    std::optional<std::vector<UInt8>> data = RoomFor(size);
+    if (!data)
+        return memFullErr;
     if (size > 0
-        && PX_VERIFY(GetEventParameter(inEvent, inElement.name, actual, nullptr, size, nullptr, data.data()),
+        && PX_VERIFY(GetEventParameter(inEvent, inElement.name, actual, nullptr, size, nullptr, data->data()),
                "ConvertTextInputEventToOv_CantRead")
             != noErr)
         return noErr;
     if (!PX_CHECK_AS(actual != inElement.type || inElement.size == kAnySize || size == inElement.size,
             "size == expected", "ConvertTextInputEventToOv_WrongSize"))
         return noErr;
-    return OvPutParamPtr(ioTarget, inElement.keyword, actual, data.data(), static_cast<Size>(size));
+    return OvPutParamPtr(ioTarget, inElement.keyword, actual, data->data(), static_cast<Size>(size));
 }
 
 OSStatus CopyToTextInput(const OrvelEvent* inSource, const Row& inRow, const Element& inElement, EventRef ioEvent)
@@ -234,10 +251,12 @@ OSStatus CopyToTextInput(const OrvelEvent* inSource, const Row& inRow, const Ele
         PX_REQUIRE(std::ranges::count(allowed, desc.descriptorType) > 0, "ConvertOvToTextInputEvent_WrongTextType",
             OSStatus { errOvDescNotFound });
     }
-    std::vector<UInt8> data(static_cast<size_t>(OvGetDescDataSize(&desc)));
-    if (!data.empty())
-        PX_PROPAGATE(OvGetDescData(&desc, data.data(), static_cast<Size>(data.size())));
-    return WriteBytes(ioEvent, inElement.name, desc.descriptorType, data);
+    std::optional<std::vector<UInt8>> data = RoomFor(static_cast<size_t>(std::max<Size>(OvGetDescDataSize(&desc), 0)));
+    if (!data)
+        return memFullErr;
+    if (!data->empty())
+        PX_PROPAGATE(OvGetDescData(&desc, data->data(), static_cast<Size>(data->size())));
+    return WriteBytes(ioEvent, inElement.name, desc.descriptorType, *data);
 }
 
 }
