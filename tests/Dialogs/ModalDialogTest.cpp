@@ -491,3 +491,32 @@ TEST_F(ModalDialogTest, AClickOnACheckBoxOrRadioButtonItemIsItsHitAndLeavesItsVa
         Forget(dialog);
     }
 }
+
+TEST_F(ModalDialogTest, AClickOnAnotherFieldWhileADeadKeyIsShownDropsTheAccentAndTheNextKeyGoesThere)
+{
+    constexpr UInt16 kKeyE = 14;
+    constexpr PxRefCon kInlineInputRefCon = 'tmTE';
+    const Handle items = ItemListWriter()
+                             .Add(kButtonItemKind, kOK, "OK")
+                             .Add(kEditTextItemKind, kField, "one")
+                             .Add(kEditTextItemKind, kSecondField, "two")
+                             .MakeHandle();
+    const DialogRef dialog = NewDialog(
+        nullptr, &kBounds, CountedString("Dialog"), true, kModalProcID, kInFront, false, kInlineInputRefCon, items);
+    ASSERT_NE(dialog, nullptr);
+    fDialogs.push_back(dialog);
+    ASSERT_TRUE(IsTSMTEDialog(dialog));
+    SelectDialogItemText(dialog, 2, 0, 0);
+    // The accent that the dead key shows in the first field is pending input: the click on the second field ends it
+    // first, and then moves the focus there.
+    fDesk.Key(kKeyE, kDwSFlagOption).Click(InItem(dialog, 3)).Type("z").Click(InItem(dialog, 1));
+    DialogItemIndex hit = 0;
+    fDesk.Run([&] {
+        do
+            ModalDialog(nullptr, &hit);
+        while (hit != 1);
+    });
+    EXPECT_EQ(ItemText(dialog, 2), "one");
+    EXPECT_EQ(GetDialogKeyboardFocusItem(dialog), 3);
+    EXPECT_NE(ItemText(dialog, 3).find('z'), std::string::npos) << ItemText(dialog, 3);
+}
