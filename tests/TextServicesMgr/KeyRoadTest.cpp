@@ -471,3 +471,27 @@ TEST_F(KeyRoadTest, AKeyScriptRecordedWithALayoutThatIsNotHereStillTypes)
     fDesk.Type("ab").Run();
     EXPECT_EQ(fTexts, (std::vector<std::u16string> { u"a", u"b" }));
 }
+
+TEST(RawKeyEventTest, ADefaultContextThatCannotBeMadeIsReportedAsSuchAndLeavesTheKeyToTheApplication)
+{
+    // The default document is the process's own, made for the first key that finds no document active.
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(gActiveDocID, nullptr);
+    ASSERT_EQ(gDefaultDocID, nullptr);
+    EventRef key = nullptr;
+    ASSERT_EQ(CreateKeyboardEvent(kEventRawKeyDown, 0, 'e', kKeyE, 0, &key), noErr);
+    FailingAllocations::LoadTheUnwinder();
+    OSStatus status = noErr;
+    bool reported = false;
+    {
+        FailingAllocations failing;
+        failing.Watch("TSMProcessRawKeyEvent_DefaultDocBail");
+        status = TSMProcessRawKeyEvent(key);
+        reported = failing.WatchedWasReported();
+    }
+    EXPECT_EQ(status, eventNotHandledErr);
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(gDefaultDocID, nullptr);
+    ReleaseEvent(key);
+}

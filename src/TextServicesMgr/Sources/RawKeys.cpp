@@ -323,7 +323,7 @@ PX_CATCH(memFullErr)
 OSStatus TSMProcessRawKeyEvent(EventRef inEvent)
 try {
     PX_REQUIRE(GetEventClass(inEvent) == kEventClassKeyboard, "TSMProcessRawKeyEvent_NotAKey", +eventNotHandledErr);
-    if (EnsureActiveDocument("TSMProcessRawKeyEvent_NoActiveDoc") != noErr)
+    if (EnsureActiveDocument("TSMProcessRawKeyEvent_DefaultDocBail", "TSMProcessRawKeyEvent_NoActiveDoc") != noErr)
         return eventNotHandledErr;
     switch (GetEventKind(inEvent)) {
     case kEventRawKeyDown:
@@ -352,7 +352,7 @@ try {
                               && (kind == kEventMouseDown || kind == kEventMouseUp || kind == kEventMouseDragged))
         || (eventClass == kEventClassWindow && kind == kEventWindowCursorChange);
     PX_REQUIRE(accepted, "TSMProcessMouseEvent_NotAMouseEvent", +eventNotHandledErr);
-    if (EnsureActiveDocument("TSMProcessMouseEvent_NoActiveDoc") != noErr)
+    if (EnsureActiveDocument("TSMProcessMouseEvent_DefaultDocBail", "TSMProcessMouseEvent_NoActiveDoc") != noErr)
         return eventNotHandledErr;
     if (OfferToInputMethods(inEvent))
         return noErr;
@@ -412,7 +412,7 @@ bool OfferToHandwritingInputMethods(EventRef inEvent)
 
 OSStatus TSMProcessTabletEvent(EventRef inEvent)
 try {
-    if (EnsureActiveDocument("TSMProcessTabletEvent_NoActiveDoc") != noErr)
+    if (EnsureActiveDocument("TSMProcessTabletEvent_DefaultDocBail", "TSMProcessTabletEvent_NoActiveDoc") != noErr)
         return eventNotHandledErr;
     UInt32 offered = 0;
     if (GetEventParameter(inEvent, kEventParamTabletOffered, typeUInt32, nullptr, sizeof(offered), nullptr, &offered)
@@ -425,7 +425,7 @@ PX_CATCH(memFullErr)
 
 OSStatus TSMProcessScrivaEvent(EventRef inEvent)
 try {
-    if (EnsureActiveDocument("TSMProcessScrivaEvent_NoActiveDoc") != noErr)
+    if (EnsureActiveDocument("TSMProcessScrivaEvent_DefaultDocBail", "TSMProcessScrivaEvent_NoActiveDoc") != noErr)
         return eventNotHandledErr;
     return OfferToHandwritingInputMethods(inEvent) ? OSStatus { noErr } : OSStatus { eventNotHandledErr };
 }

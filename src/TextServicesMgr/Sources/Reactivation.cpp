@@ -231,7 +231,7 @@ try {
         ClearDeadKeyInlineSession(inDocument != nullptr ? inDocument : gActiveDocID);
     OSErr result = noErr;
     if (inDocument == nullptr) {
-        PX_PROPAGATE(EnsureActiveDocument("UseInputWindow_NoActiveDoc"));
+        PX_PROPAGATE(EnsureActiveDocument("UseInputWindow_DefaultDocBail", "UseInputWindow_NoActiveDoc"));
         const bool activeUsed = utDocNeedsInputWindow(gActiveDocID);
         Boolean appUsesWindow = false;
         PX_PROPAGATE(utGetAppsUseInputWindowFlag(&appUsesWindow));

@@ -102,13 +102,13 @@ try {
     return CleanUpDefaultContext(memFullErr);
 }
 
-OSErr EnsureActiveDocument(const char* inLabel)
+OSErr EnsureActiveDocument(const char* inDefaultDocLabel, const char* inNoActiveDocLabel)
 {
     if (gActiveDocID != nullptr)
         return noErr;
     if (gDefaultDocID == nullptr) {
         if (const OSErr err = InitializeDefaultContext(); err != noErr) {
-            PX_REPORT("err == noErr", inLabel, err);
+            PX_REPORT("err == noErr", inDefaultDocLabel, err);
             return err;
         }
     }
@@ -116,6 +116,6 @@ OSErr EnsureActiveDocument(const char* inLabel)
     if (err == noErr && gActiveDocID == nullptr)
         err = tsmDocNotActiveErr;
     if (err != noErr)
-        PX_REPORT("gActiveDocID != nullptr", inLabel, err);
+        PX_REPORT("gActiveDocID != nullptr", inNoActiveDocLabel, err);
     return err;
 }

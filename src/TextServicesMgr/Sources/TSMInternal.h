@@ -538,8 +538,9 @@ OSStatus SendUnicodeTextAsUnicodeForKeyEvent(EventRef inEvent, TSMDocumentID inD
 // Start-up and the default context.
 
 OSErr InitializeDefaultContext();
-/// Makes sure that there is an active document, making and activating the default one; answers why there is none.
-OSErr EnsureActiveDocument(const char* inLabel);
+/// Makes sure that there is an active document, making and activating the default one; answers why there is none,
+/// reported with the first label when the default context cannot be made and with the second otherwise.
+OSErr EnsureActiveDocument(const char* inDefaultDocLabel, const char* inNoActiveDocLabel);
 
 // Reactivation on application activation.
 
