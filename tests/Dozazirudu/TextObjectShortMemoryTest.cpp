@@ -613,3 +613,25 @@ TEST_F(StyledPictureFixture, AnEditThatMemoryRunsShortForIsWholeOrLeavesTheTextA
             FailingAllocations::Failures::kOne);
     }
 }
+
+TEST_F(WindowObjectFixture, AKeyOverASelectionThatMemoryRunsShortForLeavesNothingToPutBack)
+{
+    RUVFocus(fObject, true);
+    const std::u16string original = u"ab\u05D0\u05D1cd";
+    SweepFailingAllocations("a key over a selection", kMostAllocations, [&](FailingRun& inRun) {
+        ASSERT_EQ(Set(original), noErr);
+        ASSERT_EQ(RUVClearUndo(fObject), noErr);
+        ASSERT_EQ(RUVSetSelection(fObject, 2, 4), noErr);
+        inRun.During([&] {
+            EventRecord key {};
+            key.what = keyDown;
+            key.message = 'x';
+            UniChar unit = 'x';
+            return RUVPsuedoUnicodeKeyDown(fObject, &key, &unit, sizeof(unit));
+        });
+        // With memory back, undoing gives the text as it was before the key, and no letter twice.
+        for (int step = 0; step < 4 && RUVCanUndo(fObject, nullptr); ++step)
+            RUVUndo(fObject);
+        EXPECT_EQ(Readable(fObject), original) << "after " << inRun.Allowed();
+    });
+}

@@ -70,41 +70,52 @@ void SetSelectionShown(CDozazirudu* inEngine, SInt8 inState)
 
 }
 
+TextPutBack::TextPutBack(CDozazirudu* inEngine, const TCharOffsetRange& inRange)
+    : fEngine(inEngine)
+    , fStart(inRange.Start())
+    , fLength(static_cast<size_t>(inRange.Len()))
+    , fOld(new (std::nothrow) UniChar[fLength])
+    , fCountBefore(inEngine->CountCharsBytes())
+{
+    if (fOld != nullptr && fLength > 0)
+        std::copy_n(inEngine->GetCharPtr(fStart), fLength, fOld.get());
+    inEngine->GetSelectionRange(&fSelection);
+}
+
+OSStatus TextPutBack::Settle(
+    OSStatus inStatus, Boolean inInvisible, Boolean inNotEdit, std::optional<CDozaziruduIOSuite*> inSaved) const
+{
+    // Only a failure asks whether the text changed: after a replace that went in, comparing would cost a read of
+    // the whole range.
+    if (inStatus == noErr || fOld == nullptr)
+        return inStatus;
+    const std::span<const UniChar> old(fOld.get(), fLength);
+    const bool changed = fEngine->CountCharsBytes() != fCountBefore
+        || (!old.empty() && !std::equal(old.begin(), old.end(), fEngine->GetCharPtr(fStart)));
+    if (!changed)
+        return inStatus;
+    // What stands in place of the old characters goes back from the saved contents; memory too short for them may
+    // still do for the characters alone.
+    const auto changedRange = [&] {
+        const SInt32 end = fStart + static_cast<SInt32>(old.size()) + fEngine->CountCharsBytes() - fCountBefore;
+        return TCharOffsetRange(fStart, end, false, true);
+    };
+    if (!inSaved || ReplaceRangeWithSuite(fEngine, changedRange(), *inSaved, true) != noErr) {
+        const TReplaceParams oldText(TTextDescriptor(old.data(), static_cast<SInt32>(old.size())));
+        fEngine->ReplaceRange(fStart, changedRange().End(), oldText, inInvisible, inNotEdit);
+    }
+    fEngine->SetSelectionRange(fSelection, true, true, true);
+    return inStatus;
+}
+
 OSStatus ReplaceRangeOrPutBack(CDozazirudu* inEngine, const TCharOffsetRange& inRange, const TReplaceParams& inParams,
     Boolean inInvisible, Boolean inNotEdit, std::optional<CDozaziruduIOSuite*> inSaved)
 {
     // The old characters tell a replace that failed after it changed the text from one that changed nothing.
-    const SInt32 start = inRange.Start();
-    const auto oldLength = static_cast<size_t>(inRange.Len());
-    const std::unique_ptr<UniChar[]> oldChars(new (std::nothrow) UniChar[oldLength]);
-    PX_REQUIRE(oldChars != nullptr, "replaceRange_noMemory", OSStatus { memFullErr });
-    const std::span<const UniChar> old(oldChars.get(), oldLength);
-    if (!old.empty())
-        std::copy_n(inEngine->GetCharPtr(start), old.size(), oldChars.get());
-    const SInt32 countBefore = inEngine->CountCharsBytes();
-    TCharOffsetRange selection {};
-    inEngine->GetSelectionRange(&selection);
-    const OSStatus status = inEngine->ReplaceRange(start, inRange.End(), inParams, inInvisible, inNotEdit);
-    // Only a failure asks whether the text changed: after a replace that went in, comparing would cost a read of
-    // the whole range.
-    if (status == noErr)
-        return status;
-    const bool changed = inEngine->CountCharsBytes() != countBefore
-        || (!old.empty() && !std::equal(old.begin(), old.end(), inEngine->GetCharPtr(start)));
-    if (!changed)
-        return status;
-    // A failed call leaves the text as it was. What stands in place of the old characters goes back from the saved
-    // contents; memory too short for them may still do for the characters alone.
-    const auto changedRange = [&] {
-        const SInt32 end = start + static_cast<SInt32>(old.size()) + inEngine->CountCharsBytes() - countBefore;
-        return TCharOffsetRange(start, end, false, true);
-    };
-    if (!inSaved || ReplaceRangeWithSuite(inEngine, changedRange(), *inSaved, true) != noErr) {
-        const TReplaceParams oldText(TTextDescriptor(old.data(), static_cast<SInt32>(old.size())));
-        inEngine->ReplaceRange(start, changedRange().End(), oldText, inInvisible, inNotEdit);
-    }
-    inEngine->SetSelectionRange(selection, true, true, true);
-    return status;
+    const TextPutBack putBack(inEngine, inRange);
+    PX_REQUIRE(putBack.IsReady(), "replaceRange_noMemory", OSStatus { memFullErr });
+    return putBack.Settle(inEngine->ReplaceRange(inRange.Start(), inRange.End(), inParams, inInvisible, inNotEdit),
+        inInvisible, inNotEdit, inSaved);
 }
 
 SInt8 RulerJustificationAt(CDozazirudu* inEngine, SInt32 inOffset)

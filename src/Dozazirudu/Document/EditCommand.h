@@ -6,6 +6,7 @@
 #include "Dozazirudu/Attributes/AttrObject.h"
 #include "Dozazirudu/Document/Command.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -35,10 +36,33 @@ enum : UInt8 {
 /// The 'just' byte of the ruler in force at the offset, or the default when there is none.
 SInt8 RulerJustificationAt(CDozazirudu* inEngine, SInt32 inOffset);
 
-/// Replaces the range as the engine's ReplaceRange does. A replace that fails after it changed the text puts the
-/// old text back, with the selection: from the saved contents when there are some (a null suite for an empty
-/// range), else, or when memory is too short for them, as the old characters alone. memFullErr when the old
-/// characters cannot be kept, before anything changes.
+/// The old text of a range that is about to be replaced, with the selection, kept so that a replace that fails after
+/// it changed the text can be undone.
+class TextPutBack {
+public:
+    TextPutBack(CDozazirudu* inEngine, const TCharOffsetRange& inRange);
+    TextPutBack(const TextPutBack&) = delete;
+    TextPutBack& operator=(const TextPutBack&) = delete;
+
+    /// False when memory was too short to keep the old characters.
+    bool IsReady() const { return fOld != nullptr; }
+    /// After a replace that answered inStatus: when it failed and changed the text, puts the old text back, with the
+    /// selection: from the saved contents when there are some (a null suite for an empty range), else, or when
+    /// memory is too short for them, as the old characters alone. Answers inStatus.
+    OSStatus Settle(OSStatus inStatus, Boolean inInvisible, Boolean inNotEdit,
+        std::optional<CDozaziruduIOSuite*> inSaved = std::nullopt) const;
+
+private:
+    CDozazirudu* fEngine;
+    SInt32 fStart;
+    size_t fLength;
+    std::unique_ptr<UniChar[]> fOld;
+    SInt32 fCountBefore;
+    TCharOffsetRange fSelection {};
+};
+
+/// Replaces the range as the engine's ReplaceRange does; a replace that fails after it changed the text puts the old
+/// text back (`TextPutBack`). memFullErr when the old characters cannot be kept, before anything changes.
 OSStatus ReplaceRangeOrPutBack(CDozazirudu* inEngine, const TCharOffsetRange& inRange, const TReplaceParams& inParams,
     Boolean inInvisible, Boolean inNotEdit, std::optional<CDozaziruduIOSuite*> inSaved);
 

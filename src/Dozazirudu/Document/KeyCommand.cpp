@@ -100,10 +100,11 @@ Boolean CDozaziruduKeyCommand::AddKey(const EventRecord& inEvent, TKeyDownParams
     TCharOffsetRange selection {};
     fDozazirudu->GetSelectionRange(&selection);
     // A key that memory was too short for leaves the run where it ended, and the selection where the key found it:
-    // the run's end never reaches text that the run did not type.
+    // the run's end never reaches text that the run did not type. A run whose first key it was holds nothing, and
+    // answers so, to be dropped: its undo would put back the text that it saved over the text that is still there.
     if (fDozazirudu->KeyDown(inEvent, ioKeyParams) == kKeyDownNothing) {
         fDozazirudu->SetSelectionRange(selection, true, true, true);
-        return false;
+        return fFirstKey;
     }
     fDozazirudu->GetSelectionRange(&selection);
     fNewSelEnd = selection.rangeEnd;

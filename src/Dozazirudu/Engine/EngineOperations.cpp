@@ -8,6 +8,7 @@
 
 #include "Dozazirudu/Attributes/SkTextRun.h"
 #include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Document/EditCommand.h"
 #include "Dozazirudu/Document/LineDirection.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/IO/IOSuite.h"
@@ -240,14 +241,20 @@ TKeyDownFlags CDozazirudu::KeyDown(const EventRecord& inEvent, TKeyDownParams* i
     const SInt32 start = ioParams->rangeToReplace.Start(), end = ioParams->rangeToReplace.End();
     auto* unicodeEngine = unicodeInput ? dynamic_cast<CUnicodeDozazirudu*>(this) : nullptr;
     // A key that did not go in, for lack of memory, has done nothing, and answers so: the typing around it then takes
-    // none of the text beside it as its own. Its parameters stay as they were, to be given again.
+    // none of the text beside it as its own. A replace that failed half way is undone to make it so. Its parameters
+    // stay as they were, to be given again.
+    const TextPutBack putBack(this, TCharOffsetRange(start, end, false, true));
+    if (!putBack.IsReady())
+        return kKeyDownNothing;
     if (unicodeEngine == nullptr)
-        return ReplaceRange(start, end, params, false, false) == noErr ? ioParams->flags
-                                                                       : TKeyDownFlags { kKeyDownNothing };
+        return putBack.Settle(ReplaceRange(start, end, params, false, false), false, false) == noErr
+            ? ioParams->flags
+            : TKeyDownFlags { kKeyDownNothing };
     const bool glyphRuns =
         ioParams->glyphInfoArrayPtr != nullptr && unicodeEngine->RunObjectsForGlyphInfo(*ioParams, &params);
     CObjectsRanges* runs = glyphRuns ? params.fNewRuns : nullptr;
-    const OSStatus status = unicodeEngine->UnicodeReplaceRange(start, end, params, false, false);
+    const OSStatus status =
+        putBack.Settle(unicodeEngine->UnicodeReplaceRange(start, end, params, false, false), false, false);
     // The run table took the glyph runs' references with their ranges; a replace that failed before it did
     // leaves them in the table, which lets go of them.
     if (runs != nullptr) {
