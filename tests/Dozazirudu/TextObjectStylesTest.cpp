@@ -378,6 +378,30 @@ TEST_F(StylesFixture, WhatTheSelectionSharesIsAnsweredWhenMemoryRunsShort)
     }
 }
 
+TEST_F(StylesFixture, ASizeThatOneRunOfTheSelectionDoesNotShareIsNeverAnsweredAsSharedWhenMemoryRunsShort)
+{
+    // The last run is set in another size: a run that cannot be compared for lack of memory must not be taken for
+    // one that shares the size of the runs before it.
+    ASSERT_EQ(Set(u"\u00e9t\u00e9 \u05d0\u05d1 sun"), noErr);
+    ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 18U << 16) }, 0, 4), noErr);
+    ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 18U << 16), Value(kRUVStyleAttribute, kFaceItalic) }, 4, 7), noErr);
+    ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 9U << 16) }, 7, 10), noErr);
+    ASSERT_EQ(RUVSetSelection(fObject, 0, 10), noErr);
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+        SweepFailingAllocations(
+            "a size the selection does not share", 2000,
+            [&](FailingRun& inRun) {
+                RUVTypeAttributes entry = Value(kRunaSizeTag, 0);
+                RUVContinuousFlags flags = 0;
+                const OSStatus status =
+                    inRun.During([&] { return RUVGetContinuousTypeAttributes(fObject, &flags, 1, &entry); });
+                EXPECT_EQ(status, noErr) << "after " << inRun.Allowed();
+                EXPECT_EQ(flags & kRUVSizeContinuousMask, 0U) << "after " << inRun.Allowed();
+            },
+            failures);
+    }
+}
+
 TEST_F(StylesFixture, RunsOfARangeAreCountedAndFoundByIndex)
 {
     ASSERT_EQ(Set(u"aaaabbbbcccc"), noErr);

@@ -400,7 +400,6 @@ OSStatus GetRunaiAttributes(RunaStyle inStyle, std::vector<RunaAttributeInfo>* o
 {
     ItemCount count = 0;
     PX_PROPAGATE(RunaGetAllAttributesWrapper(inStyle, nullptr, 0, &count));
-    // A list that cannot be made is a shortage of this run alone: the caller skips the run.
     PX_PROPAGATE(CallGuarded(
         __func__,
         [&] {
@@ -421,9 +420,10 @@ OSStatus MergeRunIntoStyle(RunaStyle ioStyle, RunaStyle inRunStyle, SInt16* ioIn
         "extractContinuousUnicodeStyleInfo_compareStyles");
     if (comparison == kRunaStyleEquals && CompareVariations(ioStyle, inRunStyle))
         return noErr;
+    // A run whose attributes cannot be listed cannot be compared: the computation ends, rather than take the run for
+    // one that shares what the runs before it share.
     std::vector<RunaAttributeInfo> attributes;
-    if (GetRunaiAttributes(inRunStyle, &attributes) != noErr)
-        return noErr;
+    PX_PROPAGATE(GetRunaiAttributes(inRunStyle, &attributes));
     for (const RunaAttributeInfo& info : attributes) {
         if (info.fValueSize > kLargestComparedValue) {
             PX_CHECK_AS(false, "attrPtr->fValueSize <= sizeof(newAttrData)");
