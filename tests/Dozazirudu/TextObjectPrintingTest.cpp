@@ -509,3 +509,27 @@ TEST_F(PrintingFixture, AJobThatMemoryRunsShortForEndsAndGivesEverythingBack)
         // The PDF library fails badly when its own allocations do: only the C++ ones fail here.
         FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
 }
+
+TEST_F(PrintingFixture, ABeginningOfPrintingThatMemoryRunsShortForLeavesTheObjectAsItWas)
+{
+    CDozazirudu* engine = fObject->fDozazirudu;
+    TLongPoint before {};
+    engine->GetTextBoundsSize(&before, false, 0);
+    ASSERT_NE(before.h, kPageWidth);
+    SweepFailingAllocations("a beginning of printing", 4000, [&](FailingRun& inRun) {
+        RUVPrintJob job {};
+        const OSStatus status =
+            inRun.During([&] { return RUVBeginPrinting(fObject, &job, kPageWidth, kPageHeight, 1, 1000); });
+        SCOPED_TRACE(testing::Message() << "with " << inRun.Allowed() << " allowed, " << status);
+        if (status == noErr) {
+            RUVEndPrinting(fObject, &job);
+            return;
+        }
+        // A job that did not begin has nothing for the application to end: nothing is left printing.
+        EXPECT_EQ(job.pagesInfo, nullptr);
+        EXPECT_FALSE(CDozazirudu::IsImaging());
+        TLongPoint after {};
+        engine->GetTextBoundsSize(&after, false, 0);
+        EXPECT_EQ(after.h, before.h);
+    });
+}

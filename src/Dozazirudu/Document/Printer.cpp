@@ -11,6 +11,7 @@
 #include "Dozazirudu/Selection/Selection.h"
 #include "Support/CallGuard.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/SketchaCursors.h>
 
@@ -171,6 +172,12 @@ OSErr BeginJob(CDozazirudu* inEngine, RUVPrintJob* ioJob, SInt16 inPageWidth, SI
     CDozazirudu::SetImaging(true);
     ioJob->pagesInfo = nullptr;
     ioJob->savedFormatWidth = 0;
+    // A job that cannot begin gives the object back as it found it, so that nothing is left for an end to undo.
+    ScopeExit unbegun([&] {
+        RestoreWidth(inEngine, ioJob);
+        ioJob->savedFormatWidth = 0;
+        CDozazirudu::SetImaging(false);
+    });
     if (const SInt32 width = TextWidth(inEngine); width != inPageWidth) {
         ioJob->savedFormatWidth = static_cast<SInt16>(width);
         SetTextWidth(inEngine, inPageWidth);
@@ -180,6 +187,7 @@ OSErr BeginJob(CDozazirudu* inEngine, RUVPrintJob* ioJob, SInt16 inPageWidth, SI
     if (ioJob->pagesInfo == nullptr)
         return memFullErr;
     EnterPrintGeometry(inEngine, ioJob);
+    unbegun.Dismiss();
     return noErr;
 }
 
