@@ -65,42 +65,39 @@ OSStatus ScrapStatus(OSStatus inPasteboardStatus)
     }
 }
 
-void NoticeOutsideChange(ScrapInfo& ioInfo)
+bool ChangedOutside(ScrapInfo& ioInfo)
 {
-    if (PasteboardSynchronize(ioInfo.pboard) == kPasteboardModified)
+    return PasteboardSynchronize(ioInfo.pboard) == kPasteboardModified;
+}
+
+/// Clears the pasteboard when asked, and gives the record one new reference when it needs one or was cleared.
+OSStatus Refresh(ScrapInfo& ioInfo, bool inNeedsReference, bool inMakeOwner)
+{
+    const OSStatus cleared = inMakeOwner ? ScrapStatus(PasteboardClear(ioInfo.pboard)) : OSStatus { noErr };
+    if (inNeedsReference || (inMakeOwner && cleared == noErr))
         Restamp(ioInfo);
+    return cleared;
 }
 
-OSStatus Clear(ScrapInfo& ioInfo)
-{
-    PX_PROPAGATE(ScrapStatus(PasteboardClear(ioInfo.pboard)));
-    Restamp(ioInfo);
-    return noErr;
-}
-
-OSStatus GetScrapInfoFromPasteboard(KyStringRef inName, ScrapInfo*& outInfo)
+OSStatus GetScrapInfoFromPasteboard(KyStringRef inName, bool inMakeOwner, ScrapInfo*& outInfo)
 {
     outInfo = FindScrap([&](const ScrapInfo& inInfo) { return KyEqual(inInfo.name, inName); });
-    if (outInfo != nullptr) {
-        NoticeOutsideChange(*outInfo);
-        return noErr;
-    }
+    if (outInfo != nullptr)
+        return Refresh(*outInfo, ChangedOutside(*outInfo), inMakeOwner);
 
     ScrapInfo info = { Adopted(KyStringCreateCopy(nullptr, inName)) };
     PX_TRY_AS(PasteboardCreate(inName, info.pboard.Out()), "err == 0 ", "GetScrapInfo_PasteboardCreationFailed");
     PasteboardSynchronize(info.pboard);
-    Restamp(info);
     outInfo = &Scraps().emplace_back(std::move(info));
-    return noErr;
+    return Refresh(*outInfo, true, inMakeOwner);
 }
 
-OSStatus GetScrapInfoFromRef(ScrapRef inScrap, ScrapInfo*& outInfo)
+OSStatus GetScrapInfoFromRef(ScrapRef inScrap, bool inMakeOwner, ScrapInfo*& outInfo)
 {
     outInfo = FindScrap([&](const ScrapInfo& inInfo) { return inInfo.scrap == inScrap; });
     if (outInfo == nullptr)
         return badScrapRefErr;
-    NoticeOutsideChange(*outInfo);
-    return noErr;
+    return Refresh(*outInfo, ChangedOutside(*outInfo), inMakeOwner);
 }
 
 KyStringRef PasteboardName(KyStringRef inScrapName)
@@ -138,7 +135,7 @@ template<typename Result>
 OSStatus ReadFlavor(ScrapRef inScrap, ScrapFlavorType inFlavorType, auto inReader, Result* outResult)
 {
     ScrapInfo* info = nullptr;
-    PX_PROPAGATE(GetScrapInfoFromRef(inScrap, info));
+    PX_PROPAGATE(GetScrapInfoFromRef(inScrap, false, info));
     Ref<KyStringRef> identifier;
     PX_PROPAGATE(CopyTypeIdentifier(inFlavorType, identifier));
     PasteboardItemID item = nullptr;
@@ -156,7 +153,7 @@ OSStatus CopyFlavorData(ScrapRef inScrap, ScrapFlavorType flavorType, Ref<KyData
 OSStatus ListFlavors(ScrapRef inScrap, const char* inLabel, std::vector<ScrapFlavorInfo>& outFlavors)
 {
     ScrapInfo* info = nullptr;
-    PX_TRY_AS(GetScrapInfoFromRef(inScrap, info), "err == 0 ", inLabel);
+    PX_TRY_AS(GetScrapInfoFromRef(inScrap, false, info), "err == 0 ", inLabel);
     PasteboardItemID item = nullptr;
     if (const OSStatus status = PasteboardGetItemIdentifier(info->pboard, 1, &item); status != noErr)
         return status == badPasteboardIndexErr ? noErr : ScrapStatus(status);
@@ -227,9 +224,7 @@ try {
     PX_REQUIRE(scrap != NULL, "GetScrapByName_NullScrapRef", paramErr);
 
     ScrapInfo* info = nullptr;
-    PX_PROPAGATE(GetScrapInfoFromPasteboard(PasteboardName(name), info));
-    if ((options & kScrapClearNamedScrap) != 0)
-        PX_PROPAGATE(Clear(*info));
+    PX_PROPAGATE(GetScrapInfoFromPasteboard(PasteboardName(name), (options & kScrapClearNamedScrap) != 0, info));
     *scrap = info->scrap;
     return noErr;
 }
@@ -257,8 +252,7 @@ OSStatus ClearScrap(ScrapRef* scrap)
 try {
     PX_REQUIRE(scrap != NULL, "ScrapClear_NullScrapRef", paramErr);
     ScrapInfo* info = nullptr;
-    PX_TRY_AS(GetScrapInfoFromRef(*scrap, info), "err == 0 ", "ClearScrap_CantClearScrapInfo");
-    PX_TRY_AS(Clear(*info), "err == 0 ", "ClearScrap_CantClearScrapInfo");
+    PX_TRY_AS(GetScrapInfoFromRef(*scrap, true, info), "err == 0 ", "ClearScrap_CantClearScrapInfo");
     *scrap = info->scrap;
     return noErr;
 }
@@ -334,7 +328,7 @@ try {
     PX_REQUIRE((kScrapFlavorMaskReserved & flavorFlags) == 0, "PutScrapFlavor_BadFlags", illegalScrapFlavorFlagsErr);
 
     ScrapInfo* info = nullptr;
-    PX_PROPAGATE(GetScrapInfoFromRef(inScrap, info));
+    PX_PROPAGATE(GetScrapInfoFromRef(inScrap, false, info));
     Ref<KyStringRef> identifier;
     PX_PROPAGATE(CopyTypeIdentifier(flavorType, identifier));
 
@@ -359,7 +353,7 @@ PX_CATCH(memFullErr)
 OSStatus SetScrapPromiseKeeper(ScrapRef inScrap, ScrapPromiseKeeperUPP inKeeper, const void* inUserData)
 try {
     ScrapInfo* info = nullptr;
-    PX_PROPAGATE(GetScrapInfoFromRef(inScrap, info));
+    PX_PROPAGATE(GetScrapInfoFromRef(inScrap, false, info));
     gScrapPromiseKeeper = inKeeper;
     gScrapUserData = const_cast<void*>(inUserData);
     PX_TRY_AS(ScrapStatus(PasteboardSetPromiseKeeper(info->pboard, PasteboardPromiseKeeper, info)), "err == 0 ",

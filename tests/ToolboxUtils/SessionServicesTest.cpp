@@ -126,6 +126,23 @@ TEST(ScrapTest, AnotherProcesssCopyIsPastedAndEndsTheReference)
     EXPECT_EQ(PutScrap(1, 'othr', "x"), noScrapErr);
 }
 
+TEST(ScrapTest, EachCallStampsOneNewReferenceAtMost)
+{
+    // The references count from the first that the process hands out.
+    if (RanInFreshProcess())
+        return;
+    // A scrap that is made and cleared in one call gets one reference, as does one cleared after another process
+    // changed it.
+    const ScrapRef first = ClearedScrap();
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(first), uintptr_t { 0x08000000 });
+    EXPECT_EXIT(_exit(ZeroScrap() != noErr || PutScrap(3, kScrapFlavorTypeText, "abc") != noErr),
+        testing::ExitedWithCode(0), "");
+    ScrapRef scrap = first;
+    ASSERT_EQ(ClearScrap(&scrap), noErr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(scrap), uintptr_t { 0x0C000000 });
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(ClearedScrap()), uintptr_t { 0x10000000 });
+}
+
 TEST(ScrapTest, PromisesAreKeptOnReadingAndOnQuitting)
 {
     sLog.clear();
