@@ -66,6 +66,27 @@ TEST_F(TextFiltersTest, TheSelectedTextOfALegacyDocumentReachesAUnicodeInputMeth
     ReleaseEvent(request);
 }
 
+TEST_F(TextFiltersTest, ADocumentsAnswerIsReadInTheLegacyEncodingThatTheRequestGivesAsALong)
+{
+    // The input method names the document's legacy encoding as a 32-bit number; 0xBE is a Cyrillic letter there,
+    // another letter in the script's own encoding.
+    constexpr SInt32 kCyrillicEncoding = 7;
+    const char legacy[] = "\xBE";
+    for (const UInt32 kind :
+        { UInt32 { kEventTextInputGetSelectedText }, UInt32 { kEventTextInputControlTextRegion } }) {
+        EventRef request = NewRequest(kind);
+        ASSERT_EQ(
+            SetEventParameter(request, 'tssm', typeLongInteger, sizeof(kCyrillicEncoding), &kCyrillicEncoding), noErr);
+        EXPECT_EQ(PreFilterTextInputEvent(request, fInstance), noErr);
+        SetEventParameter(request, kEventParamTextInputReplyText, typeChar, 1, legacy);
+        const TextRange range { 0, 1, 0 };
+        SetEventParameter(request, kEventParamTextInputReplyTextRegionRange, typeTextRange, sizeof(range), &range);
+        EXPECT_EQ(PostFilterTextInputEvent(request, fInstance), noErr) << kind;
+        EXPECT_EQ(UnicodeReply(request), u"\u041E") << kind;
+        ReleaseEvent(request);
+    }
+}
+
 TEST_F(TextFiltersTest, ATextRegionRequestIsCompletedAndItsFourthKindMakesAHole)
 {
     EventRef request = NewRequest(kEventTextInputControlTextRegion);
