@@ -6,6 +6,7 @@
 #include "Dozazirudu/Document/EditCommand.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Foundation/FailingAllocations.h"
+#include "SampleImage.h"
 #include "Support/Ref.h"
 #include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
@@ -208,6 +209,39 @@ TEST_F(UndoFixture, ASetDataRangeApartFromTheSelectionUndoesExactlyThatRange)
     EXPECT_EQ(Text(), u"0123456789");
     RUVRedo(fObject);
     EXPECT_EQ(Text(), u"01abc56789");
+}
+
+// The client asked for no pictures at the start, and put one in all the same: what an edit takes out of its own text
+// comes back on undo as it was, the picture too.
+TEST_F(UndoFixture, APictureThatAnEditTakesOutComesBackAsAPictureOnUndo)
+{
+    constexpr RUVOffset kPictureAt = 2;
+    ASSERT_EQ(Set(u"abcd"), noErr);
+    ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, kPictureAt, kPictureAt), noErr);
+    const auto holdsPicture = [&] {
+        Handle data = nullptr;
+        RUVGetData(fObject, kPictureAt, kPictureAt + 1, &data);
+        const bool picture = data != nullptr && GetHandleSize(data) > Size { sizeof(UniChar) };
+        DisposeHandle(data);
+        return picture && RUVDataSize(fObject) == 5 * sizeof(UniChar);
+    };
+    const struct {
+        const char* name;
+        std::u16string_view text;
+        RUVOffset start;
+        RUVOffset end;
+    } cases[] = { { "a deletion", u"", 1, 4 }, { "a replace", u"xy", kPictureAt, kPictureAt + 1 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Set(c.text, c.start, c.end), noErr);
+        EXPECT_FALSE(holdsPicture());
+        RUVUndo(fObject);
+        EXPECT_TRUE(holdsPicture());
+        RUVRedo(fObject);
+        EXPECT_FALSE(holdsPicture());
+        RUVUndo(fObject);
+        EXPECT_TRUE(holdsPicture());
+    }
 }
 
 TEST_F(UndoFixture, ALongTextReplacedWholeComesBackWholeOnUndo)

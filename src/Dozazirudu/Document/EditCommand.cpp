@@ -184,6 +184,7 @@ CDozaziruduIOSuite* CDozaziruduEditCommand::SaveIOSuite(TCharOffsetRange inRange
     if (suite->IDozaziruduIOSuite(true, nullptr, true, 'utxt', 0) != noErr
         || fDozazirudu->OutputRangeIOSuite(&inRange, suite, inFlags) != noErr)
         return nullptr;
+    suite->SetHoldsOwnContents(true);
     freeing.Dismiss();
     return suite;
 }

@@ -70,6 +70,7 @@ OSStatus CDozaziruduIOSuite::IDozaziruduIOSuite(
 {
     fLocal = inLocal;
     fIsDragOrScrap = false;
+    fHoldsOwnContents = false;
     fSize = 0;
     fTextType = kIOUnicodeTextType;
     fPermanentEncoding = inEncoding;
@@ -781,8 +782,9 @@ OSStatus CDozaziruduIOSuite::Input(SInt32 inOffset, SInt32 inLength, CObjectsRan
     if (read.rulers != nullptr && ioRulers != nullptr)
         ioRulers->Compact();
     DisposeContainer(read.rulers);
-    // Only what was read is cleaned: the runs after it are the text's own, and a picture there stays a picture.
-    if (result == noErr && inClient != nullptr && ioRuns != nullptr && ioChars != nullptr)
+    // Only what was read is cleaned: the runs after it are the text's own, and a picture there stays a picture. So
+    // are the runs of the text's own contents put back: a picture that the client put in comes back a picture.
+    if (result == noErr && inClient != nullptr && !fHoldsOwnContents && ioRuns != nullptr && ioChars != nullptr)
         CleanRuns(ioRuns, ioChars, inOffset, read.textPosition >= 0 ? charsCount : inLength, inClient);
     return result;
 }

@@ -141,6 +141,9 @@ public:
     OSStatus PutStoredUnicode(std::span<const UniChar> inUnits);
     virtual Boolean IsIOToScrapOrDrag() const { return fIsDragOrScrap; }
     virtual void SetIOToScrapOrDrag(Boolean inScrapOrDrag) { fIsDragOrScrap = inScrapOrDrag; }
+    /// Marks the suite as a text's own contents, kept to be put back: its input brings back every run it holds,
+    /// whatever its client would take from outside.
+    void SetHoldsOwnContents(Boolean inOwn) { fHoldsOwnContents = inOwn; }
 
     void Empty();
     Boolean IsEmpty() const { return fSize == 0; }
@@ -249,6 +252,7 @@ protected:
     Boolean fCanReset = false;
     SInt32 fStreamStart = 0;
     Boolean fIsDragOrScrap = false;
+    Boolean fHoldsOwnContents = false;
     char fLocal = 0;
     char fExternalStream = 0;
     OSType fTextType = kIOUnicodeTextType;
