@@ -586,6 +586,11 @@ TEST_F(StyledPictureFixture, AnEditThatMemoryRunsShortForIsWholeOrLeavesTheTextA
     };
     const Case cases[] = {
         { "a deletion", [](RUVObject inObject) { return RUVSetData(inObject, 'utxt', nullptr, 0, 15, 45); } },
+        { "a replace across paragraphs and the picture",
+            [](RUVObject inObject) {
+                constexpr std::u16string_view kText = u"x\r\u05D0\u05D1 y\u2028z";
+                return RUVSetData(inObject, 'utxt', kText.data(), kText.size() * sizeof(char16_t), 5, 60);
+            } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -237,7 +237,12 @@ OSStatus CTextLayoutObject::RestoreLayout(
     const ByteCount size = sizeof(RunaLineLayoutOptions);
     const RunaLineLayoutOptions options = kInitialLayoutOptions;
     const ConstRunaAttributeValuePtr value = &options;
-    RunaSetLayoutControlsWrapper(layout, 1, &tag, &size, &value);
+    // A layout without its options would measure and break lines otherwise than the others: it is not kept.
+    if (const OSStatus status = RunaSetLayoutControlsWrapper(layout, 1, &tag, &size, &value); status != noErr) {
+        PX_REPORT("status == noErr", "restoreLayout_RunaSetLayoutControls", status);
+        RunaDisposeTextLayoutWrapper(layout);
+        return status;
+    }
     HoldLayout(layout);
     fAddress = inText;
     *ioLayout = layout;
