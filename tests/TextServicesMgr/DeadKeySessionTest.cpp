@@ -144,6 +144,50 @@ TEST(DeadKeyLegacyDocumentTest, ADeadKeyWithoutALegacyCodeIsShownAsASpace)
     EXPECT_EQ(shown.front(), " ");
 }
 
+TEST_F(TextServicesTest, AChainOfDeadKeysKeepsTheSessionOpenAndShowsEachStepInPlaceOfTheLast)
+{
+    // The layout folders, the input-source table and the key script's layout are the process's own.
+    if (RanInFreshProcess())
+        return;
+    // Option-U after the pending acute accent leads to a state of both accents, which E then completes. Both accents
+    // and the Return after them are three characters, which the layout must allow for them to be shown.
+    constexpr ResID kLayoutID = 5002;
+    std::string xml(KeyboardTests::kAccentLayout);
+    const auto replace = [&xml](std::string_view inFrom, std::string_view inTo) {
+        xml.replace(xml.find(inFrom), inFrom.size(), inTo);
+    };
+    replace(R"(id="5000" name="Accent Keys" maxout="2")", R"(id="5002" name="Accent Keys" maxout="3")");
+    replace(R"(<key code="14" action="acute"/>)", R"(<key code="14" action="acute"/><key code="32" action="diaer"/>)");
+    replace(R"(<when state="acuted" output="&#xE9;"/>)",
+        R"(<when state="acuted" output="&#xE9;"/><when state="both" output="&#x1E17;"/>)");
+    replace(R"(</actions>)",
+        R"(<action id="diaer"><when state="none" next="diaer"/><when state="acuted" next="both"/></action></actions>)");
+    replace(R"(<when state="acuted" output="&#xB4;"/>
+  </terminators>)",
+        R"(<when state="acuted" output="&#xB4;"/><when state="diaer" output="&#xA8;"/>)"
+        R"(<when state="both" output="&#xB4;&#xA8;"/></terminators>)");
+    replace(R"(<key code="49" output=" "/>)", R"(<key code="49" output=" "/><key code="36" output="&#x000D;"/>)");
+    std::ofstream(UserLayoutsFolder() / "Chain.keylayout") << xml;
+    const auto source = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kLayoutID));
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(TSMEnableInputSource(source), noErr);
+    ASSERT_EQ(TSMSelectInputSource(source), noErr);
+
+    std::vector<Update> updates;
+    RecordUpdates(updates);
+    const TSMDocumentID document = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    Desk desk;
+    desk.Wait(0.5)
+        .Then([&] { EXPECT_EQ(ActivateTSMDocument(document), noErr); })
+        .Key(kKeyE, kDwSFlagOption)
+        .Key(kKeyU, kDwSFlagOption)
+        .Key(kKeyE)
+        .Run();
+    EXPECT_EQ(updates,
+        (std::vector<Update> {
+            { u"\u00B4", 0, kShownStyles }, { u"\u00B4\u00A8", 0, kShownStyles }, { u"\u1E17", 2, {} } }));
+}
+
 // The key buffers as a layout leaves them whose two kinds of data disagree on a dead key: its Unicode data type the
 // accent and then the space, while its legacy table completes them with no code at all, fewer than the space's own
 // code. No code precedes their tail, so none is confirmed with the accent, where the count to confirm wrapped below
