@@ -656,6 +656,50 @@ TEST_F(WindowFixture, TheViewAndTheDestinationAreSetInEitherFormAndAResizeKeepsT
     EXPECT_EQ(resized.right - resized.left, 150);
 }
 
+TEST_F(WindowFixture, AFrameBeyondTheLastCoordinateStopsThere)
+{
+    constexpr SInt16 kLast = 32767;
+    const struct {
+        const char* name;
+        std::function<void(RUVObject)> set;
+        Rect frame;
+        SInt32 textWidth;
+    } cases[] = {
+        { "frame bounds", [](RUVObject inObject) { RUVSetFrameBounds(inObject, 10, 20, 110, 40000, 0); },
+            { 10, 20, 110, kLast }, 0 },
+        { "frame bounds below", [](RUVObject inObject) { RUVSetFrameBounds(inObject, -40000, -50000, 10, 20, 0); },
+            { -kLast - 1, -kLast - 1, 10, 20 }, 0 },
+        { "resized frame", [](RUVObject inObject) { RUVResizeFrame(inObject, 40000, 100, 0); }, { 0, 0, 100, kLast },
+            kLast },
+        { "resized frame at its largest",
+            [](RUVObject inObject) { RUVResizeFrame(inObject, 0xFFFFFFFF, 0xFFFFFFFF, 0); }, { 0, 0, kLast, kLast },
+            kLast },
+        { "resized frame away from the corner",
+            [](RUVObject inObject) {
+                RUVSetFrameBounds(inObject, 10, 20, 110, 220, 0);
+                RUVResizeFrame(inObject, kLast, 100, 0);
+            },
+            { 10, 20, 110, kLast }, kLast - 20 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RUVSetFrameBounds(fObject, 0, 0, kHeight, kWidth, 0);
+        c.set(fObject);
+        Rect frame {};
+        RUVGetViewRect(fObject, &frame);
+        EXPECT_EQ(std::tie(frame.top, frame.left, frame.bottom, frame.right),
+            std::tie(c.frame.top, c.frame.left, c.frame.bottom, c.frame.right));
+        Rect view {};
+        fObject->GetViewRect(&view);
+        EXPECT_EQ(std::tie(view.left, view.right), std::tie(c.frame.left, c.frame.right));
+        if (c.textWidth != 0) {
+            TLongPoint size {};
+            fObject->fDozazirudu->GetTextBoundsSize(&size, false, 0);
+            EXPECT_EQ(size.h, c.textWidth);
+        }
+    }
+}
+
 TEST(TextObjectFrameTest, ACompositingObjectKeepsItsFrameAsItsLocalViewAndDrawsFromTheCorner)
 {
     RUVObject object = nullptr;
@@ -669,6 +713,13 @@ TEST(TextObjectFrameTest, ACompositingObjectKeepsItsFrameAsItsLocalViewAndDrawsF
     ASSERT_EQ(RUVGetRectBounds(object, &frame, &destination, nullptr), noErr);
     EXPECT_EQ(std::tie(frame.top, frame.left, frame.bottom, frame.right), std::make_tuple(0, 0, 100, 200));
     EXPECT_EQ(std::tie(destination.top, destination.left), std::make_tuple(0, 0));
+
+    // Edges beyond the last coordinate stop there, in the local view and in the frame.
+    RUVSetFrameBounds(object, 10, 20, 110, 40000, 0);
+    const Rect wide = object->fDozazirudu->GetLocalView();
+    EXPECT_EQ(std::tie(wide.left, wide.right), std::make_tuple(20, 32767));
+    RUVGetViewRect(object, &frame);
+    EXPECT_EQ(std::tie(frame.left, frame.right), std::make_tuple(0, 32767));
     RUVDeleteObject(object);
 }
 

@@ -24,7 +24,9 @@
 #include <Platform/SketchaGeometry.h>
 #include <Platform/SketchaPorts.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -50,9 +52,12 @@ bool IsFunctionEnabled(RUVObject inObject)
     return inObject->fDozazirudu->IsFunctionEnabled();
 }
 
-SInt16 Clip16(SInt32 inValue)
+/// A 32-bit edge or size as a 16-bit coordinate: one beyond the coordinates stops at the last of them, so that a frame
+/// wider than a coordinate reaches to there rather than wrapping its edge round to the other side.
+SInt16 Clip16(SInt64 inValue)
 {
-    return static_cast<SInt16>(inValue);
+    using Limits = std::numeric_limits<SInt16>;
+    return static_cast<SInt16>(std::clamp<SInt64>(inValue, Limits::min(), Limits::max()));
 }
 
 Rect Rect16(const TLongRect& inRect)
@@ -103,9 +108,9 @@ void OpaqueRUVObject::SetViewRect(const Rect* inRect)
     Rect view = *inRect;
     const UInt8 adjust = GetScrollbarWidthAdjust();
     if (fHasVScrollBar)
-        view.right = static_cast<SInt16>(view.right - adjust);
+        view.right = Clip16(view.right - adjust);
     if (fHasHScrollBar || (fDrawGrowIcon && !fHasVScrollBar))
-        view.bottom = static_cast<SInt16>(view.bottom - adjust);
+        view.bottom = Clip16(view.bottom - adjust);
     if (CDozaziruduDisplay* display = fDozazirudu->GetDisplayHandler(); display != nullptr)
         display->SetViewRect(view);
 }
@@ -141,7 +146,7 @@ void OpaqueRUVObject::SetWordWrap(Boolean inAutoWrap)
         fDozazirudu->GetTextBoundsSize(&size, false, 0);
         fDozazirudu->SetTextBoundsSize(TLongPoint(size.v, kNoWrapTextWidth), &changes, 0);
     } else if (fWrapAroundViewRect) {
-        PageSetupChanged(false, static_cast<SInt16>(view.right - view.left));
+        PageSetupChanged(false, Clip16(view.right - view.left));
     } else {
         PageSetupChanged(false, -1);
         SInt32 originH = 0;
@@ -150,7 +155,7 @@ void OpaqueRUVObject::SetWordWrap(Boolean inAutoWrap)
         TLongPoint size {};
         fDozazirudu->GetTextBoundsSize(&size, false, 0);
         Rect beyond = view;
-        beyond.left = Clip16(originH + size.h);
+        beyond.left = Clip16(SInt64 { originH } + size.h);
         if (!EmptyRect(&beyond) && fDozazirudu->GetDisplayHandler() != nullptr && GetDocumentPort() != nullptr) {
             PrepareToDraw drawing(this);
             EraseRect(&beyond);
@@ -219,8 +224,8 @@ void OpaqueRUVObject::SizeTextFrame(SInt16 inHeight, SInt16 inWidth, UInt32 inFr
     FollowNewPixels();
     PrepareToDraw drawing(this);
     Rect frame = fDocViewRect;
-    frame.right = static_cast<SInt16>(frame.left + inWidth);
-    frame.bottom = static_cast<SInt16>(frame.top + inHeight);
+    frame.right = Clip16(frame.left + inWidth);
+    frame.bottom = Clip16(frame.top + inHeight);
     ForceUpdate();
     SetViewRect(&frame);
     ForceUpdate();
@@ -543,7 +548,7 @@ try {
     PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvResizeFrame_paramErr");
     PX_REQUIRE_AS(
         IsFunctionEnabled(iRUVObject), "iRUVObject->fDozazirudu->IsFunctionEnabled()", "ruvResizeFrame_Disabled");
-    iRUVObject->SizeTextFrame(Clip16(static_cast<SInt32>(iHeight)), Clip16(static_cast<SInt32>(iWidth)), iRUVFrameID);
+    iRUVObject->SizeTextFrame(Clip16(iHeight), Clip16(iWidth), iRUVFrameID);
     CDozazirudu* engine = iRUVObject->fDozazirudu;
     SInt8 justification = RulerJustificationAt(engine, 0);
     if (justification != kJustLeft) {
