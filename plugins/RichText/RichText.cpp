@@ -52,9 +52,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kInfoKeys
 } };
 
 /// The words that stand for one character.
-constexpr std::array<std::pair<std::string_view, char16_t>, 12> kSymbolWords { {
+constexpr std::array<std::pair<std::string_view, char16_t>, 11> kSymbolWords { {
     { "tab", u'\t' },
-    { "par", u'\n' },
     { "line", 0x2028 },
     { "emdash", 0x2014 },
     { "endash", 0x2013 },
@@ -65,6 +64,15 @@ constexpr std::array<std::pair<std::string_view, char16_t>, 12> kSymbolWords { {
     { "rdblquote", 0x201D },
     { "emspace", 0x2003 },
     { "enspace", 0x2002 },
+} };
+
+/// A paragraph ends with the word "par", which stands for a line feed. The text may end a paragraph otherwise: the
+/// word is then written after one of these, which other readers pass over, so that it reads back as it was written.
+constexpr std::u16string_view kLineFeed = u"\n";
+constexpr std::array<std::pair<std::string_view, std::u16string_view>, 3> kParagraphEnds { {
+    { "pxcr", u"\r" },
+    { "pxcrlf", u"\r\n" },
+    { "pxps", u"\u2029" },
 } };
 
 /// The font families of a font table and the kinds of font that they stand for.
@@ -532,6 +540,16 @@ private:
                 Character16(character);
                 return;
             }
+        if (inWord == "par") {
+            for (const char16_t character : std::exchange(fParagraphEnd, kLineFeed))
+                Character16(character);
+            return;
+        }
+        for (const auto& [word, end] : kParagraphEnds)
+            if (inWord == word) {
+                fParagraphEnd = end;
+                return;
+            }
         if (inGroupStart && MayNameAFile(state))
             state.destination = Destination::FileName;
     }
@@ -744,6 +762,8 @@ private:
     bool fGroupStart = false;
     bool fStarDestination = false;
     int fPendingSkip = 0;
+    /// What the next "par" stands for.
+    std::u16string_view fParagraphEnd = kLineFeed;
     struct Font {
         std::string name;
         std::string_view kind;
@@ -815,7 +835,7 @@ public:
                     Paragraph(run.style);
                 if (paragraphStart)
                     formatted = &run;
-                paragraphStart = Char(fDocument.text[index]);
+                paragraphStart = Char(fDocument.text, index);
             }
         }
         fOut += "}\n";
@@ -850,8 +870,8 @@ private:
             fOut += any ? "" : "{\\info";
             any = true;
             fOut += word == "copyright" ? "{\\*\\copyright " : "{\\" + std::string(word) + " ";
-            for (const char16_t character : found->second)
-                Char(character);
+            for (size_t index = 0; index < found->second.size(); ++index)
+                Char(found->second, index);
             fOut += "}";
         }
         if (any)
@@ -913,26 +933,44 @@ private:
         fOut += " ";
     }
 
-    /// Writes one character; whether it ended a paragraph.
-    bool Char(char16_t inChar)
+    /// Writes the character at the index of the text; whether it ended a paragraph. A line feed after a return ends
+    /// the paragraph that the return wrote.
+    bool Char(std::u16string_view inText, size_t inIndex)
     {
-        switch (inChar) {
+        const char16_t character = inText[inIndex];
+        if (std::exchange(fEndedWithReturn, false) && character == u'\n')
+            return true;
+        switch (character) {
         case u'\\': fOut += "\\\\"; return false;
         case u'{': fOut += "\\{"; return false;
         case u'}': fOut += "\\}"; return false;
         case u'\t': fOut += "\\tab "; return false;
         case u'\r':
+            fEndedWithReturn = inIndex + 1 < inText.size() && inText[inIndex + 1] == u'\n';
+            return ParagraphEnd(fEndedWithReturn ? u"\r\n" : u"\r");
         case u'\n':
-        case 0x2029: fOut += "\\par\n"; return true;
+        case 0x2029: return ParagraphEnd(std::u16string_view(&inText[inIndex], 1));
         case 0x2028: fOut += "\\line "; return false;
         default: break;
         }
-        if (inChar >= 0x20 && inChar < 0x7F) {
-            fOut += static_cast<char>(inChar);
-        } else if (inChar >= 0x20) {
-            fOut += "\\u" + std::to_string(static_cast<int16_t>(inChar)) + "?";
+        if (character >= 0x20 && character < 0x7F) {
+            fOut += static_cast<char>(character);
+        } else if (character >= 0x20) {
+            fOut += "\\u" + std::to_string(static_cast<int16_t>(character)) + "?";
         }
         return false;
+    }
+
+    /// Writes the end of a paragraph that these characters made: the word for it, after the word that names them when
+    /// they are not the line feed that it stands for.
+    bool ParagraphEnd(std::u16string_view inEnd)
+    {
+        const auto found =
+            std::ranges::find(kParagraphEnds, inEnd, &std::pair<std::string_view, std::u16string_view>::second);
+        if (found != kParagraphEnds.end())
+            fOut += "\\" + std::string(found->first);
+        fOut += "\\par\n";
+        return true;
     }
 
     /// Writes the attachment as a picture group, when its data is a PNG or a JPEG image; whether it did.
@@ -1002,6 +1040,8 @@ private:
     std::vector<Font> fFonts;
     std::vector<Color> fColors;
     std::string fOut;
+    /// Whether the last character written was a return that a line feed follows.
+    bool fEndedWithReturn = false;
 };
 
 // The flattened form: 'PXRD', a 16-bit version, a 16-bit count of entries, then each entry as a 16-bit name

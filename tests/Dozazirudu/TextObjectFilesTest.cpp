@@ -138,6 +138,23 @@ TEST_F(FilesFixture, EachFormIsSavedAndReadBackAndAShorterSaveLeavesNoTail)
     EXPECT_EQ(Contents("rich.rtf").rfind("{\\rtf", 0), 0U);
 }
 
+TEST_F(FilesFixture, RichTextKeepsEachKindOfLineEnd)
+{
+    const std::u16string text = u"return\rfeed\nboth\r\nseparator\u2029\r\rlast\n";
+    ASSERT_EQ(Set(text), noErr);
+    ASSERT_EQ(SaveAs("ends.rtf", 'RTF '), noErr);
+    RUVObject read = nullptr;
+    ASSERT_EQ(ReadInto(&read, fURLs.back()), noErr);
+    EXPECT_EQ(TextOf(read), text);
+    RUVDeleteObject(read);
+    // Other programs see one paragraph for each end, a return and a line feed together included.
+    const std::string written = Contents("ends.rtf");
+    size_t paragraphs = 0;
+    for (size_t at = written.find("\\par"); at != std::string::npos; at = written.find("\\par", at + 1))
+        paragraphs += written.compare(at, 5, "\\pard") != 0;
+    EXPECT_EQ(paragraphs, 7U) << written;
+}
+
 TEST_F(FilesFixture, ASaveToAFileThatIsNotThereIsRefusedAndReportedInTheFormsOwnWords)
 {
     ASSERT_EQ(Set(u"unsaved"), noErr);
@@ -1138,7 +1155,7 @@ TEST_F(FilesFixture, ParagraphsOfOneFormatAreSavedAsRichTextWithTheFormatOnceAnd
     EXPECT_EQ(lines.find("\\pard"), lines.rfind("\\pard")) << lines.substr(0, 200);
     RUVObject read = nullptr;
     ASSERT_EQ(ReadInto(&read, fURLs.back()), noErr);
-    EXPECT_EQ(TextOf(read), std::u16string(kParagraphs, u'\n') + u"end");
+    EXPECT_EQ(TextOf(read), std::u16string(kParagraphs, u'\r') + u"end");
     RUVDeleteObject(read);
 
     // Centred paragraphs saved so keep their alignment when read and saved again.
