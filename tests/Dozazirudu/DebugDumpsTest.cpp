@@ -3,6 +3,7 @@
 
 #include "Dozazirudu/Document/DebugDumps.h"
 
+#include "Foundation/FailingAllocations.h"
 #include "SampleImage.h"
 #include "TextObjectFixture.h"
 
@@ -11,6 +12,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -198,4 +202,56 @@ TEST(DebugDumpsTest, TheLayoutDumpMarksEveryFifthSoftBreakAndStartsALineAfterEve
     EXPECT_EQ(std::ranges::count(breaks, '\n'), 2) << breaks;
     for (const char* piece : { "20 (20), \n", "40 (40), \n", "45 (45), 46", "50" })
         EXPECT_TRUE(Has(breaks, piece)) << piece << " in\n" << breaks;
+}
+
+// Memory that runs short anywhere in a dump ends that part of it with a report; nothing is thrown out of the call.
+TEST(DebugDumpsTest, ADumpThatMemoryRunsShortForReportsAndReturns)
+{
+    RunaStyle style = nullptr;
+    ASSERT_EQ(RunaCreateStyle(&style), noErr);
+    const RunaAttributeTag tags[] = { kRunaSizeTag, kRunaSkBoldfaceTag };
+    Fixed size = 20 << 16;
+    Boolean bold = true;
+    const ByteCount sizes[] = { sizeof size, sizeof bold };
+    const RunaAttributeValuePtr values[] = { &size, &bold };
+    ASSERT_EQ(RunaSetAttributes(style, 2, tags, sizes, values), noErr);
+    const PxRect frame { { 0, 0 }, { 200, 100 } };
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVCreateObject(&frame, 0, &object), noErr);
+    ASSERT_EQ(RUVSetData(object, 'utxt', u"plain", 10, 0, kRUVEndOffset), noErr);
+    FailingAllocations::LoadTheUnwinder();
+
+    const struct {
+        const char* name;
+        std::function<void()> dump;
+        bool reportsTheRecords;
+    } dumps[] = {
+        { "style", [style] { ZOREDebug_DumpRunaiStyle(style, nullptr); }, true },
+        { "runs", [object] { ZOREDebug_DumpRuns(object); }, true },
+        { "object", [object] { ZOREDebug_DumpObject(object); }, false },
+    };
+    for (const auto& d : dumps) {
+        SCOPED_TRACE(d.name);
+        constexpr std::size_t kMostAllocations = 5000;
+        bool reported = false;
+        std::vector<std::size_t> threw;
+        // What the dumps print is not looked at; what the test finds is said once the printing is over.
+        testing::internal::CaptureStdout();
+        SweepFailingAllocations(d.name, kMostAllocations, [&](FailingRun& inRun) {
+            inRun.Watch("Plexa: attributeInfoPtr != NULL");
+            try {
+                inRun.During(d.dump);
+            } catch (...) {
+                threw.push_back(inRun.Allowed());
+            }
+            reported = reported || inRun.WatchedWasReported();
+        });
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(threw.empty()) << "thrown out of the call with " << threw.front() << " allocations allowed";
+        if (d.reportsTheRecords) {
+            EXPECT_TRUE(reported) << "no report of the attribute records that could not be had";
+        }
+    }
+    RUVDeleteObject(object);
+    RunaDisposeStyle(style);
 }

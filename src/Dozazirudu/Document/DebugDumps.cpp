@@ -6,6 +6,7 @@
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Frames/Frames.h"
 #include "Dozazirudu/Media/GraphicsRun.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "TBObjects/PxDebugLog.h"
 
@@ -14,6 +15,9 @@
 #include <Platform/Runa.h>
 
 #include <cstdio>
+#include <memory>
+#include <new>
+#include <span>
 #include <vector>
 
 namespace {
@@ -207,7 +211,7 @@ void WriteBreaks(PxDebugLog& ioLog, const std::vector<UniCharArrayOffset>& inBre
 }
 
 void PrintRunaStyleAttribute(const RunaAttributeInfo* valueInfo, const void* value, PxDebugLog* log)
-{
+try {
     const auto fixed = [value] { return *static_cast<const Fixed*>(value) / kFixedOne; };
     const auto byte = [value] { return static_cast<int>(*static_cast<const UInt8*>(value)); };
     switch (valueInfo->fTag) {
@@ -240,30 +244,33 @@ void PrintRunaStyleAttribute(const RunaAttributeInfo* valueInfo, const void* val
     }
     }
 }
+PX_CATCH()
 
 void ZOREDebug_DumpRunaiStyle(RunaStyle style, PxDebugLog* log)
-{
+try {
     PxDebugLog own;
     PxDebugLog& out = log != nullptr ? *log : own;
     ItemCount count = 0;
     RunaGetAllAttributes(style, nullptr, 0, &count);
-    std::vector<RunaAttributeInfo> attributes(count);
-    PX_REQUIRE_AS(count == 0 || !attributes.empty(), "attributeInfoPtr != NULL", "EXIT");
+    // The buffers are had without throwing, so that a shortage is reported where it happens.
+    const std::unique_ptr<RunaAttributeInfo[]> attributes(new (std::nothrow) RunaAttributeInfo[count]);
+    PX_REQUIRE_AS(attributes != nullptr, "attributeInfoPtr != NULL", "EXIT");
     PX_REQUIRE_AS(
-        RunaGetAllAttributes(style, attributes.data(), count, nullptr) == noErr, "status == 0 ", "EXIT_AND_RELEASE");
-    for (const RunaAttributeInfo& attribute : attributes) {
-        std::vector<UInt8> value(attribute.fValueSize);
-        if (!PX_CHECK_AS(!value.empty() || attribute.fValueSize == 0, "valuePtr != NULL", "LOOP"))
+        RunaGetAllAttributes(style, attributes.get(), count, nullptr) == noErr, "status == 0 ", "EXIT_AND_RELEASE");
+    for (const RunaAttributeInfo& attribute : std::span(attributes.get(), count)) {
+        const std::unique_ptr<UInt8[]> value(new (std::nothrow) UInt8[attribute.fValueSize]);
+        if (!PX_CHECK_AS(value != nullptr, "valuePtr != NULL", "LOOP"))
             continue;
-        const OSStatus status = RunaGetAttribute(style, attribute.fTag, attribute.fValueSize, value.data(), nullptr);
+        const OSStatus status = RunaGetAttribute(style, attribute.fTag, attribute.fValueSize, value.get(), nullptr);
         if (!PX_CHECK_AS(status == noErr, "status == 0 ", "LOOP_AND_FREE"))
             continue;
-        PrintRunaStyleAttribute(&attribute, value.data(), &out);
+        PrintRunaStyleAttribute(&attribute, value.get(), &out);
     }
 }
+PX_CATCH()
 
 void ZOREDebug_DumpObject(RUVObject iRUVObject)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr, "iRUVObject != nil", "DumpObject_NilRUVObject");
     PX_REQUIRE_AS(iRUVObject->fDozazirudu != nullptr, "iRUVObject->fDozazirudu != nil", "DumpObject_NilfDozazirudu");
     PxDebugLog log;
@@ -286,9 +293,10 @@ void ZOREDebug_DumpObject(RUVObject iRUVObject)
     log.DecrementIndent();
     log.Write(kSeparator);
 }
+PX_CATCH()
 
 void ZOREDebug_DumpRuns(RUVObject ruv)
-{
+try {
     PX_REQUIRE_AS(ruv != nullptr, "ruv != nil", "EXIT");
     PX_REQUIRE_AS(ruv->fDozazirudu != nullptr, "ruv->fDozazirudu != nil", "EXIT");
     PxDebugLog log;
@@ -317,9 +325,10 @@ void ZOREDebug_DumpRuns(RUVObject ruv)
     log.DecrementIndent();
     log.Write(kSeparator);
 }
+PX_CATCH()
 
 void ZOREDebug_DumpLayout(RunaTextLayout layout)
-{
+try {
     PX_REQUIRE_AS(layout != nullptr, "layout != nil", "EXIT");
     PxDebugLog log;
     log.Write(kSeparator);
@@ -418,3 +427,4 @@ void ZOREDebug_DumpLayout(RunaTextLayout layout)
     log.DecrementIndent();
     log.Write(kSeparator);
 }
+PX_CATCH()
