@@ -3,6 +3,9 @@
 
 #include "PageSetupDialog.h"
 
+#include "Support/Report.h"
+#include "Support/ScopeGuard.h"
+
 #include <Plexa/CommandEvents.h>
 #include <Plexa/Controls.h>
 #include <Plexa/EventParameterNames.h>
@@ -21,9 +24,11 @@
 #include <Plexa/WindowPainting.h>
 #include <Plexa/Windows.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
-#include <vector>
+#include <span>
 
 namespace {
 
@@ -93,79 +98,91 @@ Rect Row(SInt16 inRow, SInt16 inLeft, SInt16 inWidth)
     return { top, inLeft, static_cast<SInt16>(top + kRowHeight), static_cast<SInt16>(inLeft + inWidth) };
 }
 
-void AddLabel(WindowRef inWindow, SInt16 inRow, KyStringRef inText)
+OSStatus AddLabel(WindowRef inWindow, SInt16 inRow, KyStringRef inText)
 {
     const Rect bounds = Row(inRow, kMargin, kLabelWidth);
     ControlRef label = nullptr;
-    CreateStaticTextControl(inWindow, &bounds, inText, nullptr, &label);
+    return CreateStaticTextControl(inWindow, &bounds, inText, nullptr, &label);
 }
 
 /// A pop-up button in the row, of the items given, showing the one chosen (from 1).
-ControlRef AddPopup(
-    WindowRef inWindow, SInt16 inRow, const ControlID& inID, const std::vector<KyStringRef>& inItems, SInt32 inChosen)
+OSStatus AddPopup(WindowRef inWindow, SInt16 inRow, const ControlID& inID, std::span<const KyStringRef> inItems,
+    SInt32 inChosen, ControlRef* outPopup)
 {
     const Rect bounds = Row(inRow, kMargin + kLabelWidth, kPopupWidth);
     ControlRef popup = nullptr;
-    if (CreatePopupButtonControl(
-            inWindow, &bounds, nullptr, kControlPopupButtonNoMenuID, false, 0, 0, kFacePlain, &popup)
-        != noErr)
-        return nullptr;
+    PX_PROPAGATE(CreatePopupButtonControl(
+        inWindow, &bounds, nullptr, kControlPopupButtonNoMenuID, false, 0, 0, kFacePlain, &popup));
     MenuRef menu = nullptr;
-    CreateNewMenu(0, 0, &menu);
+    PX_PROPAGATE(CreateNewMenu(0, 0, &menu));
+    // The menu is the pop-up button's once it holds it; until then it is ours to release.
+    ScopeExit releaseMenu([menu] { ReleaseMenu(menu); });
     for (KyStringRef item : inItems)
-        AppendMenuItemTextWithKyString(menu, item, 0, 0, nullptr);
-    SetControlData(popup, kControlNoPart, kControlPopupButtonOwnedMenuRefTag, sizeof(menu), &menu);
+        PX_PROPAGATE(AppendMenuItemTextWithKyString(menu, item, 0, 0, nullptr));
+    PX_PROPAGATE(SetControlData(popup, kControlNoPart, kControlPopupButtonOwnedMenuRefTag, sizeof(menu), &menu));
+    releaseMenu.Dismiss();
     SetControl32BitMaximum(popup, CountMenuItems(menu));
     SetControl32BitValue(popup, inChosen);
-    SetControlID(popup, &inID);
-    return popup;
+    PX_PROPAGATE(SetControlID(popup, &inID));
+    *outPopup = popup;
+    return noErr;
 }
 
-ControlRef AddButton(WindowRef inWindow, SInt16 inRight, KyStringRef inTitle, UInt32 inCommand)
+OSStatus AddButton(WindowRef inWindow, SInt16 inRight, KyStringRef inTitle, UInt32 inCommand, ControlRef* outButton)
 {
     const auto top = static_cast<SInt16>(kWindowBounds.bottom - kMargin - kRowHeight);
     const Rect bounds { top, static_cast<SInt16>(inRight - kButtonWidth), static_cast<SInt16>(top + kRowHeight),
         inRight };
-    ControlRef button = nullptr;
-    if (CreatePushButtonControl(inWindow, &bounds, inTitle, &button) == noErr)
-        SetControlCommandID(button, inCommand);
-    return button;
+    PX_PROPAGATE(CreatePushButtonControl(inWindow, &bounds, inTitle, outButton));
+    return SetControlCommandID(*outButton, inCommand);
 }
 
-}
-
-bool AskForPaper(PMRect& ioPaper)
+/// Fills the window with the rows and the buttons, the paper of the rectangle chosen.
+OSStatus BuildDialog(WindowRef inWindow, const PMRect& inPaper, ControlRef* outPaper, ControlRef* outOrientation)
 {
-    WindowRef window = nullptr;
-    if (CreateNewWindow(kMovableModalWindowClass, kWindowStandardHandlerAttribute, &kWindowBounds, &window) != noErr)
-        return false;
-    SetWindowTitleWithKyString(window, KYSTR("Page Setup"));
-    SetThemeWindowBackground(window, kThemeBrushDialogBackgroundActive, false);
-    const double width = ioPaper.right - ioPaper.left, height = ioPaper.bottom - ioPaper.top;
-    AddLabel(window, 0, KYSTR("Paper size:"));
-    std::vector<KyStringRef> names;
-    for (const Paper& each : kPapers)
-        names.push_back(each.name);
-    const ControlRef paper = AddPopup(window, 0, kPaperPopupID, names, static_cast<SInt32>(PaperOf(width, height) + 1));
-    AddLabel(window, 1, KYSTR("Orientation:"));
-    const ControlRef orientation = AddPopup(window, 1, kOrientationPopupID, { KYSTR("Portrait"), KYSTR("Landscape") },
-        width > height ? kLandscape : kPortrait);
+    PX_PROPAGATE(SetWindowTitleWithKyString(inWindow, KYSTR("Page Setup")));
+    PX_PROPAGATE(SetThemeWindowBackground(inWindow, kThemeBrushDialogBackgroundActive, false));
+    const double width = inPaper.right - inPaper.left, height = inPaper.bottom - inPaper.top;
+    PX_PROPAGATE(AddLabel(inWindow, 0, KYSTR("Paper size:")));
+    std::array<KyStringRef, std::size(kPapers)> names {};
+    std::ranges::transform(kPapers, names.begin(), &Paper::name);
+    PX_PROPAGATE(
+        AddPopup(inWindow, 0, kPaperPopupID, names, static_cast<SInt32>(PaperOf(width, height) + 1), outPaper));
+    PX_PROPAGATE(AddLabel(inWindow, 1, KYSTR("Orientation:")));
+    const KyStringRef orientations[] = { KYSTR("Portrait"), KYSTR("Landscape") };
+    PX_PROPAGATE(AddPopup(
+        inWindow, 1, kOrientationPopupID, orientations, width > height ? kLandscape : kPortrait, outOrientation));
     const SInt16 right = kWindowBounds.right - kMargin;
-    SetWindowDefaultButton(window, AddButton(window, right, KYSTR("OK"), kPxCommandOK));
-    SetWindowCancelButton(
-        window, AddButton(window, right - kButtonWidth - kButtonGap, KYSTR("Cancel"), kPxCommandCancel));
+    ControlRef ok = nullptr, cancel = nullptr;
+    PX_PROPAGATE(AddButton(inWindow, right, KYSTR("OK"), kPxCommandOK, &ok));
+    PX_PROPAGATE(SetWindowDefaultButton(inWindow, ok));
+    PX_PROPAGATE(AddButton(inWindow, right - kButtonWidth - kButtonGap, KYSTR("Cancel"), kPxCommandCancel, &cancel));
+    return SetWindowCancelButton(inWindow, cancel);
+}
+
+}
+
+OSStatus AskForPaper(PMRect& ioPaper, bool* outAccepted)
+{
+    *outAccepted = false;
+    WindowRef window = nullptr;
+    PX_PROPAGATE(CreateNewWindow(kMovableModalWindowClass, kWindowStandardHandlerAttribute, &kWindowBounds, &window));
+    // Whatever happens, the dialog goes: a dialog that could not be built whole is never shown.
+    const ScopeExit disposed([window] { DisposeWindow(window); });
+    ControlRef paper = nullptr, orientation = nullptr;
+    PX_PROPAGATE(BuildDialog(window, ioPaper, &paper, &orientation));
 
     Answer answer { window };
     static const EventTypeSpec kCommands[] = { { kEventClassCommand, kEventCommandProcess } };
-    InstallEventHandler(GetWindowEventTarget(window), HearButton, 1, kCommands, &answer, nullptr);
+    PX_PROPAGATE(InstallEventHandler(GetWindowEventTarget(window), HearButton, 1, kCommands, &answer, nullptr));
     RepositionWindow(window, nullptr, kWindowCenterOnMainScreen);
     ShowWindow(window);
-    RunAppModalLoopForWindow(window);
-    if (answer.accepted && paper != nullptr && orientation != nullptr) {
+    PX_PROPAGATE(RunAppModalLoopForWindow(window));
+    if (answer.accepted) {
         const Paper& chosen = kPapers[static_cast<size_t>(GetControl32BitValue(paper) - 1) % std::size(kPapers)];
         const bool landscape = GetControl32BitValue(orientation) == kLandscape;
         ioPaper = { 0, 0, landscape ? chosen.width : chosen.height, landscape ? chosen.height : chosen.width };
     }
-    DisposeWindow(window);
-    return answer.accepted;
+    *outAccepted = answer.accepted;
+    return noErr;
 }

@@ -9,6 +9,7 @@
 constexpr ControlID kPaperPopupID { 'pset', 1 };
 constexpr ControlID kOrientationPopupID { 'pset', 2 };
 
-/// Shows the dialog, with the paper of the rectangle chosen, and waits for the user's answer: true when they accept,
-/// and then the rectangle is the paper chosen, upright or on its side, in points from (0, 0).
-bool AskForPaper(PMRect& ioPaper);
+/// Shows the dialog, with the paper of the rectangle chosen, and waits for the user's answer: accepted when they
+/// accept, and then the rectangle is the paper chosen, upright or on its side, in points from (0, 0). A dialog that
+/// cannot be made whole is not shown, and leaves nothing behind: the failure, such as `memFullErr`, is the result.
+OSStatus AskForPaper(PMRect& ioPaper, bool* outAccepted);

@@ -344,9 +344,14 @@ PRINTING_EXPORT OSStatus PMSessionPageSetupDialog(PMPrintSession inSession, PMPa
     Format* format = FormatOf(inFormat);
     if (SessionOf(inSession) == nullptr || format == nullptr || outAccepted == nullptr)
         return paramErr;
+    *outAccepted = false;
+    if (Cancels())
+        return noErr;
     return WithoutExceptions([&] {
-        *outAccepted = !Cancels() && AskForPaper(format->paper);
-        return OSStatus { noErr };
+        bool accepted = false;
+        const OSStatus status = AskForPaper(format->paper, &accepted);
+        *outAccepted = accepted;
+        return status;
     });
 }
 

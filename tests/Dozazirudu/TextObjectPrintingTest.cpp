@@ -7,15 +7,20 @@
 #include "Printing/PageSetupDialog.h"
 #include "Support/Desk.h"
 #include "Support/ReportLog.h"
+#include "Support/ScopeGuard.h"
 
 #include <gtest/gtest.h>
 
 #include <Platform/Fonts.h>
+#include <Platform/KyString.h>
 #include <Platform/SketchaDrawing.h>
 #include <Platform/SketchaGeometry.h>
 #include <Platform/SketchaPixels.h>
 #include <Platform/SketchaPorts.h>
 #include <Platform/VirtualKeys.h>
+#include <Plexa/MenuItems.h>
+#include <Plexa/PopupButton.h>
+#include <Plexa/UserFocus.h>
 #include <Plexa/WindowOrder.h>
 #include <Plexa/Windows.h>
 
@@ -24,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -463,6 +469,107 @@ TEST_F(PrintingFixture, PageSetupAsksForThePaperWhichThePrintedPagesTake)
         ASSERT_EQ(RUVPrint(fObject), noErr);
         EXPECT_NE(PrintedFile().find(answer.mediaBox), std::string::npos);
     }
+}
+
+namespace {
+
+int CountWindows()
+{
+    int count = 0;
+    for (WindowRef window = GetWindowList(); window != nullptr; window = GetNextWindow(window))
+        ++count;
+    return count;
+}
+
+/// Whether the page-setup dialog has everything that the user needs: its title, both pop-up buttons with their
+/// items, and OK and Cancel.
+bool IsWholePageSetup(WindowRef inDialog)
+{
+    KyStringRef title = nullptr;
+    if (CopyWindowTitleAsKyString(inDialog, &title) != noErr)
+        return false;
+    const bool titled = KyStringCompare(title, KYSTR("Page Setup"), 0) == kKyCompareEqualTo;
+    KyRelease(title);
+    const struct {
+        const ControlID* id;
+        UInt16 items;
+    } popups[] = { { &kPaperPopupID, 4 }, { &kOrientationPopupID, 2 } };
+    for (const auto& popup : popups) {
+        ControlRef control = nullptr;
+        MenuRef menu = nullptr;
+        if (GetControlByID(inDialog, popup.id, &control) != noErr
+            || GetControlData(control, kControlNoPart, kControlPopupButtonMenuRefTag, sizeof menu, &menu, nullptr)
+                != noErr
+            || menu == nullptr || CountMenuItems(menu) != popup.items)
+            return false;
+    }
+    ControlRef ok = nullptr, cancel = nullptr;
+    return titled && GetWindowDefaultButton(inDialog, &ok) == noErr && ok != nullptr
+        && GetWindowCancelButton(inDialog, &cancel) == noErr && cancel != nullptr;
+}
+
+}
+
+// A dialog that memory runs short for while it is made is not shown, leaves no window behind and answers the failure;
+// one that is shown is whole.
+TEST_F(PrintingFixture, APageSetupThatMemoryRunsShortForShowsAWholeDialogOrNone)
+{
+    // A first dialog binds the printing library and makes what every dialog shares.
+    {
+        Desk desk;
+        desk.Wait(kDialogTime).Key(kVirtualKeyEscape).Wait(kDialogTime).Run([&] { RUVPageSetup(fObject); });
+    }
+    CPrinter& printer = fObject->fPrinter;
+    ASSERT_EQ(printer.PowerOn(), noErr);
+    const ScopeExit off([&] { printer.PowerOff(); });
+    const int windows = CountWindows();
+    FailingAllocations::LoadTheUnwinder();
+    // The counts of allocations let through grow apart as they go, so that the sweep stays short: the steps of making
+    // the dialog each make many allocations, and every step is met by some count.
+    constexpr std::size_t kMostAllocations = 100000;
+    constexpr std::size_t kSpread = 16;
+    for (std::size_t allowed = 0; allowed < kMostAllocations; allowed += 1 + allowed / kSpread) {
+        SCOPED_TRACE(testing::Message() << allowed << " allowed");
+        std::optional<FailingAllocations> failing;
+        bool refused = false, shown = false, whole = false;
+        OSStatus status = noErr;
+        const auto endFailures = [&] {
+            if (failing)
+                refused = refused || failing->Refused();
+            failing.reset();
+        };
+        {
+            Desk desk;
+            desk.Wait(kDialogTime)
+                .Then([&] {
+                    // The call still runs: its dialog is up. Memory comes back before the dialog is looked at.
+                    shown = failing.has_value();
+                    endFailures();
+                    whole = shown && IsWholePageSetup(FrontWindow());
+                })
+                .Key(kVirtualKeyEscape)
+                .Wait(kDialogTime)
+                .Run([&] {
+                    Boolean accepted = true;
+                    failing.emplace(allowed);
+                    status = PrintingLibrary::PMSessionPageSetupDialog(
+                        printer.fPrintSession, printer.fPageFormat, &accepted);
+                    endFailures();
+                    EXPECT_FALSE(accepted);
+                });
+        }
+        EXPECT_EQ(CountWindows(), windows);
+        if (shown) {
+            EXPECT_TRUE(whole);
+            EXPECT_EQ(status, noErr);
+        } else {
+            // The failure of the call that ran short, mostly the shortage itself; never an answer of the user's.
+            EXPECT_NE(status, noErr);
+        }
+        if (HasFailure() || (shown && !refused))
+            return;
+    }
+    ADD_FAILURE() << "a page setup needs more than " << kMostAllocations << " allocations";
 }
 
 TEST_F(PrintingFixture, ADocumentThatCannotBeginIsNotEnded)
