@@ -5,6 +5,7 @@
 #include "Dozazirudu/IO/Scrap.h"
 #include "Foundation/FailingAllocations.h"
 #include "SampleImage.h"
+#include "Support/Bitmap.h"
 #include "Support/FreshProcess.h"
 #include "Support/Ref.h"
 #include "TextObjectFixture.h"
@@ -19,6 +20,7 @@
 #include <Platform/Pasteboard.h>
 #include <Platform/SketchaPorts.h>
 #include <Platform/SketchaRegions.h>
+#include <Platform/TextEncodings.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -453,6 +455,45 @@ TEST_F(ShortMemoryFixture, ALinkThatADocumentReadHasNoMemoryForIsLeftOutAndTheTe
             FailingAllocations::Failures::kOne);
         EXPECT_TRUE(reported);
     }
+}
+
+// Letters of different widths: while they are echoed each stands for one echo character, and the carets stand the
+// same distance apart. Echo that memory is too short for is refused, never answered as on while the letters show.
+TEST_F(ShortMemoryFixture, EchoThatMemoryRunsShortForIsRefusedAndNeverAnsweredOnWhileTheLettersShow)
+{
+    const std::u16string_view letters = u"WiMl";
+    const auto shown = [&] {
+        Bitmap bitmap(kWidth, kHeight);
+        const Rect all { 0, 0, kHeight, kWidth };
+        RUVRedraw(fObject, bitmap, &all);
+        return !DwRectIsEmpty(bitmap.Inked());
+    };
+    const auto echoed = [&] {
+        std::vector<SInt16> carets;
+        for (RUVOffset offset = 0; offset <= letters.size(); ++offset) {
+            Point point {};
+            EXPECT_EQ(RUVOffsetToPoint(fObject, offset, &point), noErr);
+            carets.push_back(point.h);
+        }
+        for (size_t index = 2; index < carets.size(); ++index)
+            if (carets[index] - carets[index - 1] != carets[1] - carets[0])
+                return false;
+        return carets[1] > carets[0];
+    };
+    ASSERT_EQ(Set(letters), noErr);
+    ASSERT_FALSE(echoed());
+    SweepFailingAllocations("echo", kMostAllocations, [&](FailingRun& inRun) {
+        ASSERT_EQ(RUVEchoMode(fObject, u'*', kTextEncodingUnicodeDefault, false), noErr);
+        const OSStatus status =
+            inRun.During([&] { return RUVEchoMode(fObject, u'*', kTextEncodingUnicodeDefault, true); });
+        // With memory back the lines are laid out again, as the next edit would.
+        RUVRecalcTextLayout(fObject);
+        EXPECT_TRUE(shown()) << "after " << inRun.Allowed();
+        if (status == noErr)
+            EXPECT_TRUE(echoed()) << "after " << inRun.Allowed();
+        else
+            EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed();
+    });
 }
 
 TEST_F(WindowObjectFixture, AKeyThatMemoryRunsShortForTakesNoTextAwayWithTheTypingBeforeIt)

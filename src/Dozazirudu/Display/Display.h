@@ -162,7 +162,8 @@ public:
     Boolean CalculateLinesToHighlight(const Rect* updateRect, SInt32 frameNo, SInt32* firstLine, SInt32* lastLine);
     /// The characters of the lines inside the view rectangle, a range for each frame that shows some.
     std::vector<KyRange> RangesInView();
-    void SetEchoText(
+    /// memFullErr when memory is too short for the echo, which then stays as it was.
+    OSErr SetEchoText(
         const UInt8* pattern, SInt32 patternLength, SInt16 font, SInt16 size, Boolean isSingleByte, Boolean on);
     EchoCharInfo* GetEchoText() const { return fLine != nullptr ? fLine->GetEchoText() : nullptr; }
     void SetDwContextRef(DwContextRef ctx);

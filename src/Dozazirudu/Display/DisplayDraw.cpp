@@ -425,11 +425,11 @@ std::vector<KyRange> CDozaziruduDisplay::RangesInView()
     return ranges;
 }
 
-void CDozaziruduDisplay::SetEchoText(
+OSErr CDozaziruduDisplay::SetEchoText(
     const UInt8* pattern, SInt32 patternLength, SInt16 font, SInt16 size, Boolean isSingleByte, Boolean on)
 {
-    if (fLine != nullptr)
-        fLine->SetEchoText(pattern, patternLength, font, size, isSingleByte, on);
+    return fLine != nullptr ? fLine->SetEchoText(pattern, patternLength, font, size, isSingleByte, on)
+                            : OSErr { noErr };
 }
 
 void CDozaziruduDisplay::SetDwContextRef(DwContextRef ctx)

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -907,18 +908,28 @@ SInt32 CLine::CalcRunHilite(SInt32 inStart, SInt32 inEnd, SInt16 inRun, Fixed* o
     return end - start;
 }
 
-void CLine::SetEchoText(
+OSErr CLine::SetEchoText(
     const UInt8* inPattern, SInt32 inPatternLength, SInt16 inFont, SInt16 inSize, Boolean inSingleByte, Boolean inOn)
 {
     if (!inOn || inPattern == nullptr || inPatternLength <= 0) {
         delete fEchoInfo;
         fEchoInfo = nullptr;
-        return;
+        return noErr;
     }
+    // The new echo is made whole before it takes the place of the one there is: echo that memory is too short for
+    // leaves the text shown as it was and says so, rather than turning echo off and showing what it hides.
+    SInt16 error = noErr;
+    Handle buffer = AllocateTempHandle(inPatternLength * kEchoPatternsAtFirst, true, &error);
+    if (buffer == nullptr)
+        return memFullErr;
     if (fEchoInfo == nullptr)
-        fEchoInfo = new EchoCharInfo;
+        fEchoInfo = new (std::nothrow) EchoCharInfo;
+    if (fEchoInfo == nullptr) {
+        DisposeHandle(buffer);
+        return memFullErr;
+    }
     DisposeHandle(fEchoInfo->buffer);
-    fEchoInfo->buffer = nullptr;
+    fEchoInfo->buffer = buffer;
     fEchoInfo->runFont = inFont;
     fEchoInfo->runSize = inSize;
     fEchoInfo->isSingleByte = inSingleByte;
@@ -927,13 +938,7 @@ void CLine::SetEchoText(
     if (inPatternLength >= static_cast<SInt32>(sizeof(UniChar)))
         std::memcpy(&pattern, inPattern, sizeof(UniChar));
     fEchoInfo->pattern = pattern;
-    SInt16 error = noErr;
-    fEchoInfo->buffer = AllocateTempHandle(inPatternLength * kEchoPatternsAtFirst, true, &error);
-    if (fEchoInfo->buffer == nullptr) {
-        delete fEchoInfo;
-        fEchoInfo = nullptr;
-        return;
-    }
     for (SInt32 index = 0; index < kEchoPatternsAtFirst; ++index)
         std::memcpy(*fEchoInfo->buffer + index * inPatternLength, inPattern, static_cast<size_t>(inPatternLength));
+    return noErr;
 }

@@ -117,8 +117,10 @@ public:
         TCharOffsetRange inRange, CLineHilitesList* ioHilites, Boolean inLineBounds, char inCaretDirection);
     SInt32 CalcRunHilite(SInt32 inStart, SInt32 inEnd, SInt16 inRun, Fixed* outStartPixel, Fixed* outWidth,
         Fixed* ioRunLeft, Boolean inLineBounds);
-    void SetEchoText(const UInt8* inPattern, SInt32 inPatternLength, SInt16 inFont, SInt16 inSize, Boolean inSingleByte,
-        Boolean inOn);
+    /// Turns echo on with the pattern, or off. memFullErr when memory is too short for the echo: the echo there was,
+    /// or none, stays.
+    OSErr SetEchoText(const UInt8* inPattern, SInt32 inPatternLength, SInt16 inFont, SInt16 inSize,
+        Boolean inSingleByte, Boolean inOn);
     EchoCharInfo* GetEchoText() const { return fEchoInfo; }
 
     CArray* GetRunaRunsArray() const { return fRunaRuns; }

@@ -658,12 +658,16 @@ try {
         "ruvEchoMode_paramErr", OSStatus { paramErr });
     PX_REQUIRE_AS(iRUVObject->fDozazirudu->GetVisibilityState(), "iRUVObject->fDozazirudu->GetVisibilityState()",
         "ruvEchoMode_paramErr", OSStatus { paramErr });
-    iRUVObject->fDozazirudu->SetEchoChar(iEchoCharacter, iEncoding, iTurnEchoOn);
-    iRUVObject->SetEchoState(iTurnEchoOn);
+    CDozazirudu* engine = iRUVObject->fDozazirudu;
+    const OSStatus status = engine->SetEchoChar(iEchoCharacter, iEncoding, iTurnEchoOn);
+    // The object echoes as its text does: echo that memory was too short for leaves both as they were.
+    const CDozaziruduDisplay* display = engine->GetDisplayHandler();
+    const Boolean echoing = display != nullptr ? display->GetEchoText() != nullptr : iTurnEchoOn;
+    iRUVObject->SetEchoState(echoing);
     // Echoed text cannot be dragged; the client's own drag option stays as it was.
-    iRUVObject->GetDragObject()->SetDragState(!iTurnEchoOn);
+    iRUVObject->GetDragObject()->SetDragState(!echoing);
     RUVForceUpdate(iRUVObject);
-    return noErr;
+    return status;
 }
 PX_CATCH(memFullErr)
 

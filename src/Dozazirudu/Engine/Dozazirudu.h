@@ -328,7 +328,9 @@ public:
     void SetDrawingState(unsigned char inOn);
     Boolean GetDrawingState() const;
     void Compact();
-    void SetEchoChar(UniChar inChar, UInt32 inEncoding, unsigned char inOn);
+    /// Echoes every character as the one given, or stops. memFullErr when memory is too short for the echo, which then
+    /// stays as it was, or for laying the text out again.
+    OSStatus SetEchoChar(UniChar inChar, UInt32 inEncoding, unsigned char inOn);
 
     // Queries.
     SInt32 CharToLine(TCharOffset inOffset, TCharOffsetRange* outLineRange) const;

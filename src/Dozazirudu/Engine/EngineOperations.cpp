@@ -606,10 +606,10 @@ void CDozazirudu::Compact()
     FlushRunaCache(0, selection.Start());
 }
 
-void CDozazirudu::SetEchoChar(UniChar inChar, UInt32 inEncoding, unsigned char inOn)
+OSStatus CDozazirudu::SetEchoChar(UniChar inChar, UInt32 inEncoding, unsigned char inOn)
 {
     if (fDisplay == nullptr)
-        return;
+        return noErr;
     if (!inOn) {
         const UInt8 none = 0;
         fDisplay->SetEchoText(&none, 1, 0, 0, false, false);
@@ -635,10 +635,10 @@ void CDozazirudu::SetEchoChar(UniChar inChar, UInt32 inEncoding, unsigned char i
             length = count * static_cast<SInt32>(sizeof(UniChar));
         }
         if (length == 0)
-            return;
+            return noErr;
         const SInt16 font = fFontDefaults != nullptr ? fFontDefaults->FindSkFontForScript(script) : 0;
         const SInt16 size = fFontDefaults != nullptr ? fFontDefaults->FindSkFontSizeForScript(script) : 0;
-        fDisplay->SetEchoText(echo, length, font, size, false, true);
+        PX_TRY_AS(fDisplay->SetEchoText(echo, length, font, size, false, true), "err == noErr", "SetEchoText");
     }
     // The layouts were shaped for the other characters: they are built again for the ones now shown.
     if (CTextLayoutRanges* layouts = GetLayoutRanges(); layouts != nullptr)
@@ -646,8 +646,9 @@ void CDozazirudu::SetEchoChar(UniChar inChar, UInt32 inEncoding, unsigned char i
     TEditInfo editInfo;
     BeginEdit(&editInfo);
     SInt32 first = -1, last = -1;
-    fFormatter->Format(0, -1, &first, &last);
+    const OSStatus status = fFormatter->Format(0, -1, &first, &last);
     EndEdit(editInfo, first, last, nullptr, false);
+    return status;
 }
 
 // Queries.
