@@ -153,7 +153,7 @@ Boolean IsUnicodeTextControlActive(DialogRef inDialog)
     ControlKind kind {};
     if (PX_VERIFY_AS(GetControlKind(focus, &kind), "status == 0 ") != noErr || kind.kind != kUnicodeEditTextKind)
         return false;
-    if (GetUseInputWindowState(nullptr))
+    if (IsInputWindowInForce())
         UseInputWindow(nullptr, false);
     return true;
 }
@@ -282,7 +282,9 @@ OSErr PrepareNewDialogForTSMTE(DialogRef inDialog)
         if (FindTSMTEDialog(inDialog) == nullptr)
             RegisterNonTSMTEDialog(inDialog);
     }
-    SetInputWindowStatusOnClose(inDialog, GetUseInputWindowState(nullptr));
+    // The state to restore is the one in force: an application new to text services, which cannot tell its state yet,
+    // does not use the window, and must not be left using it when the dialog closes.
+    SetInputWindowStatusOnClose(inDialog, IsInputWindowInForce());
     return result;
 }
 
@@ -293,11 +295,11 @@ OSErr PrepareModalDialogForTSMTE(DialogRef inDialog, ModalFilterUPP* outFilter)
     *outFilter = nullptr;
     if (TSMTEDialogInfo* info = IsTSMTEDialogValid(inDialog)) {
         *outFilter = TSMTE_MDFilterProc;
-        if (GetUseInputWindowState(nullptr))
+        if (IsInputWindowInForce())
             UseInputWindow(nullptr, false);
         SyncTSMDocument(inDialog, *info);
     } else if (!TSMHandledByApp(inDialog)) {
-        if (!GetUseInputWindowState(nullptr))
+        if (!IsInputWindowInForce())
             UseInputWindow(nullptr, true);
         *outFilter = SWM_MDFilterProc;
     }

@@ -1,6 +1,8 @@
 // The modal loop with the standard filter: the dialog manager's keys, clicks, time-outs and the edit commands.
 #include "DialogTest.h"
 
+#include "Support/FreshProcess.h"
+
 namespace {
 
 constexpr Rect kOK { 160, 230, 180, 300 };
@@ -519,4 +521,27 @@ TEST_F(ModalDialogTest, AClickOnAnotherFieldWhileADeadKeyIsShownDropsTheAccentAn
     EXPECT_EQ(ItemText(dialog, 2), "one");
     EXPECT_EQ(GetDialogKeyboardFocusItem(dialog), 3);
     EXPECT_NE(ItemText(dialog, 3).find('z'), std::string::npos) << ItemText(dialog, 3);
+}
+
+TEST_F(ModalDialogTest, ADialogWithoutInlineInputUsesTheBottomLineWindowWhileItRunsInAnApplicationNewToTextInput)
+{
+    // The process has not used text services before the dialog, so that it has no state of the window to read yet.
+    if (RanInFreshProcess())
+        return;
+    const DialogRef dialog =
+        Make(ItemListWriter().Add(kButtonItemKind, kOK, "OK").Add(kEditTextItemKind, kField, "one"));
+    static bool sUsedWhileRunning = false;
+    const ModalFilterUPP filter = [](DialogRef, EventRecord* ioEvent, DialogItemIndex*) -> Boolean {
+        if (ioEvent->what == mouseDown)
+            sUsedWhileRunning = GetUseInputWindowState(nullptr);
+        return false;
+    };
+    fDesk.Click(InItem(dialog, 1));
+    DialogItemIndex hit = 0;
+    fDesk.Run([&] { ModalDialog(filter, &hit); });
+    EXPECT_EQ(hit, 1);
+    EXPECT_TRUE(sUsedWhileRunning);
+    DisposeDialog(dialog);
+    Forget(dialog);
+    EXPECT_FALSE(GetUseInputWindowState(nullptr));
 }

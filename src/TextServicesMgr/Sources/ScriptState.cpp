@@ -3,6 +3,8 @@
 
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
+#include "TextServicesMgr/Sources/EditRecordDocuments.h"
+
 #include "Keyboards/Source/KeyMatching.h"
 #include "Support/CallGuard.h"
 #include "Support/Report.h"
@@ -163,6 +165,12 @@ OSErr utGetAppsUseInputWindowFlag(Boolean* outUsesInputWindow)
         return tsmNeverRegisteredErr;
     *outUsesInputWindow = gAppUseInputWindowP;
     return noErr;
+}
+
+Boolean IsInputWindowInForce()
+{
+    Boolean usesInputWindow = false;
+    return utGetAppsUseInputWindowFlag(&usesInputWindow) == noErr && usesInputWindow;
 }
 
 OSErr utReplaceHandleWithClone(Handle* ioTarget, Handle inSource)
