@@ -696,3 +696,30 @@ TEST_F(TextServicesTest, AFreedSlotOfTheTableIsTakenByTheNextDocumentAndTheTable
     EXPECT_EQ(std::ranges::find(table.docIDStart, again) - table.docIDStart.begin(), index);
     EXPECT_EQ(table.docIDStart.size(), slots);
 }
+
+TEST(DocumentTableTest, AProcessWhoseTableOfDocumentsCannotBeMadeMakesNoDocumentAndIsNotOfTextServices)
+{
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    OSType types[] = { kTSMDocumentUnicodePropertyTag };
+    constexpr std::size_t kMostAllocations = 100;
+    // Each allocation in turn fails once, until the table has been made: without it the process is none of text
+    // services', whichever of its allocations failed.
+    for (std::size_t allowed = 0; allowed < kMostAllocations && !utTSMAwareApplicationP(); ++allowed) {
+        TSMDocumentID document = nullptr;
+        OSErr err = noErr;
+        {
+            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            err = NewTSMDocument(std::size(types), types, &document, 0);
+        }
+        if (utTSMAwareApplicationP()) {
+            if (document != nullptr)
+                DeleteTSMDocument(document);
+            return;
+        }
+        EXPECT_EQ(err, tsmNeverRegisteredErr) << "after " << allowed;
+        EXPECT_EQ(document, nullptr) << "after " << allowed;
+    }
+    EXPECT_TRUE(utTSMAwareApplicationP());
+}

@@ -796,10 +796,15 @@ void TearDownCurrentInputSourceStack()
 
 DocumentTable* GetTSMDocumentTable()
 {
-    // Only the table's own block comes back null; its list of documents throws when it cannot be made, and the
-    // call that asked answers out of memory.
-    if (gDocsTablePtr == nullptr)
-        SetTSMDocumentTable(new (std::nothrow) DocumentTable);
+    // A table that cannot be made, its block or its list of documents, leaves the process one that text services do
+    // not know.
+    if (gDocsTablePtr == nullptr) {
+        try {
+            SetTSMDocumentTable(new DocumentTable);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
     return gDocsTablePtr;
 }
 
