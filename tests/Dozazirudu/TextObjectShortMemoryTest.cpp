@@ -660,24 +660,39 @@ TEST_F(StyledPictureFixture, AnEditThatMemoryRunsShortForIsWholeOrLeavesTheTextA
     }
 }
 
-TEST_F(WindowObjectFixture, AKeyOverASelectionThatMemoryRunsShortForLeavesNothingToPutBack)
+TEST_F(WindowObjectFixture, AFirstKeyThatMemoryRunsShortForLeavesNothingToPutBack)
 {
     RUVFocus(fObject, true);
     const std::u16string original = u"ab\u05D0\u05D1cd";
-    SweepFailingAllocations("a key over a selection", kMostAllocations, [&](FailingRun& inRun) {
-        ASSERT_EQ(Set(original), noErr);
-        ASSERT_EQ(RUVClearUndo(fObject), noErr);
-        ASSERT_EQ(RUVSetSelection(fObject, 2, 4), noErr);
-        inRun.During([&] {
-            EventRecord key {};
-            key.what = keyDown;
-            key.message = 'x';
-            UniChar unit = 'x';
-            return RUVPsuedoUnicodeKeyDown(fObject, &key, &unit, sizeof(unit));
-        });
-        // With memory back, undoing gives the text as it was before the key, and no letter twice.
-        for (int step = 0; step < 4 && RUVCanUndo(fObject, nullptr); ++step)
-            RUVUndo(fObject);
-        EXPECT_EQ(Readable(fObject), original) << "after " << inRun.Allowed();
-    });
+    // A key that starts a run of typing: over a selection, and deleting backward and forward at a caret, where the
+    // run keeps more of the text than the key takes.
+    const struct {
+        const char* name;
+        RUVOffset start, end;
+        UniChar key;
+    } cases[] = { { "a key over a selection", 2, 4, 'x' }, { "a backspace", 3, 3, kBackspaceCharCode },
+        { "a forward delete", 3, 3, kDeleteCharCode } };
+    // Memory that stays short keeps a replace that failed half way from being undone; memory short for one call
+    // lets it be undone.
+    for (const auto& c : cases)
+        for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne })
+            SweepFailingAllocations(
+                c.name, kMostAllocations,
+                [&](FailingRun& inRun) {
+                    ASSERT_EQ(Set(original), noErr);
+                    ASSERT_EQ(RUVClearUndo(fObject), noErr);
+                    ASSERT_EQ(RUVSetSelection(fObject, c.start, c.end), noErr);
+                    inRun.During([&] {
+                        EventRecord key {};
+                        key.what = keyDown;
+                        key.message = c.key;
+                        UniChar unit = c.key;
+                        return RUVPsuedoUnicodeKeyDown(fObject, &key, &unit, sizeof(unit));
+                    });
+                    // With memory back, undoing gives the text as it was before the key, and no letter twice.
+                    for (int step = 0; step < 4 && RUVCanUndo(fObject, nullptr); ++step)
+                        RUVUndo(fObject);
+                    EXPECT_EQ(Readable(fObject), original) << c.name << " after " << inRun.Allowed();
+                },
+                failures);
 }

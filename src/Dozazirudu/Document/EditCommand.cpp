@@ -89,23 +89,29 @@ OSStatus TextPutBack::Settle(
     // the whole range.
     if (inStatus == noErr || fOld == nullptr)
         return inStatus;
-    const std::span<const UniChar> old(fOld.get(), fLength);
-    const bool changed = fEngine->CountCharsBytes() != fCountBefore
-        || (!old.empty() && !std::equal(old.begin(), old.end(), fEngine->GetCharPtr(fStart)));
-    if (!changed)
+    const std::optional<SInt32> changedEnd = ChangedEnd();
+    if (!changedEnd)
         return inStatus;
     // What stands in place of the old characters goes back from the saved contents; memory too short for them may
     // still do for the characters alone.
-    const auto changedRange = [&] {
-        const SInt32 end = fStart + static_cast<SInt32>(old.size()) + fEngine->CountCharsBytes() - fCountBefore;
-        return TCharOffsetRange(fStart, end, false, true);
-    };
-    if (!inSaved || ReplaceRangeWithSuite(fEngine, changedRange(), *inSaved, true) != noErr) {
-        const TReplaceParams oldText(TTextDescriptor(old.data(), static_cast<SInt32>(old.size())));
-        fEngine->ReplaceRange(fStart, changedRange().End(), oldText, inInvisible, inNotEdit);
+    const TCharOffsetRange changed(fStart, *changedEnd, false, true);
+    if (!inSaved || ReplaceRangeWithSuite(fEngine, changed, *inSaved, true) != noErr) {
+        const TReplaceParams oldText(TTextDescriptor(fOld.get(), static_cast<SInt32>(fLength)));
+        fEngine->ReplaceRange(fStart, changed.End(), oldText, inInvisible, inNotEdit);
     }
     fEngine->SetSelectionRange(fSelection, true, true, true);
     return inStatus;
+}
+
+std::optional<SInt32> TextPutBack::ChangedEnd() const
+{
+    if (fOld == nullptr)
+        return std::nullopt;
+    const std::span<const UniChar> old(fOld.get(), fLength);
+    const SInt32 growth = fEngine->CountCharsBytes() - fCountBefore;
+    if (growth == 0 && (old.empty() || std::equal(old.begin(), old.end(), fEngine->GetCharPtr(fStart))))
+        return std::nullopt;
+    return fStart + static_cast<SInt32>(old.size()) + growth;
 }
 
 OSStatus ReplaceRangeOrPutBack(CDozazirudu* inEngine, const TCharOffsetRange& inRange, const TReplaceParams& inParams,

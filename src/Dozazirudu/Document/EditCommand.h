@@ -51,6 +51,8 @@ public:
     /// memory is too short for them, as the old characters alone. Answers inStatus.
     OSStatus Settle(OSStatus inStatus, Boolean inInvisible, Boolean inNotEdit,
         std::optional<CDozaziruduIOSuite*> inSaved = std::nullopt) const;
+    /// Where the new text of the range ends when the text is no longer as it was; nothing when it is.
+    std::optional<SInt32> ChangedEnd() const;
 
 private:
     CDozazirudu* fEngine;

@@ -246,22 +246,31 @@ TKeyDownFlags CDozazirudu::KeyDown(const EventRecord& inEvent, TKeyDownParams* i
     const TextPutBack putBack(this, TCharOffsetRange(start, end, false, true));
     if (!putBack.IsReady())
         return kKeyDownNothing;
+    // A replace that failed and could not be undone either has changed the text all the same: the key counts as
+    // done, with the caret where its change ends, so that its run takes that change back on undo.
+    const auto result = [&](OSStatus inStatus) {
+        if (inStatus == noErr)
+            return ioParams->flags;
+        const std::optional<SInt32> changedEnd = putBack.ChangedEnd();
+        if (!changedEnd)
+            return TKeyDownFlags { kKeyDownNothing };
+        SetSelectionRange(TCharOffsetRange(*changedEnd, *changedEnd), true, true, true);
+        return ioParams->flags;
+    };
     if (unicodeEngine == nullptr)
-        return putBack.Settle(ReplaceRange(start, end, params, false, false), false, false) == noErr
-            ? ioParams->flags
-            : TKeyDownFlags { kKeyDownNothing };
+        return result(putBack.Settle(ReplaceRange(start, end, params, false, false), false, false));
     const bool glyphRuns =
         ioParams->glyphInfoArrayPtr != nullptr && unicodeEngine->RunObjectsForGlyphInfo(*ioParams, &params);
     CObjectsRanges* runs = glyphRuns ? params.fNewRuns : nullptr;
-    const OSStatus status =
-        putBack.Settle(unicodeEngine->UnicodeReplaceRange(start, end, params, false, false), false, false);
+    const TKeyDownFlags flags =
+        result(putBack.Settle(unicodeEngine->UnicodeReplaceRange(start, end, params, false, false), false, false));
     // The run table took the glyph runs' references with their ranges; a replace that failed before it did
     // leaves them in the table, which lets go of them.
     if (runs != nullptr) {
         runs->Free();
         delete runs;
     }
-    return status == noErr ? ioParams->flags : TKeyDownFlags { kKeyDownNothing };
+    return flags;
 }
 
 SInt32 CDozazirudu::ClearKeyDown(unsigned char inKey, UInt16 inModifiers, TKeyDownParams* ioParams)
