@@ -393,6 +393,59 @@ TEST(FocusNotificationsTest, ASimulatedDeactivationLeavesTheScriptServicesNoLong
     EXPECT_FALSE(gThisAppIsActive);
 }
 
+// The process is made a user-interface element before anything asks what it is, so that the test runs in a process
+// of its own.
+TEST(FocusNotificationsTest, AnElementOutOfFrontIsActivatedAndDeactivatedByTheKeyFocusAlone)
+{
+    if (RanInFreshProcess())
+        return;
+    const ProcessSerialNumber self { 0, kCurrentProcess };
+    ASSERT_EQ(TPSSetProcessAttributes(&self, kTPSAttributeUIElement, kTPSAttributeUIElement, 0), noErr);
+    constexpr UInt16 kKeyFocusChanged = 0xF102;
+    constexpr UInt32 kOther = 999999;
+    constexpr UInt32 kLost = 0, kGained = 1, kNeither = 2;
+    const auto notify = [](UInt16 inCode, UInt32 inTarget, UInt32 inGained) {
+        DwSEventRecord record {};
+        record.data.process.notifyCode = inCode;
+        record.data.process.targetLoPSN = inTarget;
+        record.data.process.misc1 = inGained;
+        TSMHandleDwNotification(&record);
+        return IsTSMSimulatedFrontMost();
+    };
+    Desk desk;
+    desk.SwitchAway().Run();
+    const struct {
+        UInt16 code;
+        UInt32 target;
+        UInt32 gained;
+        bool ignoring;
+        bool front;
+    } steps[] = {
+        { kTPSNotifyKeyFocusReturned, kCurrentProcess, kLost, false, true },
+        { kKeyFocusChanged, kOther, kNeither, false, true },
+        { kKeyFocusChanged, kOther, kGained, false, false },
+        { kKeyFocusChanged, kCurrentProcess, kGained, true, false },
+        { kKeyFocusChanged, kCurrentProcess, kGained, false, true },
+        { kKeyFocusChanged, kOther, kLost, false, false },
+        { kTPSNotifyKeyFocusReturned, kCurrentProcess, kLost, false, true },
+        { kTPSNotifyLostKeyFocus, kOther, kLost, false, true },
+        { kTPSNotifyLostKeyFocus, kCurrentProcess, kLost, false, false },
+    };
+    for (const auto& step : steps) {
+        if (step.ignoring)
+            SetTSMIgnoreNextFocusChangedNotification();
+        EXPECT_EQ(notify(step.code, step.target, step.gained), step.front)
+            << std::hex << step.code << " for " << std::dec << step.target << ", " << step.gained;
+        EXPECT_EQ(gThisAppIsActive, step.front);
+        EXPECT_FALSE(GetTSMIgnoreNextFocusChangedNotification());
+    }
+    // An element in front has its own activation, and is never simulated into or out of it.
+    desk.SwitchBack().Run();
+    EXPECT_FALSE(notify(kTPSNotifyKeyFocusReturned, kCurrentProcess, kLost));
+    TSMSimulateAppActivated();
+    EXPECT_TRUE(notify(kKeyFocusChanged, kOther, kGained));
+}
+
 TEST(MessagesTest, AnItemChosenInASubmenuOfTheInputMethodsMenuIsThatSubmenusItem)
 {
     const TestTextService method(kKeyboardInputMethodClass, smRoman);
