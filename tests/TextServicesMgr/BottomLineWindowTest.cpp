@@ -605,6 +605,39 @@ TEST_F(BottomLineWindowTest, EachScriptKeepsItsTextHiliteAndPinAcrossAChangeOfSc
         std::make_pair(context.thePinRange.fStart, context.thePinRange.fEnd), std::make_pair(pin.fStart, pin.fEnd));
 }
 
+// Text that cannot be kept for want of memory is lost, but the window is still emptied for the new script.
+TEST_F(BottomLineWindowTest, AChangeOfScriptThatMemoryRunsOutForStillEmptiesTheWindow)
+{
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(Update("ka", 0, RangeArray({ { 0, 2, kTSMHiliteRawText }, { 2, 2, 1 } })), noErr);
+    SWMContextXRec& context = Context();
+    constexpr std::size_t kMostAllocations = 50;
+    SweepFailingAllocations("a change of script", kMostAllocations, [&](FailingRun& inRun) {
+        UseKeyScript(smRoman);
+        swmHandleScriptChange(smRoman);
+        TESetText("ka", 2, context.te);
+        UseKeyScript(smJapanese);
+        const bool threw = inRun.During([&] {
+            try {
+                swmHandleScriptChange(smJapanese);
+                return false;
+            } catch (...) {
+                return true;
+            }
+        });
+        EXPECT_FALSE(threw) << "after " << inRun.Allowed();
+        EXPECT_EQ(WindowText(), "") << "after " << inRun.Allowed();
+        EXPECT_EQ(context.sl.fScript, smJapanese) << "after " << inRun.Allowed();
+        if (inRun.Refused())
+            return;
+        // With memory enough the text comes back with its script.
+        UseKeyScript(smRoman);
+        swmHandleScriptChange(smRoman);
+        EXPECT_EQ(WindowText(), "ka");
+    });
+}
+
 TEST_F(BottomLineWindowTest, TheFontMenuIsNotRebuiltForTheSameScriptAndThePortsFontOnlyMovesTheMark)
 {
     if (RanInFreshProcess())

@@ -676,13 +676,17 @@ void swmHandleScriptChange(ScriptCode inNewScript)
 }
 
 std::vector<UInt8> WindowText(const SWMContextXRec& inContext, Boolean inTextObjectMode)
-{
+try {
     if (inTextObjectMode)
         return TextObjectText(inContext.ruvObj);
     if (inContext.te == nullptr)
         return {};
     const TERec& te = **inContext.te;
     return std::vector<UInt8>(*te.hText, *te.hText + te.teLength);
+} catch (const std::bad_alloc&) {
+    // The text is then neither kept nor posted; the window is emptied all the same.
+    PX_REPORT("text != NULL", "WindowText_MemFull", memFullErr);
+    return {};
 }
 
 void KeepTextForScript(SWMContextXRec& ioContext, ScriptCode inScript, Boolean inTextObjectMode)

@@ -5,6 +5,7 @@
 #include "TextServicesMgr/Sources/BottomLine.h"
 
 #include "Events/EventParameters.h"
+#include "Support/Ref.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 #include "TextServicesMgr/Sources/InlineSessions.h"
@@ -139,12 +140,10 @@ OSStatus ForwardPositionRequest(SWMContextXRec* inContext, EventRef inEvent)
 
 std::vector<UInt8> TextObjectText(RUVObject inObject)
 {
-    Handle data = nullptr;
-    if (inObject == nullptr || RUVGetData(inObject, 0, kRUVEndOffset, &data) != noErr || data == nullptr)
+    Owned<Handle, DisposeHandle> data;
+    if (inObject == nullptr || RUVGetData(inObject, 0, kRUVEndOffset, data.Out()) != noErr || data.Get() == nullptr)
         return {};
-    const std::vector<UInt8> text(*data, *data + GetHandleSize(data));
-    DisposeHandle(data);
-    return text;
+    return std::vector<UInt8>(*data.Get(), *data.Get() + GetHandleSize(data.Get()));
 }
 
 void ClearTextObject(RUVObject inObject)
