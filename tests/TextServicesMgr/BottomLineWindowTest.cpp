@@ -62,6 +62,16 @@ protected:
         std::optional<std::vector<UInt8>> inUpdate = {}, std::optional<TextRange> inPin = {})
     {
         ScopedDesc event;
+        MakeUpdate(event, inText, inFixLength, inHilite, inUpdate, inPin);
+        ScopedDesc reply;
+        return doOrvelEvents(fDocument, &event, &reply);
+    }
+
+    static void MakeUpdate(ScopedDesc& outEvent, std::string_view inText, SInt32 inFixLength,
+        const std::optional<std::vector<UInt8>>& inHilite = {}, const std::optional<std::vector<UInt8>>& inUpdate = {},
+        const std::optional<TextRange>& inPin = {})
+    {
+        ScopedDesc& event = outEvent;
         ScopedDesc none;
         OvCreateOrvelEvent('tsvc', 'updt', &none, kAutoGenerateReturnID, kAnyTransactionID, &event);
         OvPutParamPtr(&event, 'srvi', typeComponentInstance, &kInputMethod, sizeof(kInputMethod));
@@ -74,8 +84,6 @@ protected:
             OvPutParamPtr(&event, 'udng', typeTextRangeArray, inUpdate->data(), static_cast<Size>(inUpdate->size()));
         if (inPin)
             OvPutParamPtr(&event, 'pnrg', typeTextRange, &*inPin, sizeof(*inPin));
-        ScopedDesc reply;
-        return doOrvelEvents(fDocument, &event, &reply);
     }
 
     /// Asks the window's document a question of the input method's; the reply's status.
@@ -279,6 +287,35 @@ TEST_F(BottomLineWindowTest, ConfirmedTextLeavesTheWindowAsTypedText)
     EXPECT_EQ(fTyped, u"niho");
     EXPECT_EQ(WindowText(), "");
     EXPECT_EQ(Context().hiliteArrayHandle, nullptr);
+}
+
+// A confirmed piece that cannot be posted for want of memory is lost, but it leaves the window all the same: the
+// window never shows confirmed text as if it were still being typed. (The request's own descriptors may run out of
+// memory too; the interface that an input method calls answers that as a memory error.)
+TEST_F(BottomLineWindowTest, ConfirmedTextThatMemoryRunsOutForLeavesTheWindowAllTheSame)
+{
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(Update("", 0), noErr);
+    constexpr std::size_t kMostAllocations = 2000;
+    SweepFailingAllocations("a confirming update", kMostAllocations, [&](FailingRun& inRun) {
+        TESetText("", 0, Context().te);
+        fTyped.clear();
+        ScopedDesc update;
+        MakeUpdate(update, "kana", 2);
+        ScopedDesc reply;
+        inRun.During([&] {
+            try {
+                doOrvelEvents(fDocument, &update, &reply);
+            } catch (const std::bad_alloc&) {
+            }
+        });
+        const std::string left = WindowText();
+        EXPECT_TRUE(left.empty() || left == "na") << left << " after " << inRun.Allowed();
+        if (!inRun.Refused()) {
+            EXPECT_EQ(fTyped, u"ka");
+        }
+    });
 }
 
 TEST_F(BottomLineWindowTest, TheWindowAnswersWhereItsTextIsAndWhetherItShows)

@@ -4,6 +4,7 @@
 #include "TextServicesMgr/Sources/BottomLine.h"
 
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "TextServicesMgr/Sources/EditRecordDocuments.h"
@@ -168,8 +169,10 @@ void PostAllText(SWMContextXRec& ioContext, TSMDocumentID inDocument)
     TSMPostText(inDocument, text.data(), text.size(), unicode);
 }
 
+// A buffer that cannot be made is reported and ends the posting; the caller takes the piece out of the window all
+// the same.
 void TSMPostText(TSMDocumentID inDocument, const void* inText, ByteCount inLength, Boolean inIsUnicode)
-{
+try {
     if (inLength == 0 || inDocument == nullptr)
         return;
     ScriptLanguageRecord script = utGetCurrentScriptInfo(nullptr, nullptr);
@@ -229,6 +232,7 @@ void TSMPostText(TSMDocumentID inDocument, const void* inText, ByteCount inLengt
     SendUnicodeTextOvToUnicodeDoc(inDocument, script.fScript, unicodeBytes, unicode.data(),
         static_cast<UInt32>(legacy.size()), legacy.data(), key);
 }
+PX_CATCH()
 
 Boolean TSMBottomLineWindowHasText()
 {

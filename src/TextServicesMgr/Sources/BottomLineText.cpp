@@ -369,10 +369,16 @@ void SetNewText(TSMDocumentID inDocument, NewText& ioNew, SWMContextXRec& ioCont
     if (TSMGetSharedInlineHoleInfo(nullptr, &sessionScript))
         ioContext.mixedInputModeSessionScript = sessionScript;
     if (ioNew.fixLength > 0 && ioNew.fixLength <= textSize) {
-        std::vector<UInt8> confirmed(ioNew.text.begin(), ioNew.text.begin() + ioNew.fixLength);
-        if (applied)
-            confirmed.assign(*(**hTE).hText, *(**hTE).hText + std::min<SInt32>(ioNew.fixLength, (**hTE).teLength));
-        TSMPostText(inDocument, confirmed.data(), confirmed.size(), false);
+        if (applied) {
+            const Handle text = (**hTE).hText;
+            const SInt8 state = HGetState(text);
+            HLock(text);
+            TSMPostText(
+                inDocument, *text, static_cast<ByteCount>(std::min<SInt32>(ioNew.fixLength, (**hTE).teLength)), false);
+            HSetState(text, state);
+        } else {
+            TSMPostText(inDocument, ioNew.text.data(), static_cast<ByteCount>(ioNew.fixLength), false);
+        }
         TESetSelect(0, ioNew.fixLength, hTE);
         TEDelete(hTE);
         textChanged = true;
