@@ -270,6 +270,10 @@ void Offset2Point(SInt16 inOffset, SInt16 inDirection, bool inLeadingEdge, Point
             inDirection, text + start, lineEntry);
     } else if (end > start) {
         const SInt16 mapped = StorageToDisplay(offset, start, end, inDirection, inTE);
+        // An offset moved to the other end of its block is measured in a run of the block: the run that follows the
+        // block in storage starts at that end too, and may come first on screen.
+        const bool moved = mapped != offset;
+        const Boolean blockIsRightToLeft = Right2LeftStyle(GetStyleForOffset(offset, inTE), &StyleRec(inTE));
         SInt16 buffer[kFormatBufferRuns];
         Handle order = nullptr;
         SInt16 count = 0, next = 0;
@@ -278,7 +282,8 @@ void Offset2Point(SInt16 inOffset, SInt16 inDirection, bool inLeadingEdge, Point
             const SInt16 partStart = std::max(RunsOf(inTE)[run].startChar, start);
             const SInt16 partEnd = std::min(RunEnd(run, inTE), end);
             SetStyle(StyleTable(inTE)[RunsOf(inTE)[run].styleIndex]);
-            if (partStart <= mapped && mapped <= partEnd) {
+            if (partStart <= mapped && mapped <= partEnd
+                && (!moved || Right2LeftStyle(run, &StyleRec(inTE)) == blockIsRightToLeft)) {
                 width += CallNWidthHook(inTE, static_cast<SInt16>(partEnd - partStart),
                     static_cast<SInt16>(mapped - partStart), 0, inDirection, text + partStart, lineEntry);
                 break;

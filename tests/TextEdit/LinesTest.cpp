@@ -452,6 +452,30 @@ TEST_F(TextEditTest, ALineOfManyRunsIsMeasuredWholeWithoutRoomToOrderItsRuns)
     SetScriptManagerVariable(smBidirect, bidirectional);
 }
 
+TEST_F(TextEditTest, AnOffsetMovedToTheOtherEndOfItsBlockIsPlacedThereWhateverRunMeetsIt)
+{
+    // Roman letters, then Hebrew ones, on a right-to-left system: the line starts at its right edge, where the Roman
+    // letters end. In storage the Hebrew run begins where the Roman block ends, and comes first on screen.
+    constexpr SInt16 kHebrewFamily = 0x4800;
+    const intptr_t bidirectional = GetScriptManagerVariable(smBidirect);
+    const SInt16 direction = GetSysDirection();
+    SetScriptManagerVariable(smBidirect, 1);
+    SetSysDirection(-1);
+    const OwnedTE roman = Make("abc", true);
+    const OwnedTE mixed = Make("abc\xE0\xE1\xE2", true);
+    TextStyle hebrew {};
+    hebrew.tsFont = kHebrewFamily;
+    TESetSelect(3, 6, mixed);
+    TESetStyle(kTEStyleFont, &hebrew, false, mixed);
+    EXPECT_EQ(TEGetPoint(0, roman).h, kDest.right);
+    EXPECT_EQ(TEGetPoint(0, mixed).h, kDest.right);
+    // Within the Roman letters each offset keeps its place, counted from the right edge as in the Roman line alone.
+    for (const SInt16 offset : { 1, 2 })
+        EXPECT_EQ(TEGetPoint(offset, mixed).h, TEGetPoint(offset, roman).h) << offset;
+    SetSysDirection(direction);
+    SetScriptManagerVariable(smBidirect, bidirectional);
+}
+
 TEST_F(RecalcTest, ARestyleRedrawsBelowOnlyWhenLineHeightsChange)
 {
     TESetDoTextHook(RecordingDoText);
