@@ -291,6 +291,39 @@ TEST_F(FilesFixture, AnOwnFormatDocumentReadIntoOtherTextKeepsItsLinksOnItsOwnRu
     }
 }
 
+// Two links of one look, read back from the own format, each keep their own address.
+TEST_F(FilesFixture, OwnFormatLinksOfOneLookKeepTheirOwnAddresses)
+{
+    ASSERT_EQ(Set(u"one two three"), noErr);
+    ASSERT_EQ(AttachLink(fObject, "https://example.org/one", 0, 3), noErr);
+    ASSERT_EQ(AttachLink(fObject, "https://example.org/three", 8, 13), noErr);
+    KyDataRef own = nullptr;
+    ASSERT_EQ(RUVFlattenObjectToKyDataRef(fObject, 'rozo', &own), noErr);
+    const void* keys[] = { kRUVDataOptionDocumentTypeKey };
+    const void* values[] = { kRUVZOREDocumentType };
+    const KyDictionaryRef zore = KyDictionaryCreate(nullptr, keys, values, 1, &kKyTypeDictionaryKeyCallBacks, nullptr);
+    ASSERT_EQ(Set(u""), noErr);
+    ASSERT_EQ(RUVReadFromKyData(fObject, 0, 0, zore, own, nullptr), noErr);
+    const auto addressAt = [this](SInt32 inOffset) -> std::string {
+        const CRunObject* run = fObject->fDozazirudu->CharToRun({ inOffset, false });
+        CHyperLink* found = nullptr;
+        if (run == nullptr || !run->GetAttributeValue(kAttrHyperLink, &found) || found == nullptr)
+            return "none";
+        char text[256] = {};
+        KyStringGetCString(KyURLGetString(found->GetURL()), text, sizeof(text), kKyStringEncodingUTF8);
+        return text;
+    };
+    for (const char* when : { "read", "redone" }) {
+        EXPECT_EQ(addressAt(1), "https://example.org/one") << when;
+        EXPECT_EQ(addressAt(5), "none") << when;
+        EXPECT_EQ(addressAt(10), "https://example.org/three") << when;
+        RUVUndo(fObject);
+        RUVRedo(fObject);
+    }
+    KyRelease(own);
+    KyRelease(zore);
+}
+
 // A file whose name says nothing of its kind is known for one of the own format by its text chunk, which an empty
 // document has as well; its document attributes go with it.
 TEST_F(FilesFixture, AnEmptyOwnFormatDocumentReadsBackEmptyWithItsAttributesWhateverTheFilesName)

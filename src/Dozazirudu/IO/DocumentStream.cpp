@@ -7,6 +7,8 @@
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 
+#include <algorithm>
+
 namespace {
 
 OSStatus WriteSelection(CStream* ioStream, const TCharOffsetRange& inSelection)
@@ -39,6 +41,24 @@ OSStatus ReadSelection(CStream* ioStream, TCharOffsetRange* outSelection)
         PX_PROPAGATE(ioStream->ReadBytes(record, sizeof(record), true));
         edge->trailEdge = record[0] != 0;
     }
+    return noErr;
+}
+
+/// Reads the link record of a range of the text read. A run that gets a link is a copy for that range alone: the run
+/// read there may stand for other text as well, which keeps its own link or none.
+OSStatus ReadRangeLink(CStream* ioStream, CObjectsRanges* ioRuns, CRunObject* inRun, SInt32 inOffset, SInt32 inLength)
+{
+    auto* copy = static_cast<CRunObject*>(inRun->CreateNew());
+    if (copy == nullptr)
+        return memFullErr;
+    copy->Assign(inRun, true);
+    const CHyperLink* before = copy->GetHyperLink();
+    const OSStatus status = copy->RanShort() ? OSStatus { memFullErr } : copy->ReadLink(ioStream);
+    if (status != noErr || copy->GetHyperLink() == before) {
+        copy->Free();
+        return status;
+    }
+    ioRuns->ReplaceRangeObj(inOffset, inLength, copy, false);
     return noErr;
 }
 
@@ -95,15 +115,18 @@ OSStatus ReadDocumentTrailer(CStream* ioStream, const CDozaziruduIOSuite& inSuit
     // before it have none.
     const auto readStart = static_cast<SInt32>(inRead.location);
     const auto readEnd = static_cast<SInt32>(inRead.location + inRead.length);
-    for (SInt32 index = ioRuns->OffsetToRangeIndex(TCharOffset(readStart, false));
-         index >= 0 && index < ioRuns->CountRanges() && ioRuns->GetRangeStart(index) < readEnd; ++index) {
-        auto* run = static_cast<CRunObject*>(ioRuns->RangeIndexToObject(index));
-        if (run == nullptr)
-            continue;
-        if (const OSStatus status = run->ReadLink(ioStream); status != noErr) {
+    for (SInt32 offset = readStart; offset < readEnd && ioStream->GetRemainingBytes() > 0;) {
+        CAttrObject* object = nullptr;
+        SInt32 length = 0;
+        if (ioRuns->GetNextObjectRange(offset, &object, &length) < 0 || object == nullptr)
+            break;
+        length = std::min(length, readEnd - offset);
+        if (const OSStatus status = ReadRangeLink(ioStream, ioRuns, static_cast<CRunObject*>(object), offset, length);
+            status != noErr) {
             PX_REPORT("err == 0 ", "ReadHyperLinks", status);
             return status;
         }
+        offset += length;
     }
     return noErr;
 }
