@@ -350,7 +350,10 @@ TEST(FileKindTest, TheExtensionTableIsExactAndTheContentDecidesTheRest)
 {
     const std::pair<const char*, OSType> cases[] = { { "a.txt", 'TEXT' }, { "a.TXT", 'TEXT' }, { "a.Txt", 'Txt ' },
         { "a.rtf", 'RTF ' }, { "a.RTF", 'RTF ' }, { "a.Rtf", 'Rtf ' }, { "a.uni", 'utxt' }, { "a.ruv", 'rozo' },
-        { "a.jpg", 'jpg ' }, { "a.html", 'TEXT' }, { "a.longer", 0 }, { "plain", 0 }, { "a.", 0 } };
+        { "a.jpg", 'jpg ' }, { "a.html", 'TEXT' }, { "a.longer", 0 }, { "plain", 0 }, { "a.", 0 },
+        // Characters of names outside ASCII count one each, in the classic Roman encoding.
+        { "a.\u00FC", 0x9F202020 }, { "a.\u00FCber", 0x9F626572 }, { "a.r\u00E9sum\u00E9", 0 },
+        { "a.\u03A9", 0xBD202020 }, { "a.\u65E5", '?   ' } };
     for (const auto& [name, type] : cases)
         EXPECT_EQ(GetFileExtensionAsType(name), type) << name;
 

@@ -901,12 +901,35 @@ OSStatus CRichTextFormatIOSuite::CallZOREFileBundle(KyStringRef inText, KyArrayR
 
 // Kinds of files.
 
+namespace {
+
+/// A name's characters in the classic Roman encoding, one byte each ('?' for one it has no code for); the bytes as
+/// they are when they are no UTF-8.
+std::string RomanBytesOf(std::string_view inName)
+{
+    const auto name = Adopted(KyStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(inName.data()),
+        static_cast<KyIndex>(inName.size()), kKyStringEncodingUTF8, false));
+    if (name == nullptr)
+        return std::string(inName);
+    const KyRange whole { 0, KyStringGetLength(name) };
+    std::string bytes(static_cast<size_t>(whole.length), '\0');
+    KyIndex used = 0;
+    KyStringGetBytes(name, whole, kKyStringEncodingRoman, '?', false, reinterpret_cast<UInt8*>(bytes.data()),
+        static_cast<KyIndex>(bytes.size()), &used);
+    bytes.resize(static_cast<size_t>(used));
+    return bytes;
+}
+
+}
+
 OSType GetFileExtensionAsType(std::string_view inFileName)
 {
     const size_t dot = inFileName.rfind('.');
     if (dot == std::string_view::npos)
         return 0;
-    const std::string_view extension = inFileName.substr(dot + 1);
+    // The extension's characters count, not the bytes of their UTF-8 form: "über" is four, as "txt" is three.
+    const std::string roman = RomanBytesOf(inFileName.substr(dot + 1));
+    const std::string_view extension = roman;
     if (extension.empty() || extension.size() > 4 || extension.find('/') != std::string_view::npos)
         return 0;
     static constexpr std::pair<std::string_view, OSType> kTable[] = { { "txt", 'TEXT' }, { "TXT", 'TEXT' },
