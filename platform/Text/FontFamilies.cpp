@@ -15,15 +15,34 @@
 
 using namespace Text;
 
-std::string Text::ToLegacyName(std::string_view inName)
+namespace {
+
+/// The name's characters in the Roman encoding, and whether it has each of them: one it lacks is a question mark.
+std::pair<std::string, bool> RomanBytes(std::string_view inName)
 {
     const std::u16string name = Kybase::FromUTF8(inName);
     std::string bytes;
+    bool exact = true;
     for (size_t index = 0; index < name.size();) {
-        if (!Kybase::EncodeCharacter(Kybase::NextCharacter(name, index), kKyStringEncodingRoman, bytes))
+        if (!Kybase::EncodeCharacter(Kybase::NextCharacter(name, index), kKyStringEncodingRoman, bytes)) {
             bytes += '?';
+            exact = false;
+        }
     }
-    return bytes;
+    return { bytes, exact };
+}
+
+}
+
+std::string Text::ToLegacyName(std::string_view inName)
+{
+    return RomanBytes(inName).first;
+}
+
+std::optional<std::string> Text::ToExactLegacyName(std::string_view inName)
+{
+    auto [bytes, exact] = RomanBytes(inName);
+    return exact ? std::optional(std::move(bytes)) : std::nullopt;
 }
 
 FMGeneration FMGetGeneration()

@@ -55,7 +55,9 @@ ItemCount InstanceCount(const Face& inFace)
     return Shaping::hb_ot_var_get_named_instance_count(TablesOf(inFace));
 }
 
-/// Few fonts carry legacy names, so each name is made up in both forms.
+/// Few fonts carry legacy names, so each name is made up in both forms: the legacy one only where the Roman encoding
+/// has every character of it, as a font's own legacy names are. A name of question marks would stand for a name that
+/// the font does not have, and for every other such name of its length.
 std::vector<Name> NamesOf(const Face& inFace)
 {
     std::vector<Name> names;
@@ -64,7 +66,8 @@ std::vector<Name> NamesOf(const Face& inFace)
         for (const char16_t unit : Kybase::FromUTF8(inText))
             units += { char(unit >> CHAR_BIT), char(unit) };
         names.push_back({ inCode, kFontUnicodePlatform, units });
-        names.push_back({ inCode, kFontLegacyPlatform, ToLegacyName(inText) });
+        if (std::optional<std::string> legacy = ToExactLegacyName(inText))
+            names.push_back({ inCode, kFontLegacyPlatform, std::move(*legacy) });
     };
     add(kFontFamilyName, inFace.familyName);
     add(kFontStyleName, inFace.styleName);

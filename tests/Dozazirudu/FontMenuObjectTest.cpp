@@ -14,6 +14,7 @@
 #include <Platform/KyDictionary.h>
 #include <Platform/KyString.h>
 #include <Platform/RunaFonts.h>
+#include <Platform/TextEncodings.h>
 #include <Plexa/CommandEvents.h>
 #include <Plexa/MenuEvents.h>
 #include <Plexa/MenuItems.h>
@@ -422,6 +423,65 @@ TEST(FontMenuHiddenFamiliesTest, FamiliesNamedWithADotOrAPercentAreLeftOut)
     EXPECT_NE(std::ranges::find(texts, "Plexa Test Shown"), texts.end());
     for (const std::string& text : texts)
         EXPECT_TRUE(text.empty() || (text[0] != '.' && text[0] != '%')) << text;
+    RUVDisposeFontMenuObject(fontMenu);
+    ReleaseMenu(menu);
+}
+
+namespace {
+
+/// A font configuration that names two faces of an installed family in letters of other scripts: one in letters that
+/// the menu's script holds, the other in letters that it does not.
+constexpr char kScriptsConfiguration[] = R"(<?xml version="1.0"?>
+<fontconfig>
+  <dir>/usr/share/fonts</dir>
+  <cachedir>%s</cachedir>
+  <match target="scan">
+    <test name="family"><string>DejaVu Sans Mono</string></test>
+    <test name="style"><string>Oblique</string></test>
+    <edit name="family" mode="assign_replace"><string>Müller Grotesk</string></edit>
+  </match>
+  <match target="scan">
+    <test name="family"><string>DejaVu Sans Mono</string></test>
+    <test name="style"><string>Bold</string></test>
+    <edit name="family" mode="assign_replace"><string>日本語</string></edit>
+  </match>
+  <match target="scan">
+    <test name="family"><string>DejaVu Sans Mono</string></test>
+    <edit name="family" mode="assign_replace"><string>中文字</string></edit>
+  </match>
+</fontconfig>
+)";
+
+}
+
+// The menu names each family in the menu's script: a family whose name that script cannot hold is left out, as one
+// without a name, rather than shown as question marks that other such families would share.
+TEST(FontMenuScriptsTest, FamiliesAreNamedInTheMenusScriptOrLeftOut)
+{
+    if (RanInFreshProcess())
+        return;
+    const std::string configuration = TestFolder() + "/fonts.conf";
+    {
+        char text[sizeof kScriptsConfiguration + 256] = {};
+        std::snprintf(text, sizeof text, kScriptsConfiguration, (TestFolder() + "/font-cache").c_str());
+        std::ofstream(configuration) << text;
+    }
+    setenv("FONTCONFIG_FILE", configuration.c_str(), 1);
+    ASSERT_TRUE(IsFamily("M\x9Fller Grotesk"));
+
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(kFontMenuID, 0, &menu), noErr);
+    RUVFontMenuObject fontMenu = nullptr;
+    ASSERT_EQ(RUVNewFontMenuObject(menu, kFontMenuID, kFirstSubmenuID, &fontMenu), noErr);
+    const std::vector<std::string> texts = AllItemTexts(menu);
+    EXPECT_NE(std::ranges::find(texts, "M\xC3\xBCller Grotesk"), texts.end());
+    for (const std::string& text : texts)
+        EXPECT_EQ(text.find('?'), std::string::npos) << text;
+    for (MenuItemIndex item = 1; item <= CountMenuItems(menu); ++item) {
+        TextEncoding encoding = 1;
+        ASSERT_EQ(GetMenuItemTextEncoding(menu, item, &encoding), noErr);
+        EXPECT_EQ(encoding, TextEncoding { kTextEncodingKivRoman }) << ItemText(menu, item);
+    }
     RUVDisposeFontMenuObject(fontMenu);
     ReleaseMenu(menu);
 }
