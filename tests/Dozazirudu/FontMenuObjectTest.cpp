@@ -4,7 +4,9 @@
 #include "Dozazirudu/Document/FontMenuObject.h"
 
 #include "Events/EventParameters.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/FreshProcess.h"
+#include "Support/Ref.h"
 #include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
 #include "TextObjectFixture.h"
@@ -26,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -483,5 +486,107 @@ TEST(FontMenuScriptsTest, FamiliesAreNamedInTheMenusScriptOrLeftOut)
         EXPECT_EQ(encoding, TextEncoding { kTextEncodingKivRoman }) << ItemText(menu, item);
     }
     RUVDisposeFontMenuObject(fontMenu);
+    ReleaseMenu(menu);
+}
+
+namespace {
+
+/// The family name of a font in the menu's script.
+std::string FamilyOf(RunaFontID inFont)
+{
+    char bytes[256] = {};
+    ByteCount length = 0;
+    if (RunaFindFontName(inFont, kFontFamilyName, kFontLegacyPlatform, kFontRomanScript, kFontNoLanguageCode,
+            sizeof(bytes), bytes, &length, nullptr)
+        != noErr)
+        return "<none>";
+    const auto name = Adopted(KyStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(bytes),
+        static_cast<KyIndex>(std::min<ByteCount>(length, sizeof(bytes))), kKyStringEncodingRoman, false));
+    char text[512] = {};
+    KyStringGetCString(name, text, sizeof(text), kKyStringEncodingUTF8);
+    return text;
+}
+
+/// Items of the menu whose font is not of the family that they, or their submenu's family item, name. An item that
+/// memory ran short for while it was set up and again while it was taken away may be left with no font: it applies
+/// none, rather than another's.
+std::vector<std::string> MisnamedItems(MenuRef inMenu)
+{
+    std::vector<std::string> misnamed;
+    for (MenuItemIndex item = 1; item <= CountMenuItems(inMenu); ++item) {
+        const std::string family = ItemText(inMenu, item);
+        MenuRef submenu = nullptr;
+        GetMenuItemHierarchicalMenu(inMenu, item, &submenu);
+        const auto check = [&](MenuRef inItems, MenuItemIndex inItem) {
+            PxRefCon font = 0;
+            GetMenuItemRefCon(inItems, inItem, &font);
+            if (font != 0 && FamilyOf(static_cast<RunaFontID>(font)) != family)
+                misnamed.push_back(family + " / " + ItemText(inItems, inItem));
+        };
+        if (submenu == nullptr) {
+            check(inMenu, item);
+            continue;
+        }
+        for (MenuItemIndex style = 1; style <= CountMenuItems(submenu); ++style)
+            check(submenu, style);
+    }
+    return misnamed;
+}
+
+}
+
+// A font menu that memory runs short for is made or refused: a refused one is handed out to nobody and leaves no
+// submenu of its own installed, and each item of one that is made names the family of the font it carries. The menu
+// is made of a few faces, a family of one and one of two, beside the system's family, for a sweep of few runs.
+TEST(FontMenuBuildingTest, AMenuThatMemoryRunsShortForIsMadeOrRefusedWithNoSubmenuLeft)
+{
+    const std::filesystem::path folder = TestFolder() + "/few-fonts";
+    if (std::getenv("FONTCONFIG_FILE") == nullptr
+        || std::getenv("FONTCONFIG_FILE") != (folder / "fonts.conf").string()) {
+        const char* places[] = { "/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/TTF",
+            "/usr/share/fonts/dejavu" };
+        const auto place = std::ranges::find_if(places, [](const char* inPlace) {
+            return std::filesystem::exists(std::filesystem::path(inPlace) / "DejaVuSansMono.ttf");
+        });
+        if (place == std::end(places))
+            GTEST_SKIP() << "DejaVu Sans Mono is needed";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        for (const char* file : { "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf", "DejaVuSansMono-Oblique.ttf" })
+            std::filesystem::create_symlink(std::filesystem::path(*place) / file, folder / file);
+        std::ofstream(folder / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << folder.string()
+                                             << "</dir><cachedir>" << (folder / "cache").string()
+                                             << "</cachedir><match target=\"scan\"><test name=\"style\"><string>"
+                                                "Oblique</string></test><edit name=\"family\" mode=\"assign_replace\">"
+                                                "<string>Plexa Test One</string></edit></match></fontconfig>\n";
+        setenv("FONTCONFIG_FILE", (folder / "fonts.conf").c_str(), true);
+    }
+    if (RanInFreshProcess()) {
+        unsetenv("FONTCONFIG_FILE");
+        return;
+    }
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(kFontMenuID, 0, &menu), noErr);
+    RUVFontMenuObject whole = nullptr;
+    ASSERT_EQ(RUVNewFontMenuObject(menu, kFontMenuID, kFirstSubmenuID, &whole), noErr);
+    ASSERT_NE(FindItem(menu, "Plexa Test One"), 0);
+    ASSERT_NE(GetMenuHandle(kFirstSubmenuID), nullptr);
+    ASSERT_TRUE(MisnamedItems(menu).empty());
+    RUVDisposeFontMenuObject(whole);
+    DeleteMenuItems(menu, 1, CountMenuItems(menu));
+    SweepFailingAllocations("a font menu", 5000, [&](FailingRun& inRun) {
+        RUVFontMenuObject fontMenu = nullptr;
+        const OSStatus status =
+            inRun.During([&] { return RUVNewFontMenuObject(menu, kFontMenuID, kFirstSubmenuID, &fontMenu); });
+        const std::string where = "after " + std::to_string(inRun.Allowed());
+        if (status == noErr) {
+            EXPECT_EQ(MisnamedItems(menu), std::vector<std::string> {}) << where;
+            RUVDisposeFontMenuObject(fontMenu);
+        } else {
+            EXPECT_EQ(fontMenu, nullptr) << where;
+        }
+        EXPECT_EQ(GetMenuHandle(kFirstSubmenuID), nullptr) << where;
+        DeleteMenuItems(menu, 1, CountMenuItems(menu));
+    });
     ReleaseMenu(menu);
 }

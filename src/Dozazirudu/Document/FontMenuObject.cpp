@@ -9,6 +9,7 @@
 #include "Support/Numeric.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/KyString.h>
 #include <Platform/Scripts.h>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <new>
 
 namespace {
@@ -92,7 +94,8 @@ SInt16 CompareFamilies(const FontNamesRecord& inFirst, const FontNamesRecord& in
 /// The settings of a font item: its font, its command and its instance, and its attributes.
 OSStatus SetFontItem(MenuRef inMenu, MenuItemIndex inItem, const FontNamesRecord& inRecord)
 {
-    SetMenuItemRefCon(inMenu, inItem, static_cast<PxRefCon>(inRecord.fontID));
+    // An item without its font would apply another.
+    PX_PROPAGATE(SetMenuItemRefCon(inMenu, inItem, static_cast<PxRefCon>(inRecord.fontID)));
     MenuItemDataRec data {};
     data.whichData = kMenuItemDataCommandID;
     data.cmdID = kFontMenuCommand;
@@ -140,7 +143,12 @@ OpaqueRUVFontMenuObject::OpaqueRUVFontMenuObject(MenuRef inMenu, SInt16 inMenuID
         fBuildStatus = paramErr;
         return;
     }
-    fBuildStatus = BuildRunoFontMenu();
+    try {
+        fBuildStatus = BuildRunoFontMenu();
+    } catch (const std::bad_alloc&) {
+        // The object is discarded, and its destructor takes away the submenus made so far.
+        fBuildStatus = memFullErr;
+    }
     PX_CHECK_AS(fBuildStatus == noErr, "status == noErr", "BuildRunoFontMenuFailed");
 }
 
@@ -174,6 +182,10 @@ OSStatus OpaqueRUVFontMenuObject::BuildRunoFontMenu()
             instanceTotal += instances;
     }
     std::vector<FontNamesRecord*> list;
+    const ScopeExit freed([&list] {
+        for (FontNamesRecord* record : list)
+            delete record;
+    });
     list.reserve(fonts.size() + instanceTotal);
     OSStatus status = noErr;
     for (const RunaFontID font : fonts) {
@@ -187,8 +199,6 @@ OSStatus OpaqueRUVFontMenuObject::BuildRunoFontMenu()
             status = Inserted(BuildFontNamesRecord(font, kFontDefaultInstance, kFontStyleName), &list);
     }
     FontListToHierarchialMenu(fFontMenuHdl, fLowHierMenu, list, &fNumSubmenus);
-    for (FontNamesRecord* record : list)
-        delete record;
     return status;
 }
 
@@ -200,7 +210,7 @@ FontNamesRecord* BuildFontNamesRecord(RunaFontID inFont, SInt16 inInstance, Font
     // Families whose names start so are the system's own, not for menus.
     if (family.empty() || family[0] == '.' || family[0] == '%')
         return nullptr;
-    auto* record = new (std::nothrow) FontNamesRecord;
+    std::unique_ptr<FontNamesRecord> record(new (std::nothrow) FontNamesRecord);
     if (record == nullptr)
         return nullptr;
     record->fontID = inFont;
@@ -210,7 +220,7 @@ FontNamesRecord* BuildFontNamesRecord(RunaFontID inFont, SInt16 inInstance, Font
     record->instanceIndex = inInstance;
     record->names = std::move(family);
     record->names.insert(record->names.end(), style.begin(), style.end());
-    return record;
+    return record.release();
 }
 
 OSStatus InsertInstanceRecords(
@@ -262,7 +272,12 @@ OSStatus InsertFontInSortedList(FontNamesRecord* inRecord, std::vector<FontNames
         else
             low = probe + 1;
     }
-    ioList->insert(ioList->begin() + static_cast<std::ptrdiff_t>(low), inRecord);
+    try {
+        ioList->insert(ioList->begin() + static_cast<std::ptrdiff_t>(low), inRecord);
+    } catch (const std::bad_alloc&) {
+        delete inRecord;
+        return memFullErr;
+    }
     return noErr;
 }
 
@@ -275,27 +290,35 @@ OSStatus OpaqueRUVFontMenuObject::FontListToHierarchialMenu(
         while (end < inList.size() && CompareFamilies(*inList[first], *inList[end]) == 0)
             ++end;
         const FontNamesRecord& lead = *inList[first];
+        const bool grouped = end - first > 1;
+        const auto submenuID = static_cast<SInt16>(inFirstID + (grouped ? submenus++ : submenus));
+        // A family whose item cannot be had is left out, as a font whose names cannot be read is.
         const MenuItemIndex familyItem =
             AppendMenuName(inMenu, lead.familyLength, lead.names.data(), lead.familyScript);
-        if (end - first == 1) {
-            if (SetFontItem(inMenu, familyItem, lead) != noErr)
+        if (familyItem == 0 || !grouped) {
+            if (familyItem != 0 && SetFontItem(inMenu, familyItem, lead) != noErr)
                 DeleteMenuItem(inMenu, familyItem);
             first = end;
             continue;
         }
-        const auto submenuID = static_cast<SInt16>(inFirstID + submenus++);
         if (MenuRef submenu = NewMenuName(submenuID, lead.familyLength, lead.names.data()); submenu != nullptr) {
             for (size_t index = first; index < end; ++index) {
                 const FontNamesRecord& record = *inList[index];
                 const MenuItemIndex item = AppendMenuName(
                     submenu, record.styleLength, record.names.data() + record.styleOffset, record.styleScript);
-                if (SetFontItem(submenu, item, record) != noErr)
+                if (item != 0 && SetFontItem(submenu, item, record) != noErr)
                     DeleteMenuItem(submenu, item);
+            }
+            // Kept before it is installed, so that the object's end takes away every submenu that it installed.
+            try {
+                fMadeSubmenus.emplace_back(submenuID, submenu);
+            } catch (const std::bad_alloc&) {
+                DisposeMenu(submenu);
+                throw;
             }
             InsertMenu(submenu, -1);
             SetMenuItemHierarchicalID(inMenu, familyItem, submenuID);
             fHighHierMenu = submenuID;
-            fMadeSubmenus.emplace_back(submenuID, submenu);
         }
         first = end;
     }
@@ -322,8 +345,11 @@ MenuItemIndex AppendMenuName(MenuRef inMenu, UInt32 inLength, const UInt8* inByt
         if (CharacterByteType(inBytes, static_cast<SInt16>(kLongestMenuName), inScript) > 0)
             --length;
     }
+    // An item that cannot be appended is none: the last item of the menu is another's.
+    const Ref<KyStringRef> name = NameString(length, inBytes, inScript);
     MenuItemIndex item = 0;
-    AppendMenuItemTextWithKyString(inMenu, NameString(length, inBytes, inScript), 0, 0, &item);
+    if (name == nullptr || AppendMenuItemTextWithKyString(inMenu, name, 0, 0, &item) != noErr)
+        return 0;
     if (item == 0)
         item = CountMenuItems(inMenu);
     SetMenuItemTextEncoding(inMenu, item, EncodingOfScript(inScript));
