@@ -365,6 +365,37 @@ TEST_F(InlineInputTest, AutoScrollBringsThePinIntoViewByItsOverhang)
     EXPECT_EQ(Rec(record).destRect.left, kDest.left - overhang);
 }
 
+// The pin comes into view from whichever side it lies: the start of a hole left of the view comes to the view's
+// left edge, and a hole on a line scrolled out above comes to the view's top.
+TEST_F(InlineInputTest, AutoScrollBringsAPinLeftOfOrAboveTheViewToThatEdge)
+{
+    (**fInterface).updateFlag = kTSMTEAutoScroll;
+    const std::string composed(20, 'M');
+    for (const bool styled : { false, true }) {
+        const Rect narrow { 10, 10, 30, 60 };
+        const Rect wide { 10, 10, 30, 5000 };
+        const OwnedTE line = Make(std::string(100, 'a'), styled, wide, narrow);
+        (**fInterface).textH = line;
+        TEActivate(line);
+        TESetSelect(100, 100, line);
+        ASSERT_EQ(Send(Raw(composed)), noErr);
+        ASSERT_LT(TEGetPoint(100, line).h, narrow.left) << styled;
+        EXPECT_EQ(Send(Raw(composed).With('pnrg', typeTextRange, TextRange { 0, 0, 0 })), noErr);
+        EXPECT_EQ(TEGetPoint(100, line).h, narrow.left) << styled;
+
+        const Rect shallow { 10, 10, 60, 210 };
+        std::string lines;
+        for (int count = 0; count < 40; ++count)
+            lines += "line of words\r";
+        const OwnedTE record = Attach(lines, styled, shallow);
+        TESetSelect(5, 5, record);
+        TEScroll(0, -300, record);
+        ASSERT_LT(TEGetPoint(5, record).v, shallow.top) << styled;
+        EXPECT_EQ(Send(Raw("QQ")), noErr);
+        EXPECT_EQ(TEGetPoint(7, record).v - TEGetHeight(1, 1, record), shallow.top) << styled;
+    }
+}
+
 TEST_F(InlineInputTest, AOneLineFieldShorterThanItsLineUnderlinesTheComposedTextAtTheBottomOfTheView)
 {
     FontInfo font {};
