@@ -3,6 +3,7 @@
 
 #include "TextServicesMgr/Fixtures.h"
 
+#include "Foundation/FailingAllocations.h"
 #include "InputSources/LayoutFiles.h"
 #include "Support/FreshProcess.h"
 #include "Support/ReportLog.h"
@@ -57,4 +58,29 @@ TEST(ScriptStateTest, ThePreferenceDomainHasOneKindAndCountsConvertByTwo)
     EXPECT_EQ(DeUnicodifyUCharCount(3), 6u);
 }
 
+}
+
+TEST(KeyConvertersTest, APairWhoseMakingRanOutOfMemoryIsMadeWholeByTheNextConversion)
+{
+    // The pair is the process's, made once: the test starts where nothing has made it yet.
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "the sanitizer's allocator keeps its own count";
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    const UniChar acute[] = { 0x00E9 };
+    UInt8 codes[8] {};
+    UInt32 count = 0;
+    const auto convert = [&] {
+        return GetCharCodesFromUnicode(smRoman, langEnglish, 0, sizeof(acute), acute, sizeof(codes), &count, codes);
+    };
+    EXPECT_NE(FailingAllocations::During(0, convert), noErr);
+    EXPECT_EQ(count, 0u);
+    ASSERT_EQ(convert(), noErr);
+    EXPECT_EQ(std::vector<UInt8>(codes, codes + count), std::vector<UInt8> { 0x8E });
+    UniChar unicode[8] {};
+    UInt32 bytes = 0;
+    EXPECT_EQ(GetUnicodeFromCharCodes(codes, count, smRoman, langEnglish, 0, &bytes, unicode, false), noErr);
+    EXPECT_EQ(bytes, sizeof(UniChar));
+    EXPECT_EQ(unicode[0], 0x00E9);
 }
