@@ -596,6 +596,33 @@ TEST_F(InputFixture, TypedAndConfirmedTextIsOfferedToTheFilterWhichMayClaimIt)
     EXPECT_EQ(gOffered.calls, 2);
 }
 
+// A filter is asked about every confirmation, memory or not: what it claims never goes in past it, and what it lets
+// pass goes in where the area was, with the text around it kept.
+TEST_F(InputFixture, ConfirmedTextThatMemoryRunsShortForIsStillOfferedToTheFilter)
+{
+    constexpr std::size_t kMostAllocations = 2000;
+    ASSERT_EQ(RUVSetDataFilter(fObject, RecordingFilter, kRUVFilterInputMethodMask), noErr);
+    auto* engine = static_cast<CTSMDozazirudu*>(fObject->fDozazirudu);
+    for (const Boolean claim : { true, false }) {
+        SCOPED_TRACE(claim ? "claimed" : "let pass");
+        SweepFailingAllocations(
+            "a confirmation", kMostAllocations,
+            [&](FailingRun& inRun) {
+                ASSERT_EQ(Set(u"12"), noErr);
+                RUVSetSelection(fObject, 1, 1);
+                ASSERT_EQ(Compose(u"ab"), noErr);
+                gOffered = {};
+                gOffered.claim = claim;
+                inRun.During([&] { return engine->FixActiveInputArea(); });
+                // Text that is not confirmed yet is still the area's.
+                const bool confirmed = !engine->IsInlineInputActive();
+                EXPECT_EQ(Text(), confirmed && claim ? u"12" : u"1ab2") << "after " << inRun.Allowed();
+                engine->CleanUpActiveHole();
+            },
+            FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
+    }
+}
+
 TEST_F(InputFixture, ComposedTextWhoseUndoIsWaitingIsNotTakenAsAlreadyConfirmed)
 {
     ASSERT_EQ(Compose(u"ab"), noErr);

@@ -471,12 +471,11 @@ Boolean CTSMDozazirudu::FilterConfirmedText(const UniChar* inText, SInt32 inSize
     }
     // The filter sees the text as if the area had never been there; the area's own text is kept to be put back.
     CDozaziruduIOSuite* suite = GetFilterIOSuite();
-    if (suite == nullptr)
-        return false;
     TCharOffsetRange area { start, end };
-    if (OutputRangeIOSuite(&area, suite, kIOFlagsAll) != noErr) {
-        suite->Empty();
-        return false;
+    if (suite == nullptr || OutputRangeIOSuite(&area, suite, kIOFlagsAll) != noErr) {
+        if (suite != nullptr)
+            suite->Empty();
+        return FilterConfirmedTextInPlace(claimed);
     }
     fActivStart = -1;
     TCharOffsetRange remembered {};
@@ -496,6 +495,27 @@ Boolean CTSMDozazirudu::FilterConfirmedText(const UniChar* inText, SInt32 inSize
         fSelection->DelayCaret();
     suite->Empty();
     return taken;
+}
+
+Boolean CTSMDozazirudu::FilterConfirmedTextInPlace(FunctionRef<Boolean()> inClaimed)
+{
+    // Without memory to keep the area's text aside, the filter is still asked, about the text where it stands: what
+    // it claims goes all the same, and what it lets pass is confirmed in place. Text that cannot be taken out stays
+    // the area's, unconfirmed, so that nothing goes in past the filter.
+    const SInt32 start = fActivStart, end = fActivEnd;
+    fActivStart = -1;
+    if (!inClaimed()) {
+        fActivStart = start;
+        return false;
+    }
+    // A removal that fails after the text went still removed it: the text says which.
+    const SInt32 before = CountCharsBytes();
+    ReplaceRange(start, end, TReplaceParams(), false, false);
+    if (CountCharsBytes() == before)
+        fActivStart = start;
+    if (fSelection != nullptr)
+        fSelection->DelayCaret();
+    return true;
 }
 
 void CTSMDozazirudu::BeginInlineSession()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Dozazirudu/Engine/Dozazirudu.h"
+#include "Support/FunctionRef.h"
 
 class CCounter;
 class CTSMReplaceTextCommand;
@@ -110,6 +111,9 @@ public:
     /// Offers text that an input method confirms to the text object's data filter; true when the filter claimed it,
     /// which leaves the area closed and, when the text replaced the area exactly, the area's text removed.
     Boolean FilterConfirmedText(const UniChar* inText, SInt32 inSize, TReselect inReselect);
+    /// Asks the filter about the area's text where it stands, as the claim tells; true when it claimed the text, which
+    /// then goes, or stays the area's when it cannot be taken out.
+    Boolean FilterConfirmedTextInPlace(FunctionRef<Boolean()> inClaimed);
     /// Whether confirmed text is already in place: the active area starts there, holds that text and no undo
     /// command is to replace it.
     Boolean TakeOptimizationPath(const UniChar* inFixText, SInt32 inStart, SInt32 inFixSize) const;
