@@ -621,17 +621,27 @@ struct StyledPictureFixture : TextObjectFixtureBase {
 // leaves the text, its picture and its lines exactly as they were.
 TEST_F(StyledPictureFixture, AnEditThatMemoryRunsShortForIsWholeOrLeavesTheTextAndItsLinesAsTheyWere)
 {
+    constexpr auto kOnce = FailingAllocations::Failures::kOne;
+    constexpr auto kForGood = FailingAllocations::Failures::kAll;
     struct Case {
         const char* name;
         OSStatus (*edit)(RUVObject);
+        FailingAllocations::Failures failures;
     };
     const Case cases[] = {
-        { "a deletion", [](RUVObject inObject) { return RUVSetData(inObject, 'utxt', nullptr, 0, 15, 45); } },
+        { "an insertion, memory failing for good",
+            [](RUVObject inObject) {
+                constexpr std::u16string_view kText = u"x\r\u05D0\u05D1 y\u2028z";
+                return RUVSetData(inObject, 'utxt', kText.data(), kText.size() * sizeof(char16_t), 20, 20);
+            },
+            kForGood },
+        { "a deletion", [](RUVObject inObject) { return RUVSetData(inObject, 'utxt', nullptr, 0, 15, 45); }, kOnce },
         { "a replace across paragraphs and the picture",
             [](RUVObject inObject) {
                 constexpr std::u16string_view kText = u"x\r\u05D0\u05D1 y\u2028z";
                 return RUVSetData(inObject, 'utxt', kText.data(), kText.size() * sizeof(char16_t), 5, 60);
-            } },
+            },
+            kOnce },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -656,7 +666,7 @@ TEST_F(StyledPictureFixture, AnEditThatMemoryRunsShortForIsWholeOrLeavesTheTextA
                     EXPECT_EQ(LinesOf(fObject), beforeLines) << "after " << inRun.Allowed();
                 }
             },
-            FailingAllocations::Failures::kOne);
+            c.failures);
     }
 }
 

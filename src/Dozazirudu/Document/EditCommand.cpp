@@ -3,6 +3,7 @@
 #include "Dozazirudu/Attributes/Rulers.h"
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Engine/Dozazirudu.h"
+#include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/Engine/TSMDozazirudu.h"
 #include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/IO/Scrap.h"
@@ -75,23 +76,36 @@ TextPutBack::TextPutBack(CDozazirudu* inEngine, const TCharOffsetRange& inRange)
     , fStart(inRange.Start())
     , fLength(static_cast<size_t>(inRange.Len()))
     , fOld(new (std::nothrow) UniChar[fLength])
+    , fLines(new (std::nothrow) CSavedLines)
     , fCountBefore(inEngine->CountCharsBytes())
 {
     if (fOld != nullptr && fLength > 0)
         std::copy_n(inEngine->GetCharPtr(fStart), fLength, fOld.get());
+    if (CFormatter* formatter = inEngine->GetFormatter();
+        fLines != nullptr && formatter != nullptr && formatter->SaveLines(*fLines) != noErr)
+        fLines.reset();
     inEngine->GetSelectionRange(&fSelection);
 }
 
+TextPutBack::~TextPutBack() = default;
+
 OSStatus TextPutBack::Settle(
-    OSStatus inStatus, Boolean inInvisible, Boolean inNotEdit, std::optional<CDozaziruduIOSuite*> inSaved) const
+    OSStatus inStatus, Boolean inInvisible, Boolean inNotEdit, std::optional<CDozaziruduIOSuite*> inSaved)
 {
     // Only a failure asks whether the text changed: after a replace that went in, comparing would cost a read of
     // the whole range.
     if (inStatus == noErr || fOld == nullptr)
         return inStatus;
+    // The text as it was has its lines as they were, which breaking them again may lack the memory for.
+    const auto putBackLines = [&] {
+        if (CFormatter* formatter = fEngine->GetFormatter(); formatter != nullptr && fLines != nullptr && !ChangedEnd())
+            formatter->PutBackLines(*fLines);
+    };
     const std::optional<SInt32> changedEnd = ChangedEnd();
-    if (!changedEnd)
+    if (!changedEnd) {
+        putBackLines();
         return inStatus;
+    }
     // What stands in place of the old characters goes back from the saved contents; memory too short for them may
     // still do for the characters alone.
     const TCharOffsetRange changed(fStart, *changedEnd, false, true);
@@ -99,6 +113,7 @@ OSStatus TextPutBack::Settle(
         const TReplaceParams oldText(TTextDescriptor(fOld.get(), static_cast<SInt32>(fLength)));
         fEngine->ReplaceRange(fStart, changed.End(), oldText, inInvisible, inNotEdit);
     }
+    putBackLines();
     fEngine->SetSelectionRange(fSelection, true, true, true);
     return inStatus;
 }
@@ -118,7 +133,7 @@ OSStatus ReplaceRangeOrPutBack(CDozazirudu* inEngine, const TCharOffsetRange& in
     Boolean inInvisible, Boolean inNotEdit, std::optional<CDozaziruduIOSuite*> inSaved)
 {
     // The old characters tell a replace that failed after it changed the text from one that changed nothing.
-    const TextPutBack putBack(inEngine, inRange);
+    TextPutBack putBack(inEngine, inRange);
     PX_REQUIRE(putBack.IsReady(), "replaceRange_noMemory", OSStatus { memFullErr });
     return putBack.Settle(inEngine->ReplaceRange(inRange.Start(), inRange.End(), inParams, inInvisible, inNotEdit),
         inInvisible, inNotEdit, inSaved);

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CDozaziruduIOSuite;
+class CSavedLines;
 class CTSMDozazirudu;
 struct TReplaceParams;
 struct TKeyDownParams;
@@ -41,16 +42,18 @@ SInt8 RulerJustificationAt(CDozazirudu* inEngine, SInt32 inOffset);
 class TextPutBack {
 public:
     TextPutBack(CDozazirudu* inEngine, const TCharOffsetRange& inRange);
+    ~TextPutBack();
     TextPutBack(const TextPutBack&) = delete;
     TextPutBack& operator=(const TextPutBack&) = delete;
 
-    /// False when memory was too short to keep the old characters.
-    bool IsReady() const { return fOld != nullptr; }
+    /// False when memory was too short to keep the old characters or the lines.
+    bool IsReady() const { return fOld != nullptr && fLines != nullptr; }
     /// After a replace that answered inStatus: when it failed and changed the text, puts the old text back, with the
     /// selection: from the saved contents when there are some (a null suite for an empty range), else, or when
-    /// memory is too short for them, as the old characters alone. Answers inStatus.
+    /// memory is too short for them, as the old characters alone. The text given back has its lines back, as they
+    /// were before the replace. Answers inStatus.
     OSStatus Settle(OSStatus inStatus, Boolean inInvisible, Boolean inNotEdit,
-        std::optional<CDozaziruduIOSuite*> inSaved = std::nullopt) const;
+        std::optional<CDozaziruduIOSuite*> inSaved = std::nullopt);
     /// Where the new text of the range ends when the text is no longer as it was; nothing when it is.
     std::optional<SInt32> ChangedEnd() const;
 
@@ -59,6 +62,9 @@ private:
     SInt32 fStart;
     size_t fLength;
     std::unique_ptr<UniChar[]> fOld;
+    /// The lines of the text before the replace: breaking them again for the text put back may need memory that is
+    /// not there.
+    std::unique_ptr<CSavedLines> fLines;
     SInt32 fCountBefore;
     TCharOffsetRange fSelection {};
 };

@@ -243,7 +243,7 @@ TKeyDownFlags CDozazirudu::KeyDown(const EventRecord& inEvent, TKeyDownParams* i
     // A key that did not go in, for lack of memory, has done nothing, and answers so: the typing around it then takes
     // none of the text beside it as its own. A replace that failed half way is undone to make it so. Its parameters
     // stay as they were, to be given again.
-    const TextPutBack putBack(this, TCharOffsetRange(start, end, false, true));
+    TextPutBack putBack(this, TCharOffsetRange(start, end, false, true));
     if (!putBack.IsReady())
         return kKeyDownNothing;
     // A replace that failed and could not be undone either has changed the text all the same: the key counts as

@@ -98,6 +98,41 @@ void CFormatter::ReserveLinesForParagraphs(SInt32 inOffset, SInt32 inLength)
         ReserveLines(last - first + kLinesBesideParagraphs);
 }
 
+// Lines saved aside.
+
+CSavedLines::~CSavedLines()
+{
+    fEnds.Free();
+    fHeights.Free();
+}
+
+OSStatus CFormatter::SaveLines(CSavedLines& outSaved) const
+{
+    if (fLineEnds == nullptr || dynamic_cast<const CMonoFrameFormatter*>(fFrameFormatter) == nullptr)
+        return noErr;
+    if (fLineEnds->CopyElementsTo(outSaved.fEnds) != noErr
+        || fFrameFormatter->CopyHeightsTo(outSaved.fHeights) != noErr)
+        return memFullErr;
+    outSaved.fLastLineIndex = fLastLineIndex;
+    outSaved.fHeld = true;
+    return noErr;
+}
+
+void CFormatter::PutBackLines(CSavedLines& ioSaved)
+{
+    if (!ioSaved.fHeld)
+        return;
+    fGathered.clear();
+    fGatheredRoom = 0;
+    fLineEnds->SwapElements(ioSaved.fEnds);
+    fFrameFormatter->SwapHeights(ioSaved.fHeights);
+    std::swap(fLastLineIndex, ioSaved.fLastLineIndex);
+    ioSaved.fHeld = false;
+    // What was kept for the next replace belongs to the lines given up.
+    ForgetKeptLines();
+    ForgetTakenOutLines();
+}
+
 // Formatting.
 
 OSStatus CFormatter::Format(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, SInt32* outLastLine)

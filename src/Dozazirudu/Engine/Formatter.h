@@ -56,6 +56,23 @@ struct TUntouchedParagraph {
 constexpr SInt16 kLargeLineTableGrowth = 250;
 constexpr SInt16 kSmallLineTableGrowth = 2;
 
+/// A formatter's lines and their heights, copied aside before an edit, so that an edit that changes them and then
+/// fails can give them back without asking for memory.
+class CSavedLines {
+public:
+    CSavedLines() = default;
+    ~CSavedLines();
+    CSavedLines(const CSavedLines&) = delete;
+    CSavedLines& operator=(const CSavedLines&) = delete;
+
+private:
+    friend class CFormatter;
+    CRanges fEnds;
+    CLinesHeights fHeights;
+    SInt32 fLastLineIndex = -1;
+    bool fHeld = false;
+};
+
 class CFormatter : public DozaziruduBaseObject {
 public:
     CFormatter() = default;
@@ -92,6 +109,12 @@ public:
         fGivenBack = std::move(inGivenBack);
         fReplaced = std::move(inReplaced);
     }
+    /// Copies the lines and their heights aside, for text in one frame; the lines of text in several frames are also
+    /// counted by the frames, and nothing is kept of them. memFullErr when memory is too short for the copy.
+    OSStatus SaveLines(CSavedLines& outSaved) const;
+    /// Gives back the lines that were saved, asking for no memory; the text must be the one that they were saved
+    /// for.
+    void PutBackLines(CSavedLines& ioSaved);
     virtual OSStatus SetLineInfo(const TLineInfo& inLine, TFormattingInfo* ioPass, Boolean inAllowReflow);
     virtual OSStatus InsertLine(const TLineInfo& inLine, TFormattingInfo* ioPass);
     /// Breaks one line from the offset within the width, run by run.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -22,6 +23,29 @@ void CLinesHeights::ILinesHeights()
     fLastLineIndex = -1;
     fNumer = fDenom = 1;
     ForgetCursor();
+}
+
+OSErr CLinesHeights::CopyHeightsTo(CLinesHeights& outCopy) const
+{
+    if (CopyElementsTo(outCopy) != noErr)
+        return memFullErr;
+    outCopy.fNumer = fNumer;
+    outCopy.fDenom = fDenom;
+    outCopy.fTotalHeight = fTotalHeight;
+    outCopy.fLastLineIndex = fLastLineIndex;
+    outCopy.ForgetCursor();
+    return noErr;
+}
+
+void CLinesHeights::SwapHeights(CLinesHeights& ioOther)
+{
+    SwapElements(ioOther);
+    std::swap(fNumer, ioOther.fNumer);
+    std::swap(fDenom, ioOther.fDenom);
+    std::swap(fTotalHeight, ioOther.fTotalHeight);
+    std::swap(fLastLineIndex, ioOther.fLastLineIndex);
+    ForgetCursor();
+    ioOther.ForgetCursor();
 }
 
 void CLinesHeights::FreeData()

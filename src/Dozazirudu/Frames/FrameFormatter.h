@@ -74,6 +74,10 @@ public:
     SInt32 RemoveElements(SInt32 removeIndex, SInt32 countToRemove) override;
 
     SInt32 CountLines() const { return fLastLineIndex + 1; }
+    /// Sets up the other table as a copy of these heights: memFullErr when memory is too short for it.
+    OSErr CopyHeightsTo(CLinesHeights& outCopy) const;
+    /// Trades every height with the other table, asking for no memory.
+    void SwapHeights(CLinesHeights& ioOther);
     void GetLineHeightInfo(SInt32 lineNo, TLineHeightInfo* outInfo, Boolean inScaled) const;
     SInt32 GetLinesHeight(SInt32 firstLine, SInt32 lastLine, Boolean inScaled) const;
     SInt32 GetTotalLinesHeight(Boolean inScaled) const;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 void CArray::IArray(SInt16 arrayElementSize, SInt16 moreElementsCount)
 {
@@ -144,6 +145,25 @@ OSStatus CArray::Reserve(SInt32 extraCount)
     const OSStatus status = SetElementsCount(count + extraCount);
     fLogicalCount = count;
     return status;
+}
+
+OSStatus CArray::CopyElementsTo(CArray& outCopy) const
+{
+    outCopy.IArray(fElementSize, fMoreElementsCount);
+    if (outCopy.fHandle == nullptr)
+        return memFullErr;
+    if (fLogicalCount > 0 && outCopy.InsertElements(fLogicalCount, *fHandle, 0) == nullptr)
+        return memFullErr;
+    return noErr;
+}
+
+void CArray::SwapElements(CArray& ioOther)
+{
+    if (!PX_CHECK(fElementSize == ioOther.fElementSize && fLockLevel == 0 && ioOther.fLockLevel == 0))
+        return;
+    std::swap(fHandle, ioOther.fHandle);
+    std::swap(fLogicalCount, ioOther.fLogicalCount);
+    std::swap(fPhysicalCount, ioOther.fPhysicalCount);
 }
 
 OSStatus CArray::Compact()

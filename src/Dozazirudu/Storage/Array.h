@@ -39,6 +39,10 @@ public:
     OSStatus SetElementsCount(SInt32 newCount);
     /// Makes room for more elements without changing the count.
     OSStatus Reserve(SInt32 extraCount);
+    /// Sets up the other array as a copy of this one: memFullErr, with the copy empty, when memory is too short.
+    OSStatus CopyElementsTo(CArray& outCopy) const;
+    /// Trades elements with another array of elements of the same size, asking for no memory.
+    void SwapElements(CArray& ioOther);
     OSStatus Compact();
 
 protected:
