@@ -348,6 +348,29 @@ TEST_F(ShortMemoryFixture, AStyledPasteThatMemoryRunsShortForAnswersMemFullAndKe
     }
 }
 
+// With memory failing for good from any step of the paste on, the flavours that cannot be read are no flavours
+// missing: the paste answers that memory ran out.
+TEST_F(ShortMemoryFixture, APasteThatMemoryFailsForGoodForAnswersMemFullAndKeepsTheText)
+{
+    ASSERT_EQ(Set(u"clipped"), noErr);
+    RUVSelectAll(fObject);
+    ASSERT_EQ(RUVCopy(fObject), noErr);
+    SweepFailingAllocations(
+        "a paste", kMostAllocations,
+        [&](FailingRun& inRun) {
+            ASSERT_EQ(Set(u"before"), noErr);
+            RUVSelectAll(fObject);
+            const OSStatus status = inRun.During([&] { return RUVPaste(fObject); });
+            if (status != noErr) {
+                EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed();
+                EXPECT_EQ(Text(), u"before") << "after " << inRun.Allowed();
+            } else {
+                EXPECT_EQ(Text(), u"clipped") << "after " << inRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kAll);
+}
+
 TEST_F(ShortMemoryFixture, UnicodeStylesAskedForWhenMemoryRunsShortNameTheBufferThatCouldNotBeHad)
 {
     ASSERT_EQ(Set(kStyledWords), noErr);

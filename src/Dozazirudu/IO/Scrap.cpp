@@ -708,6 +708,8 @@ OSStatus CDozaziruduScrap::ConvertFromPublicScrap(UInt8* outFlags)
     *outFlags = 0;
     PasteboardRef pasteboard = GetCurrPublicScrap();
     PX_REQUIRE_AS(pasteboard != nullptr, "fLastScrap != NULL", "EXIT", OSStatus(paramErr));
+    // The flavours are looked for through calls that answer a shortage of memory as a flavour not there.
+    const MemoryShortageWatch shortage;
     PasteboardSynchronize(pasteboard);
     OSStatus status = noErr;
     if (const auto text = Adopted(GetPublicScrapKyDataRef(kScrapTextFlavor)); text != nullptr) {
@@ -732,6 +734,8 @@ OSStatus CDozaziruduScrap::ConvertFromPublicScrap(UInt8* outFlags)
         }
     }
     SizeChanged();
+    if (status != noErr && shortage.Happened())
+        status = memFullErr;
     // A clipboard that offers no registered type answers paramErr and leaves nothing of an earlier stream to paste.
     if (status != noErr && !IsEndOfData(status))
         Empty();
