@@ -444,11 +444,23 @@ OSStatus WriteFile(const fs::path& inPath, const void* inBytes, size_t inSize)
     return closed == 0 ? OSStatus { noErr } : FailureOf(closed);
 }
 
-bool IsRichTextFileName(const fs::path& inName)
+/// A name's extension in small letters.
+std::string LowerExtension(const fs::path& inName)
 {
     std::string extension = inName.extension().string();
     std::ranges::transform(extension, extension.begin(), [](unsigned char inByte) { return std::tolower(inByte); });
-    return extension == kTextExtension;
+    return extension;
+}
+
+bool IsRichTextFileName(const fs::path& inName)
+{
+    return LowerExtension(inName) == kTextExtension;
+}
+
+/// Whether a document of the name is a package, whatever the letter case of its extension.
+bool IsPackageName(const fs::path& inName)
+{
+    return LowerExtension(inName) == kPackageExtension;
 }
 
 /// The package's rich text: the file that this bundle names so, or else the package's one rich-text file, as a
@@ -572,7 +584,7 @@ try {
     RichText::Document document;
     if (!path || !Import(inText, inRuns, inAttributes, &document))
         return paramErr;
-    if (path->extension() == kPackageExtension)
+    if (IsPackageName(*path))
         return WritePackage(*path, document);
     const std::string text = RichText::Write(document, RichText::Attachments::Inside);
     return WriteFile(*path, text.data(), text.size());

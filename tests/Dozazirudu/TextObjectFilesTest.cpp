@@ -1711,6 +1711,26 @@ TEST_F(FilesFixture, AFileThatTheCallerSaysHoldsAPNGIsOnePictureWhateverItsName)
 }
 
 // Rich text in one file carries its PNG and JPEG pictures in itself, as other programs write and read them.
+// A bundle is a folder whatever the letter case of its extension, and keeps its picture as a file of its own.
+TEST_F(FilesFixture, ABundleIsSavedAsAFolderWithItsPictureWhateverTheCaseOfItsExtension)
+{
+    RegisterEmbeddedRunPrototypes(kUsageImages);
+    const std::string png(reinterpret_cast<const char*>(kRedPNG), sizeof kRedPNG);
+    ASSERT_EQ(Set(u"AB"), noErr);
+    ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, 1, 1), noErr);
+    for (const char* name : { "lower.rtfd", "upper.RTFD", "mixed.Rtfd" }) {
+        fs::create_directories(PathFor(name));
+        fURLs.push_back(URLFor(name));
+        ASSERT_EQ(RUVSaveObjectToKyURLRef(fObject, 'RTFD', fURLs.back()), noErr) << name;
+        EXPECT_TRUE(fs::is_directory(PathFor(name))) << name;
+        RUVObject read = nullptr;
+        ASSERT_EQ(ReadInto(&read, fURLs.back()), noErr) << name;
+        EXPECT_EQ(CharactersOf(read), u"A\uFFFCB") << name;
+        EXPECT_EQ(BytesOf(read, 1), png) << name;
+        RUVDeleteObject(read);
+    }
+}
+
 TEST_F(FilesFixture, APNGOrJPEGPictureIsKeptInsideRichTextOfOneFile)
 {
     RegisterEmbeddedRunPrototypes(kUsageImages);
