@@ -99,6 +99,38 @@ TEST_F(SelectionEngineFixture, ArrowsMoveByClusterAndCollapseASelection)
     EXPECT_EQ(Selected().Start(), 0) << "up on the first line goes to its start";
 }
 
+// A command-clicked address reaches out to the spaces, separators, controls and spacing marks around it, past the
+// punctuation inside it.
+TEST_F(SelectionEngineFixture, AnAddressReachesToTheSpacesAndSeparatorsAroundIt)
+{
+    // 0 "one", 3 space, 4 the address to 24, 24 tab, 25 "a", 26 no-break space, 27 "b", 28 line separator,
+    // 29 "c", 30 paragraph separator, 31 "d", 32 a spacing mark, 33 "e".
+    ASSERT_EQ(SetText(u"one http://a.org/x?y=1#z\ta\u00A0b\u2028c\u2029d\u0903e"), noErr);
+    const struct {
+        SInt32 from;
+        bool forward;
+        SInt32 reached;
+    } cases[] = {
+        { 10, true, 24 },
+        { 10, false, 4 },
+        { 4, false, 4 },
+        { 24, true, 24 },
+        { 25, true, 26 },
+        { 27, true, 28 },
+        { 29, true, 30 },
+        { 31, true, 32 },
+        { 33, false, 33 },
+        { 2, false, 0 },
+        { 33, true, 34 },
+        { 34, true, 34 },
+    };
+    for (const auto& c : cases) {
+        TCharOffset offset(c.from, false);
+        fSelection->FindWhiteSpaceBoundaries(&offset, c.forward);
+        EXPECT_EQ(offset.offset, c.reached) << "from " << c.from << (c.forward ? " forward" : " back");
+    }
+}
+
 TEST_F(SelectionEngineFixture, OptionArrowsMoveByWord)
 {
     ASSERT_EQ(SetText(u"one two three"), noErr);
