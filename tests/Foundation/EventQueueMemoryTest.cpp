@@ -1,6 +1,7 @@
 // Flushing a queue, letting it go and taking an event from it the classic way, while allocations fail: every event
 // is queued, released or handed back, never lost.
 
+#include "Events/EventsCore/EventLoopInternal.h"
 #include "Events/EventsCore/EventQueueInternal.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/FreshProcess.h"
@@ -76,4 +77,26 @@ TEST(EventQueueMemoryTest, AKeyThatNoDispatcherCouldBeMadeForIsHandedBackByAClas
     EXPECT_EQ(record.what, keyDown);
     EXPECT_EQ(record.message, kKeyMessage);
     EXPECT_NE(GetEventDispatcherTarget(), nullptr) << "made once memory is back";
+}
+
+TEST(EventQueueMemoryTest, AClassicPostThatMemoryRunsShortForAnswersMemFullErrAndQueuesNothing)
+{
+    // The main queue is made at its first use in a process, here by the first post.
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    // A record released to the pool makes the next event without memory: only the queue then needs any.
+    EventRef spare = nullptr;
+    ASSERT_EQ(CreateEvent(nullptr, 'test', 1, 0, kEventAttributeNone, &spare), noErr);
+    ReleaseEvent(spare);
+    ASSERT_EQ(GetMainEventQueueNoCreateThreadUnsafe(), nullptr);
+    for (const EventKind kind : { keyDown, mouseDown }) {
+        SweepFailingAllocations("PostEvent", 200, [&](FailingRun& inRun) {
+            const OSStatus status = inRun.During([&] { return PostEvent(kind, kKeyMessage); });
+            EXPECT_TRUE(status == noErr || status == memFullErr) << status << " with " << inRun.Allowed() << " allowed";
+            const EventQueueRef queue = GetMainEventQueue();
+            EXPECT_EQ(GetNumEventsInQueue(queue), status == noErr ? 1U : 0U) << inRun.Allowed();
+            FlushEventQueue(queue);
+        });
+    }
 }

@@ -41,28 +41,34 @@ constexpr EventMask kNeverFlushed = updateMask | activMask | highLevelEventMask 
 
 constinit EventMask sSystemEventMask = everyEvent;
 
+/// The main queue is made by the first post: memory that runs out for it is no fault of the caller's.
+OSStatus PostToMainQueue(const NewEvent& inEvent)
+{
+    PX_PROPAGATE(inEvent.Status());
+    const EventQueueRef queue = GetMainEventQueue();
+    return queue != nullptr ? inEvent.Post(kEventPriorityStandard, queue) : OSStatus { memFullErr };
+}
+
 OSStatus PostMouseEvent(UInt32 inKind)
 {
     Point where;
     GetGlobalMouse(&where);
-    return NewEvent(kEventClassMouse, inKind)
-        .With(kEventParamMouseLocation, where)
-        .With(kEventParamKeyModifiers, GetCurrentKeyModifiers())
-        .With(kEventParamMouseButton, kEventMouseButtonPrimary)
-        .With(kEventParamClickCount, UInt32 { 1 })
-        .Post();
+    return PostToMainQueue(NewEvent(kEventClassMouse, inKind)
+                               .With(kEventParamMouseLocation, where)
+                               .With(kEventParamKeyModifiers, GetCurrentKeyModifiers())
+                               .With(kEventParamMouseButton, kEventMouseButtonPrimary)
+                               .With(kEventParamClickCount, UInt32 { 1 }));
 }
 
 /// The key carries the character that its poster gave. Like the keys that the library makes from text, it is marked
 /// so: the text services, which translate every other queued key from its key code, leave its character alone.
 OSStatus PostKeyEvent(UInt32 inKind, UInt32 inMessage)
 {
-    return NewEvent(kEventClassKeyboard, inKind)
-        .With(kEventParamRawKeyFromText, true)
-        .With(kEventParamKeyModifiers, GetCurrentKeyModifiers())
-        .With(kEventParamKeyCode, (inMessage & keyCodeMask) >> kKeyCodeShift)
-        .With(kEventParamKeyKivCharCodes, static_cast<char>(inMessage))
-        .Post();
+    return PostToMainQueue(NewEvent(kEventClassKeyboard, inKind)
+                               .With(kEventParamRawKeyFromText, true)
+                               .With(kEventParamKeyModifiers, GetCurrentKeyModifiers())
+                               .With(kEventParamKeyCode, (inMessage & keyCodeMask) >> kKeyCodeShift)
+                               .With(kEventParamKeyKivCharCodes, static_cast<char>(inMessage)));
 }
 
 }
