@@ -3,6 +3,7 @@
 #include "Events/EventTargetRec.h"
 #include "Events/EventsCore/EventPriv.h"
 #include "Events/EventsCore/EventStatistics.h"
+#include "Events/EventsCore/EventThread.h"
 #include "Events/EventsCore/EventTrace.h"
 #include "Support/CallGuard.h"
 #include "Support/Report.h"
@@ -235,12 +236,21 @@ OSStatus SendEventToEventTargetInternal(
     PX_REQUIRE(inEvent != NULL, "SendEventToEventTarget_NilEventPassed", eventNotHandledErr);
     PX_REQUIRE(inTarget != NULL, "SendEventToEventTarget_NilTargetPassed", NullTargetStatus());
 
-    // A handler may drop the last reference to a borrowed event. The target is looked up after the observers have been
-    // told, since one of them may let it go.
+    // Observers hear only of a send that happens. One of them may let the target go, so it is looked up again after
+    // they have been told.
+    const auto isTargetValid = [&] {
+        return PX_CHECK_AS(FindEventTarget(inTarget) != nullptr, "IsEventTargetValid( inTarget )",
+            "SendEventToEventTarget_InvalidTargetPassed");
+    };
+    if (!isTargetValid())
+        return paramErr;
+    // A handler may drop the last reference to a borrowed event.
     const HeldEvent event(inEvent);
-    _NotifyEventLoopObservers(kEventLoopObserveEventSending, event);
-    PX_REQUIRE_AS(FindEventTarget(inTarget) != nullptr, "IsEventTargetValid( inTarget )",
-        "SendEventToEventTarget_InvalidTargetPassed", paramErr);
+    if (IsEventSendingObserved()) {
+        _NotifyEventLoopObservers(kEventLoopObserveEventSending, event);
+        if (!isTargetValid())
+            return paramErr;
+    }
 
     const bool traced = inTarget->traceEvents && IsEventBeingTraced(event);
     if (traced) {

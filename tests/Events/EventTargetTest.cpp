@@ -521,6 +521,22 @@ TEST_P(EventTargetTest, AHandlerMayReleaseItsTarget)
     EXPECT_EQ(RemoveEventHandler(older), paramErr);
 }
 
+TEST_P(EventTargetTest, AnObserverOfSendingHearsOnlyOfSendsToALiveTarget)
+{
+    static int sHeard = 0;
+    sHeard = 0;
+    static constexpr EventLoopObserverUPP kCounter = [](EventLoopObserverTime, EventRef, void*) { ++sHeard; };
+    ASSERT_EQ(_InstallEventLoopObserver(kCounter, kEventLoopObserveEventSending, nullptr), noErr);
+    const ScopeExit removed([] { _RemoveEventLoopObserver(kCounter); });
+
+    const EventTargetRef gone = CreateEventTarget();
+    ReleaseEventTarget(gone);
+    EXPECT_EQ(SendEventToEventTarget(TestEvent(1), gone), paramErr);
+    EXPECT_EQ(sHeard, 0) << "a send to a stale target never happens";
+    Send();
+    EXPECT_EQ(sHeard, 1);
+}
+
 TEST_P(EventTargetTest, TheMemoryReportCountsEachTargetsHandlersAndTheListsThatKeepThem)
 {
     InstallFunction(fChild, Logs('A'));
