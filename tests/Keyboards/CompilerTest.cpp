@@ -3,6 +3,7 @@
 
 #include "TestLayouts.h"
 
+#include "Foundation/FailingAllocations.h"
 #include "Keyboards/Source/Compiler/UchrElements.h"
 #include "Support/Growth.h"
 #include "Support/TestFolder.h"
@@ -471,6 +472,49 @@ TEST(CompilerTest, FailureLeavesTheOutputsAlone)
     EXPECT_EQ(name, nullptr);
     EXPECT_EQ(group, 11);
     EXPECT_EQ(id, 12);
+}
+
+TEST(CompilerTest, MemoryTooShortForTheCompilationFailsItAndLeavesTheOutputsAlone)
+{
+    constexpr std::size_t kMostAllocations = 4000;
+    FailingAllocations::LoadTheUnwinder();
+    const std::string xml = Document();
+    const Ref<KyDataRef> input = MakeData(xml.data(), xml.size());
+    // The text libraries that the compiler's first run loads are loaded before memory runs short.
+    ASSERT_EQ(Compile(xml).status, 0);
+    SweepFailingAllocations("compiling a layout", kMostAllocations, [&](FailingRun& ioRun) {
+        KyDataRef data = nullptr;
+        SInt32 group = 11, id = 12;
+        KyStringRef name = nullptr;
+        SInt32 status = 1;
+        bool escaped = false;
+        testing::internal::CaptureStderr();
+        ioRun.During([&] {
+            try {
+                status = CompileuchrData(input, &data, &group, &id, &name);
+            } catch (...) {
+                escaped = true;
+            }
+            return status;
+        });
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(escaped) << "after " << ioRun.Allowed();
+        if (status == 0) {
+            EXPECT_NE(data, nullptr) << "after " << ioRun.Allowed();
+            EXPECT_NE(name, nullptr) << "after " << ioRun.Allowed();
+            EXPECT_EQ(id, 7) << "after " << ioRun.Allowed();
+        } else {
+            EXPECT_EQ(status, -1) << "after " << ioRun.Allowed();
+            EXPECT_EQ(data, nullptr) << "after " << ioRun.Allowed();
+            EXPECT_EQ(name, nullptr) << "after " << ioRun.Allowed();
+            EXPECT_EQ(group, 11) << "after " << ioRun.Allowed();
+            EXPECT_EQ(id, 12) << "after " << ioRun.Allowed();
+        }
+        if (data != nullptr)
+            KyRelease(data);
+        if (name != nullptr)
+            KyRelease(name);
+    });
 }
 
 TEST(CompilerTest, TranslationRefusesDataThatIsCutShort)

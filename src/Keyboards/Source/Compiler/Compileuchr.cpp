@@ -4,6 +4,7 @@
 #include "Keyboards/Source/Compileuchr.h"
 
 #include "Keyboards/Source/Compiler/UchrElements.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 
 #include <Platform/KyData.h>
@@ -132,12 +133,16 @@ SInt32 CompileTree(const Uchr::Tree& inTree, KyDataRef* outUchr, SInt32* outGrou
         status = root.CodeGen(root.data);
     if (status != noErr)
         return kFailed;
-    const Ref<KyStringRef> name = MakeString(*root.name);
+    Ref<KyStringRef> name = MakeString(*root.name);
     const std::vector<UInt8>& bytes = root.data.Bytes();
+    Ref<KyDataRef> uchr = MakeData(bytes.data(), bytes.size());
+    // A layout comes with its data and its name, or the compilation fails and hands over nothing.
+    if (name == nullptr || uchr == nullptr)
+        return kFailed;
     if (outUchr != nullptr)
-        *outUchr = MakeData(bytes.data(), bytes.size()).Leak();
+        *outUchr = uchr.Leak();
     if (outName != nullptr)
-        *outName = Ref(name).Leak();
+        *outName = name.Leak();
     if (outGroup != nullptr)
         *outGroup = root.group;
     if (outID != nullptr)
@@ -147,17 +152,29 @@ SInt32 CompileTree(const Uchr::Tree& inTree, KyDataRef* outUchr, SInt32* outGrou
 
 }
 
+// Memory too short for the tree, the elements or the data fails the compilation like any other fault: the walk over
+// the layout files goes on with the next one.
 SInt32 CompileuchrData(KyDataRef inXML, KyDataRef* outUchr, SInt32* outGroup, SInt32* outID, KyStringRef* outName)
 {
     using namespace Uchr;
-    if (inXML == nullptr || static_cast<size_t>(KyDataGetLength(inXML)) > kLargestKeyLayoutFile) {
-        UchrLog("The file is missing or larger than %d bytes\n", SInt64 { kLargestKeyLayoutFile });
-        return kFailed;
-    }
-    return CompileTree(UchrXMLTreeCreateWithData(inXML), outUchr, outGroup, outID, outName);
+    return CallGuarded(
+        "CompileuchrData",
+        [&] {
+            if (inXML == nullptr || static_cast<size_t>(KyDataGetLength(inXML)) > kLargestKeyLayoutFile) {
+                UchrLog("The file is missing or larger than %d bytes\n", SInt64 { kLargestKeyLayoutFile });
+                return kFailed;
+            }
+            return CompileTree(UchrXMLTreeCreateWithData(inXML), outUchr, outGroup, outID, outName);
+        },
+        kFailed);
 }
 
 SInt32 Compileuchr(KyURLRef inXMLFile, KyDataRef* outUchr, SInt32* outGroup, SInt32* outID, KyStringRef* outName)
 {
-    return CompileTree(Uchr::UchrXMLTreeCreateWithDataFromURL(inXMLFile), outUchr, outGroup, outID, outName);
+    return CallGuarded(
+        "Compileuchr",
+        [&] {
+            return CompileTree(Uchr::UchrXMLTreeCreateWithDataFromURL(inXMLFile), outUchr, outGroup, outID, outName);
+        },
+        Uchr::kFailed);
 }
