@@ -321,6 +321,61 @@ TEST_P(MenuTrackingTest, TheMenuUnderAPointIsTheInnermostOpenOneThatHoldsIt)
     EXPECT_EQ(menus, (std::vector<MenuRef> { fSubmenu, fFile, nullptr }));
 }
 
+// An accessibility client's point inside an open menu is the menu bar's while a pull-down is open, and the pop-up
+// menu's own while a pop-up is.
+TEST_P(MenuTrackingTest, APointInAnOpenMenuBelongsToTheMenuBarOrToThePopUp)
+{
+    const auto application = Adopted(AXUIElementCreateApplication());
+    const auto rootMenu = Adopted(AcquireRootMenu());
+    struct Asked {
+        std::vector<MenuRef>* log;
+        MenuRef menu;
+    };
+    std::vector<MenuRef> asked;
+    const EventTypeSpec type { kEventClassAccessibility, kEventAccessibleGetChildAtPoint };
+    const auto note = [](EventHandlerCallRef, EventRef, void* inAsked) -> OSStatus {
+        const auto& who = *static_cast<const Asked*>(inAsked);
+        who.log->push_back(who.menu);
+        return eventNotHandledErr;
+    };
+    Asked byRoot { &asked, rootMenu }, byPopUp { &asked, fPopUp };
+    EventHandlerRef rootHandler = nullptr, popUpHandler = nullptr;
+    InstallEventHandler(GetMenuEventTarget(rootMenu), note, 1, &type, &byRoot, &rootHandler);
+    InstallEventHandler(GetMenuEventTarget(fPopUp), note, 1, &type, &byPopUp, &popUpHandler);
+    // Each menu asked notes itself; the menu's own answer may ask it again.
+    const auto askAt = [&](Point inWhere) {
+        asked.clear();
+        Ref<AXUIElementRef> found;
+        EXPECT_EQ(AXUIElementCopyElementAtPosition(application, inWhere.h, inWhere.v, found.Out()), AXError { noErr });
+    };
+
+    std::vector<MenuRef> inPullDown;
+    fDesk.Press(Title(fFile)).Wait(kLongPress);
+    ExpectOpen({ fFile }, 0).Then([&] {
+        askAt(Middle(Bounds(fFile, kSave)));
+        inPullDown = asked;
+    });
+    MoveToFound([] { return kNowhere; }).Release();
+    TrackBar();
+    ASSERT_FALSE(inPullDown.empty());
+    EXPECT_EQ(inPullDown.front(), rootMenu.Get()) << "the application answers the menu bar";
+
+    std::vector<MenuRef> inPopUp;
+    fDesk
+        .Then([&] {
+            askAt(Middle(Bounds(fPopUp, kSave)));
+            inPopUp = asked;
+        })
+        .Key(kVirtualKeyEscape);
+    EXPECT_EQ(TrackPopUp(fPopUp), 0);
+    ASSERT_FALSE(inPopUp.empty());
+    EXPECT_EQ(inPopUp.front(), fPopUp) << "the application answers the pop-up menu";
+    EXPECT_EQ(std::ranges::count(inPopUp, rootMenu.Get()), 0);
+
+    RemoveEventHandler(rootHandler);
+    RemoveEventHandler(popUpHandler);
+}
+
 TEST_P(MenuTrackingTest, ArrowsWalkItemsSubmenusAndTitles)
 {
     fDesk.Click(Title(fFile)).Key(kVirtualKeyDownArrow).Key(kVirtualKeyUpArrow);
