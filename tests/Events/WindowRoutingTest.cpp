@@ -6,14 +6,17 @@
 #include "Events/EventRouting.h"
 #include "Events/EventTargetRec.h"
 #include "Events/Routing/RoutingInternal.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/FreshProcess.h"
 #include "Support/ReportLog.h"
 #include "Support/ScopeGuard.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <algorithm>
 #include <array>
 
 #include <cstdlib>
+#include <limits>
 
 #include <unistd.h>
 
@@ -715,6 +718,44 @@ TEST_F(RoutingTest, AControlClickThatReachesTheWindowIsTakenUnlessItIsOnTheRoot)
         OSStatus status = noErr;
         fDesk.Run([&] { status = SendEventToEventTarget(click, GetWindowEventTarget(window)); });
         EXPECT_EQ(status, expected) << (control == root ? "root" : "pane");
+    }
+}
+
+// A changed region that the window lies under asks for the constraint; when memory is too short to work out whether
+// the window lies under it, the window is constrained all the same.
+TEST_F(RoutingTest, AConstraintForAChangedRegionGoesAheadWhenTheOverlapCannotBeWorkedOut)
+{
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kDocument, &kLeft, &window), noErr);
+    fWindows.push_back(window);
+    ShowWindow(window);
+    Rect screen {};
+    GetAvailableWindowPositioningBounds(GetMainDevice(), &screen);
+    const Rect away { SInt16(screen.bottom + 200), SInt16(screen.right + 200), SInt16(screen.bottom + 400),
+        SInt16(screen.right + 400) };
+    const OwnedRegion changed;
+    RectRgn(changed, &away);
+
+    for (const std::size_t failing : { std::numeric_limits<std::size_t>::max(), std::size_t { 0 } }) {
+        SetWindowBounds(window, kWindowStructureRgn, &away);
+        const auto before = BoundsOf(window);
+        // The count starts in an application handler, which runs before the window's own.
+        FailingAllocationsFrom memory(failing, FailingAllocations::Failures::kOne);
+        NewEvent event(kEventClassWindow, kEventWindowConstrain);
+        event.With(kEventParamDirectObject, window)
+            .With(kEventParamAvailableBounds, screen)
+            .With(kEventParamRgnHandle, RgnHandle { changed });
+        EventHandlerRef handler = nullptr;
+        const EventTypeSpec type { kEventClassWindow, kEventWindowConstrain };
+        const auto begin = [](EventHandlerCallRef, EventRef, void* ioMemory) -> OSStatus {
+            static_cast<FailingAllocationsFrom*>(ioMemory)->Begin();
+            return eventNotHandledErr;
+        };
+        InstallEventHandler(GetWindowEventTarget(window), begin, 1, &type, &memory, &handler);
+        EXPECT_EQ(event.Send(GetWindowEventTarget(window)), noErr);
+        memory.End();
+        RemoveEventHandler(handler);
+        EXPECT_NE(BoundsOf(window), before) << "with allocation " << failing << " failing";
     }
 }
 

@@ -182,7 +182,10 @@ bool ShouldConstrain(WindowRef inWindow, WindowRegionCode inRegion, EventRef inE
     const auto changed = GetParamOrZero<RgnHandle>(inEvent, kEventParamRgnHandle);
     if (changed == nullptr)
         return true;
+    // Without room to work out the overlap, the window is constrained as if it lay under the change.
     const OwnedRegion overlap;
+    if (overlap == nullptr)
+        return true;
     GetWindowRegion(inWindow, kWindowStructureRgn, overlap);
     SectRgn(overlap, changed, overlap);
     return !EmptyRgn(overlap);
