@@ -1731,6 +1731,23 @@ TEST_F(FilesFixture, ABundleIsSavedAsAFolderWithItsPictureWhateverTheCaseOfItsEx
     }
 }
 
+// A file, not a folder, under a bundle's name holds its pictures inside, as rich text of one file does.
+TEST_F(FilesFixture, AFileNamedAsABundleKeepsThePicturesInsideIt)
+{
+    RegisterEmbeddedRunPrototypes(kUsageImages);
+    const std::string png(reinterpret_cast<const char*>(kRedPNG), sizeof kRedPNG);
+    ASSERT_EQ(Set(u"AB"), noErr);
+    ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, 1, 1), noErr);
+    ASSERT_EQ(SaveAs("inside.rtf", 'RTF '), noErr);
+    for (const char* name : { "inside.RTFD" }) {
+        RUVObject read = nullptr;
+        ASSERT_EQ(ReadInto(&read, File(name, Contents("inside.rtf"))), noErr) << name;
+        EXPECT_EQ(CharactersOf(read), u"A\uFFFCB") << name;
+        EXPECT_EQ(BytesOf(read, 1), png) << name;
+        RUVDeleteObject(read);
+    }
+}
+
 TEST_F(FilesFixture, APNGOrJPEGPictureIsKeptInsideRichTextOfOneFile)
 {
     RegisterEmbeddedRunPrototypes(kUsageImages);

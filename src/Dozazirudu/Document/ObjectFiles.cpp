@@ -91,6 +91,13 @@ OSStatus CatalogInfo(const FSRef& inRef, FileInfo* outInfo, Boolean* outIsFolder
     return noErr;
 }
 
+bool IsFolder(const FSSpec& inSpec)
+{
+    FSRef ref;
+    Boolean folder = false;
+    return FSpMakeFSRef(&inSpec, &ref) == noErr && CatalogInfo(ref, nullptr, &folder, nullptr) == noErr && folder;
+}
+
 /// The first bytes of an open file, its position kept.
 OSStatus PeekFile(SInt16 inFileRef, std::array<UInt8, kPeekedBytes>* outBytes, SInt32* outCount, SInt32* outLength)
 {
@@ -437,8 +444,11 @@ CDozaziruduIOSuite* OpaqueRUVObject::MakeReadingSuite(OSType inType, const FSSpe
         if (unicode != nullptr)
             status = unicode->ISimpleUnicodeIOSuite(false, true, inStream);
     } else if (inType == kRichTextType || inType == kRichTextBundleType) {
-        auto* rich = inType == kRichTextBundleType && !inDataInMemory ? new (std::nothrow) CRichTextAndMultimediaIOSuite
-                                                                      : new (std::nothrow) CRichTextFormatIOSuite;
+        // A bundle's folder is read with the files beside its text; a file under a bundle's name, flattened or of
+        // plain rich text, holds its pictures inside, as rich text does.
+        auto* rich = inType == kRichTextBundleType && !inDataInMemory && IsFolder(inSpec)
+            ? new (std::nothrow) CRichTextAndMultimediaIOSuite
+            : new (std::nothrow) CRichTextFormatIOSuite;
         suite.Reset(rich);
         if (rich != nullptr)
             status = rich->InitIOSuite(inSpec, this, kNoResourceFork, false, true, inStream, false);
