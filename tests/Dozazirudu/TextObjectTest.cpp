@@ -43,6 +43,32 @@ struct TextObjectFixture : TextObjectFixtureBase {
         EXPECT_EQ(RUVGetLineCount(fObject, &lines), noErr);
         return lines;
     }
+    /// The columns that a range of a text of the length given inks, drawn alone in red and the rest in black.
+    std::pair<int, int> InkOf(RUVOffset inStart, RUVOffset inEnd, size_t inLength)
+    {
+        RGBColor black { 0, 0, 0 };
+        RGBColor red { 0xFFFF, 0, 0 };
+        RUVTypeAttributes colour { kRUVColorAttribute, sizeof(RGBColor), { &black } };
+        EXPECT_EQ(RUVSetTypeAttributes(fObject, 1, &colour, 0, static_cast<RUVOffset>(inLength)), noErr);
+        colour.data.dataPtr = &red;
+        EXPECT_EQ(RUVSetTypeAttributes(fObject, 1, &colour, inStart, inEnd), noErr);
+        Bitmap bitmap(kWidth, kHeight);
+        DwContextTranslateCTM(bitmap, 0, kHeight);
+        DwContextScaleCTM(bitmap, 1, -1);
+        const Rect all { 0, 0, kHeight, kWidth };
+        RUVRedraw(fObject, bitmap, &all);
+        std::pair<int, int> columns { kWidth, -1 };
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const UInt32 pixel = bitmap.At(x, y);
+                const int r = (pixel >> 16) & 0xFF;
+                const int g = (pixel >> 8) & 0xFF;
+                if (r > 64 && g < r / 2)
+                    columns = { std::min(columns.first, x), std::max(columns.second, x + 1) };
+            }
+        }
+        return columns;
+    }
 };
 
 }
@@ -381,33 +407,6 @@ TEST_F(TextObjectFixture, LettersOnEitherSideOfAControlCharacterHaveTheirCaretsA
         EXPECT_EQ(RUVOffsetToPoint(fObject, static_cast<RUVOffset>(inOffset), &point), noErr);
         return int { point.h };
     };
-    // The columns that the letter at the offset inks, drawn alone in red.
-    const auto inkOf = [&](size_t inOffset, size_t inLength) {
-        RGBColor black { 0, 0, 0 };
-        RGBColor red { 0xFFFF, 0, 0 };
-        RUVTypeAttributes colour { kRUVColorAttribute, sizeof(RGBColor), { &black } };
-        EXPECT_EQ(RUVSetTypeAttributes(fObject, 1, &colour, 0, static_cast<RUVOffset>(inLength)), noErr);
-        colour.data.dataPtr = &red;
-        EXPECT_EQ(RUVSetTypeAttributes(
-                      fObject, 1, &colour, static_cast<RUVOffset>(inOffset), static_cast<RUVOffset>(inOffset + 1)),
-            noErr);
-        Bitmap bitmap(kWidth, kHeight);
-        DwContextTranslateCTM(bitmap, 0, kHeight);
-        DwContextScaleCTM(bitmap, 1, -1);
-        const Rect all { 0, 0, kHeight, kWidth };
-        RUVRedraw(fObject, bitmap, &all);
-        std::pair<int, int> columns { kWidth, -1 };
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const UInt32 pixel = bitmap.At(x, y);
-                const int r = (pixel >> 16) & 0xFF;
-                const int g = (pixel >> 8) & 0xFF;
-                if (r > 64 && g < r / 2)
-                    columns = { std::min(columns.first, x), std::max(columns.second, x + 1) };
-            }
-        }
-        return columns;
-    };
     for (const auto& c : cases) {
         MakeObject();
         ASSERT_EQ(Set(c.text), noErr);
@@ -419,7 +418,8 @@ TEST_F(TextObjectFixture, LettersOnEitherSideOfAControlCharacterHaveTheirCaretsA
         for (size_t offset = 0; offset < c.text.size(); ++offset) {
             if (c.text[offset] < u' ')
                 continue;
-            const auto [left, right] = inkOf(offset, c.text.size());
+            const auto [left, right] =
+                InkOf(static_cast<RUVOffset>(offset), static_cast<RUVOffset>(offset + 1), c.text.size());
             ASSERT_LT(left, right) << c.what << ": letter " << offset << " is drawn";
             const int one = caret(offset);
             EXPECT_NEAR(one, readsRightToLeft(offset) ? right : left, kBearing)
@@ -454,31 +454,6 @@ TEST_F(TextObjectFixture, TheWordsOfARightToLeftLineThatAControlCharacterCutsSta
         { u"abc\vxyz", 4 },
         { u"\u05D0\u05D1\u05D2\vxyz", 4 },
     };
-    // The columns that the range inks, drawn alone in red.
-    const auto inkOf = [&](RUVOffset inStart, RUVOffset inEnd, size_t inLength) {
-        RGBColor black { 0, 0, 0 };
-        RGBColor red { 0xFFFF, 0, 0 };
-        RUVTypeAttributes colour { kRUVColorAttribute, sizeof(RGBColor), { &black } };
-        EXPECT_EQ(RUVSetTypeAttributes(fObject, 1, &colour, 0, static_cast<RUVOffset>(inLength)), noErr);
-        colour.data.dataPtr = &red;
-        EXPECT_EQ(RUVSetTypeAttributes(fObject, 1, &colour, inStart, inEnd), noErr);
-        Bitmap bitmap(kWidth, kHeight);
-        DwContextTranslateCTM(bitmap, 0, kHeight);
-        DwContextScaleCTM(bitmap, 1, -1);
-        const Rect all { 0, 0, kHeight, kWidth };
-        RUVRedraw(fObject, bitmap, &all);
-        std::pair<int, int> columns { kWidth, -1 };
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const UInt32 pixel = bitmap.At(x, y);
-                const int r = (pixel >> 16) & 0xFF;
-                const int g = (pixel >> 8) & 0xFF;
-                if (r > 64 && g < r / 2)
-                    columns = { std::min(columns.first, x), std::max(columns.second, x + 1) };
-            }
-        }
-        return columns;
-    };
     for (const auto& c : cases) {
         MakeObject();
         ASSERT_EQ(Set(c.text), noErr);
@@ -486,8 +461,8 @@ TEST_F(TextObjectFixture, TheWordsOfARightToLeftLineThatAControlCharacterCutsSta
         RUVControlData data {};
         data.sValue = kRUVRightToLeft;
         ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
-        const auto first = inkOf(0, c.secondWord - 1, c.text.size());
-        const auto second = inkOf(c.secondWord, static_cast<RUVOffset>(c.text.size()), c.text.size());
+        const auto first = InkOf(0, c.secondWord - 1, c.text.size());
+        const auto second = InkOf(c.secondWord, static_cast<RUVOffset>(c.text.size()), c.text.size());
         ASSERT_LT(first.first, first.second);
         ASSERT_LT(second.first, second.second);
         EXPECT_GE(first.first, second.second) << "the first word stands right of the second in " << c.secondWord;

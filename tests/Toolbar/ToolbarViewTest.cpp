@@ -134,6 +134,24 @@ protected:
         return frames;
     }
 
+    /// A shown toolbar of two flexible spaces, each before an item, and the customise item.
+    PxToolbarView* ShowSpacedRow()
+    {
+        return ShowToolbar({ "orvel.plexa.toolbar.flexiblespace", "orvel.plexa.toolbar.print",
+            "orvel.plexa.toolbar.flexiblespace", "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.customize" });
+    }
+
+    /// The frame of each item view, in the toolbar's order, and whether it is shown.
+    static std::vector<std::tuple<float, float, float, float, bool>> PlacesOf(PxToolbarView* inView)
+    {
+        std::vector<std::tuple<float, float, float, float, bool>> views;
+        for (KyIndex i = 0; PxView* item = inView->GetSubViewAtIndex(i); ++i) {
+            const PxRect frame = item->GetFrame();
+            views.emplace_back(frame.origin.x, frame.origin.y, frame.size.width, frame.size.height, item->IsVisible());
+        }
+        return views;
+    }
+
     /// The overflow chevron: the subview that stands for no item.
     static PxView* ChevronOf(PxToolbarView* inView)
     {
@@ -473,21 +491,12 @@ TEST_F(ToolbarViewTest, ARowWhoseListsMemoryIsTooShortForLeavesItsItemViewsAsThe
 {
     FailingAllocations::LoadTheUnwinder();
     constexpr std::size_t kMostAllocations = 3000;
-    PxToolbarView* const view = ShowToolbar({ "orvel.plexa.toolbar.flexiblespace", "orvel.plexa.toolbar.print",
-        "orvel.plexa.toolbar.flexiblespace", "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.customize" });
-    const auto placed = [view] {
-        std::vector<std::tuple<float, float, float, float, bool>> views;
-        for (KyIndex i = 0; PxView* item = view->GetSubViewAtIndex(i); ++i) {
-            const PxRect frame = item->GetFrame();
-            views.emplace_back(frame.origin.x, frame.origin.y, frame.size.width, frame.size.height, item->IsVisible());
-        }
-        return views;
-    };
+    PxToolbarView* const view = ShowSpacedRow();
     const ControlRef toolbar = view->GetControlRef();
     const PxRect wide = view->GetFrame();
     PxRect narrow = wide;
     narrow.size.width = 120;
-    const auto before = placed();
+    const auto before = PlacesOf(view);
     for (const char* list : { "CantListFlexibleItems", "CantListClippedItems" }) {
         SCOPED_TRACE(list);
         bool shortageMet = false;
@@ -499,10 +508,10 @@ TEST_F(ToolbarViewTest, ARowWhoseListsMemoryIsTooShortForLeavesItsItemViewsAsThe
                 SCOPED_TRACE(testing::Message() << ioRun.Allowed() << " allowed, " << status);
                 if (ioRun.WatchedWasReported()) {
                     shortageMet = true;
-                    EXPECT_EQ(placed(), before);
+                    EXPECT_EQ(PlacesOf(view), before);
                 }
                 ASSERT_EQ(PxViewSetFrame(toolbar, &wide), noErr);
-                ASSERT_EQ(placed(), before);
+                ASSERT_EQ(PlacesOf(view), before);
             },
             FailingAllocations::Failures::kOne);
         EXPECT_TRUE(shortageMet);
@@ -515,23 +524,14 @@ TEST_F(ToolbarViewTest, ARowThatItsItemViewsRunOutOfMemoryForIsPlacedWholeOrLeft
 {
     FailingAllocations::LoadTheUnwinder();
     constexpr std::size_t kMostAllocations = 3000;
-    PxToolbarView* const view = ShowToolbar({ "orvel.plexa.toolbar.flexiblespace", "orvel.plexa.toolbar.print",
-        "orvel.plexa.toolbar.flexiblespace", "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.customize" });
-    const auto placed = [view] {
-        std::vector<std::tuple<float, float, float, float, bool>> views;
-        for (KyIndex i = 0; PxView* item = view->GetSubViewAtIndex(i); ++i) {
-            const PxRect frame = item->GetFrame();
-            views.emplace_back(frame.origin.x, frame.origin.y, frame.size.width, frame.size.height, item->IsVisible());
-        }
-        return views;
-    };
+    PxToolbarView* const view = ShowSpacedRow();
     const ControlRef toolbar = view->GetControlRef();
     const PxRect wide = view->GetFrame();
     PxRect narrow = wide;
     narrow.size.width = 120;
-    const auto before = placed();
+    const auto before = PlacesOf(view);
     ASSERT_EQ(PxViewSetFrame(toolbar, &narrow), noErr);
-    const auto after = placed();
+    const auto after = PlacesOf(view);
     ASSERT_NE(after, before);
     ASSERT_EQ(PxViewSetFrame(toolbar, &wide), noErr);
     for (const auto failures : { FailingAllocations::Failures::kOne, FailingAllocations::Failures::kAll }) {
@@ -540,10 +540,10 @@ TEST_F(ToolbarViewTest, ARowThatItsItemViewsRunOutOfMemoryForIsPlacedWholeOrLeft
             [&](FailingRun& ioRun) {
                 const OSStatus status = ioRun.During([&] { return PxViewSetFrame(toolbar, &narrow); });
                 SCOPED_TRACE(testing::Message() << ioRun.Allowed() << " allowed, " << status);
-                const auto now = placed();
+                const auto now = PlacesOf(view);
                 EXPECT_TRUE(now == after || now == before);
                 ASSERT_EQ(PxViewSetFrame(toolbar, &wide), noErr);
-                ASSERT_EQ(placed(), before);
+                ASSERT_EQ(PlacesOf(view), before);
             },
             failures);
     }
