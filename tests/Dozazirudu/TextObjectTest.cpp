@@ -52,6 +52,16 @@ struct TextObjectFixture : TextObjectFixtureBase {
         EXPECT_EQ(RUVSetTypeAttributes(fObject, 1, &colour, 0, static_cast<RUVOffset>(inLength)), noErr);
         colour.data.dataPtr = &red;
         EXPECT_EQ(RUVSetTypeAttributes(fObject, 1, &colour, inStart, inEnd), noErr);
+        return ColumnsDrawn([](UInt32 inPixel) {
+            const int r = (inPixel >> 16) & 0xFF;
+            const int g = (inPixel >> 8) & 0xFF;
+            return r > 64 && g < r / 2;
+        });
+    }
+    /// The first and one past the last column of the object drawn whole that hold a pixel that the test takes.
+    template<typename Test>
+    std::pair<int, int> ColumnsDrawn(Test inTest)
+    {
         Bitmap bitmap(kWidth, kHeight);
         DwContextTranslateCTM(bitmap, 0, kHeight);
         DwContextScaleCTM(bitmap, 1, -1);
@@ -60,10 +70,7 @@ struct TextObjectFixture : TextObjectFixtureBase {
         std::pair<int, int> columns { kWidth, -1 };
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
-                const UInt32 pixel = bitmap.At(x, y);
-                const int r = (pixel >> 16) & 0xFF;
-                const int g = (pixel >> 8) & 0xFF;
-                if (r > 64 && g < r / 2)
+                if (inTest(bitmap.At(x, y)))
                     columns = { std::min(columns.first, x), std::max(columns.second, x + 1) };
             }
         }
@@ -847,6 +854,38 @@ TEST_F(TextObjectFixture, APictureAmongLettersOfEitherDirectionIsDrawnBetweenIts
         for (const int h : { left + 4, (left + right) / 2, right - 4 })
             EXPECT_EQ(hit(h), kPicture) << c.what << ": a click on the picture at " << h - left;
     }
+}
+
+// An image wider than the frame goes on a line of its own, where it is drawn narrower by what overflows; a wider frame
+// gives it back its own width.
+TEST_F(TextObjectFixture, AnImageWiderThanItsFrameStandsAloneOnALineAndIsNarrowedToIt)
+{
+    constexpr SInt16 kNarrow = 100;
+    constexpr int kImageWidth = 160;
+    // The box of an object holds a margin on each side for its selection frame.
+    constexpr int kMargin = 2;
+    constexpr UInt32 kBlue = 0xFF0000FF;
+    MakeObject(PxRect { { 0, 0 }, { kNarrow, kHeight } });
+    ASSERT_EQ(Set(u"ab "), noErr);
+    constexpr RUVOffset kImage = 3;
+    ASSERT_EQ(RUVSetData(fObject, 'PNGf', kWideBluePNG, sizeof kWideBluePNG, kImage, kImage), noErr);
+    const auto caret = [&](RUVOffset inOffset) {
+        Point point {};
+        EXPECT_EQ(RUVOffsetToPoint(fObject, inOffset, &point), noErr);
+        return point;
+    };
+    const auto blueColumns = [&] { return ColumnsDrawn([](UInt32 inPixel) { return inPixel == kBlue; }); };
+    EXPECT_EQ(Lines(), 2u) << "the line that holds text breaks before the image";
+    EXPECT_GT(caret(kImage).v, caret(0).v);
+    EXPECT_EQ(caret(kImage).h, 0);
+    EXPECT_EQ(caret(kImage + 1).h, kNarrow) << "the image's box is as wide as the line";
+    EXPECT_EQ(blueColumns(), std::make_pair(kMargin, kNarrow - kMargin));
+
+    RUVResizeFrame(fObject, kWidth, kHeight, 0);
+    EXPECT_EQ(Lines(), 1u);
+    EXPECT_EQ(caret(kImage + 1).h - caret(kImage).h, kImageWidth + 2 * kMargin);
+    const int left = caret(kImage).h + kMargin;
+    EXPECT_EQ(blueColumns(), std::make_pair(left, left + kImageWidth));
 }
 
 TEST_F(TextObjectFixture, ALongDocumentShowsItsEnd)

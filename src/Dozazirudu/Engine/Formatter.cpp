@@ -8,6 +8,7 @@
 #include "Dozazirudu/Document/LineDirection.h"
 #include "Dozazirudu/Engine/Dozazirudu.h"
 #include "Dozazirudu/Engine/EngineGlobals.h"
+#include "Dozazirudu/Media/GraphicsRun.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Dozazirudu/Unicode/TextLayoutRanges.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
@@ -29,6 +30,8 @@ constexpr SInt32 kGatheredRoomStep = 256;
 /// The lines of a span of paragraphs besides one for each paragraph end in it: the line of its last paragraph and the
 /// empty line after a final terminator.
 constexpr SInt32 kLinesBesideParagraphs = 2;
+/// The width of a line that is given none, as the line breaker takes it.
+constexpr SInt32 kUnboundedLineWidth = 32767;
 
 }
 
@@ -436,9 +439,11 @@ OSStatus CFormatter::BatchBreakLines(SInt32 inStart, SInt32 inEnd, SInt32* outFi
         ShowDocumentProgressively(laidOut, viewHeight, &draw);
         if (fLayoutRanges->IsRangeEmpty(index))
             continue;
-        OSStatus status = StoreKeptLines(index, &context)
-            ? noErr
-            : fLayoutRanges->BatchBreakLines(index, width, BatchBreakLineCallback, &context);
+        OSStatus status = noErr;
+        if (!StoreKeptLines(index, &context)) {
+            FitObjectsToLineWidth(index, width);
+            status = fLayoutRanges->BatchBreakLines(index, width, BatchBreakLineCallback, &context);
+        }
         // A line that could not be stored stops the library's pass, which then answers no failure of its own.
         if (status == noErr)
             status = context.status;
@@ -455,6 +460,32 @@ OSStatus CFormatter::BatchBreakLines(SInt32 inStart, SInt32 inEnd, SInt32* outFi
     if (outLastLine != nullptr)
         *outLastLine = context.lineIndex - 1;
     return noErr;
+}
+
+void CFormatter::FitObjectsToLineWidth(SInt32 inLayoutIndex, SInt32 inLineWidth)
+{
+    // The layout breaks the lines: it puts an object that does not fit after text on a line of its own, so each object
+    // is broken here as the first thing on an empty line.
+    const SInt32 start = fLayoutRanges->GetRangeStart(inLayoutIndex);
+    const SInt32 end = start + fLayoutRanges->GetRangeLen(inLayoutIndex);
+    const Fixed lineWidth = PixelsToFixed(inLineWidth > 0 ? inLineWidth : kUnboundedLineWidth);
+    for (SInt32 position = start; position < end;) {
+        CRunObject* run = nullptr;
+        SInt32 length = 0;
+        if (fRunsRanges->GetNextRun(position, &run, &length) < 0 || length <= 0)
+            return;
+        length = std::min(length, end - position);
+        if (auto* object = dynamic_cast<CGraphicsRun*>(run); object != nullptr) {
+            const SInt16 narrowedBefore = object->GetExtraWidth();
+            Fixed available = lineWidth;
+            SInt32 broken = 0;
+            object->BreakLine(fStyledText->GetCharPtr(position), length, 0, &available, true, &broken);
+            // Telling the layout of a box that did not change would only have it analyse the paragraph again.
+            if (object->GetExtraWidth() != narrowedBefore)
+                object->UpdateRunaiBounds();
+        }
+        position += length;
+    }
 }
 
 OSStatus CFormatter::BatchBreakLineCallback(RunaLineBreakPB* ioParams, void* inRefCon)

@@ -139,6 +139,9 @@ public:
     /// The first paragraph layout that an edit from the offset makes to be broken into lines again.
     SInt32 FirstLayoutToBreak(SInt32 inStart) const;
     OSStatus BatchBreakLines(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, SInt32* outLastLine);
+    /// Lets each embedded object of a paragraph layout break as it would alone on an empty line of the width: one
+    /// wider than that line is forced onto it and narrowed by what overflows, and the layout reserves what it keeps.
+    void FitObjectsToLineWidth(SInt32 inLayoutIndex, SInt32 inLineWidth);
     OSStatus DontBatchBreakLines(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, SInt32* outLastLine);
     static OSStatus BatchBreakLineCallback(RunaLineBreakPB* ioParams, void* inRefCon);
     /// Puts the context's line in the table as the next line of the pass; a failure is the context's status too.
