@@ -289,6 +289,24 @@ TEST_F(EventsFixture, ClicksPlaceTheCaretAndADoubleClickSelectsAWord)
     EXPECT_EQ(Selection(), std::make_pair(RUVOffset { 13 }, RUVOffset { 13 }));
 }
 
+// A client that places its text away from its view's corner, as a field does inside its frame, draws the text there
+// and hands clicks over in its view's coordinates: a click finds the character drawn under it, down as across.
+TEST_F(EventsFixture, AClickInAViewThatInsetsItsTextFindsTheCharacterDrawnUnderIt)
+{
+    constexpr SInt16 kTop = 40;
+    constexpr SInt16 kLeft = 30;
+    RUVSetFrameBounds(fObject, kTop, kLeft, kTop + kHeight / 2, kLeft + kWidth / 2, 0);
+    ASSERT_EQ(Set(u"one\rtwo\rthree\rfour"), noErr);
+    UInt32 when = TickCount();
+    for (const RUVOffset offset : { 1, 5, 10, 16 }) {
+        // Where the offset stands in the text, and so where the client draws it in its view.
+        const Point inText = PointOf(offset);
+        when += 1000;
+        ClickAt(Point { static_cast<SInt16>(inText.v + kTop), static_cast<SInt16>(inText.h + kLeft) }, when);
+        EXPECT_EQ(Selection(), std::make_pair(offset, offset));
+    }
+}
+
 TEST_F(EventsFixture, TheCaretAfterTypingIsFoundWhereItNowStands)
 {
     ASSERT_EQ(Set(u"abc"), noErr);

@@ -191,7 +191,10 @@ public:
         TLongPoint thePt, TCharOffsetRange* lineRange, Boolean* outsideFrame, Boolean* outsideLine) const;
     /// The character under a point of a mouse event: in draw space, or for a compositing object in its client's
     /// coordinates, where the local view places the text.
-    CRunObject* PointToChar(Point thePt, TCharOffsetRange* charRange, Boolean* outsideFrame, Boolean* outsideLine);
+    CRunObject* PointToChar(Point inClientPt, TCharOffsetRange* charRange, Boolean* outsideFrame, Boolean* outsideLine);
+    /// A point of a mouse event as the frames find lines by it: a compositing client draws the text at the local view's
+    /// top, where a point of its own is moved up to the first line.
+    Point ClientPointToLines(Point inPoint) const;
     /// The character under a point of absolute space.
     CRunObject* LongPointToChar(
         TLongPoint thePt, TCharOffsetRange* charRange, Boolean* outsideFrame, Boolean* outsideLine);

@@ -61,9 +61,22 @@ CRunObject* CDozaziruduDisplay::LinePointToChar(
     return fLine->PixelToCharacter(hPixel, vPixel, charRange);
 }
 
-CRunObject* CDozaziruduDisplay::PointToChar(
-    Point thePt, TCharOffsetRange* charRange, Boolean* outsideFrame, Boolean* outsideLine)
+Point CDozaziruduDisplay::ClientPointToLines(Point inPoint) const
 {
+    if (!fStyledText->IsCompositing() || fDozazirudu == nullptr)
+        return inPoint;
+    // The client draws the text at its local view, down as well as across: a point lies as far below the first line
+    // as it lies below the local view's top.
+    Rect view {};
+    GetViewRect(&view);
+    inPoint.v = static_cast<SInt16>(inPoint.v - (fDozazirudu->GetLocalView().top - view.top));
+    return inPoint;
+}
+
+CRunObject* CDozaziruduDisplay::PointToChar(
+    Point inClientPt, TCharOffsetRange* charRange, Boolean* outsideFrame, Boolean* outsideLine)
+{
+    const Point thePt = ClientPointToLines(inClientPt);
     const SInt32 line = PointToLine(thePt, nullptr, outsideFrame, outsideLine);
     if (line < 0) {
         charRange->rangeStart.offset = -1;

@@ -465,7 +465,7 @@ Boolean CSelection::GetClickRange(Point inWhere, SInt8 inCount, TCharOffsetRange
             return false;
         break;
     case kSelLineClicks:
-        if (fDisplay->PointToLine(inWhere, &range, &outsideFrame, &outsideLine) < 0)
+        if (fDisplay->PointToLine(fDisplay->ClientPointToLines(inWhere), &range, &outsideFrame, &outsideLine) < 0)
             return false;
         break;
     default:
@@ -739,7 +739,7 @@ Boolean CSelection::IsPointInHilite(Point inWhere)
     if (range.Start() > fSelRange.Start() && range.End() < fSelRange.End())
         return true;
     TCharOffsetRange line {};
-    fDisplay->PointToLine(inWhere, &line, &outsideFrame, &outsideLine);
+    fDisplay->PointToLine(fDisplay->ClientPointToLines(inWhere), &line, &outsideFrame, &outsideLine);
     TCharOffsetRange inside { std::max(line.rangeStart, fSelRange.rangeStart,
                                   [](auto a, auto b) { return a.offset < b.offset; }),
         std::min(line.rangeEnd, fSelRange.rangeEnd, [](auto a, auto b) { return a.offset < b.offset; }) };
