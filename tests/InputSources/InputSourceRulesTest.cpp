@@ -243,6 +243,33 @@ TEST_F(InputSourceRulesTest, AModeFollowsItsInputMethodAndAMethodKeepsAVisibleMo
     EXPECT_TRUE(IsTrue(a, kTSMInputSourcePropertyIsEnabled));
 }
 
+TEST_F(InputSourceRulesTest, AnInputMethodEnabledWithNoModeEnabledEnablesItsDefaultModes)
+{
+    if (fHandedOver)
+        return;
+    RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana",
+        { { "orvel.a" }, { "orvel.b" }, { "orvel.off", false } });
+    RebuildInputMethodCache();
+    const auto method = InstalledSource(kTSMInputSourceKindKeyboardInputMethod, "orvel.test.kana");
+    const auto mode = [](const char* inName) {
+        return InstalledSource(kTSMInputSourceKindKeyboardInputMode, "orvel.test.kana", inName);
+    };
+    ASSERT_NE(method, nullptr);
+    ASSERT_FALSE(IsTrue(method, kTSMInputSourcePropertyIsEnabled));
+    // As another program may leave them: every mode disabled, which the rules here never do.
+    for (const char* name : { "orvel.a", "orvel.b" })
+        ASSERT_EQ(islSetInputSourceEnabled(InputSourceElement(mode(name)), false, false), noErr) << name;
+
+    ASSERT_EQ(TSMEnableInputSource_Internal(method), noErr);
+    EXPECT_TRUE(IsTrue(method, kTSMInputSourcePropertyIsEnabled));
+    const struct {
+        const char* name;
+        bool enabled;
+    } modes[] = { { "orvel.a", true }, { "orvel.b", true }, { "orvel.off", false } };
+    for (const auto& m : modes)
+        EXPECT_EQ(IsTrue(mode(m.name), kTSMInputSourcePropertyIsEnabled), m.enabled) << m.name;
+}
+
 TEST_F(InputSourceRulesTest, AnInputMethodStaysWhenOneOfItsModesIsTheLastAsciiCapableSource)
 {
     if (fHandedOver)
