@@ -651,13 +651,13 @@ TEST_F(StyledPictureFixture, AnEditThatMemoryRunsShortForIsWholeOrLeavesTheTextA
         OSStatus (*edit)(RUVObject);
         FailingAllocations::Failures failures;
     };
+    const auto insertion = [](RUVObject inObject) {
+        constexpr std::u16string_view kText = u"x\r\u05D0\u05D1 y\u2028z";
+        return RUVSetData(inObject, 'utxt', kText.data(), kText.size() * sizeof(char16_t), 20, 20);
+    };
     const Case cases[] = {
-        { "an insertion, memory failing for good",
-            [](RUVObject inObject) {
-                constexpr std::u16string_view kText = u"x\r\u05D0\u05D1 y\u2028z";
-                return RUVSetData(inObject, 'utxt', kText.data(), kText.size() * sizeof(char16_t), 20, 20);
-            },
-            kForGood },
+        { "an insertion", insertion, kOnce },
+        { "an insertion, memory failing for good", insertion, kForGood },
         { "a deletion", [](RUVObject inObject) { return RUVSetData(inObject, 'utxt', nullptr, 0, 15, 45); }, kOnce },
         { "a replace across paragraphs and the picture",
             [](RUVObject inObject) {

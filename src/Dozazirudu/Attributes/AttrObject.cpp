@@ -177,6 +177,8 @@ void CAttrObject::Invalid()
 {
     PX_CHECK_AS(fCountRefs == 1, "this->GetCountReferences() == 1");
     fAttr = 0;
+    // Holding no value, the object lacks none.
+    fRanShort = false;
 }
 
 void CAttrObject::SetAttributeValue(UInt32 inTag, const void* inValue)
@@ -277,6 +279,8 @@ void CAttrObject::Assign(const CAttrObject* inSource, Boolean inDuplicate)
     if (inSource == this)
         return;
     fAttr = 0;
+    // Every value is taken again: only a shortage on the way now leaves the object short.
+    fRanShort = false;
     ForEachTag([&](SInt16, UInt32 inTag) {
         if (!inSource->IsAttributeON(inTag))
             return true;

@@ -587,8 +587,19 @@ OSStatus CUnicodeDozazirudu::ReplaceInEdit(SInt32 rangeStart, SInt32 rangeEnd, c
                     return replaced;
                 }
                 CRunObject* run = oldLen > 0 ? CharToTextRun(TCharOffset(rangeStart, false)) : nullptr;
-                if (run == nullptr)
+                if (run == nullptr) {
                     run = UpdatePendingRun();
+                    // A typing style that memory was too short to make whole would give the text another style: it
+                    // is made again, and one still short waits for the next use.
+                    if (run != nullptr && run == GetPendingRun() && run->RanShort()) {
+                        run->Invalid();
+                        run = UpdatePendingRun();
+                    }
+                    if (run != nullptr && run == GetPendingRun() && run->RanShort()) {
+                        run->Invalid();
+                        return OSStatus { memFullErr };
+                    }
+                }
                 return fRunsRanges->ReplaceRange(rangeStart, oldLen, count, run, true);
             });
         if (tables != noErr) {

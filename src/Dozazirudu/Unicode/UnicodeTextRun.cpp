@@ -300,7 +300,9 @@ void CUnicodeTextRun::Assign(const CAttrObject* inSource, Boolean inDuplicate)
     // The base copy left this run a copy of the source's style; its own style object is kept and takes it over.
     const RunaStyle copied = fRunoStyle;
     if (own != nullptr && copied != nullptr) {
-        PX_VERIFY_AS(RunaCopyAttributes(copied, own), "status == 0 ", "RunaCreateAndCopyStyle_Failed");
+        const OSStatus status = RunaCopyAttributes(copied, own);
+        PX_CHECK_AS(status == noErr, "status == 0 ", "RunaCreateAndCopyStyle_Failed");
+        fRanShort = fRanShort || status != noErr;
         RunaDisposeStyle(copied);
         fRunoStyle = own;
     } else if (own != nullptr) {
