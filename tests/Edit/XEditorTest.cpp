@@ -276,9 +276,8 @@ TEST_F(XEditorTest, ManyLettersThatNoKeyHasTypeExactlyWhileTheEditorFallsBehind)
     const std::string path = FreshPath("burst.txt");
     const pid_t editor = LaunchOnNewFile(path);
     // Twice as many letters as there are spare keys, each bound for a moment, typed faster than the editor takes the
-    // first of them, while it loads their font: every key types what was bound when it was pressed. A key that is
-    // bound, pressed and unbound before the X reader has asked what it means cannot be read, so the keys come no
-    // faster than a busy machine lets the reader keep up with.
+    // first of them, while it loads their font: every key types what was bound when it was pressed, which the X server
+    // answers at the press, however late the X reader asks.
     const std::string letters = "東西南北春夏秋冬赤青黄白黒緑紫金銀銅鉄鉛錫亜水硫炭素窒酸光影";
     Do("type --delay 20 '" + letters + "'");
     SaveAndExpect(path, letters);
@@ -287,11 +286,12 @@ TEST_F(XEditorTest, ManyLettersThatNoKeyHasTypeExactlyWhileTheEditorFallsBehind)
 
 TEST_F(XEditorTest, LettersThatNoKeyHasTypeExactlyThoughWhatEachKeyMeantIsLongInComing)
 {
-    // What each key meant waits for the reader for longer than a quick look would: the reader does not give up and ask
-    // after it late, when the key means another letter.
+    // What each key meant waits for the reader for longer than a quick look would, over more keys than a few dozen
+    // questions held at the server would last for: the reader does not give up and ask after it late, when the key
+    // means another letter.
     const std::string path = FreshPath("held.txt");
     const pid_t editor = LaunchOnNewFile(path, { { "PLEXA_X_WITNESS_DELAY", "1000" } });
-    const std::string letters = "абвгдежзий";
+    const std::string letters = "абвгдеёжзийклмнопрстуфхцчшщъыьэюя";
     Do("type --delay 20 '" + letters + "'");
     SaveAndExpect(path, letters);
     Quit(editor);

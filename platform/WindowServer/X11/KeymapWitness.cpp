@@ -23,8 +23,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-/// Questions held at the server at once: a press answers one, so the watching thread may wake that many presses late.
-constexpr size_t kWatches = 32;
+/// Questions held at the server at once: a press answers one, and so does a hurry, so the watching thread may wake that
+/// many late. A letter typed through a spare key takes about four (its press and release, and a hurry for each of the
+/// binding and the unbinding): these last for some fifty such letters, and never fewer than half that. All of them go
+/// to the server in one write of the connection's output buffer.
+constexpr size_t kWatches = 200;
+/// The questions are asked again in one write once this few are left: the server reads none while it holds one, and a
+/// write of each alone would fill the socket's buffer long before its bytes do, and stop the witness.
+constexpr size_t kRearmedBelow = kWatches / 2;
 /// Notices kept for the reader, which takes them in turn: past these it has gone another way.
 constexpr size_t kKeptNotices = 256;
 /// How long the reader waits for the witness before it hurries it again, and how often it hurries it for one notice.
@@ -194,8 +200,11 @@ void KeymapWitness::Watch()
             ++fAnswers;
         }
         fChanged.notify_all();
-        Arm();
-        xcb_flush(fConnection);
+        if (fWatches.size() <= kRearmedBelow) {
+            while (fWatches.size() < kWatches)
+                Arm();
+            xcb_flush(fConnection);
+        }
     }
     const std::lock_guard lock(fMutex);
     fIsBroken = true;
