@@ -27,6 +27,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -348,6 +350,25 @@ TEST_F(RoutingTest, OnlyAPressedEscapeWithItsModifiersCancels)
     const ReportLog log;
     EXPECT_FALSE(IsUserCancelEventRef(unmodified));
     EXPECT_TRUE(log.HasLabel("IsUserCancelEvent_InvalEventErr"));
+}
+
+// The few characters of a key are read without allocating, so that memory running short cannot keep the user from
+// cancelling; what is left to fail answers false under a label of the cancel test itself.
+TEST_F(RoutingTest, AnEscapeNeedsNoMemoryForItsCharactersToCancel)
+{
+    EventRef event = nullptr;
+    ASSERT_EQ(CreateKeyboardEvent(kEventRawKeyDown, 0, 0, kVirtualKeyEscape, 0, &event), noErr);
+    const auto escape = Adopted(event);
+    const std::set<std::string> labels { "IsUserCancelEvent_AllocErr", "IsUserCancelEvent_KBTransErr" };
+    SweepFailingAllocations(
+        "IsUserCancelEventRef", 40,
+        [&](FailingRun& ioRun) {
+            if (ioRun.During([&] { return IsUserCancelEventRef(escape); }))
+                return;
+            ASSERT_NE(ioRun.LastLabel(), nullptr) << "after " << ioRun.Allowed() << " allocations";
+            EXPECT_TRUE(labels.contains(ioRun.LastLabel())) << ioRun.LastLabel() << " after " << ioRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 TEST(UserCancelTest, TheApplicationThatNeedsItHasItsWindowsFlushedBeforeTheQueueIsSearched)

@@ -37,6 +37,10 @@
 #include <Plexa/Windows.h>
 
 #include <algorithm>
+#include <array>
+#include <new>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -152,15 +156,49 @@ MouseTrackingResult NoteCrossing(Point inWhere, RgnHandle inRegion, Boolean* ioW
     return isInside ? kMouseTrackingMouseEntered : kMouseTrackingMouseExited;
 }
 
+/// The characters of a key: in a few bytes of its own, which is room enough for nearly every key, so that a cancel
+/// key still cancels while memory is short; a longer text is read into a block.
+class KeyCharacters {
+public:
+    /// False when the characters cannot be read, or the block for them cannot be made.
+    bool Read(EventRef inKey)
+    {
+        UInt32 size = 0;
+        if (GetEventParameter(inKey, kEventParamKeyKivCharCodes, typeChar, nullptr, 0, &size, nullptr) != noErr)
+            return false;
+        UInt8* bytes = fLocal.data();
+        if (size > fLocal.size()) {
+            try {
+                fBlock.resize(size);
+            } catch (const std::bad_alloc&) {
+                PX_REPORT("characters != NULL", "IsUserCancelEvent_AllocErr", memFullErr);
+                return false;
+            }
+            bytes = fBlock.data();
+        }
+        fCharacters = { bytes, size };
+        return size == 0
+            || GetEventParameter(inKey, kEventParamKeyKivCharCodes, typeChar, nullptr, size, nullptr, bytes) == noErr;
+    }
+
+    std::span<const UInt8> Get() const { return fCharacters; }
+
+private:
+    static constexpr size_t kLocalBytes = 4;
+
+    std::array<UInt8, kLocalBytes> fLocal {};
+    std::vector<UInt8> fBlock;
+    std::span<const UInt8> fCharacters;
+};
+
 /// The characters that the key gives without the command key, in the current layout.
-bool TranslateWithoutCommand(EventRef inEvent, UInt32 inModifiers, std::vector<UInt8>& outCharacters)
+bool TranslateWithoutCommand(EventRef inEvent, UInt32 inModifiers, KeyCharacters& outCharacters)
 {
     constexpr UInt32 kTranslatedModifiers = 0xFE00;
     const auto copy = Adopted(CopyEvent(inEvent));
     PX_REQUIRE(copy != NULL, "IsUserCancelEvent_AllocErr", false);
     SetParam(copy, kEventParamKeyModifiers, inModifiers & kTranslatedModifiers);
-    return PX_VERIFY(TSMProcessRawKeyCode(copy), "IsUserCancelEvent_KBTransErr") == noErr
-        && ReadKeyCharacters(copy, outCharacters) == noErr;
+    return PX_VERIFY(TSMProcessRawKeyCode(copy), "IsUserCancelEvent_KBTransErr") == noErr && outCharacters.Read(copy);
 }
 
 }
@@ -264,10 +302,11 @@ try {
     PX_REQUIRE(
         ReadParam(inEvent, kEventParamKeyModifiers, modifiers) == noErr, "IsUserCancelEvent_InvalEventErr", false);
     const auto keyCode = GetParam<UInt32>(inEvent, kEventParamKeyCode);
-    std::vector<UInt8> characters;
-    if (!keyCode || !TranslateWithoutCommand(inEvent, modifiers, characters))
+    KeyCharacters translated;
+    if (!keyCode || !TranslateWithoutCommand(inEvent, modifiers, translated))
         return false;
 
+    const std::span<const UInt8> characters = translated.Get();
     const auto script = static_cast<ScriptCode>(GetScriptManagerVariable(smKeyScript));
     for (size_t i = 0; i < characters.size(); ++i) {
         if (CharacterByteType(characters.data(), static_cast<SInt16>(i), script) == smFirstByte)
