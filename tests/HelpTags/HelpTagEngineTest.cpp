@@ -10,6 +10,7 @@
 #include "Support/Growth.h"
 #include "Support/Ref.h"
 #include "Support/SystemResources.h"
+#include "Support/TestFolder.h"
 
 #include "Support/ReportLog.h"
 #include <Platform/KyBundle.h>
@@ -22,7 +23,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -589,6 +593,36 @@ TEST_F(HelpTagEngineTest, TheHelpMenuHasTheApplicationsPart)
         GetMenuItemAttributes(system, 2, &attributes);
         EXPECT_NE(attributes & kMenuItemAttrSeparator, 0u) << "pass " << pass;
     }
+}
+
+TEST(HelpMenuStartTest, AnApplicationWithAHelpBookHasTheItemThatOpensIt)
+{
+    // The main bundle is found once for the process, and the application's part of the Help menu is made once.
+    if (RanInFreshProcess())
+        return;
+    const std::filesystem::path folder = std::filesystem::path(TestFolder()) / "Helped.app";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Info.xml") << "<dict><key>KyBundleIdentifier</key><string>test.Helped</string>"
+                                          "<key>KyBundleName</key><string>Helped</string>"
+                                          "<key>KyBundleHelpBookFolder</key><string>Help</string></dict>";
+    setenv("PLEXA_MAIN_BUNDLE", folder.c_str(), true);
+
+    MenuRef menu = nullptr;
+    MenuItemIndex first = 0;
+    ASSERT_EQ(HMGetHelpMenu(&menu, &first), noErr);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(first, 2) << "the application's own items follow the default one";
+    ASSERT_EQ(CountMenuItems(menu), 1);
+    KyStringRef text = nullptr;
+    ASSERT_EQ(CopyMenuItemTextAsKyString(menu, 1, &text), noErr);
+    EXPECT_TRUE(KyEqual(text, KYSTR("Helped Help")));
+    KyRelease(text);
+    MenuCommand command = 0;
+    EXPECT_EQ(GetMenuItemCommandID(menu, 1, &command), noErr);
+    EXPECT_EQ(command, MenuCommand { 'ahlp' });
+    UInt16 key = 0;
+    EXPECT_EQ(GetMenuItemCommandKey(menu, 1, false, &key), noErr);
+    EXPECT_EQ(key, UInt16 { '?' });
 }
 
 TEST_F(HelpTagEngineTest, TheApplicationsHelpIsOpenedByTheHelpViewerOnceOneIsFound)
