@@ -1096,6 +1096,40 @@ TEST_F(BottomLineTextObjectTest, AUnicodeDocumentsInputIsShownInATextObjectAndCo
     EXPECT_EQ(HandleTalvinShowHideInputWindow(nullptr, nullptr), tsmDocNotActiveErr);
 }
 
+TEST_F(BottomLineTextObjectTest, ALegacyInputMethodsInterApplicationUpdateIsShownInTheTextObjectAndTyped)
+{
+    if (RanInFreshProcess())
+        return;
+    TestTextService method(kKeyboardInputMethodClass, smRoman);
+    const ComponentInstance instance = OpenComponent(method.GetComponent());
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(SetComponentInstanceElemInfo(instance, method.GetComponent(), kRoman, TextServiceTextType::Legacy,
+                  fDocument, kKeyboardInputMethodClass),
+        noErr);
+    // The input method sends legacy text, which the window takes in Unicode as the document does.
+    const auto update = [&](SInt32 inFixLength, const std::vector<UInt8>& inHilite) {
+        ScopedDesc request, reply;
+        EXPECT_EQ(CreateOrvelEvent(fDocument, 'updt', &request), noErr);
+        OvPutParamPtr(&request, 'srvi', typeComponentInstance, &instance, sizeof(instance));
+        OvPutParamPtr(&request, 'kdat', typeChar, "caf\x8E", 4);
+        OvPutParamPtr(&request, 'fixl', typeLongInteger, &inFixLength, sizeof(inFixLength));
+        if (!inHilite.empty())
+            OvPutParamPtr(&request, 'hrng', typeTextRangeArray, inHilite.data(), static_cast<Size>(inHilite.size()));
+        return SendOvFromTSMComponent(
+            &request, &reply, kOvWaitReply, kOvNormalPriority, kOvDefaultTimeout, nullptr, nullptr);
+    };
+    EXPECT_EQ(update(0, RangeArray({ { 0, 4, kTSMHiliteRawText }, { 4, 4, kTSMHiliteCaretPosition } })), noErr);
+    ASSERT_NE(Context().ruvObj, nullptr);
+    EXPECT_EQ(ObjectText(), u"caf\u00E9");
+    EXPECT_TRUE(IsWindowVisible(Context().swmWindow));
+    EXPECT_TRUE(fTyped.empty());
+    EXPECT_EQ(update(-1, {}), noErr);
+    EXPECT_EQ(fTyped, u"caf\u00E9");
+    EXPECT_EQ(ObjectText(), u"");
+    RemoveComponentInstanceElem(instance);
+    CloseComponent(instance);
+}
+
 TEST_F(BottomLineTextObjectTest, TheDocumentStaysActiveWhenTheWindowMakesItsTextObject)
 {
     if (RanInFreshProcess())

@@ -81,6 +81,23 @@ OSStatus SendToBottomLineWindow(TSMDocumentID inDocument, EventRef inEvent)
     return TakeReply(request, reply, inEvent, doOrvelEvents(inDocument, &request, &reply));
 }
 
+/// An inter-application request answered in its text-input form, whose answer becomes the request's reply.
+template<typename Answer>
+OSStatus AnswerInTextInputForm(const OrvelEvent* inRequest, OrvelEvent* ioReply, Answer inAnswer)
+{
+    Ref<EventRef> event;
+    PX_TRY(ConvertOvToTextInputEvent(inRequest, nullptr, event.Out(), false), "SendTSMOv_CantConvert");
+    const OSStatus status = inAnswer(event.Get());
+    if (ioReply == nullptr)
+        return status;
+    SInt16 returnID = 0;
+    OvGetAttributePtr(inRequest, keyReturnIDAttr, typeSInt16, nullptr, &returnID, sizeof(returnID), nullptr);
+    PX_TRY(OvCreateOrvelEvent(kCoreEventClass, kOvAnswer, nullptr, returnID, kAnyTransactionID, ioReply),
+        "SendTSMOv_CantMakeReply");
+    PX_TRY(ConvertTextInputEventToOv(event, nullptr, ioReply, false), "SendTSMOv_CantConvertReply");
+    return status;
+}
+
 }
 
 OSStatus SendTSMEvent(TSMDocumentID inDocument, EventRef inEvent, Boolean inFromTextService, Boolean inInlineInput)
@@ -107,23 +124,26 @@ OSStatus SendTSMOv(
 {
     const OrvelEvent* request = inParameters.theOrvelEvent;
     OrvelEvent* reply = inParameters.replyOrvelEvent;
-    if (!inFromTextService && !inInlineInput)
-        return doOrvelEvents(inDocument, request, reply);
+    if (!inFromTextService && !inInlineInput) {
+        // A window that keeps Unicode text in a text object takes the requests in their text-input form only: the
+        // text came to it in Unicode, with its ranges counted in Unicode. That form names the document's reference
+        // constant, which a request for the window does not carry.
+        if (inDocument == nullptr || !IsUnicodeInputWindowEnabled(inDocument))
+            return doOrvelEvents(inDocument, request, reply);
+        ScopedDesc named;
+        PX_TRY(OvDuplicateDesc(request, &named), "SendTSMOv_CantCopy");
+        const PxRefCon refCon = GetTSMDocumentRefCon(inDocument);
+        PX_TRY(OvPutParamPtr(&named, kOvRefConKeyword, typeLongInteger, &refCon, sizeof(refCon)),
+            "SendTSMOv_CantSetRefCon");
+        return AnswerInTextInputForm(
+            &named, reply, [&](EventRef inEvent) { return doTextInputEvents(inDocument, inEvent); });
+    }
     if (inDocument != nullptr && GetTSMDocumentTypeProperty(inDocument, kTSMDocumentInterAppUnicodePropertyTag))
         return ovSend(request, reply, inParameters.sendMode, inParameters.sendPriority, inParameters.timeOutInTicks,
             inParameters.idleProc, inParameters.filterProc);
     // The application's own handlers answer the text-input form, and their answer becomes the reply.
-    Ref<EventRef> event;
-    PX_TRY(ConvertOvToTextInputEvent(request, nullptr, event.Out(), false), "SendTSMOv_CantConvert");
-    const OSStatus status = SendEventToEventTarget(event, GetEventDispatcherTarget());
-    if (reply == nullptr)
-        return status;
-    SInt16 returnID = 0;
-    OvGetAttributePtr(request, keyReturnIDAttr, typeSInt16, nullptr, &returnID, sizeof(returnID), nullptr);
-    PX_TRY(OvCreateOrvelEvent(kCoreEventClass, kOvAnswer, nullptr, returnID, kAnyTransactionID, reply),
-        "SendTSMOv_CantMakeReply");
-    PX_TRY(ConvertTextInputEventToOv(event, nullptr, reply, false), "SendTSMOv_CantConvertReply");
-    return status;
+    return AnswerInTextInputForm(
+        request, reply, [](EventRef inEvent) { return SendEventToEventTarget(inEvent, GetEventDispatcherTarget()); });
 }
 
 OSErr SendOrvelEvent(TSMDocumentID inDocument, const OrvelEvent* inEvent, OrvelEvent* outReply)

@@ -22,6 +22,8 @@ constexpr ScriptCode kNoScript = -1;
 /// The encoding value that says that none is given.
 constexpr TextEncoding kNoTextEncoding = 32;
 constexpr CollectionTag kTSMDocumentPropertyCollectionTag = 'kivs';
+/// The document's reference constant in a request that an input method sends as an inter-application event.
+constexpr OvKeyword kOvRefConKeyword = 'refc';
 /// The id of the system's own copy of an input method's menu, which goes before the keyboard menu.
 constexpr MenuID kSystemInputMethodMenuID = -16500;
 constexpr EventParamName kEventParamUnicodeDeadKeyState = 'kuds';

@@ -20,7 +20,6 @@ constexpr EventParamName kEventParamTextInputSendUnicodeEncoding = 'tsse';
 constexpr EventParamName kEventParamTextInputSendLegacyEncoding = 'tssm';
 constexpr UInt8 kPlaceholderCharacter = 'a';
 constexpr OvKeyword kOvSenderKeyword = 'srvi';
-constexpr OvKeyword kOvRefConKeyword = 'refc';
 
 /// A request comes from a text service, rather than an input method, when its component is of another class.
 bool IsFromTextService(ComponentInstance inInstance)
