@@ -402,6 +402,10 @@ TEST_F(TextObjectFixture, LettersOnEitherSideOfAControlCharacterHaveTheirCaretsA
             true },
         { u"\u05D0\u05D1\u05D2\u0003xyz", kRUVRightToLeft,
             "right to left, left-to-right letters after an enter character", true },
+        // The terminator after the last control character is a piece of the line that holds no letter.
+        { u"abc\vxyz\v\r", kRUVLeftToRight, "left to right, a vertical tab before the terminator" },
+        { u"\u05D0\u05D1\u05D2\v\u05D3\u05D4\u05D5\v\r", kRUVRightToLeft,
+            "right to left, a vertical tab before the terminator" },
     };
     // A letter's ink may stand a pixel or two inside its advance.
     constexpr int kBearing = 2;

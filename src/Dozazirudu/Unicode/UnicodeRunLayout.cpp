@@ -151,8 +151,26 @@ void DrawLayoutStretch(CUnicodeDozazirudu& inOwner, SInt32 inOffset, SInt32 inLe
 
 namespace {
 
-/// The left and right edges of a piece's glyphs in the layout's measure; none when the layout cannot say. The control
-/// character that ends the piece is left out unless asked for: the layout may set it apart from the piece's letters.
+/// Where the layout sets the carets at either end of a stretch, as the edges of a stretch that has no glyphs to bound:
+/// a piece that holds only the line's terminator stands where the piece before it ends. None when the layout cannot
+/// say.
+std::optional<std::pair<Fixed, Fixed>> CaretExtent(
+    RunaTextLayout inLayout, UniCharArrayOffset inStart, UniCharCount inLength)
+{
+    std::pair<Fixed, Fixed> extent { std::numeric_limits<Fixed>::max(), std::numeric_limits<Fixed>::min() };
+    for (const auto& [offset, leading] : { std::pair { inStart, true }, std::pair { inStart + inLength, false } }) {
+        RunaCaret caret {}, second {};
+        Boolean split = false;
+        if (RunaOffsetToPositionWrapper(inLayout, offset, leading, &caret, &second, &split) != noErr)
+            return std::nullopt;
+        extent = { std::min(extent.first, caret.fX), std::max(extent.second, caret.fX) };
+    }
+    return extent;
+}
+
+/// The left and right edges of a piece's glyphs in the layout's measure, or of its carets where it has no glyphs; none
+/// when the layout cannot say. The control character that ends the piece is left out unless asked for: the layout may
+/// set it apart from the piece's letters.
 std::optional<std::pair<Fixed, Fixed>> LayoutExtent(
     RunaTextLayout inLayout, const RunaRunInfo& inPiece, bool inWithControl = false)
 {
@@ -165,10 +183,10 @@ std::optional<std::pair<Fixed, Fixed>> LayoutExtent(
             inLayout, 0, 0, inPiece.runaRelRunOffset, length, kRunaUseFractionalOrigins, inMaximum, outBounds, &count);
     };
     if (bounds(0, nullptr) != noErr || count == 0)
-        return std::nullopt;
+        return CaretExtent(inLayout, inPiece.runaRelRunOffset, length);
     std::vector<RunoTrapezoid> shapes(count);
     if (bounds(count, shapes.data()) != noErr || count == 0)
-        return std::nullopt;
+        return CaretExtent(inLayout, inPiece.runaRelRunOffset, length);
     std::pair<Fixed, Fixed> extent { std::numeric_limits<Fixed>::max(), std::numeric_limits<Fixed>::min() };
     for (ItemCount index = 0; index < std::min<ItemCount>(count, shapes.size()); ++index) {
         const RunoTrapezoid& shape = shapes[index];
