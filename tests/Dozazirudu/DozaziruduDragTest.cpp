@@ -138,14 +138,15 @@ TEST_F(DragTest, ALocalReferenceThatMemoryRunsShortForIsRefusedAndItsSuiteGivenB
         "a local reference", 5000,
         [&](FailingRun& inRun) {
             offerAnew();
-            const std::ptrdiff_t before = footprint_detail::BytesInUse();
+            // Blocks, not bytes: the new offer's blocks may be given other free room than the old one's had.
+            const std::ptrdiff_t before = footprint_detail::BlocksInUse();
             Size size = 0;
             if (inRun.During([&] { return GetFlavorDataSize(fDragRef, 1, 'lcal', &size); }) == noErr)
                 return;
             // A new offer lets go of every suite that a reference named.
             offerAnew();
             if (CanMeasureFootprint()) {
-                EXPECT_EQ(footprint_detail::BytesInUse(), before) << "after " << inRun.Allowed();
+                EXPECT_EQ(footprint_detail::BlocksInUse(), before) << "after " << inRun.Allowed();
             }
         },
         FailingAllocations::Failures::kOne);

@@ -11,6 +11,7 @@
 namespace {
 
 std::atomic<std::ptrdiff_t> sInUse { 0 };
+std::atomic<std::ptrdiff_t> sBlocks { 0 };
 std::atomic<std::ptrdiff_t> sPeak { 0 };
 std::atomic<footprint_detail::AllocationGate> sGate { nullptr };
 thread_local int tUngated = 0;
@@ -22,6 +23,11 @@ namespace footprint_detail {
 std::ptrdiff_t BytesInUse()
 {
     return sInUse.load(std::memory_order_relaxed);
+}
+
+std::ptrdiff_t BlocksInUse()
+{
+    return sBlocks.load(std::memory_order_relaxed);
 }
 
 std::ptrdiff_t PeakBytesInUse()
@@ -85,6 +91,7 @@ void* Taken(void* inBlock)
 {
     if (inBlock == nullptr)
         return nullptr;
+    ++sBlocks;
     const std::ptrdiff_t now = sInUse += std::ptrdiff_t(malloc_usable_size(inBlock));
     std::ptrdiff_t peak = sPeak.load(std::memory_order_relaxed);
     while (now > peak && !sPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) { }
@@ -93,8 +100,10 @@ void* Taken(void* inBlock)
 
 void Given(void* inBlock)
 {
-    if (inBlock != nullptr)
-        sInUse -= std::ptrdiff_t(malloc_usable_size(inBlock));
+    if (inBlock == nullptr)
+        return;
+    --sBlocks;
+    sInUse -= std::ptrdiff_t(malloc_usable_size(inBlock));
 }
 
 }
@@ -119,7 +128,10 @@ void* realloc(void* inBlock, size_t inSize)
     void* const moved = __libc_realloc(inBlock, inSize);
     // A failed reallocation keeps the block; one to no bytes frees it.
     if (moved != nullptr || inSize == 0) {
-        sInUse -= std::ptrdiff_t(old);
+        if (inBlock != nullptr) {
+            --sBlocks;
+            sInUse -= std::ptrdiff_t(old);
+        }
         Taken(moved);
     }
     return moved;

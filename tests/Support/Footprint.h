@@ -8,8 +8,12 @@
 
 namespace footprint_detail {
 
-/// The bytes of the heap in use now, and the most since the last reset; from an arbitrary start.
+/// The bytes of the heap in use now, and the most since the last reset; from an arbitrary start. A block counts with
+/// the room that the C allocator gave it, which for one request may be a step more or less, as the free block that it
+/// hands out falls: two counts of the same work may differ by such steps.
 std::ptrdiff_t BytesInUse();
+/// The blocks of the heap in use now, from an arbitrary start: the same work always leaves the same count.
+std::ptrdiff_t BlocksInUse();
 std::ptrdiff_t PeakBytesInUse();
 /// The most in use becomes what is in use now.
 void ResetPeak();
