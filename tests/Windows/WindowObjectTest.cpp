@@ -23,11 +23,15 @@
 
 #include <Platform/Platform.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 #include <tuple>
+#include <vector>
 
 using WindowObjectTest = WindowObjectFixture;
 using Kinds = std::vector<UInt32>;
@@ -911,6 +915,73 @@ TEST_F(WindowObjectTest, CollectionKeepsAWindowAndDamageIsCaught)
     AddCollectionItem(stored, 'orvl', 'sbas', 40, nullptr);
     EXPECT_EQ(CreateWindowFromCollection(stored, &copy), errCorruptWindowDescription);
     EXPECT_EQ(copy, nullptr);
+}
+
+TEST_F(WindowObjectTest, ACollectionsDescriptionMustSayItsSizeAndVersionAndItsTitleIsKeptWholeAtAnyLength)
+{
+    // Past 16 bits of stored bytes, with units outside the first plane of Unicode text.
+    std::vector<UniChar> units(40000);
+    for (size_t i = 0; i < units.size(); ++i)
+        units[i] = i % 2 == 0 ? UniChar { 0xD83D } : UniChar(0xDE00 + i % 64);
+    const auto title = Adopted(KyStringCreateWithCharacters(nullptr, units.data(), std::ssize(units)));
+    const Owned<Collection, DisposeCollection> stored(NewCollection());
+    ASSERT_EQ(StoreWindowIntoCollection(Shown(title), stored), noErr);
+    WindowRef copy = nullptr;
+    ASSERT_EQ(CreateWindowFromCollection(stored, &copy), noErr);
+    EXPECT_TRUE(HasTitle(copy, title));
+    DisposeWindow(copy);
+
+    constexpr size_t kSizeField = 3, kVersionField = 35;
+    UInt8 description[44] = {};
+    SInt32 size = sizeof(description);
+    ASSERT_EQ(GetCollectionItem(stored, 'orvl', 'sbas', &size, description), noErr);
+    const struct {
+        size_t offset;
+        UInt8 value;
+    } damages[] = { { kSizeField, 40 }, { kVersionField, 3 }, { kVersionField, 0 } };
+    for (const auto& damage : damages) {
+        UInt8 damaged[sizeof(description)];
+        std::ranges::copy(description, damaged);
+        damaged[damage.offset] = damage.value;
+        AddCollectionItem(stored, 'orvl', 'sbas', sizeof(damaged), damaged);
+        copy = reinterpret_cast<WindowRef>(1);
+        EXPECT_EQ(CreateWindowFromCollection(stored, &copy), errCorruptWindowDescription) << damage.offset;
+        EXPECT_EQ(copy, nullptr) << damage.offset;
+    }
+}
+
+TEST_F(WindowObjectTest, ALegacyTitleIsInTheApplicationsEncodingBothWaysAndNeverLongerThanItsBuffer)
+{
+    const WindowRef window = Make();
+    const UInt8 legacy[] = { 5, 'C', 'r', 0x8E, 'm', 'e' };
+    ASSERT_EQ(SetWTitle(window, legacy), noErr);
+    EXPECT_TRUE(HasTitle(window, Adopted(KyStringCreateWithCString(nullptr, "Cr\xC3\xA9me", kKyStringEncodingUTF8))));
+    Str255 back {};
+    GetWTitle(window, back);
+    EXPECT_TRUE(std::ranges::equal(std::span(back, 6), legacy));
+
+    const std::string longer(300, 'w');
+    ASSERT_EQ(SetWindowTitleWithKyString(
+                  window, Adopted(KyStringCreateWithCString(nullptr, longer.c_str(), kKyStringEncodingUTF8))),
+        noErr);
+    GetWTitle(window, back);
+    EXPECT_EQ(back[0], 255);
+    EXPECT_EQ(back[255], 'w');
+}
+
+TEST_F(WindowObjectTest, APropertyPastSixteenBitsOfBytesIsKeptWhole)
+{
+    const WindowRef window = Make();
+    std::vector<UInt8> bytes(200000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = UInt8(i * 7);
+    ASSERT_EQ(SetWindowProperty(window, 'test', 'big ', bytes.size(), bytes.data()), noErr);
+    ByteCount size = 0;
+    EXPECT_EQ(GetWindowPropertySize(window, 'test', 'big ', &size), noErr);
+    EXPECT_EQ(size, bytes.size());
+    std::vector<UInt8> back(bytes.size());
+    EXPECT_EQ(GetWindowProperty(window, 'test', 'big ', back.size(), nullptr, back.data()), noErr);
+    EXPECT_EQ(back, bytes);
 }
 
 TEST_F(WindowObjectTest, AClassicWindowComesBackFromACollectionWithItsCloseBoxReferenceAndEmptyTitle)
