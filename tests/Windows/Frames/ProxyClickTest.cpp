@@ -151,6 +151,34 @@ TEST_F(ProxyClickTest, ACommandClickOnTheTitleListsThePath)
     EXPECT_EQ(Bounds(window, kWindowStructureRgn).left, before.left + 30);
 }
 
+TEST_F(ProxyClickTest, ADismissedPathMenuAnswersCancelledWithResultZeroUnderAMenuIdThatNoMenuHas)
+{
+    const WindowRef window = ShowWithProxy();
+    const MenuRef first = NewMenu(1024, reinterpret_cast<ConstStr255Param>("\001a"));
+    const MenuRef second = NewMenu(1025, reinterpret_cast<ConstStr255Param>("\001b"));
+    InsertMenu(first, 0);
+    InsertMenu(second, 0);
+
+    static MenuID shown = 0;
+    const auto dismiss = [](EventLoopTimerRef, void*) {
+        const MenuRef menu = _GetIndOpenMenu(0);
+        ASSERT_NE(menu, nullptr);
+        shown = GetMenuID(menu);
+        CancelMenuTracking(menu, true, 0);
+    };
+    EventLoopTimerRef timer = nullptr;
+    ASSERT_EQ(InstallEventLoopTimer(GetMainEventLoop(), 0.05, 0, dismiss, nullptr, &timer), noErr);
+    SInt32 result = 77;
+    EXPECT_EQ(WindowPathSelect(window, nullptr, &result), userCanceledErr);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(shown, 1026);
+    RemoveEventLoopTimer(timer);
+    for (const MenuRef menu : { first, second }) {
+        DeleteMenu(GetMenuID(menu));
+        DisposeMenu(menu);
+    }
+}
+
 TEST_F(ProxyClickTest, ThePathGoesOnPastTheDesktopAndEndsAtTheTrash)
 {
     const WindowRef window = ShowWithProxy();
