@@ -107,4 +107,36 @@ TEST(WindowDebuggingTest, AWindowIsDumpedPropertyByPropertyAndAMessageIsPrintedA
     EXPECT_EQ(out.substr(out.size() - std::strlen("Invalid window reference\n")), "Invalid window reference\n");
 }
 
+// The columns of the table are counted in characters, so that a title outside ASCII is neither cut inside a character
+// nor leaves the group column out of line; a long level takes its room from the title.
+TEST(WindowDebuggingTest, TheWindowListCountsItsTitleColumnInCharacters)
+{
+    const Rect bounds { 50, 50, 150, 250 };
+    const auto make = [&](const char* inTitle) {
+        WindowRef window = nullptr;
+        EXPECT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCloseBoxAttribute, &bounds, &window), noErr);
+        const auto title = KyStringCreateWithCString(nullptr, inTitle, kKyStringEncodingUTF8);
+        SetWindowTitleWithKyString(window, title);
+        KyRelease(title);
+        ShowWindow(window);
+        return window;
+    };
+    const WindowRef narrow =
+        make("\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4");
+    const WindowRef high = make("\u00dcberschrift \u00fcber drei\u00dfig Zeichen lang");
+    ASSERT_EQ(_SetWindowLevel(high, 1234567), noErr);
+    testing::internal::CaptureStdout();
+    DebugPrintWindowList();
+    const std::string out = testing::internal::GetCapturedStdout();
+    DisposeWindow(high);
+    DisposeWindow(narrow);
+
+    EXPECT_NE(
+        out.find(
+            "  \u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4            0x"),
+        std::string::npos)
+        << out;
+    EXPECT_NE(out.find("1234567  \u00dcberschrift \u00fcber drei\u00dfi 0x"), std::string::npos) << out;
+}
+
 }

@@ -30,6 +30,8 @@ constexpr UInt32 kFlashTicks = 30;
 constexpr size_t kLongestMessage = 4096;
 constexpr int kLevelColumn = 5;
 constexpr int kTitleColumn = 25;
+constexpr unsigned char kUTF8ContinuationMask = 0xC0;
+constexpr unsigned char kUTF8Continuation = 0x80;
 constexpr const char* kNone = "<none>";
 constexpr const char* kNoWorkingRegion = "Cannot allocate working region";
 
@@ -206,16 +208,34 @@ void PrintLinks(PxDebugLog& ioLog, const WindowData& inWindow)
     ioLog.DecrementIndent();
 }
 
+bool StartsCharacter(char inByte)
+{
+    return (static_cast<unsigned char>(inByte) & kUTF8ContinuationMask) != kUTF8Continuation;
+}
+
+/// The text cut to so many characters and filled out to them with blanks; a character outside ASCII is one place.
+std::string InColumn(const std::string& inText, size_t inWidth)
+{
+    size_t characters = 0;
+    size_t end = 0;
+    for (; end < inText.size(); ++end) {
+        if (StartsCharacter(inText[end]) && characters++ == inWidth)
+            break;
+    }
+    characters = std::min(characters, inWidth);
+    return inText.substr(0, end) + std::string(inWidth - characters, ' ');
+}
+
 void PrintListLine(const WindowData& inWindow)
 {
     const std::string level = std::to_string(_GetWindowLevel(inWindow.GetWindowRef()));
     // A title as long as its column would push the group out of line by what the level takes more.
     const int titleWidth = kTitleColumn - std::max(static_cast<int>(level.size()) - kLevelColumn, 0);
-    std::printf("0x%.8lX  %-13.13s  %4lX   %c    %c    %c   %5s  %-*.*s %s\n", AsNumber(inWindow.GetWindowRef()),
+    std::printf("0x%.8lX  %-13.13s  %4lX   %c    %c    %c   %5s  %s %s\n", AsNumber(inWindow.GetWindowRef()),
         NameOfWindowClass(inWindow.GetClass()), static_cast<unsigned long>(inWindow.GetPlatformWindow()),
         inWindow.IsVisible() ? 'Y' : 'N', inWindow.IsHighlighted() ? 'Y' : 'N',
-        inWindow.GetContext()->GetActiveWindow() == &inWindow ? '*' : ' ', level.c_str(), titleWidth, titleWidth,
-        ToStdString(inWindow.GetTitle()).c_str(),
+        inWindow.GetContext()->GetActiveWindow() == &inWindow ? '*' : ' ', level.c_str(),
+        InColumn(ToStdString(inWindow.GetTitle()), static_cast<size_t>(std::max(titleWidth, 0))).c_str(),
         inWindow.GetGroup() != nullptr ? GetGroupDescription(inWindow.GetGroup()).c_str() : kNone);
 }
 
