@@ -38,7 +38,8 @@ bool SharesActivation(const WindowData* inWindow, const WindowData* inActiveWind
     if (inActiveWindow == nullptr || inWindow == inActiveWindow)
         return inActiveWindow != nullptr;
     const WindowGroupData* group = GroupOfWindow(inWindow);
-    return group != nullptr && group->IsSharedActivation() && GroupOfWindow(inActiveWindow) == group;
+    PX_REQUIRE_AS(group != nullptr, "data != NULL", nullptr, false);
+    return group->IsSharedActivation() && GroupOfWindow(inActiveWindow) == group;
 }
 
 void ActivateWithPalette(WindowData* inWindow, bool inDisableUpdates)

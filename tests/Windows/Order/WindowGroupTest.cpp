@@ -4,7 +4,9 @@
 #include "Support/ReportLog.h"
 #include "Support/ScopeGuard.h"
 #include "Windows/Source/Groups/WindowGroupsInternal.h"
+#include "Windows/Source/WindowActivation.h"
 #include "Windows/Source/WindowData.h"
+#include "Windows/Source/WindowList.h"
 
 #include <Plexa/Private/WindowsPrivate.h>
 
@@ -497,6 +499,22 @@ TEST_F(WindowGroupTest, AWindowIsActiveAtTheFrontOfItsGroupOrByTheActivationThat
     EXPECT_EQ(SetWindowActivationScope(Window('g'), kWindowActivationScopeAll + 1), paramErr);
     EXPECT_EQ(GetWindowActivationScope(Window('g'), &scope), noErr);
     EXPECT_EQ(scope, kWindowActivationScopeIndependent);
+}
+
+TEST_F(WindowGroupTest, AWindowOutsideEveryGroupSharesNoActivationAndIsReported)
+{
+    Open("AB");
+    SelectWindow(Window('A'));
+    ASSERT_EQ(RemoveWindowFromGroup(Window('B')), noErr);
+
+    const ReportLog log;
+    EXPECT_FALSE(SharedActivation(Window('B'), Window('A')));
+    EXPECT_TRUE(SharedActivation(Window('A'), Window('A')));
+    EXPECT_FALSE(SharedActivation(Window('B'), nullptr));
+    std::vector<std::string> texts;
+    for (const ReportLog::Report& report : log.Reports())
+        texts.push_back(report.text);
+    EXPECT_EQ(texts, std::vector<std::string> { "Plexa: data != NULL" });
 }
 
 TEST_F(WindowGroupTest, MoveTogetherWindowsFollowOnTheServer)
