@@ -9,10 +9,12 @@
 
 #include <Platform/Files.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -54,6 +56,42 @@ TEST_F(ViewTest, StateLayoutAndPersistentPropertiesSurviveAnArchive)
     EXPECT_EQ(layout.position.x.kind, kPxLayoutPositionCenter);
     EXPECT_EQ(layout.position.x.offset, 2.5);
     EXPECT_FALSE(PxViewIsLayoutActive(copy));
+}
+
+// A localized help text comes back as a plain one; a property's size is not cut to 16 bits on the way.
+TEST_F(ViewTest, HelpContentAndALargePropertySurviveAnArchive)
+{
+    const PxViewRef view = Make(nullptr, Box(0, 0, 40, 20));
+    PxObjectSetArchivingIgnored(reinterpret_cast<PxObjectRef>(view), false);
+    HMHelpContentRec help { kHMHelpVersion, { -5, 10, 300, 400 }, kHMOutsideBottomCenterAligned, {} };
+    help.content[kHMMinimumContentIndex] = { kHMKyStringLocalizedContent, { KYSTR("Hilfe für Ärzte") } };
+    help.content[kHMMaximumContentIndex] = { kHMKyStringContent, { KYSTR("Mehr") } };
+    ASSERT_EQ(HMSetControlHelpContent(view, &help), noErr);
+    std::vector<char> large(70000, 'x');
+    large.back() = 'y';
+    SetControlProperty(view, 'test', 'larg', UInt32(large.size()), large.data());
+    ChangeControlPropertyAttributes(view, 'test', 'larg', kControlPropertyPersistent, 0);
+
+    const Ref<KyTypeRef> decoded = RoundTrip(view);
+    ASSERT_NE(decoded.Get(), nullptr);
+    const PxViewRef copy = AsControl(decoded);
+    HMHelpContentRec read {};
+    ASSERT_EQ(HMGetControlHelpContent(copy, &read), noErr);
+    EXPECT_EQ(read.version, kHMHelpVersion);
+    EXPECT_EQ(read.tagSide, kHMOutsideBottomCenterAligned);
+    const Rect hotRect { -5, 10, 300, 400 };
+    EXPECT_TRUE(EqualRect(&read.absHotRect, &hotRect));
+    for (const auto& [index, text] :
+        { std::pair(kHMMinimumContentIndex, "Hilfe für Ärzte"), std::pair(kHMMaximumContentIndex, "Mehr") }) {
+        EXPECT_EQ(read.content[index].contentType, OSType { kHMKyStringContent }) << text;
+        EXPECT_EQ(ToStdString(read.content[index].u.tagKyString), text);
+    }
+
+    std::vector<char> back(large.size() + 1);
+    UInt32 size = 0;
+    EXPECT_EQ(GetControlProperty(copy, 'test', 'larg', UInt32(back.size()), &size, back.data()), noErr);
+    EXPECT_EQ(size, large.size());
+    EXPECT_TRUE(std::equal(large.begin(), large.end(), back.begin()));
 }
 
 TEST_F(WindowedViewTest, TheDumpDescribesEachViewOnALine)
