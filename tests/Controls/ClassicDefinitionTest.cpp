@@ -655,6 +655,31 @@ TEST_F(ClassicDefinitionTest, ATemplateMakesItsControlAndARegisteredOneRecordsIt
 
 }
 
+TEST_F(ClassicDefinitionTest, AClipThatMemoryRunsShortForIsNotKept)
+{
+    const PxViewRef view = Make(fRoot);
+    const RgnHandle clip = NewRgn(), copy = NewRgn();
+    SetRectRgn(clip, 5, 6, 7, 8);
+    bool ranShort = false;
+    OSStatus status = memFullErr;
+    for (std::size_t allowed = 0; status != noErr && allowed < 20; ++allowed) {
+        status = FailingAllocations::During(allowed, [&] { return _SetControlClipRegion(view, clip, 0); });
+        Boolean hasClip = false;
+        EXPECT_EQ(_CopyControlClipRegion(view, copy, &hasClip), noErr);
+        if (status == memFullErr) {
+            ranShort = true;
+            EXPECT_FALSE(hasClip) << allowed << " allocations allowed";
+        } else {
+            EXPECT_EQ(status, noErr);
+            EXPECT_TRUE(hasClip && EqualRgn(copy, clip));
+        }
+    }
+    EXPECT_TRUE(ranShort);
+    EXPECT_EQ(status, noErr);
+    DisposeRgn(copy);
+    DisposeRgn(clip);
+}
+
 TEST_F(ClassicDefinitionTest, AControlHasNoAuxiliaryRecordAClipOnlyWhenGivenOneAndNoDefinitionOfAnUnknownType)
 {
     char placeholder = 0;
