@@ -26,6 +26,7 @@
 #include <Plexa/Windows.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -387,6 +388,24 @@ bool IsFamily(std::string_view inName)
         == noErr;
 }
 
+/// Writes the font configuration, whose one field names the folder of its cache, and makes the catalogue read it.
+template<std::size_t N>
+void UseFontConfiguration(const char (&inTemplate)[N])
+{
+    const std::string configuration = TestFolder() + "/fonts.conf";
+    char text[N + 256] = {};
+    std::snprintf(text, sizeof text, inTemplate, (TestFolder() + "/font-cache").c_str());
+    std::ofstream(configuration) << text;
+    setenv("FONTCONFIG_FILE", configuration.c_str(), 1);
+}
+
+/// A new menu with the font menu made in it.
+void MakeFontMenu(MenuRef& outMenu, RUVFontMenuObject& outFontMenu)
+{
+    ASSERT_EQ(CreateNewMenu(kFontMenuID, 0, &outMenu), noErr);
+    ASSERT_EQ(RUVNewFontMenuObject(outMenu, kFontMenuID, kFirstSubmenuID, &outFontMenu), noErr);
+}
+
 /// Every item's text, with those of the submenus.
 std::vector<std::string> AllItemTexts(MenuRef inMenu)
 {
@@ -407,21 +426,14 @@ TEST(FontMenuHiddenFamiliesTest, FamiliesNamedWithADotOrAPercentAreLeftOut)
     // The font catalogue is read once per process, from the configuration of its start.
     if (RanInFreshProcess())
         return;
-    const std::string configuration = TestFolder() + "/fonts.conf";
-    {
-        char text[sizeof kRenamingConfiguration + 256] = {};
-        std::snprintf(text, sizeof text, kRenamingConfiguration, (TestFolder() + "/font-cache").c_str());
-        std::ofstream(configuration) << text;
-    }
-    setenv("FONTCONFIG_FILE", configuration.c_str(), 1);
+    UseFontConfiguration(kRenamingConfiguration);
     ASSERT_TRUE(IsFamily("Plexa Test Shown"));
     ASSERT_TRUE(IsFamily(".Plexa Test Dot"));
     ASSERT_TRUE(IsFamily("%Plexa Test Percent"));
 
     MenuRef menu = nullptr;
-    ASSERT_EQ(CreateNewMenu(kFontMenuID, 0, &menu), noErr);
     RUVFontMenuObject fontMenu = nullptr;
-    ASSERT_EQ(RUVNewFontMenuObject(menu, kFontMenuID, kFirstSubmenuID, &fontMenu), noErr);
+    ASSERT_NO_FATAL_FAILURE(MakeFontMenu(menu, fontMenu));
     const std::vector<std::string> texts = AllItemTexts(menu);
     EXPECT_NE(std::ranges::find(texts, "Plexa Test Shown"), texts.end());
     for (const std::string& text : texts)
@@ -463,19 +475,12 @@ TEST(FontMenuScriptsTest, FamiliesAreNamedInTheMenusScriptOrLeftOut)
 {
     if (RanInFreshProcess())
         return;
-    const std::string configuration = TestFolder() + "/fonts.conf";
-    {
-        char text[sizeof kScriptsConfiguration + 256] = {};
-        std::snprintf(text, sizeof text, kScriptsConfiguration, (TestFolder() + "/font-cache").c_str());
-        std::ofstream(configuration) << text;
-    }
-    setenv("FONTCONFIG_FILE", configuration.c_str(), 1);
+    UseFontConfiguration(kScriptsConfiguration);
     ASSERT_TRUE(IsFamily("M\x9Fller Grotesk"));
 
     MenuRef menu = nullptr;
-    ASSERT_EQ(CreateNewMenu(kFontMenuID, 0, &menu), noErr);
     RUVFontMenuObject fontMenu = nullptr;
-    ASSERT_EQ(RUVNewFontMenuObject(menu, kFontMenuID, kFirstSubmenuID, &fontMenu), noErr);
+    ASSERT_NO_FATAL_FAILURE(MakeFontMenu(menu, fontMenu));
     const std::vector<std::string> texts = AllItemTexts(menu);
     EXPECT_NE(std::ranges::find(texts, "M\xC3\xBCller Grotesk"), texts.end());
     for (const std::string& text : texts)
@@ -566,9 +571,8 @@ TEST(FontMenuBuildingTest, AMenuThatMemoryRunsShortForIsMadeOrRefusedWithNoSubme
         return;
     }
     MenuRef menu = nullptr;
-    ASSERT_EQ(CreateNewMenu(kFontMenuID, 0, &menu), noErr);
     RUVFontMenuObject whole = nullptr;
-    ASSERT_EQ(RUVNewFontMenuObject(menu, kFontMenuID, kFirstSubmenuID, &whole), noErr);
+    ASSERT_NO_FATAL_FAILURE(MakeFontMenu(menu, whole));
     ASSERT_NE(FindItem(menu, "Plexa Test One"), 0);
     ASSERT_NE(GetMenuHandle(kFirstSubmenuID), nullptr);
     ASSERT_TRUE(MisnamedItems(menu).empty());
