@@ -23,6 +23,9 @@
 
 namespace {
 
+/// The most allocations that a sweep over what a selection shares lets succeed.
+constexpr int kSharedSizeRuns = 2000;
+
 struct StylesFixture : TextObjectFixtureBase {
     static RUVTypeAttributes Value(RUVTypeRunAttributes inTag, UInt32 inValue)
     {
@@ -43,6 +46,34 @@ struct StylesFixture : TextObjectFixtureBase {
     OSStatus Apply(std::initializer_list<RUVTypeAttributes> inEntries, RUVOffset inStart, RUVOffset inEnd)
     {
         return RUVSetTypeAttributes(fObject, inEntries.size(), inEntries.begin(), inStart, inEnd);
+    }
+    /// Text of two scripts in three runs: two in one size, the second of them italic, and the last in another size.
+    void SetRunsOfTwoSizesInTwoScripts()
+    {
+        ASSERT_EQ(Set(u"\u00e9t\u00e9 \u05d0\u05d1 sun"), noErr);
+        ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 18U << 16) }, 0, 4), noErr);
+        ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 18U << 16), Value(kRUVStyleAttribute, kFaceItalic) }, 4, 7), noErr);
+        ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 9U << 16) }, 7, 10), noErr);
+    }
+    /// Asks the size that the selection shares while memory runs short, from some allocation on and for one
+    /// allocation alone: each call answers, and the check is handed what it answered.
+    template<typename Check>
+    void SweepSharedSize(const char* inWhat, Check inCheck)
+    {
+        for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+            SweepFailingAllocations(
+                inWhat, kSharedSizeRuns,
+                [&](FailingRun& inRun) {
+                    SCOPED_TRACE("after " + std::to_string(inRun.Allowed()));
+                    RUVTypeAttributes entry = Value(kRunaSizeTag, 0);
+                    RUVContinuousFlags flags = 0;
+                    const OSStatus status =
+                        inRun.During([&] { return RUVGetContinuousTypeAttributes(fObject, &flags, 1, &entry); });
+                    EXPECT_EQ(status, noErr);
+                    inCheck(flags, entry);
+                },
+                failures);
+        }
     }
     /// The entry asked of the run that holds the offset.
     RUVTypeAttributes RunEntry(RUVOffset inOffset, RUVTypeAttributes inEntry, OSStatus inExpected = noErr)
@@ -356,50 +387,23 @@ TEST_F(StylesFixture, WhatTheSelectionSharesIsAnsweredWhenMemoryRunsShort)
 {
     // Runs whose layout styles differ are compared attribute by attribute; a run that cannot be compared for lack of
     // memory counts as one that changes nothing, and the call still answers.
-    ASSERT_EQ(Set(u"\u00e9t\u00e9 \u05d0\u05d1 sun"), noErr);
-    ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 18U << 16) }, 0, 4), noErr);
-    ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 18U << 16), Value(kRUVStyleAttribute, kFaceItalic) }, 4, 7), noErr);
-    ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 9U << 16) }, 7, 10), noErr);
+    ASSERT_NO_FATAL_FAILURE(SetRunsOfTwoSizesInTwoScripts());
     ASSERT_EQ(RUVSetSelection(fObject, 0, 7), noErr);
-    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
-        SweepFailingAllocations(
-            "what a selection shares", 2000,
-            [&](FailingRun& inRun) {
-                RUVTypeAttributes entry = Value(kRunaSizeTag, 0);
-                RUVContinuousFlags flags = 0;
-                const OSStatus status =
-                    inRun.During([&] { return RUVGetContinuousTypeAttributes(fObject, &flags, 1, &entry); });
-                EXPECT_EQ(status, noErr) << "after " << inRun.Allowed();
-                if ((flags & kRUVSizeContinuousMask) != 0) {
-                    EXPECT_EQ(static_cast<Fixed>(entry.data.dataValue), Fixed { 18 << 16 }) << inRun.Allowed();
-                }
-            },
-            failures);
-    }
+    SweepSharedSize("what a selection shares", [](RUVContinuousFlags inFlags, const RUVTypeAttributes& inEntry) {
+        if ((inFlags & kRUVSizeContinuousMask) != 0) {
+            EXPECT_EQ(static_cast<Fixed>(inEntry.data.dataValue), Fixed { 18 << 16 });
+        }
+    });
 }
 
 TEST_F(StylesFixture, ASizeThatOneRunOfTheSelectionDoesNotShareIsNeverAnsweredAsSharedWhenMemoryRunsShort)
 {
     // The last run is set in another size: a run that cannot be compared for lack of memory must not be taken for
     // one that shares the size of the runs before it.
-    ASSERT_EQ(Set(u"\u00e9t\u00e9 \u05d0\u05d1 sun"), noErr);
-    ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 18U << 16) }, 0, 4), noErr);
-    ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 18U << 16), Value(kRUVStyleAttribute, kFaceItalic) }, 4, 7), noErr);
-    ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 9U << 16) }, 7, 10), noErr);
+    ASSERT_NO_FATAL_FAILURE(SetRunsOfTwoSizesInTwoScripts());
     ASSERT_EQ(RUVSetSelection(fObject, 0, 10), noErr);
-    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
-        SweepFailingAllocations(
-            "a size the selection does not share", 2000,
-            [&](FailingRun& inRun) {
-                RUVTypeAttributes entry = Value(kRunaSizeTag, 0);
-                RUVContinuousFlags flags = 0;
-                const OSStatus status =
-                    inRun.During([&] { return RUVGetContinuousTypeAttributes(fObject, &flags, 1, &entry); });
-                EXPECT_EQ(status, noErr) << "after " << inRun.Allowed();
-                EXPECT_EQ(flags & kRUVSizeContinuousMask, 0U) << "after " << inRun.Allowed();
-            },
-            failures);
-    }
+    SweepSharedSize("a size the selection does not share",
+        [](RUVContinuousFlags inFlags, const RUVTypeAttributes&) { EXPECT_EQ(inFlags & kRUVSizeContinuousMask, 0U); });
 }
 
 TEST_F(StylesFixture, RunsOfARangeAreCountedAndFoundByIndex)
