@@ -66,6 +66,15 @@ KyURLRef URLFor(const std::string& inName)
         nullptr, reinterpret_cast<const UInt8*>(path.c_str()), static_cast<KyIndex>(path.size()), false);
 }
 
+/// The bytes of the red PNG picture, as a string to compare with.
+std::string RedPNGBytes()
+{
+    return { reinterpret_cast<const char*>(kRedPNG), sizeof kRedPNG };
+}
+
+std::u16string CharactersOf(RUVObject inObject);
+std::string BytesOf(RUVObject inObject, SInt32 inOffset);
+
 struct FilesFixture : TextObjectFixtureBase {
     void TearDown() override
     {
@@ -90,6 +99,22 @@ struct FilesFixture : TextObjectFixtureBase {
         const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
         EXPECT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask, outObject), noErr);
         return RUVSetDataFromKyURLRef(*outObject, inURL, 0, 0);
+    }
+    /// The text "AB" with the red PNG picture between its letters.
+    void SetPictureBetweenTwoLetters()
+    {
+        RegisterEmbeddedRunPrototypes(kUsageImages);
+        ASSERT_EQ(Set(u"AB"), noErr);
+        ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, 1, 1), noErr);
+    }
+    /// Reads the file into a fresh object, which must hold two letters with the picture of those bytes between them.
+    void ExpectPictureBetweenTwoLetters(KyURLRef inURL, const std::string& inBytes)
+    {
+        RUVObject read = nullptr;
+        ASSERT_EQ(ReadInto(&read, inURL), noErr);
+        EXPECT_EQ(CharactersOf(read), u"A\uFFFCB");
+        EXPECT_EQ(BytesOf(read, 1), inBytes);
+        RUVDeleteObject(read);
     }
     static std::u16string TextOf(RUVObject inObject)
     {
@@ -1694,7 +1719,7 @@ TEST_F(FilesFixture, AFileIsReadUpToTheCountOfBytesAskedOrToItsEnd)
 TEST_F(FilesFixture, AFileThatTheCallerSaysHoldsAPNGIsOnePictureWhateverItsName)
 {
     RegisterEmbeddedRunPrototypes(kUsageImages);
-    const std::string png(reinterpret_cast<const char*>(kRedPNG), sizeof kRedPNG);
+    const std::string png = RedPNGBytes();
     for (const char* name : { "shot.txt", "shot.rtf" }) {
         File(name, png);
         FSRef ref {};
@@ -1714,46 +1739,31 @@ TEST_F(FilesFixture, AFileThatTheCallerSaysHoldsAPNGIsOnePictureWhateverItsName)
 // A bundle is a folder whatever the letter case of its extension, and keeps its picture as a file of its own.
 TEST_F(FilesFixture, ABundleIsSavedAsAFolderWithItsPictureWhateverTheCaseOfItsExtension)
 {
-    RegisterEmbeddedRunPrototypes(kUsageImages);
-    const std::string png(reinterpret_cast<const char*>(kRedPNG), sizeof kRedPNG);
-    ASSERT_EQ(Set(u"AB"), noErr);
-    ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, 1, 1), noErr);
+    ASSERT_NO_FATAL_FAILURE(SetPictureBetweenTwoLetters());
+    const std::string png = RedPNGBytes();
     for (const char* name : { "lower.rtfd", "upper.RTFD", "mixed.Rtfd" }) {
         fs::create_directories(PathFor(name));
         fURLs.push_back(URLFor(name));
         ASSERT_EQ(RUVSaveObjectToKyURLRef(fObject, 'RTFD', fURLs.back()), noErr) << name;
         EXPECT_TRUE(fs::is_directory(PathFor(name))) << name;
-        RUVObject read = nullptr;
-        ASSERT_EQ(ReadInto(&read, fURLs.back()), noErr) << name;
-        EXPECT_EQ(CharactersOf(read), u"A\uFFFCB") << name;
-        EXPECT_EQ(BytesOf(read, 1), png) << name;
-        RUVDeleteObject(read);
+        SCOPED_TRACE(name);
+        ExpectPictureBetweenTwoLetters(fURLs.back(), png);
     }
 }
 
 // A file, not a folder, under a bundle's name holds its pictures inside, as rich text of one file does.
 TEST_F(FilesFixture, AFileNamedAsABundleKeepsThePicturesInsideIt)
 {
-    RegisterEmbeddedRunPrototypes(kUsageImages);
-    const std::string png(reinterpret_cast<const char*>(kRedPNG), sizeof kRedPNG);
-    ASSERT_EQ(Set(u"AB"), noErr);
-    ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, 1, 1), noErr);
+    ASSERT_NO_FATAL_FAILURE(SetPictureBetweenTwoLetters());
+    const std::string png = RedPNGBytes();
     ASSERT_EQ(SaveAs("inside.rtf", 'RTF '), noErr);
-    for (const char* name : { "inside.RTFD" }) {
-        RUVObject read = nullptr;
-        ASSERT_EQ(ReadInto(&read, File(name, Contents("inside.rtf"))), noErr) << name;
-        EXPECT_EQ(CharactersOf(read), u"A\uFFFCB") << name;
-        EXPECT_EQ(BytesOf(read, 1), png) << name;
-        RUVDeleteObject(read);
-    }
+    ExpectPictureBetweenTwoLetters(File("inside.RTFD", Contents("inside.rtf")), png);
 }
 
 TEST_F(FilesFixture, APNGOrJPEGPictureIsKeptInsideRichTextOfOneFile)
 {
-    RegisterEmbeddedRunPrototypes(kUsageImages);
-    const std::string png(reinterpret_cast<const char*>(kRedPNG), sizeof kRedPNG);
-    ASSERT_EQ(Set(u"AB"), noErr);
-    ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, 1, 1), noErr);
+    ASSERT_NO_FATAL_FAILURE(SetPictureBetweenTwoLetters());
+    const std::string png = RedPNGBytes();
     ASSERT_EQ(SaveAs("picture.rtf", 'RTF '), noErr);
     EXPECT_NE(Contents("picture.rtf").find("{\\pict\\pngblip\\picw3\\pich2"), std::string::npos)
         << Contents("picture.rtf");
@@ -1886,7 +1896,7 @@ TEST_F(FilesFixture, ABundleThatTheOptionsAskForIsWrittenForATextWhoseOnlyObject
 TEST_F(FilesFixture, ARangeWrittenAsABundleIntoDataKeepsItsPictureAndReadsBack)
 {
     RegisterEmbeddedRunPrototypes(kUsageImages);
-    const std::string png(reinterpret_cast<const char*>(kRedPNG), sizeof kRedPNG);
+    const std::string png = RedPNGBytes();
     ASSERT_EQ(Set(u"xABy"), noErr);
     ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, 2, 2), noErr);
     ASSERT_EQ(SaveAs("own.rtf", 'RTF '), noErr);
