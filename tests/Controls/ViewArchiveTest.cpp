@@ -83,7 +83,9 @@ TEST_F(ViewTest, HelpContentAndALargePropertySurviveAnArchive)
     EXPECT_TRUE(EqualRect(&read.absHotRect, &hotRect));
     for (const auto& [index, text] :
         { std::pair(kHMMinimumContentIndex, "Hilfe für Ärzte"), std::pair(kHMMaximumContentIndex, "Mehr") }) {
-        EXPECT_EQ(read.content[index].contentType, OSType { kHMKyStringContent }) << text;
+        // The record is packed: its fields are copied out before they are compared.
+        const OSType contentType = read.content[index].contentType;
+        EXPECT_EQ(contentType, OSType { kHMKyStringContent }) << text;
         EXPECT_EQ(ToStdString(read.content[index].u.tagKyString), text);
     }
 
