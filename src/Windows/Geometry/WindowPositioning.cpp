@@ -193,14 +193,19 @@ void PositionWindowCore(WindowData* ioWindow, WindowData* inParent, const Positi
         CalculateWindowRegions(ioWindow, false);
     };
     pretendVisible(true);
-
-    Rect reference = inParent != nullptr ? StructureBoundsOf(inParent->GetWindowRef()) : GetMainScreenRect();
-    if (inParent != nullptr && (inMethod.where == kOnParentScreen || inMethod.where == kFromParentOverScreen))
-        reference = GetScreenWithMostOf(reference);
-    const Point position = inMethod.verticalControl == vcStagger
-        ? StaggeredPosition(ioWindow, inParent, reference, inMethod.where)
-        : AlignedPosition(ioWindow, reference, inMethod);
-    MoveWindow(ioWindow->GetWindowRef(), position.h, position.v, false);
+    // A window that memory ran short for is hidden again as it was, or it would count as shown from then on.
+    try {
+        Rect reference = inParent != nullptr ? StructureBoundsOf(inParent->GetWindowRef()) : GetMainScreenRect();
+        if (inParent != nullptr && (inMethod.where == kOnParentScreen || inMethod.where == kFromParentOverScreen))
+            reference = GetScreenWithMostOf(reference);
+        const Point position = inMethod.verticalControl == vcStagger
+            ? StaggeredPosition(ioWindow, inParent, reference, inMethod.where)
+            : AlignedPosition(ioWindow, reference, inMethod);
+        MoveWindow(ioWindow->GetWindowRef(), position.h, position.v, false);
+    } catch (...) {
+        pretendVisible(false);
+        throw;
+    }
     pretendVisible(false);
 }
 
@@ -238,7 +243,7 @@ try {
 PX_CATCH(memFullErr)
 
 OSStatus AutoPositionWindow(WindowRef inWindow, UInt8 inWhere, UInt8 inHorizontalControl, UInt8 inVerticalControl)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_AutoPositionWindow_InvalidWindowPtr", errInvalidWindowRef);
     PositioningMethod method { Where { inWhere }, HorizontalControl { inHorizontalControl },
         VerticalControl { inVerticalControl } };
@@ -247,3 +252,4 @@ OSStatus AutoPositionWindow(WindowRef inWindow, UInt8 inWhere, UInt8 inHorizonta
     AutoPositionWindowCore(data, nullptr, method);
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -14,6 +14,7 @@ OSStatus SetWindowBoundsInternal(WindowRef inWindow, WindowRegionCode inRegionCo
 OSStatus OffsetWindowContent(WindowRef inWindow, SInt16 inHeight);
 /// Whether the window may be resized to a content of that size: false when the screen could not hold its pixels.
 bool CanWindowHaveContentSize(WindowRef inWindow, Point inSize);
+/// Places a window by the fields of an automatic-position word; memFullErr when memory runs short.
 OSStatus AutoPositionWindow(WindowRef inWindow, UInt8 inWhere, UInt8 inHorizontalControl, UInt8 inVerticalControl);
 /// Whether RepositionWindow needs a parent window for the method. False for a method that it does not know.
 bool WindowPositionMethodNeedsParent(WindowPositionMethod inMethod);
