@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -37,13 +38,27 @@ constexpr std::pair<WindowClass, const char*> kClassLabels[] = {
 
 Immortal<std::unordered_map<DwSWindowID, WindowRef>> sWindowsByNumber;
 
+/// More than the error of the server's float arithmetic, and far less than the fraction of a point at which a scaled
+/// window's origin lies.
+constexpr float kRoundingAllowance = 1.0f / 1024;
+
+/// The whole window coordinate that the definition turns back into the global one that was looked up. Where a scaled
+/// window's origin lies a fraction of a point past a whole one, the server's coordinate falls short of it by that
+/// fraction, and cutting it would take the point back a whole row.
+SInt16 WholeWindowCoordinate(float inFound, SInt16 inGlobal)
+{
+    // Window coordinates go back to global ones truncated toward zero, so a negative one is reached from above.
+    return ToCoordinate(
+        inGlobal >= 0 ? std::ceil(inFound - kRoundingAllowance) : std::floor(inFound + kRoundingAllowance));
+}
+
 /// From the point that the server found to the one that the definition tests.
-Point ToDefinitionPoint(const WindowData* inWindow, DwPoint inFound)
+Point ToDefinitionPoint(const WindowData* inWindow, DwPoint inFound, Point inGlobal)
 {
     // A magnified window's buffer is in points already.
     if (inWindow->GetScaleMode() == kPxWindowScaleModeFrameworkScaled)
         PlexkitPixelToDevicePxPoint(&inFound);
-    return ToSkPoint(inFound);
+    return { WholeWindowCoordinate(inFound.y, inGlobal.v), WholeWindowCoordinate(inFound.x, inGlobal.h) };
 }
 
 void PrintClass(WindowClass inClass)
@@ -159,7 +174,7 @@ void FindPlatformWindow(Point inGlobalPoint, WindowRef* outWindow, WindowPartCod
     const WindowRef reference = window->GetWindowRef();
     if (outPart != nullptr) {
         const bool isSystemWindow = window->GetWindowKind() < 0;
-        const WindowDefPartCode hit = HitTestWindowDefinition(window, ToDefinitionPoint(window, found));
+        const WindowDefPartCode hit = HitTestWindowDefinition(window, ToDefinitionPoint(window, found, inGlobalPoint));
         if (hit == wNoHit)
             return;
         *outPart = static_cast<WindowPartCode>(isSystemWindow ? int { inSysWindow } : hit + kHitToPartOffset);

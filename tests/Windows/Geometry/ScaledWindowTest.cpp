@@ -257,4 +257,34 @@ TEST_F(FractionallyScaledWindowTest, AMagnifiedWindowIsMovedToTheNextWholePixel)
     EXPECT_EQ(server.origin.y, 102);
 }
 
+// Where a window's place on the server is a fraction of a point past its place in points, a point that its regions put
+// below the title bar is in the content, whichever row of the window's first pixel it is.
+TEST_F(FractionallyScaledWindowTest, APointInsideTheContentFindsTheContentAtEveryFractionalPlace)
+{
+    if (RanInFreshProcess())
+        return;
+    constexpr SInt16 kMiddleColumn = 200;
+    for (const WindowAttributes scaling : { kWindowNoAttributes, kWindowFrameworkScaledAttribute }) {
+        const WindowRef window = Make(kWindowStandardHandlerAttribute | kWindowCompositingAttribute | scaling);
+        ShowWindow(window);
+        // Five places in a row cover each fifth of a pixel that a point at 1.25 can begin in.
+        for (SInt16 place = 100; place < 105; ++place) {
+            MoveWindow(window, SInt16(kMiddleColumn - 100), place, false);
+            const Rect title = Bounds(window, kWindowTitleBarRgn);
+            const Rect content = Bounds(window, kWindowContentRgn);
+            ASSERT_EQ(title.bottom, content.top);
+            // The row that the title bar and the content share may go either way.
+            for (SInt16 row = SInt16(title.top + 1); row < content.top + 4; ++row) {
+                if (row == content.top)
+                    continue;
+                WindowRef found = nullptr;
+                EXPECT_EQ(FindWindow({ row, kMiddleColumn }, &found), row < content.top ? inDrag : inContent)
+                    << "row " << row << " of a window whose content begins at " << content.top << ", attributes "
+                    << scaling;
+                EXPECT_EQ(found, window);
+            }
+        }
+    }
+}
+
 }
