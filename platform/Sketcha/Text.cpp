@@ -1,7 +1,7 @@
 // Port text. Glyphs are drawn into a gray image, which then goes through the text mode like any other source.
-#include "Kybase/Encodings.h"
 #include "Sketcha/Port.h"
 #include "Support/CallGuard.h"
+#include "System/Text/FontText.h"
 #include "Text/PortText.h"
 
 #include <Platform/DwContext.h>
@@ -19,12 +19,12 @@ namespace {
 
 constexpr char16_t kEllipsis = u'\u2026';
 
+/// The characters of the bytes in the script of the port's font.
 std::u16string Decode(const void* inText, int inOffset, int inLength)
 {
-    std::u16string text;
-    for (int i = 0; inText != nullptr && i < inLength; ++i)
-        text += Kybase::RomanToUnicode(static_cast<const UInt8*>(inText)[inOffset + i]);
-    return text;
+    if (inText == nullptr || inLength <= 0)
+        return {};
+    return FontText::Decode({ static_cast<const UInt8*>(inText) + inOffset, static_cast<size_t>(inLength) }).text;
 }
 
 Text::PortFont CurrentFont()

@@ -1,7 +1,10 @@
 // Pens, modes, copies, pictures and text, in offscreen worlds.
 #include "Support/ByteStream.h"
+#include "Support/KyValues.h"
 #include "Support/PortFixture.h"
 #include "Support/SystemResources.h"
+
+#include <Plexa/ThemeText.h>
 
 #include <gtest/gtest.h>
 
@@ -230,6 +233,50 @@ TEST(PortTextTest, TextLiesWhereItIsMeasuredAndMovesThePen)
     EXPECT_NEAR(ink.left, 10, 2);
     EXPECT_NEAR(ink.right, pen.h, 2);
     EXPECT_TRUE(ink.top >= 25 - info.ascent && ink.top < 20 && ink.bottom > 25 && ink.bottom <= 25 + info.descent);
+}
+
+/// The width of characters in the port's font, measured as Unicode text.
+SInt16 WidthOfCharacters(std::u16string_view inCharacters)
+{
+    const auto text = Adopted(KyStringCreateWithCharacters(
+        nullptr, reinterpret_cast<const UniChar*>(inCharacters.data()), std::ssize(inCharacters)));
+    Point size {};
+    SInt16 baseline = 0;
+    GetThemeTextDimensions(text, kThemeCurrentPortFont, kThemeStateActive, false, &size, &baseline);
+    return size.h;
+}
+
+TEST(PortTextTest, BytesDrawTheCharactersOfTheFontsScript)
+{
+    constexpr SInt16 kHebrewFont = 0x4800;
+    constexpr SInt16 kJapaneseFont = 0x4000;
+    constexpr SInt16 kSystemFont = 0;
+    const struct {
+        SInt16 font;
+        std::string_view bytes;
+        std::u16string_view characters;
+    } cases[] = {
+        { kSystemFont, "\xE0\xE1\xE2", u"\u2021\u00B7\u201A" },
+        { kHebrewFont, "\xE0\xE1\xE2", u"\u05D0\u05D1\u05D2" },
+        { kJapaneseFont, "\x82\xA0\x82\xA2", u"\u3042\u3044" },
+    };
+    std::vector<OwnedRegion> inks;
+    for (const auto& c : cases) {
+        const World world(120, 40);
+        TextFont(c.font);
+        TextSize(24);
+        const auto length = static_cast<SInt16>(c.bytes.size());
+        const SInt16 width = TextWidth(c.bytes.data(), 0, length);
+        // Each character's advance is rounded on its own.
+        EXPECT_NEAR(width, WidthOfCharacters(c.characters), c.characters.size()) << c.font;
+        MoveTo(10, 30);
+        DrawText(c.bytes.data(), 0, length);
+        const Rect ink = BoundsOf(Marked());
+        EXPECT_NEAR(ink.left, 10, 3) << c.font;
+        EXPECT_NEAR(ink.right, 10 + width, 3) << c.font;
+        inks.push_back(Marked());
+    }
+    EXPECT_FALSE(EqualRgn(inks[0], inks[1])) << "the same bytes are other letters in a Hebrew font";
 }
 
 }

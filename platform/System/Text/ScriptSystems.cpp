@@ -2,6 +2,8 @@
 
 #include "System/Text/ScriptSystems.h"
 
+#include <Platform/SketchaPorts.h>
+#include <Platform/SketchaText.h>
 #include <Platform/TextEncodings.h>
 
 #include "Support/CallGuard.h"
@@ -220,7 +222,9 @@ PX_CATCH(ScriptCode {})
 
 ScriptCode FontScript()
 try {
-    return ExplicitScript(smCurrentScript);
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    return port != nullptr ? FontToScript(GetPortTextFont(port)) : ExplicitScript(smSystemScript);
 }
 PX_CATCH(ScriptCode {})
 

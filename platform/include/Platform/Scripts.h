@@ -136,7 +136,7 @@ PLEXA_EXPORT void SetSysDirection(SInt16 inDirection);
 PLEXA_EXPORT ScriptCode Font2RealScript(SInt16 inFamily);
 PLEXA_EXPORT ScriptCode FontToScript(SInt16 inFamily);
 
-/// The script of the current port's font. Every font family of this platform is in the system script.
+/// The script of the current port's font, as FontToScript gives it; the system script when there is no port.
 PLEXA_EXPORT ScriptCode FontScript(void);
 
 /// How numbers, short dates and times are written: the 'itl0' resource.
