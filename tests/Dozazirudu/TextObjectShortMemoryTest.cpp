@@ -665,6 +665,9 @@ TEST_F(StyledPictureFixture, AnEditThatMemoryRunsShortForIsWholeOrLeavesTheTextA
                 return RUVSetData(inObject, 'utxt', kText.data(), kText.size() * sizeof(char16_t), 5, 60);
             },
             kOnce },
+        // A picture larger than the fixture's, whose room on the line the layout must be given.
+        { "a second picture",
+            [](RUVObject inObject) { return RUVSetData(inObject, 'PNGf', kBluePNG, sizeof kBluePNG, 25, 25); }, kOnce },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -595,6 +595,12 @@ OSStatus MakeImageRun(
         run->Free();
         return status == kMvNoImporterErr || status == kMvCannotReadDataErr ? OSStatus { paramErr } : status;
     }
+    // The run owns the data now. One that memory was too short to give its size or its room in the layout would
+    // stand on the line with another width.
+    if (run->RanShort()) {
+        run->Free();
+        return memFullErr;
+    }
     *outRun = run;
     return noErr;
 }

@@ -59,7 +59,16 @@ void CGraphicsRun::IGraphicsRun(CDozazirudu* inOwner)
     if (RunaCreateStyleWrapper(&fRunaStyle) != noErr) {
         PX_REPORT("RunaCreateStyleWrapper( &fRunaStyle ) == 0 ", nullptr, noErr);
         fRunaStyle = nullptr;
+        // Without its style the layout gives the object no room of its own, as without its ascent and width: a
+        // table given the run refuses it.
+        fRanShort = true;
     }
+}
+
+void CGraphicsRun::Assign(const CAttrObject* inSource, Boolean inDuplicate)
+{
+    CRunObject::Assign(inSource, inDuplicate);
+    fRanShort = fRanShort || fRunaStyle == nullptr;
 }
 
 void CGraphicsRun::FreeData()
@@ -276,8 +285,10 @@ void CGraphicsRun::UpdateRunaiBounds()
     const RunaAttributeTag tags[] = { kRunaAscentTag, kRunaImposeWidthTag };
     const ByteCount sizes[] = { sizeof ascent, sizeof imposedWidth };
     const ConstRunaAttributeValuePtr values[] = { &ascent, &imposedWidth };
-    PX_CHECK_AS(RunaSetAttributesWrapper(fRunaStyle, std::size(tags), tags, sizes, values) == noErr,
+    const OSStatus status = RunaSetAttributesWrapper(fRunaStyle, std::size(tags), tags, sizes, values);
+    PX_CHECK_AS(status == noErr,
         "::RunaSetAttributesWrapper( fRunaStyle, sizeof( tags )/sizeof( tags[0] ), tags, sizes, values) == 0 ");
+    fRanShort = fRanShort || status == memFullErr;
 }
 
 Fixed CGraphicsRun::CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16 inOffset, void* ioCaretInfo)

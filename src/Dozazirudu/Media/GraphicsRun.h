@@ -28,6 +28,8 @@ public:
     void IGraphicsRun(CDozazirudu* inOwner);
 
     void FreeData() override;
+    /// A copy made without a layout style of its own ran short, whatever it took over.
+    void Assign(const CAttrObject* inSource, Boolean inDuplicate) override;
     UInt32 GetObjFlags() const override;
     bool IsTextRun() const override { return false; }
     bool IsUnicodeTextRun() const override { return false; }

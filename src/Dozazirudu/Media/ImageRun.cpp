@@ -530,15 +530,19 @@ void CMvGraphicImportRun::GetDimensions(SInt16* outHeight, SInt16* outWidth)
     }
     if (fComponentInstance == nullptr)
         return;
-    if (AttachData() != noErr) {
+    // A size that memory is too short to read leaves the run short: the room that it is given is not its own.
+    if (const OSStatus attached = AttachData(); attached != noErr) {
         PX_REPORT("ERROR_SETTING_DATA", nullptr, noErr);
+        fRanShort = fRanShort || attached == memFullErr;
         return;
     }
     // The natural bounds, not the importer's bounds rectangle: an importer is shared by all the images of its type,
     // and drawing sets its rectangle to each target in turn, so only the natural bounds are this image's own size.
     Rect bounds {};
-    if (Media::GraphicsImportGetNaturalBounds(fComponentInstance, &bounds) != noErr)
+    if (const OSStatus read = Media::GraphicsImportGetNaturalBounds(fComponentInstance, &bounds); read != noErr) {
+        fRanShort = fRanShort || read == memFullErr;
         return;
+    }
     *outHeight = static_cast<SInt16>(bounds.bottom - bounds.top);
     *outWidth = static_cast<SInt16>(bounds.right - bounds.left);
 }
