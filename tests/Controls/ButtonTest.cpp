@@ -2201,6 +2201,33 @@ TEST_P(ButtonTest, PopupChoiceInASubmenuSelectsTheItemThatOpensIt)
     EXPECT_EQ(GetControl32BitValue(fControl), kParent);
 }
 
+// The open menu is as wide as the button without its arrow, and only while it is open; a choice past the maximum
+// raises it, and a menu dismissed keeps the value.
+TEST_P(ButtonTest, PopupChoicePastTheMaximumRaisesItAndTheMenuIsWidenedOnlyWhileOpen)
+{
+    const MenuRef menu = MakeLetters(207, "ABC");
+    const Rect wide { 20, 20, 40, 260 };
+    ASSERT_EQ(CreatePopupButtonControl(fWindow, &wide, nullptr, kControlPopupButtonNoMenuID, false, 0, 0, 0, &fControl),
+        noErr);
+    SetViewData(fControl, kControlPopupButtonOwnedMenuRefTag, menu);
+    SetControl32BitMaximum(fControl, 1);
+    SetControl32BitValue(fControl, 1);
+    Settle();
+    UInt32 widthWhileOpen = 0, widthAfter = UINT32_MAX;
+    fDesk.Press(At(150, 30)).Wait(0.3).Then([&] { _GetMenuMinimumWidth(menu, &widthWhileOpen); });
+    MoveToItem(fDesk, menu, 3);
+    fDesk.Wait(0.1).Release().Wait(0.3).Run();
+    _GetMenuMinimumWidth(menu, &widthAfter);
+    EXPECT_GE(widthWhileOpen, UInt32(wide.right - wide.left - 25));
+    EXPECT_LT(widthWhileOpen, UInt32(wide.right - wide.left));
+    EXPECT_EQ(widthAfter, 0u);
+    EXPECT_EQ(GetControl32BitMaximum(fControl), 3);
+    EXPECT_EQ(GetControl32BitValue(fControl), 3);
+
+    fDesk.Press(At(150, 30)).Wait(0.3).MoveTo(At(400, 290)).Release().Wait(0.3).Run();
+    EXPECT_EQ(GetControl32BitValue(fControl), 3);
+}
+
 // The arrow's broad side is opposite its point; an orientation it does not know points east, and only size 1 is
 // small.
 TEST_P(ButtonTest, PopupArrowPointsAsItsOrientationSaysAndOnlyASizeOfOneIsSmall)
