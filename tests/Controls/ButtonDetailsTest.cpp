@@ -2,6 +2,7 @@
 
 #include "InputTest.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 
 #include "Controls/Source/PxViewInternal.h"
 #include "Controls/Source/ViewClassSupport.h"
@@ -132,6 +133,22 @@ TEST_P(ButtonDetailsTest, ATriangleRemembersWhetherItWasLastDrawnOpen)
     EXPECT_EQ(last(), 0) << "closed, pointing left";
     SetDisclosureTriangleLastValue(triangle, 5);
     EXPECT_EQ(last(), 1);
+}
+
+// A disclosure button whose bounds the theme cannot take says so in its own words, for its structure as for its box.
+TEST_P(ButtonDetailsTest, ADisclosureButtonWhoseShapeTheThemeCannotFindSaysSo)
+{
+    ControlRef button = nullptr;
+    ASSERT_EQ(CreateDisclosureButtonControl(fWindow, &fBounds, 0, true, &button), noErr);
+    const Rect upsideDown { 40, 140, 20, 20 };
+    SetControlBounds(button, &upsideDown);
+    for (const ControlPartCode part :
+        { ControlPartCode { kControlStructureMetaPart }, ControlPartCode { kViewPartIndicator } }) {
+        const ReportLog log;
+        const OwnedRegion region;
+        EXPECT_NE(GetControlRegion(button, part, region), noErr) << part;
+        EXPECT_TRUE(log.HasLabel("CantGetShape")) << part;
+    }
 }
 
 TEST_P(ButtonDetailsTest, AWellTooSmallForAnIconShowsOnlyItsFrame)

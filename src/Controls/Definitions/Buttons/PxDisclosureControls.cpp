@@ -81,9 +81,9 @@ public:
     bool IsSizeAllowedSelf(ControlSize inSize) override { return IsNormalSmallOrMini(inSize); }
     OSStatus GetPartRegionOrShapeSelf(ControlPartCode inPart, RgnHandle ioRegion, PxShapeRef* outShape) override
     {
-        if (inPart == kViewPartIndicator)
-            inPart = kControlStructureMetaPart;
-        return PxThemeButton::GetPartRegionOrShapeSelf(inPart, ioRegion, outShape);
+        if (inPart != kViewPartIndicator && inPart != kControlStructureMetaPart)
+            return PxThemeButton::GetPartRegionOrShapeSelf(inPart, ioRegion, outShape);
+        return AnswerButtonBackground(GetBounds(), GetThemeButtonDrawInfo(), "CantGetShape", ioRegion, outShape);
     }
     bool GetOptimalSizeSelf(PxSize* outSize, float* outBaseline) override
     {
