@@ -598,6 +598,30 @@ TEST(LayoutObjectTest, PartsFollowTheBaseRectangle)
     _LayoutRelease(layout);
 }
 
+// A layout with a title finds its grow box without its attributes only for the part's image: showing and hiding look
+// for the part as every other part is looked for, and miss it.
+TEST(LayoutObjectTest, OnlyTheImageOfAGrowBoxIsFoundWhateverTheAttributesOfATitledLayout)
+{
+    LayoutRef layout = nullptr;
+    ASSERT_EQ(_GetLayout(0, { {}, { 200, 100 } }, &layout), noErr);
+    ASSERT_EQ(_SetLayoutAttributes(layout, kThemeWindowAttrTitleText), noErr);
+    const struct {
+        const char* call;
+        std::function<OSStatus()> make;
+        bool missed;
+    } cases[] = {
+        { "image", [&] { return _GetLayoutPartImage(layout, 'grow', kThemeStateActive, nullptr); }, false },
+        { "show", [&] { return _ShowLayoutPart(layout, 'grow'); }, true },
+        { "hide", [&] { return _HideLayoutPart(layout, 'grow'); }, true },
+    };
+    for (const auto& c : cases) {
+        const ReportLog log;
+        EXPECT_EQ(c.make(), resNotFound) << c.call;
+        EXPECT_EQ(log.HasLabel("CantGetPart"), c.missed) << c.call;
+    }
+    _LayoutRelease(layout);
+}
+
 TEST(LayoutObjectTest, ALayoutIsResolvedInItsRectangleAsItIsMade)
 {
     constexpr PxRect kBase { { 10, 20 }, { 200, 100 } };

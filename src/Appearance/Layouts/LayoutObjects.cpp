@@ -32,16 +32,24 @@ constexpr struct PublicLayout {
     { 7, kThemeUtilitySideWindow, 0 },
 };
 
-std::optional<ThemePart> FindPart(const LayoutRequest& inRequest, OSType inSignature)
+enum class GrowBox {
+    kFilteredAsAnyPart,
+    kUnfilteredWithTitle,
+};
+
+/// The grow box of a titled layout is found whatever its attributes, where the caller asks for that.
+std::optional<ThemePart> FindPart(
+    const LayoutRequest& inRequest, OSType inSignature, GrowBox inGrowBox = GrowBox::kUnfilteredWithTitle)
 {
-    const bool isUnfiltered = inSignature == kGrowBoxSignature && (inRequest.attributes & kThemeWindowAttrTitleText);
+    const bool isUnfiltered = inGrowBox == GrowBox::kUnfilteredWithTitle && inSignature == kGrowBoxSignature
+        && (inRequest.attributes & kThemeWindowAttrTitleText);
     return inRequest.layout.GetPartBySignature(isUnfiltered ? 0 : inRequest.attributes, inSignature);
 }
 
-OSStatus RefusePart(LayoutRef inLayout, OSType inPart)
+OSStatus RefusePart(LayoutRef inLayout, OSType inPart, GrowBox inGrowBox)
 {
     PX_REQUIRE_LAYOUT(layout, inLayout);
-    PX_CHECK(FindPart(layout->request, inPart).has_value(), "CantGetPart");
+    PX_CHECK(FindPart(layout->request, inPart, inGrowBox).has_value(), "CantGetPart");
     return resNotFound;
 }
 
@@ -135,18 +143,18 @@ PX_CATCH(memFullErr)
 
 OSStatus _GetLayoutPartImage(LayoutRef inLayout, OSType inPart, ThemeDrawState, DwImageRef*)
 try {
-    return RefusePart(inLayout, inPart);
+    return RefusePart(inLayout, inPart, GrowBox::kUnfilteredWithTitle);
 }
 PX_CATCH(memFullErr)
 
 OSStatus _ShowLayoutPart(LayoutRef inLayout, OSType inPart)
 try {
-    return RefusePart(inLayout, inPart);
+    return RefusePart(inLayout, inPart, GrowBox::kFilteredAsAnyPart);
 }
 PX_CATCH(memFullErr)
 
 OSStatus _HideLayoutPart(LayoutRef inLayout, OSType inPart)
 try {
-    return RefusePart(inLayout, inPart);
+    return RefusePart(inLayout, inPart, GrowBox::kFilteredAsAnyPart);
 }
 PX_CATCH(memFullErr)
