@@ -125,6 +125,26 @@ TEST_F(LayoutButtonTest, AFocusedBevelButtonHasItsRingInsideItsRectangle)
     EXPECT_TRUE(DwRectContainsRect(ring, DwRectInset(kButton, 4, 4))) << "around the rectangle 4 inside";
 }
 
+Rect sErased {};
+
+TEST_F(LayoutButtonTest, TheEraseProcedureIsGivenTheButtonsRectangleWhateverTheButtonCovers)
+{
+    const ThemeEraseXUPP erase { [](const Rect* inArea, PxRefCon, SInt16, Boolean) { sErased = *inArea; } };
+    const Rect given = DwRectToRect(kButton);
+    for (const ThemeButtonKind kind : { kThemePushButton, kThemeCheckBox, kThemeRadioButton, kThemePopupButton }) {
+        for (const ThemeButtonAdornment adornment : { kThemeAdornmentNone, kThemeAdornmentFocus }) {
+            const PxThemeButtonDrawInfo info { .state = kThemeStateActive, .adornment = adornment };
+            sErased = {};
+            const Bitmap bitmap(kSide, kSide);
+            ASSERT_EQ(DataEngine::DrawButton(
+                          kButton, kind, TThemeButtonDrawInfo(&info), nullptr, &erase, {}, 0, bitmap, nullptr),
+                noErr);
+            EXPECT_TRUE(EqualRect(&sErased, &given)) << kind << " " << adornment << ": " << sErased.top << ","
+                                                     << sErased.left << "," << sErased.bottom << "," << sErased.right;
+        }
+    }
+}
+
 }
 
 TEST_F(LayoutButtonTest, AButtonThatMemoryRunsShortForDrawsWholeOrNothing)

@@ -169,8 +169,9 @@ try {
 
     const StSaveColorPenState savedPen;
     if (erase.proc != nullptr) {
+        // The procedure is given the rectangle that it was asked to draw in, clipped to what the button covers.
         const SavedClip toButton(region.Get());
-        erase(button.rBounds, kDepthOfContext, false);
+        erase(button.rButton, kDepthOfContext, false);
     }
     DrawFace(button, region, inContext);
     DrawLabel(button, inLabelProc, inUserData, inContext);
