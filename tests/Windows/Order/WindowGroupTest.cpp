@@ -501,6 +501,22 @@ TEST_F(WindowGroupTest, AWindowIsActiveAtTheFrontOfItsGroupOrByTheActivationThat
     EXPECT_EQ(scope, kWindowActivationScopeIndependent);
 }
 
+// The state that a window takes on joining a group that shares activation is that of the group's own front window: a
+// window of a child group shares nothing with them.
+TEST_F(WindowGroupTest, AWindowJoiningASharedGroupTakesTheStateOfTheGroupsOwnWindowsNotOfAChildGroups)
+{
+    Open("YXW");
+    const WindowGroupRef shared = MakeGroup(kWindowGroupAttrSharedActivation);
+    Join(shared, "X");
+    Join(MakeGroup(0, shared), "Y");
+    SelectWindow(Window('Y'));
+    ASSERT_EQ(Highlighted(), "Y");
+
+    Join(shared, "W");
+    EXPECT_EQ(Highlighted(), "Y");
+    EXPECT_FALSE(IsWindowActive(Window('W')));
+}
+
 TEST_F(WindowGroupTest, AWindowOutsideEveryGroupSharesNoActivationAndIsReported)
 {
     Open("AB");

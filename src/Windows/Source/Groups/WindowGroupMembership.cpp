@@ -57,9 +57,12 @@ bool GroupFollowsWindow(const WindowGroupData* inData, WindowRef inWindow)
     return false;
 }
 
+/// The state of the group's own front visible window: a child group's windows share no activation with the group's.
 std::optional<bool> SharedActivationState(const WindowGroupData* inData)
 {
-    const WindowRef window = inData->IsSharedActivation() ? GetFrontWindowOfGroup(inData->groupRef, true) : nullptr;
+    WindowRef window = nullptr;
+    if (inData->IsSharedActivation())
+        GetIndexedWindow(inData->groupRef, 1, kWindowGroupContentsVisible, &window);
     return window != nullptr ? std::optional<bool>(IsWindowActive(window)) : std::nullopt;
 }
 
