@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -124,5 +125,48 @@ TEST(WorkRegionMemoryTest, APathSelectClickWithoutItsWorkRegionIsReportedAndRefu
     EXPECT_FALSE(passed);
     EXPECT_TRUE(reported);
     EXPECT_STREQ(label, "exception_IsWindowPathSelectClick_GetWorkRgnFailed");
+    DisposeWindow(window);
+}
+
+// The bounds of an area that the definition has to work out: once past its arguments the call leaves no rectangle
+// unwritten, and what it cannot work out for want of memory is (0, 0, 0, 0) with a failure.
+TEST(WorkRegionMemoryTest, ABoundsRectangleThatMemoryRunsShortForIsEmptyAndTheCallFails)
+{
+    Desk desk;
+    desk.Run();
+    FailingAllocations::LoadTheUnwinder();
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kAttributes | kWindowStandardDocumentAttributes, &kBounds, &window),
+        noErr);
+    ShowWindow(window);
+    Rect whole {};
+    ASSERT_EQ(GetWindowBounds(window, kWindowTitleBarRgn, &whole), noErr);
+    ASSERT_FALSE(EmptyRect(&whole));
+
+    const SpentWorkPool spent;
+    int failures = 0;
+    bool poolRefused = false;
+    SweepFailingAllocations(
+        "a title bar's bounds", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            Rect bounds { 1, 2, 3, 4 };
+            ioRun.Watch(kNoWorkRegionMessage);
+            const OSStatus status = ioRun.During([&] { return GetWindowBounds(window, kWindowTitleBarRgn, &bounds); });
+            if (status == noErr) {
+                EXPECT_TRUE(EqualRect(&bounds, &whole)) << "after " << ioRun.Allowed();
+                return;
+            }
+            ++failures;
+            EXPECT_TRUE(bounds.top == 0 && bounds.left == 0 && bounds.bottom == 0 && bounds.right == 0)
+                << "after " << ioRun.Allowed();
+            if (ioRun.WatchedWasReported() && ioRun.LastLabel() != nullptr
+                && std::string_view(ioRun.LastLabel()) == "CannotAllocateRgn") {
+                poolRefused = true;
+                EXPECT_EQ(status, memFullErr) << "after " << ioRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_GT(failures, 0);
+    EXPECT_TRUE(poolRefused);
     DisposeWindow(window);
 }
