@@ -10,6 +10,8 @@
 #include "Windows/Source/WindowClasses.h"
 #include "Windows/Source/WindowData.h"
 
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -630,6 +632,28 @@ TEST_F(ServerWindowTest, AnUncoveredWindowIsRepaintedWhereTheServerLostItsPixels
     exposed('C');
     EXPECT_TRUE(painted.empty());
     EXPECT_TRUE(PxViewGetNeedsDisplay(root));
+}
+
+TEST_F(ServerWindowTest, TheServersWindowListGivesEachWindowItsClassStateAndTitle)
+{
+    Open("AB");
+    SetWindowTitleWithKyString(Window('A'), KYSTR("Alpha"));
+    fDesk.Run();
+    testing::internal::CaptureStdout();
+    DebugPrintPlatformWindowList();
+    const std::string list = testing::internal::GetCapturedStdout();
+
+    const auto line = [&](char inLetter, const char* inRest) {
+        char text[160];
+        std::snprintf(text, sizeof text, "WindowID: %u WindowRef: 0x%.8" PRIXPTR " Class: Document     %s\n",
+            ServerWindow(inLetter), reinterpret_cast<uintptr_t>(Window(inLetter)), inRest);
+        return std::string(text);
+    };
+    EXPECT_EQ(list.rfind("\nOnscreen window count: ", 0), 0u) << list;
+    EXPECT_NE(list.find(line('A', "Visible: Yes  Highlighted: Yes Title: \"Alpha\"")), std::string::npos) << list;
+    EXPECT_NE(list.find(line('B', "Visible: Yes  Highlighted: No  Title: \"\"")), std::string::npos) << list;
+    // The menu bar's window is of a class that the list has no name for.
+    EXPECT_NE(list.find(" Class: <Unknown>\t 0021 Visible: "), std::string::npos) << list;
 }
 
 TEST_F(ServerWindowTest, PointFindsTheFrontWindowAndNumberItsOwner)

@@ -1,6 +1,7 @@
 // Window groups: their tree, their levels, and what their attributes make their windows do.
 #include "OrderFixture.h"
 
+#include "Support/FreshProcess.h"
 #include "Support/ReportLog.h"
 #include "Support/ScopeGuard.h"
 #include "Windows/Source/Groups/WindowGroupsInternal.h"
@@ -501,6 +502,20 @@ TEST_F(WindowGroupTest, AWindowIsActiveAtTheFrontOfItsGroupOrByTheActivationThat
     EXPECT_EQ(scope, kWindowActivationScopeIndependent);
 }
 
+TEST_F(WindowGroupTest, ADocumentMovedIntoTheFloatingTierStandsBehindTheFloatersAtTheirLevel)
+{
+    Open("fg", kFloatingWindowClass);
+    Open("AB");
+    const WindowGroupRef floating = GetWindowGroupOfClass(kFloatingWindowClass);
+    SInt32 floatingLevel = 0;
+    ASSERT_EQ(GetWindowGroupLevel(floating, &floatingLevel), noErr);
+    ASSERT_NE(_GetWindowLevel(Window('B')), floatingLevel);
+
+    Join(floating, "B");
+    EXPECT_EQ(Order(), "fgBA");
+    EXPECT_EQ(_GetWindowLevel(Window('B')), floatingLevel);
+}
+
 // The state that a window takes on joining a group that shares activation is that of the group's own front window: a
 // window of a child group shares nothing with them.
 TEST_F(WindowGroupTest, AWindowJoiningASharedGroupTakesTheStateOfTheGroupsOwnWindowsNotOfAChildGroups)
@@ -828,6 +843,39 @@ TEST_F(WindowGroupTest, DumpNamesTheAttributes)
     std::snprintf(documents, sizeof documents, "level(P/A/I) %4d %4d %4d    group 0x", level, level, level);
     EXPECT_NE(tree.find(documents), std::string::npos) << tree;
     EXPECT_NE(tree.find("      group 0x"), std::string::npos) << tree;
+}
+
+// A name is printed as the system's script has it and cut to 199 bytes; a group without one prints an empty name.
+TEST_F(WindowGroupTest, DumpCutsALongNameAndShowsAMissingOneEmpty)
+{
+    constexpr size_t kPrintedNameLength = 199;
+    const WindowGroupRef named = MakeGroup(0);
+    const std::string name = "\xC3\xA9t\xC3\xA9" + std::string(300, 'x');
+    SetWindowGroupName(named, Adopted(KyStringCreateWithCString(nullptr, name.c_str(), kKyStringEncodingUTF8)));
+    const auto printed = [](WindowGroupRef inGroup) {
+        testing::internal::CaptureStderr();
+        DebugPrintWindowGroup(inGroup);
+        const std::string dump = testing::internal::GetCapturedStderr();
+        const size_t open = dump.find('"');
+        return dump.substr(open + 1, dump.find('"', open + 1) - open - 1);
+    };
+    // The accents in the script's own bytes, one each.
+    EXPECT_EQ(printed(named), "\x8Et\x8E" + std::string(kPrintedNameLength - 3, 'x'));
+    EXPECT_EQ(printed(MakeGroup(0)), "");
+}
+
+// Until a group or a window is made there is no tree to print, and printing it makes none.
+TEST(WindowGroupDumpTest, BeforeAnyGroupTheTreeSaysThatThereIsNone)
+{
+    if (RanInFreshProcess())
+        return;
+    const std::string header = "Window group tree\n" + std::string(79, '-') + "\n";
+    for (int time = 0; time < 2; ++time) {
+        testing::internal::CaptureStderr();
+        DebugPrintAllWindowGroups();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), header + " <no groups or windows have been created yet>\n")
+            << "time " << time;
+    }
 }
 
 TEST_F(WindowGroupTest, WindowListTableKeepsItsGroupColumnInLinePastAWideLevel)
