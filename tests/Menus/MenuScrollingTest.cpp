@@ -106,6 +106,34 @@ TEST_F(MenuScrollingTest, KeysAndTypingBringTheirItemIntoSight)
     EXPECT_EQ(TrackPopUp(fLong), Result(GetMenuID(fLong), 77));
 }
 
+TEST_F(MenuScrollingTest, PageKeysStepAPageAtATimeAndTheWheelStepsOneItem)
+{
+    // End and Home first, so that the menu has grown to its full height and only scrolls from then on.
+    std::vector<MenuItemIndex> selected;
+    const auto note = [&] { selected.push_back(Selected()); };
+    fDesk.Key(kVirtualKeyEnd);
+    ExpectOpen({ fLong }, kLongCount).Key(kVirtualKeyHome);
+    ExpectOpen({ fLong }, 1).Key(kVirtualKeyPageDown).Then(note).Key(kVirtualKeyPageDown).Then(note);
+    fDesk.Key(kVirtualKeyDownArrow, kDwSFlagCommand).Then(note).Key(kVirtualKeyPageUp).Then(note);
+    fDesk.Key(kVirtualKeyUpArrow, kDwSFlagCommand | kDwSFlagOption).Then(note);
+    fDesk.Scroll(-1).Then(note).Scroll(1).Then(note).Key(kVirtualKeyDownArrow, kDwSFlagOption);
+    ExpectOpen({ fLong }, kLongCount).Key(kVirtualKeyUpArrow, kDwSFlagOption);
+    ExpectOpen({ fLong }, 1).Key(kVirtualKeyEscape);
+    EXPECT_EQ(TrackPopUp(fLong), 0);
+
+    ASSERT_EQ(selected.size(), 7u);
+    const auto [down1, down2, down3, up1, up2, wheelDown, wheelUp] =
+        std::tuple(selected[0], selected[1], selected[2], selected[3], selected[4], selected[5], selected[6]);
+    // Down selects at the bottom of each new page, up at the top, and a page is the same number of rows each time.
+    EXPECT_GT(down1, 1);
+    EXPECT_EQ(down2 - down1, down3 - down2);
+    EXPECT_GT(down3 - up1, down3 - down2);
+    EXPECT_GT(up1, 1);
+    EXPECT_EQ(up1 - up2, down3 - down2);
+    EXPECT_EQ(wheelDown, up2 + 1);
+    EXPECT_EQ(wheelUp, up2);
+}
+
 TEST_F(MenuScrollingTest, MouseBelowTheItemsScrollsToTheLast)
 {
     MoveToItem(fLong, 2);

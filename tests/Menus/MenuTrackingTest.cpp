@@ -687,6 +687,25 @@ TEST_P(MenuTrackingTest, AKeyboardStartFocusesTheSystemMenuTitleWithNoMenuOpen)
     EXPECT_EQ(fReason, kPxMenuDismissedByUserCancel);
 }
 
+TEST_P(MenuTrackingTest, TheBarFocusKeyClosesTheMenusOnTheirTitleAndEndsTheSessionWhenPressedAgain)
+{
+    const auto expectTitle = [&](MenuRef inTitle) -> Desk& {
+        return fDesk.Then([=] {
+            EXPECT_EQ(_CountOpenMenus(), 0u);
+            EXPECT_EQ(_GetFocusedMenuTitle(nullptr), inTitle);
+        });
+    };
+    fDesk.Click(Title(fFile)).Key(kVirtualKeyDownArrow);
+    ExpectOpen({ fFile }, kOpen).Key(kVirtualKeyF2, kDwSFlagControl);
+    expectTitle(fFile).Type("e");
+    expectTitle(fEdit).Wait(1.5).Key(kVirtualKeyLeftArrow);
+    expectTitle(fFile).Key(kVirtualKeyRightArrow);
+    expectTitle(fEdit).Key(kVirtualKeyReturn);
+    ExpectOpen({ fEdit }, 0).Key(kVirtualKeyF2, kDwSFlagControl).Key(kVirtualKeyF2, kDwSFlagControl);
+    EXPECT_EQ(TrackBar(), 0);
+    EXPECT_EQ(fReason, kPxMenuDismissedByUserCancel);
+}
+
 TEST_P(MenuTrackingTest, APositioningBoundsHandlerMayRefuseTheSessionOrNarrowIt)
 {
     struct Answer {
