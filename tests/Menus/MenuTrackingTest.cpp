@@ -1209,7 +1209,8 @@ TEST_P(MenuTrackingTest, CachingThatRunsOutOfMemoryLeavesNoCopyOfTheWindowAndKee
     EXPECT_TRUE(metTheElement) << "no run was refused the new element";
 }
 
-// The two old forms without tracking data are retired: each refuses, and its report says so and names its successor.
+// The two old forms without tracking data refuse, and their reports say that they have no place here and name their
+// successors.
 TEST(RetiredMenuCacheTest, TheOldFormsRefuseAndNameTheirSuccessors)
 {
     const ReportLog log;
@@ -1217,7 +1218,10 @@ TEST(RetiredMenuCacheTest, TheOldFormsRefuseAndNameTheirSuccessors)
     EXPECT_EQ(CacheMenuPixels(nullptr, &menuRect), paramErr);
     EXPECT_FALSE(RedrawCachedMenuPixels(nullptr, &menuRect));
     ASSERT_EQ(log.Reports().size(), 2u);
-    EXPECT_EQ(log.Reports()[0].message, "CacheMenuPixels is retired.\nUse CacheMenuPixelsWithTrackingData instead.\n");
+    EXPECT_EQ(log.Reports()[0].message,
+        "CacheMenuPixels is not "
+        "implemented in Talvin.\nUse CacheMenuPixelsWithTrackingData instead.\n");
     EXPECT_EQ(log.Reports()[1].message,
-        "RedrawCachedMenuPixels is retired.\nUse RedrawCachedMenuPixelsWithTrackingData instead.\n");
+        "RedrawCachedMenuPixels is not "
+        "implemented in Talvin.\nUse RedrawCachedMenuPixelsWithTrackingData instead.\n");
 }

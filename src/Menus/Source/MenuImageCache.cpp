@@ -92,18 +92,21 @@ try {
 }
 PX_CATCH(false)
 
-// The two old forms without tracking data are retired: each only reports its successor and refuses.
+// The two old forms without tracking data have no place here: each only reports its successor and refuses.
 OSStatus CacheMenuPixels(MenuRef, const Rect*)
 try {
-    PX_CHECK_MESSAGE(false, "false", "CacheMenuPixels is retired.\nUse CacheMenuPixelsWithTrackingData instead.\n");
+    PX_CHECK_MESSAGE(false, "false",
+        "CacheMenuPixels is not "
+        "implemented in Talvin.\nUse CacheMenuPixelsWithTrackingData instead.\n");
     return paramErr;
 }
 PX_CATCH(memFullErr)
 
 Boolean RedrawCachedMenuPixels(MenuRef, const Rect*)
 try {
-    return PX_CHECK_MESSAGE(
-        false, "false", "RedrawCachedMenuPixels is retired.\nUse RedrawCachedMenuPixelsWithTrackingData instead.\n");
+    return PX_CHECK_MESSAGE(false, "false",
+        "RedrawCachedMenuPixels is not "
+        "implemented in Talvin.\nUse RedrawCachedMenuPixelsWithTrackingData instead.\n");
 }
 PX_CATCH(false)
 
