@@ -15,9 +15,6 @@ enum : OptionBits {
 /// The menu may be null for a full invalidation.
 OSStatus _InvalidateMenuKeyCache(MenuData* inMenu, MenuItemIndex inFirstItem, ItemCount inCount, OptionBits inOptions);
 
-/// The option with which the tracking loop searches.
-constexpr MenuEventOptions kMenuEventDuringTracking = 1u << 31;
-
 /// As IsMenuKeyEvent. The menu is borrowed.
 bool _IsMenuKeyEvent(
     MenuData* inRoot, EventRef inEvent, MenuEventOptions inOptions, MenuData** outMenu, MenuItemIndex* outItem);

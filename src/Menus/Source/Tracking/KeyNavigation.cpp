@@ -221,7 +221,7 @@ bool ChooseByKeyEquivalent(MenuSelectData& ioData, EventRef inEvent)
 {
     MenuData* menu = nullptr;
     MenuItemIndex item = 0;
-    if (!_IsMenuKeyEvent(ioData.rootData, inEvent, kMenuEventQueryOnly | kMenuEventDuringTracking, &menu, &item)
+    if (!_IsMenuKeyEvent(ioData.rootData, inEvent, kMenuEventQueryOnly | kMenuEventSimpleCheck, &menu, &item)
         || ioData.canceled) {
         return false;
     }
