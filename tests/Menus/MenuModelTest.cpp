@@ -544,6 +544,24 @@ TEST_F(MenuModelTest, FlattenedMarksComeBackAsTheyWentAfterEachRoundTrip)
     }
 }
 
+// A mark that is no character in the item's encoding cannot travel as a string: the item goes without it.
+TEST_F(MenuModelTest, AMarkWithNoCharacterInTheItemsEncodingIsLeftOutOfTheFlattenedItem)
+{
+    constexpr UInt8 kLeadByteAlone = 0x81;
+    const MenuRef menu = Make("a;b");
+    SetMenuItemTextEncoding(menu, 1, kTextEncodingKivJapanese);
+    SetItemMark(menu, 1, kLeadByteAlone);
+    Ref<KyArrayRef> flat;
+    ASSERT_EQ(_FlattenMenuItems(menu, false, kFlatMenuVersionOne, flat.Out()), noErr);
+    ASSERT_EQ(KyArrayGetCount(flat), 2);
+    const auto element = KyCast<KyDictionaryRef>(KyArrayGetValueAtIndex(flat, 0));
+    EXPECT_FALSE(KyDictionaryContainsKey(element, KYSTR("mark")));
+    const MenuRef copy = Make("");
+    ASSERT_EQ(_UnflattenMenuItems(flat, copy, 0, nullptr), noErr);
+    EXPECT_EQ(Shown(copy), (Texts { "a", "b" }));
+    EXPECT_EQ(Read(GetItemMark, copy, 1), 0);
+}
+
 // Without a place for the array the flattening is refused rather than stored through a null pointer.
 TEST_F(MenuModelTest, FlatteningRefusesAnUnknownVersionANullArrayAndTagsWithoutTheirDictionary)
 {

@@ -8,6 +8,7 @@
 #include "ToolboxUtils/Drawing/IconReference.h"
 
 #include <Platform/Memory.h>
+#include <Platform/TextEncodings.h>
 #include <Plexa/Private/MenuTrackingPrivate.h>
 
 namespace {
@@ -63,12 +64,33 @@ SInt32 DynamicModifiers(UInt8 inModifiers)
         | (inModifiers & kMenuControlModifier ? kControl : 0) | (inModifiers & kMenuShiftModifier ? kShift : 0);
 }
 
+/// Whether a byte stands for a character of an encoding. When memory is too short to tell, the element fails as it
+/// does for any value that memory cannot make.
+bool IsCharacterOf(UInt8 inByte, TextEncoding inEncoding)
+{
+    TextToUnicodeInfo converter = nullptr;
+    const OSStatus made = CreateTextToUnicodeInfoByEncoding(inEncoding, &converter);
+    if (made == memFullErr)
+        throw std::bad_alloc();
+    if (made != noErr)
+        return false;
+    const ScopeExit dispose([&converter] { DisposeTextToUnicodeInfo(&converter); });
+    UniChar character[2] = {};
+    ByteCount read = 0, length = 0;
+    const OSStatus converted = ConvertFromTextToUnicode(converter, sizeof(inByte), &inByte, 0, 0, nullptr, nullptr,
+        nullptr, sizeof(character), &read, &length, character);
+    if (converted == memFullErr)
+        throw std::bad_alloc();
+    return converted == noErr && length != 0;
+}
+
+/// A mark that is no character in the item's encoding cannot be written as a string, and the item goes without it.
 void FlattenMark(const FlatEntry& ioEntry, UInt8 inMark, TextEncoding inEncoding)
 {
     const UInt8 text[] = { 1, inMark };
     if (const auto* known = std::ranges::find(kMarksWritten, inMark); known != std::end(kMarksWritten))
         ioEntry.AddNumber("mark", known - kMarksWritten + 1);
-    else if (inMark != 0)
+    else if (inMark != 0 && IsCharacterOf(inMark, inEncoding))
         ioEntry.Add("mark", Adopted(TBStringCreateWithPascalString(text, inEncoding, false)));
 }
 
