@@ -236,6 +236,29 @@ TEST_F(MenuViewTest, EachRowIsDrawnInTheStatesAndTypeOfItsItem)
     EXPECT_EQ(drawn, expected);
 }
 
+// The handler draws in global coordinates, and the menu's virtual top and bottom are given in them too.
+TEST_F(MenuViewTest, ACustomDrawnItemIsToldTheMenusVirtualTopAndBottomOnTheScreen)
+{
+    const MenuRef menu = MakeCustom("One;Two");
+    std::vector<std::tuple<SInt32, SInt32, SInt32, SInt32>> told;
+    fAnswer = [&](UInt32 inKind, EventRef inEvent) {
+        if (inKind == kEventMenuDrawItem) {
+            const auto bounds = GetParamOrZero<PxRect>(inEvent, kEventParamCurrentBounds);
+            told.emplace_back(GetParamOrZero<SInt32>(inEvent, kEventParamMenuVirtualTop),
+                GetParamOrZero<SInt32>(inEvent, kEventParamMenuVirtualBottom), SInt32(DwRectGetMinY(bounds)),
+                SInt32(DwRectGetMaxY(bounds)));
+        }
+        return OSStatus { eventNotHandledErr };
+    };
+    ShowPopUp(menu);
+    ASSERT_FALSE(told.empty());
+    for (const auto& [top, bottom, boundsTop, boundsBottom] : told) {
+        EXPECT_GT(boundsTop, 0) << "the pop-up lies away from the screen's top";
+        EXPECT_EQ(top, boundsTop);
+        EXPECT_EQ(bottom, boundsBottom);
+    }
+}
+
 TEST_F(MenuViewTest, ARedrawOfTheBottomRowDrawsOnlyItsItem)
 {
     const MenuRef menu = MakeCustom("One;Two;Three;Four");
