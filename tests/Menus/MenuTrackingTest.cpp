@@ -231,6 +231,30 @@ TEST_P(MenuTrackingTest, EachWayOutHasItsReason)
     }
 }
 
+// With the button up the menus follow the mouse, and a press away from them ends it. A press that asks for a
+// contextual menu goes on to the application once the menus are closed.
+TEST_P(MenuTrackingTest, AStickySessionHandsOnTheContextualPressThatEndsIt)
+{
+    fDesk.Click(Title(fFile));
+    MoveToItem(fFile, kOpen);
+    fDesk.Press(kNowhere, Desk::kRight).Release(Desk::kRight);
+    std::optional<Point> handedOn;
+    fDesk.Run([&] {
+        const EventTypeSpec press { kEventClassMouse, kEventMouseDown };
+        EventRef event = nullptr;
+        ReceiveNextEvent(1, &press, kEventDurationForever, true, &event);
+        const Point where = GetParamOrZero<Point>(event, kEventParamMouseLocation);
+        ReleaseEvent(event);
+        EXPECT_EQ(MenuSelect(where), 0);
+        if (const auto reposted = Adopted(AcquireFirstMatchingEventInQueue(GetMainEventQueue(), 1, &press, 0));
+            reposted != nullptr && ::GetParam<WindowPartCode>(reposted, kEventParamWindowPartCode))
+            handedOn = ::GetParam<Point>(reposted, kEventParamMouseLocation);
+    });
+    EXPECT_EQ(fReason, kPxMenuDismissedByMouseDown);
+    ASSERT_TRUE(handedOn.has_value());
+    EXPECT_TRUE(EqualPt(*handedOn, kNowhere));
+}
+
 TEST_P(MenuTrackingTest, MovingBetweenTitlesOpensFirstAndPopulatesOnce)
 {
     fDesk.Press(Title(fFile)).Wait(kLongPress).MoveTo(Title(fEdit)).MoveTo(Title(fFile)).Release();
@@ -614,6 +638,26 @@ TEST_P(MenuTrackingTest, ContextualMenuAddsHelpAndReportsTheCallersItems)
     fDesk.Then(show).Key(kVirtualKeyEscape);
     TrackPopUp(fPopUp);
     EXPECT_EQ(std::tuple(status, type), std::tuple(userCanceledErr, kCMNothingSelected));
+}
+
+// The application may run the event loop while the menu closes, as a dialog that a command opens does: the items
+// go once, and the menu keeps its own.
+TEST_P(MenuTrackingTest, ContextualItemsGoOnceWhenTheLoopRunsWhileTheMenuCloses)
+{
+    const Texts before = Shown(fEdit);
+    fOnMenuEvent = [](UInt32 inKind) {
+        if (inKind == kEventMenuEndTracking)
+            RunCurrentEventLoop(0);
+    };
+    UInt32 type = 0;
+    fDesk.Key(kVirtualKeyDownArrow).Key(kVirtualKeyReturn).Run([&] {
+        ContextualMenuSelect(
+            fEdit, kSpot, false, kCMHelpItemOtherHelp, Counted("Guide"), nullptr, &type, nullptr, nullptr);
+    });
+    fOnMenuEvent = nullptr;
+    RunCurrentEventLoop(0);
+    EXPECT_EQ(type, kCMShowHelpSelected);
+    EXPECT_EQ(Shown(fEdit), before);
 }
 
 TEST_P(MenuTrackingTest, ContextualItemsGiveTheMenuBackItsOwnChoiceOfUserKeysAsTheyGo)
