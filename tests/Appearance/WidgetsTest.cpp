@@ -10,6 +10,7 @@
 #include "Support/Bitmap.h"
 #include "Support/FreshProcess.h"
 #include "Support/PortFixture.h"
+#include "Support/ReportLog.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
@@ -769,6 +770,66 @@ TEST(ThemeElementsTest, ArrowsPickTheirImageAndFrameByTheirRequest)
     }
     EXPECT_EQ(popup(4, 2).first, paramErr);
     EXPECT_EQ(popup(0, 5).first, paramErr);
+}
+
+// The classic arrows erase their own rectangle first, with the caller's data, and answer a drawing they refuse.
+TEST(ThemeElementsTest, ClassicArrowsEraseTheirRectangleFirstAndAnswerARefusedDrawing)
+{
+    const PortTest::World world(80, 80);
+    static std::vector<std::tuple<Rect, PxRefCon, SInt16, Boolean>> sErases;
+    const ThemeEraseUPP erase = [](const Rect* inBounds, PxRefCon inData, SInt16 inDepth, Boolean inIsColor) {
+        sErases.emplace_back(*inBounds, inData, inDepth, inIsColor);
+    };
+    const Rect arrow { 10, 12, 30, 32 };
+    constexpr PxRefCon kData = 0x1234567890;
+    const struct {
+        const char* call;
+        std::function<OSStatus()> draw;
+        OSStatus status;
+        const char* label;
+    } cases[] = {
+        { "popup arrow", [&] { return DrawThemePopupArrow(&arrow, 1, 2, kThemeStateActive, erase, kData); }, noErr,
+            "" },
+        { "chasing arrows", [&] { return DrawThemeChasingArrows(&arrow, 25, kThemeStateActive, erase, kData); }, noErr,
+            "" },
+        { "popup arrow of no orientation",
+            [&] { return DrawThemePopupArrow(&arrow, 4, 2, kThemeStateActive, erase, kData); }, paramErr,
+            "CantDrawThemePopupArrowDw" },
+        { "popup arrow without a rectangle",
+            [&] { return DrawThemePopupArrow(nullptr, 1, 2, kThemeStateActive, erase, kData); }, paramErr,
+            "InvalidRect" },
+    };
+    for (const auto& c : cases) {
+        sErases.clear();
+        const ReportLog log;
+        EXPECT_EQ(c.draw(), c.status) << c.call;
+        if (c.status != noErr) {
+            EXPECT_TRUE(log.HasLabel(c.label)) << c.call;
+            EXPECT_TRUE(sErases.empty()) << c.call;
+            continue;
+        }
+        ASSERT_EQ(sErases.size(), 1u) << c.call;
+        const auto& [bounds, data, depth, isColor] = sErases.front();
+        EXPECT_TRUE(PortTest::Same(bounds, arrow)) << c.call;
+        EXPECT_EQ(std::tuple(data, depth, isColor), std::tuple(kData, SInt16 { -1 }, Boolean { true })) << c.call;
+    }
+}
+
+// A grabber hangs from the top left corner of its rectangle in its own size.
+TEST(ThemeElementsTest, AGrabberIsDrawnAtTheTopLeftOfItsRectangle)
+{
+    PxSize image {};
+    ASSERT_EQ(_ThemeImageGetSize(kThemeImageGrabber, kThemeImageSizeNormal, kThemeStateActive, &image), noErr);
+    const Picture picture;
+    const PxRect bounds { { 40, 50 }, { image.width + 30, image.height + 20 } };
+    const PxThemeGrabberDrawInfo info { 0, kThemeStateActive };
+    ASSERT_EQ(PxThemeDrawGrabber(&bounds, &info, picture, kDown), noErr);
+    const DwRect drawn = Difference(picture.Pixels());
+    ASSERT_FALSE(DwRectIsNull(drawn));
+    EXPECT_TRUE(DwRectContainsRect(DwRectMake(40, 50, image.width, image.height), drawn));
+    EXPECT_LT(drawn.origin.y, 50 + image.height / 2);
+    const PxThemeGrabberDrawInfo* none = nullptr;
+    EXPECT_EQ(PxThemeDrawGrabber(&bounds, none, picture, kDown), paramErr);
 }
 
 TEST(ThemeTracksTest, ThumbIsHitWhereItIsDrawn)
