@@ -94,6 +94,37 @@ TEST_F(WindowGeometryTest, NewWindowsCascadeAndAlertsSitAtAFifth)
     EXPECT_EQ(RepositionWindow(second, second, kWindowCenterOnParentWindow), paramErr);
 }
 
+// On a parent, a window keeps its top at the parent's where it is the taller one, and overhangs both of its sides
+// equally where it is the wider one; at the alert position it sits a fifth of the height that is left below the top.
+TEST_F(WindowGeometryTest, PlacingOnAParentCentresWithinItOrOverhangsItEqually)
+{
+    // Only a shown window serves as the parent. Its structure is 400 wide and 322 high.
+    const WindowRef parent = Open(kStandard, { 0, 0, 300, 400 });
+    MoveWindowStructure(parent, 200, 150);
+    const Rect reference = Bounds(parent);
+    Rect frame {};
+    GetWindowStructureWidths(parent, &frame);
+    const int frameHeight = frame.top + frame.bottom;
+    const struct {
+        Rect content;
+        WindowPositionMethod method;
+        int belowTop, rightOfLeft;
+    } cases[] = {
+        { { 0, 0, 200, 200 }, kWindowAlertPositionOnParentWindow, 20, 100 },
+        { { 0, 0, 200, 200 }, kWindowCenterOnParentWindow, 50, 100 },
+        { { 0, 0, 100, 600 }, kWindowCenterOnParentWindow, 100, -100 },
+        { { 0, 0, 500, 100 }, kWindowCenterOnParentWindow, 0, 150 },
+    };
+    ASSERT_EQ(reference.bottom - reference.top, 300 + frameHeight);
+    for (const auto& c : cases) {
+        const WindowRef placed = Make(kStandard, c.content);
+        ASSERT_EQ(RepositionWindow(placed, parent, c.method), noErr);
+        const Rect after = Bounds(placed);
+        EXPECT_EQ(after.top - reference.top, c.belowTop) << c.method << " " << c.content.bottom;
+        EXPECT_EQ(after.left - reference.left, c.rightOfLeft) << c.method << " " << c.content.right;
+    }
+}
+
 TEST_F(WindowGeometryTest, ConstrainingBringsAWindowBackOrRefuses)
 {
     const WindowRef window = Make();
