@@ -696,6 +696,46 @@ TEST_F(StyledPictureFixture, AnEditThatMemoryRunsShortForIsWholeOrLeavesTheTextA
     }
 }
 
+// A key answers no status: the text that it leaves is the one with the letter, in the style of the letters around it,
+// or the one without, each with its own lines.
+TEST_F(StyledPictureFixture, AKeyThatMemoryRunsShortForTypesItsLetterWholeOrNotAtAll)
+{
+    constexpr RUVOffset kCaret = 20;
+    const auto type = [](RUVObject inObject) {
+        EventRecord key {};
+        key.what = keyDown;
+        key.message = 'x';
+        const UniChar unit = u'x';
+        return RUVPsuedoUnicodeKeyDown(inObject, &key, &unit, sizeof(unit));
+    };
+    RUVObject before = Fresh([](RUVObject) {});
+    const std::u16string beforeText = CharactersOf(before);
+    const std::vector<LineShape> beforeLines = LinesOf(before);
+    RUVObject after = Fresh([&](RUVObject inObject) {
+        ASSERT_EQ(RUVSetSelection(inObject, kCaret, kCaret), noErr);
+        ASSERT_EQ(type(inObject), noErr);
+    });
+    const std::u16string afterText = CharactersOf(after);
+    const std::vector<LineShape> afterLines = LinesOf(after);
+    ASSERT_NE(afterText, beforeText);
+    for (const auto failures : { FailingAllocations::Failures::kOne, FailingAllocations::Failures::kAll })
+        SweepFailingAllocations(
+            failures == FailingAllocations::Failures::kOne ? "a key, memory failing once" : "a key", kMostAllocations,
+            [&](FailingRun& inRun) {
+                MakeObject(PxRect { { 0, 0 }, { kNarrow, kHeight } });
+                Fill(fObject);
+                ASSERT_EQ(RUVSetSelection(fObject, kCaret, kCaret), noErr);
+                inRun.During([&] { return type(fObject); });
+                const std::u16string text = CharactersOf(fObject);
+                const bool typed = text == afterText;
+                EXPECT_TRUE(typed || text == beforeText) << "after " << inRun.Allowed();
+                EXPECT_EQ(LinesOf(fObject), typed ? afterLines : beforeLines)
+                    << (failures == FailingAllocations::Failures::kOne ? "once " : "for good ") << "after "
+                    << inRun.Allowed();
+            },
+            failures);
+}
+
 TEST_F(WindowObjectFixture, AFirstKeyThatMemoryRunsShortForLeavesNothingToPutBack)
 {
     RUVFocus(fObject, true);

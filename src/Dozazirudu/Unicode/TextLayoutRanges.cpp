@@ -124,6 +124,16 @@ bool CTextLayoutRanges::EmptyLayoutObject(CTextLayoutObject* inObject)
     return hadLayout;
 }
 
+OSStatus CTextLayoutRanges::ForgetLayoutThatMissed(CTextLayoutObject* inObject, OSStatus inStatus)
+{
+    // A layout that missed an edit measures text that is no longer there.
+    if (inStatus != noErr && inObject != nullptr) {
+        EmptyLayoutObject(inObject);
+        inObject->ResyncSet(true);
+    }
+    return inStatus;
+}
+
 void CTextLayoutRanges::DecrementAllocatedCount()
 {
     if (fCountOfFilledLayouts > 0)
@@ -392,8 +402,9 @@ void CTextLayoutRanges::AddNewLengthToLayoutObject(SInt32 inOffset, SInt32 inLen
         return;
     const SInt32 start = GetRangeStart(index);
     object->SyncAddress(CharsAt(start), kSyncKeepLength, nullptr);
-    PX_VERIFY(RunaTextInsertedWrapper(object->GetTextLayout(), static_cast<UniCharArrayOffset>(inOffset - start),
-        static_cast<UniCharCount>(inLengthToAdd)));
+    ForgetLayoutThatMissed(object,
+        PX_VERIFY(RunaTextInsertedWrapper(object->GetTextLayout(), static_cast<UniCharArrayOffset>(inOffset - start),
+            static_cast<UniCharCount>(inLengthToAdd))));
 }
 
 void CTextLayoutRanges::ValidateLayoutRange(SInt32 inOffset, SInt32 inRangeLen)
@@ -438,8 +449,9 @@ bool CTextLayoutRanges::ValidateLayout(SInt32 inLayoutIndex)
     if (object != nullptr) {
         if (object->GetTextLayout() != nullptr && length > 0) {
             object->SyncAddress(CharsAt(previousStart), kSyncKeepLength, nullptr);
-            PX_VERIFY(RunaTextInsertedWrapper(object->GetTextLayout(), static_cast<UniCharArrayOffset>(previousLength),
-                static_cast<UniCharCount>(length)));
+            ForgetLayoutThatMissed(object,
+                PX_VERIFY(RunaTextInsertedWrapper(object->GetTextLayout(),
+                    static_cast<UniCharArrayOffset>(previousLength), static_cast<UniCharCount>(length))));
         }
         object->ResyncSet(true);
     }
@@ -489,8 +501,9 @@ void CTextLayoutRanges::RemoveTextFromLayoutObject(SInt32 inOffset, SInt32 inRan
         return;
     }
     object->SyncAddress(CharsAt(0), kSyncKeepLength, nullptr);
-    PX_VERIFY(RunaTextDeletedWrapper(
-        object->GetTextLayout(), static_cast<UniCharArrayOffset>(inOffset), static_cast<UniCharCount>(removed)));
+    ForgetLayoutThatMissed(object,
+        PX_VERIFY(RunaTextDeletedWrapper(
+            object->GetTextLayout(), static_cast<UniCharArrayOffset>(inOffset), static_cast<UniCharCount>(removed))));
 }
 
 OSStatus CTextLayoutRanges::ReplaceRange(SInt32 inOffset, SInt32 inOldLen, CObjectsRanges* inNewRanges)
@@ -631,9 +644,10 @@ OSStatus CTextLayoutRanges::TellDeleted(SInt32 inIndex, SInt32 inRelativeOffset,
         return noErr;
     object->SyncAddress(CharsAt(GetRangeStart(inIndex)), kSyncKeepLength, nullptr);
     object->ResyncSet(true);
-    return PX_VERIFY_AS(RunaTextDeletedWrapper(object->GetTextLayout(),
-                            static_cast<UniCharArrayOffset>(inRelativeOffset), static_cast<UniCharCount>(inLength)),
-        "status == noErr", "replacelayoutRange_runaTextDeleted");
+    return ForgetLayoutThatMissed(object,
+        PX_VERIFY_AS(RunaTextDeletedWrapper(object->GetTextLayout(), static_cast<UniCharArrayOffset>(inRelativeOffset),
+                         static_cast<UniCharCount>(inLength)),
+            "status == noErr", "replacelayoutRange_runaTextDeleted"));
 }
 
 SInt32 CTextLayoutRanges::GetMoreCharactersToReplace(SInt32 inStartOffset, SInt32 inEndOffset)
@@ -656,10 +670,13 @@ void CTextLayoutRanges::UpdateLayout(SInt32 inOffset, SInt32 inLength, SInt32 in
     const SInt32 start = GetRangeStart(index);
     object->SyncAddress(CharsAt(start), kSyncKeepLength, nullptr);
     const auto relative = static_cast<UniCharArrayOffset>(inOffset - start);
-    if (inLength > 0)
-        PX_VERIFY(RunaTextDeletedWrapper(object->GetTextLayout(), relative, static_cast<UniCharCount>(inLength)));
-    if (inNewLength > 0)
-        PX_VERIFY(RunaTextInsertedWrapper(object->GetTextLayout(), relative, static_cast<UniCharCount>(inNewLength)));
+    const OSStatus deleted = inLength > 0
+        ? PX_VERIFY(RunaTextDeletedWrapper(object->GetTextLayout(), relative, static_cast<UniCharCount>(inLength)))
+        : OSStatus { noErr };
+    if (ForgetLayoutThatMissed(object, deleted) == noErr && inNewLength > 0)
+        ForgetLayoutThatMissed(object,
+            PX_VERIFY(
+                RunaTextInsertedWrapper(object->GetTextLayout(), relative, static_cast<UniCharCount>(inNewLength))));
 }
 
 // Settings pushed to every layout.

@@ -119,6 +119,9 @@ public:
     CTextLayoutObject* NewLayoutObject();
     CTextLayoutObject* GetPendingLayout(SInt32 inOffset, SInt32 inLength);
     bool EmptyLayoutObject(CTextLayoutObject* inObject);
+    /// After a layout was told of an edit of its text: one that could not take it is disposed of, so that it is made
+    /// again over the text, and styled, at its next use. Answers the status.
+    OSStatus ForgetLayoutThatMissed(CTextLayoutObject* inObject, OSStatus inStatus);
     void DecrementAllocatedCount();
     bool RecycleLayoutObject(CTextLayoutObject* inObject, RunaTextLayout* outLayout);
     OSStatus RestoreLayoutObject(CTextLayoutObject* inObject, const UniChar* inText, SInt32 inLength,
