@@ -319,6 +319,36 @@ TEST_F(DragObjectTest, TheImageFollowsTheMouseInAWindowAboveAll)
     EXPECT_EQ(GetCurrentDragImageWindow(), kDwSNullWindowID);
 }
 
+// The image is a window of the screen's own, above all others: the windows under the mouse are looked up below it.
+TEST_F(DragObjectTest, AWindowUnderTheDragImageIsFoundThroughIt)
+{
+    constexpr int kSide = 16;
+    constexpr UInt32 kOpaqueRed = 0xFFFF0000;
+    const DragRef drag = MakeDrag();
+    std::vector<UInt32> pixels(kSide * kSide, kOpaqueRed);
+    const RGBA32Image image { reinterpret_cast<Ptr>(pixels.data()), kSide, kSide, kSide * sizeof(UInt32) };
+    // Where the drag starts the image lies centred on the mouse, and it goes where the mouse goes.
+    const Point centred { SInt16(kInLeft.v - kSide / 2), SInt16(kInLeft.h - kSide / 2) };
+    ASSERT_EQ(SetDragImageWithRGBA32(drag, &image, centred, kDragOpaqueTranslucency), noErr);
+    DwSWindowID onTop = kDwSNullWindowID;
+    WindowRef found = nullptr;
+    WindowPartCode part = inDesk;
+    Track(drag, kInLeft, [&](Desk& ioDesk) {
+        ioDesk.MoveTo(kInRight)
+            .Then([&] {
+                const DwPoint where { static_cast<float>(kInRight.h), static_cast<float>(kInRight.v) };
+                DwSFindWindowAndOwner(
+                    GetDwSConnectionID(), kDwSNullWindowID, kDwSOrderAbove, false, &where, nullptr, &onTop, nullptr);
+                part = FindWindow(kInRight, &found);
+            })
+            .Release();
+    });
+    ASSERT_NE(onTop, kDwSNullWindowID);
+    ASSERT_EQ(GetWindowRefFromNativeWindow(onTop), nullptr) << "the image is above the window";
+    EXPECT_EQ(found, fRight);
+    EXPECT_EQ(part, inContent);
+}
+
 TEST(DragMouseTest, AtAScaleOtherThanOneThePinnedMouseJustReadIsNotSetAgain)
 {
     if (RanInFreshProcess())
