@@ -656,6 +656,28 @@ TEST_F(ServerWindowTest, TheServersWindowListGivesEachWindowItsClassStateAndTitl
     EXPECT_NE(list.find(" Class: <Unknown>\t 0021 Visible: "), std::string::npos) << list;
 }
 
+TEST_F(ServerWindowTest, APointOverAWindowOfAnotherProcessFindsNoWindow)
+{
+    Open("A");
+    fDesk.Run();
+    DwSConnectionID other = kDwSNullConnectionID;
+    ASSERT_EQ(DwSNewConnection(nullptr, &other), kDwSErrorSuccess);
+    const PxRect box { { kInside.h - 10.0f, kInside.v - 10.0f }, { 20, 20 } };
+    const auto shape = Adopted(PxShapeCreateWithRect(&box));
+    DwSWindowID window = kDwSNullWindowID;
+    ASSERT_EQ(DwSNewWindowWithOpaqueShape(
+                  other, kDwSBufferedBackingType, 0, 0, _PxShapeGetNative(shape), nullptr, 0, nullptr, 0, &window),
+        kDwSErrorSuccess);
+    ASSERT_EQ(DwSOrderWindow(other, window, kDwSOrderAbove, kDwSNullWindowID), kDwSErrorSuccess);
+
+    WindowRef found = Window('A');
+    EXPECT_EQ(FindWindow(kInside, &found), inDesk);
+    EXPECT_EQ(found, nullptr);
+    DwSReleaseConnection(other);
+    EXPECT_EQ(FindWindow(kInside, &found), inContent);
+    EXPECT_EQ(found, Window('A'));
+}
+
 TEST_F(ServerWindowTest, PointFindsTheFrontWindowAndNumberItsOwner)
 {
     Open("AB");
