@@ -49,6 +49,7 @@ using Kybase::Disposer;
     }
 
 PX_UNICODE_CALL(u_charDirection);
+PX_UNICODE_CALL(u_charMirror);
 PX_UNICODE_CALL(u_charType);
 PX_UNICODE_CALL(u_getCombiningClass);
 PX_UNICODE_CALL(u_hasBinaryProperty);

@@ -1,4 +1,5 @@
 // Port text. Glyphs are drawn into a gray image, which then goes through the text mode like any other source.
+#include "Kybase/UnicodeLibrary.h"
 #include "Sketcha/Port.h"
 #include "Support/CallGuard.h"
 #include "System/Text/FontText.h"
@@ -14,18 +15,11 @@
 #include <string>
 
 using namespace Sketcha;
+namespace Unicode = Kybase::Unicode;
 
 namespace {
 
 constexpr char16_t kEllipsis = u'\u2026';
-
-/// The characters of the bytes in the script of the port's font.
-std::u16string Decode(const void* inText, int inOffset, int inLength)
-{
-    if (inText == nullptr || inLength <= 0)
-        return {};
-    return FontText::Decode({ static_cast<const UInt8*>(inText) + inOffset, static_cast<size_t>(inLength) }).text;
-}
 
 Text::PortFont CurrentFont()
 {
@@ -33,14 +27,67 @@ Text::PortFont CurrentFont()
     return { state.textFont, static_cast<float>(state.textSize), state.textFace };
 }
 
-/// Without fractional widths each character is set alone and advances by whole pixels, so widths add up.
-std::vector<std::u16string_view> PiecesOf(std::u16string_view inText)
+/// What is set piece after piece from left to right.
+using Pieces = std::vector<std::u16string>;
+
+/// A character as it shows: one that runs right to left shows a bracket as the other one.
+std::u16string Shown(const FontText::Characters& inCharacters, size_t inIndex, bool inIsRightToLeft)
 {
+    const size_t start = inCharacters.unitStarts[inIndex];
+    std::u16string units = inCharacters.text.substr(start, inCharacters.unitStarts[inIndex + 1] - start);
+    if (inIsRightToLeft && units.size() == 1)
+        units[0] = static_cast<char16_t>(Unicode::u_charMirror(units[0]));
+    return units;
+}
+
+bool HasRightToLeftLetter(std::u16string_view inText)
+{
+    return std::ranges::any_of(inText, [](char16_t inUnit) {
+        const auto direction = Unicode::u_charDirection(inUnit);
+        return direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC;
+    });
+}
+
+/// Text of a script written right to left, in display order. Without fractional widths each character is a piece.
+/// With them each stretch of one direction is one: text layout sets a stretch that has a right-to-left letter from
+/// right to left by itself, so such a stretch is handed over in storage order.
+Pieces RightToLeftPieces(const FontText::Characters& inCharacters)
+{
+    const FontText::Display display = FontText::DisplayOf(inCharacters);
+    const std::vector<size_t>& order = display.leftToRight;
+    const bool isFractional = GetFractEnable();
+    Pieces pieces;
+    for (size_t first = 0; first < order.size();) {
+        const bool isRightToLeft = display.isRightToLeft[order[first]];
+        size_t last = first + 1;
+        while (isFractional && last < order.size() && display.isRightToLeft[order[last]] == isRightToLeft)
+            ++last;
+        std::u16string shown, stored;
+        for (size_t index = first; index < last; ++index) {
+            shown += Shown(inCharacters, order[index], isRightToLeft);
+            stored.insert(0, Shown(inCharacters, order[index], false));
+        }
+        pieces.push_back(isRightToLeft && HasRightToLeftLetter(shown) ? std::move(stored) : std::move(shown));
+        first = last;
+    }
+    return pieces;
+}
+
+/// The bytes as characters of the font's script. Without fractional widths each character is set alone and advances
+/// by whole pixels, so widths add up.
+Pieces PiecesOf(const void* inText, int inOffset, int inLength)
+{
+    if (inText == nullptr || inLength <= 0)
+        return {};
+    const FontText::Characters characters =
+        FontText::Decode({ static_cast<const UInt8*>(inText) + inOffset, static_cast<size_t>(inLength) });
+    if (FontText::IsRightToLeft())
+        return RightToLeftPieces(characters);
     if (GetFractEnable())
-        return { inText };
-    std::vector<std::u16string_view> pieces;
-    for (size_t i = 0; i < inText.size(); ++i)
-        pieces.push_back(inText.substr(i, 1));
+        return { characters.text };
+    Pieces pieces;
+    for (size_t index = 0; index < characters.Count(); ++index)
+        pieces.push_back(Shown(characters, index, false));
     return pieces;
 }
 
@@ -49,10 +96,10 @@ int AdvanceOf(std::u16string_view inPiece)
     return static_cast<int>(std::lround(Text::MeasureRun(CurrentFont(), inPiece)));
 }
 
-int WidthOf(std::u16string_view inText)
+int WidthOf(const Pieces& inPieces)
 {
     int width = 0;
-    for (const auto piece : PiecesOf(inText))
+    for (const auto& piece : inPieces)
         width += AdvanceOf(piece);
     return width;
 }
@@ -83,7 +130,7 @@ PixelBox ReachOf(const Port& inPort, const Transfer& inTransfer, int inWidth, Sc
     return Inset(cell, -overhang, inPort.state.preservesGlyphs ? -overhang : 0);
 }
 
-Image RenderGlyphs(std::u16string_view inText, Point inPen, const PixelBox& inBox, Scale inScale)
+Image RenderGlyphs(const Pieces& inPieces, Point inPen, const PixelBox& inBox, Scale inScale)
 {
     Image image = Image::Render(inBox.Width(), inBox.Height(), [&](DwContextRef inContext) {
         DwPoint origin = DwPointMake(inPen.h - inBox.left, inBox.bottom - inPen.v);
@@ -92,7 +139,7 @@ Image RenderGlyphs(std::u16string_view inText, Point inPen, const PixelBox& inBo
             DwContextScaleCTM(inContext, inScale.across, inScale.upDown);
             origin = DwPointMake(0, 0);
         }
-        for (const auto piece : PiecesOf(inText))
+        for (const auto& piece : inPieces)
             origin.x += std::round(Text::DrawRun(inContext, CurrentFont(), piece, origin));
     });
     for (Pixel& pixel : image.pixels)
@@ -106,17 +153,17 @@ SInt16 ToWidth(float inValue)
 }
 
 /// Draws from the pen and moves it past the text.
-void DrawGlyphs(std::u16string_view inText, Scale inScale)
+void DrawGlyphs(const Pieces& inPieces, Scale inScale)
 {
     Port& port = Port::Current();
-    const int width = static_cast<int>(std::lround(float(WidthOf(inText)) * inScale.across));
+    const int width = static_cast<int>(std::lround(float(WidthOf(inPieces)) * inScale.across));
 
     Ink ink { port.TransferFor(port.state.textMode) };
     const PixelBox limit =
         port.openPicture ? port.clip.Bounds() : port.DrawableArea().Bounds().Intersection(ToBox(port.Map().bounds));
     ink.place = ReachOf(port, ink.transfer, width, inScale).Intersection(limit);
-    if (!inText.empty() && !ink.place.IsEmpty()) {
-        ink.image = RenderGlyphs(inText, port.state.penLocation, ink.place, inScale);
+    if (!inPieces.empty() && !ink.place.IsEmpty()) {
+        ink.image = RenderGlyphs(inPieces, port.state.penLocation, ink.place, inScale);
         port.Draw(ink.place, ink);
     }
     Move(ToWidth(float(width)), 0);
@@ -211,20 +258,20 @@ PX_CATCH()
 
 void DrawText(const void* inText, SInt16 inOffset, SInt16 inLength)
 try {
-    DrawGlyphs(Decode(inText, inOffset, inLength), {});
+    DrawGlyphs(PiecesOf(inText, inOffset, inLength), {});
 }
 PX_CATCH()
 
 void DrawScaledText(const void* inText, SInt16 inOffset, SInt16 inLength, Point inNumerator, Point inDenominator)
 try {
-    DrawGlyphs(Decode(inText, inOffset, inLength),
+    DrawGlyphs(PiecesOf(inText, inOffset, inLength),
         { RatioOf(inNumerator.h, inDenominator.h), RatioOf(inNumerator.v, inDenominator.v) });
 }
 PX_CATCH()
 
 SInt16 TextWidth(const void* inText, SInt16 inOffset, SInt16 inLength)
 try {
-    return ToWidth(WidthOf(Decode(inText, inOffset, inLength)));
+    return ToWidth(WidthOf(PiecesOf(inText, inOffset, inLength)));
 }
 PX_CATCH(SInt16 {})
 

@@ -139,3 +139,72 @@ TEST(ScriptLayoutTest, PixelsAndOffsetsAgree)
     EXPECT_EQ(PixelToChar(text.data(), 5, 0, (all + 3) << 16, &leading, &remaining, 0, {}, {}), 5);
     EXPECT_EQ(remaining >> 16, 3);
 }
+
+TEST(ScriptLayoutTest, ARightToLeftSegmentIsMeasuredHitAndHighlightedInDisplayOrder)
+{
+    constexpr SInt16 kHebrewFamily = 0x4800;
+    const World world(200, 40);
+    TextFont(kHebrewFamily);
+    const std::string_view letters = "\xE0\xE1\xE2"; // alef, bet, gimel: gimel shows leftmost
+    const SInt16 total = TextWidth(letters.data(), 0, 3);
+    const SInt16 alef = TextWidth(letters.data(), 0, 1);
+    for (const SInt16 direction : { 0, -1, 1 }) {
+        for (SInt32 offset = 0; offset <= 3; ++offset)
+            EXPECT_EQ(CharToPixel(letters.data(), 3, 0, offset, direction, 0, {}, {}),
+                total - TextWidth(letters.data(), 0, offset))
+                << offset << " " << direction;
+    }
+    Boolean leading;
+    Fixed remaining;
+    EXPECT_EQ(PixelToChar(letters.data(), 3, 0, (total - 1) << 16, &leading, &remaining, 0, {}, {}), 0);
+    EXPECT_TRUE(leading);
+    EXPECT_LT(remaining, 0);
+    EXPECT_EQ(PixelToChar(letters.data(), 3, 0, (total - alef + 1) << 16, &leading, &remaining, 0, {}, {}), 1);
+    EXPECT_FALSE(leading);
+    EXPECT_EQ(PixelToChar(letters.data(), 3, 0, (total + 2) << 16, &leading, &remaining, 0, {}, {}), 3);
+    EXPECT_EQ(remaining >> 16, 2);
+
+    // Alef, bet, a blank and "12": the digits still run left to right, at the left.
+    const std::string_view mixed = "\xE0\xE1 12";
+    const SInt16 digits = TextWidth(mixed.data(), 3, 2);
+    const SInt16 width = TextWidth(mixed.data(), 0, 5);
+    const auto pixel = [&](SInt32 inOffset, SInt16 inDirection) {
+        return CharToPixel(mixed.data(), 5, 0, inOffset, inDirection, 0, {}, {});
+    };
+    EXPECT_EQ(pixel(0, 1), width);
+    EXPECT_EQ(pixel(3, 0), 0) << "before the digits, on their side";
+    EXPECT_EQ(pixel(3, -1), digits) << "after the blank, on its side";
+    EXPECT_EQ(pixel(4, 1), TextWidth(mixed.data(), 3, 1));
+    EXPECT_EQ(pixel(5, 1), digits);
+
+    // Every highlighted character is covered once, by the segments of a pair each.
+    const struct {
+        std::string_view text;
+        SInt16 first, second;
+    } selections[] = { { letters, 1, 2 }, { letters, 0, 3 }, { mixed, 0, 5 }, { mixed, 1, 4 }, { mixed, 2, 5 } };
+    for (const auto& c : selections) {
+        const auto length = static_cast<SInt16>(c.text.size());
+        OffsetTable offsets;
+        HiliteText(c.text.data(), length, c.first, c.second, offsets);
+        std::vector<bool> covered(TextWidth(c.text.data(), 0, length), false);
+        for (const OffPair& pair : offsets) {
+            const SInt16 a = CharToPixel(c.text.data(), length, 0, pair.offFirst, 1, 0, {}, {});
+            const SInt16 b = CharToPixel(c.text.data(), length, 0, pair.offSecond, 1, 0, {}, {});
+            for (SInt16 h = std::min(a, b); h < std::max(a, b); ++h) {
+                EXPECT_FALSE(covered[h]) << c.first << "-" << c.second << " at " << h;
+                covered[h] = true;
+            }
+        }
+        // The character under each pixel, as a click finds it: one-byte characters, so the one before a trailing edge.
+        std::vector<bool> expected(covered.size(), false);
+        for (size_t h = 0; h < expected.size(); ++h) {
+            Boolean edge;
+            Fixed rest;
+            const Fixed middle = static_cast<Fixed>((h << 16) + (1 << 15));
+            const SInt16 hit = PixelToChar(c.text.data(), length, 0, middle, &edge, &rest, 0, {}, {});
+            const SInt16 character = edge ? hit : static_cast<SInt16>(hit - 1);
+            expected[h] = character >= c.first && character < c.second;
+        }
+        EXPECT_EQ(covered, expected) << c.first << "-" << c.second;
+    }
+}

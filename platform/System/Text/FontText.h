@@ -1,4 +1,5 @@
-// Classic text in the current port's font: the characters that its bytes stand for in the font's script.
+// Classic text in the current port's font: the characters that its bytes stand for in the font's script, and the order
+// in which they show.
 #pragma once
 
 #include <Platform/Base.h>
@@ -22,5 +23,18 @@ struct Characters {
 
 /// Bytes that are malformed in the script's encoding are read as Roman, in which every byte means something.
 Characters Decode(std::span<const UInt8> inBytes);
+
+/// Whether the script of the current port's font is written right to left.
+bool IsRightToLeft();
+
+/// How characters show in a paragraph that runs right to left: digits and Latin letters in it still run left to right.
+struct Display {
+    /// The indexes of the characters from left to right.
+    std::vector<size_t> leftToRight;
+    /// For each character in storage order, whether it runs right to left.
+    std::vector<bool> isRightToLeft;
+};
+
+Display DisplayOf(const Characters& inCharacters);
 
 }

@@ -10,10 +10,12 @@
 #include "Support/CallGuard.h"
 #include "System/Bytes.h"
 #include "System/Text/Codec.h"
+#include "System/Text/FontText.h"
 #include "System/Text/ScriptSystems.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace Unicode = Kybase::Unicode;
@@ -22,6 +24,7 @@ namespace {
 
 constexpr int kFixedShift = 16;
 constexpr Fixed kFixedMinusOne = -(1 << kFixedShift);
+constexpr SInt16 kRightToLeft = -1;
 
 constexpr SInt16 ToShort(Fixed inValue)
 {
@@ -73,6 +76,173 @@ SInt32 PositionOf(
     return ScaledWidth(PrefixWidth(inText, inOffset), inNumerator, inDenominator)
         + SlopBefore(inText, inLength, inSlop, inOffset);
 }
+
+/// A segment of a script written right to left, whose characters show in display order. Offsets are the bytes'.
+class RightToLeftSegment {
+public:
+    RightToLeftSegment(const UInt8* inText, SInt32 inLength, Fixed inSlop, Point inNumerator, Point inDenominator)
+    {
+        const FontText::Characters characters = FontText::Decode({ inText, static_cast<size_t>(inLength) });
+        const FontText::Display display = FontText::DisplayOf(characters);
+        fCharacters.resize(characters.Count());
+        for (size_t index = 0; index < fCharacters.size(); ++index) {
+            Character& character = fCharacters[index];
+            character.start = characters.byteStarts[index];
+            character.end = characters.byteStarts[index + 1];
+            character.isRightToLeft = display.isRightToLeft[index];
+        }
+        for (const size_t index : display.leftToRight) {
+            Character& character = fCharacters[index];
+            const auto size = static_cast<SInt16>(character.end - character.start);
+            character.left = fWidth;
+            fWidth +=
+                ScaledWidth(TextWidth(inText, static_cast<SInt16>(character.start), size), inNumerator, inDenominator)
+                + SlopBefore(inText, inLength, inSlop, character.end)
+                - SlopBefore(inText, inLength, inSlop, character.start);
+            character.right = fWidth;
+        }
+        fLength = inLength;
+        fLeftToRight = display.leftToRight;
+    }
+
+    SInt32 Width() const { return fWidth; }
+
+    /// The caret of an offset. Where the characters on its two sides run in different directions, direction -1
+    /// takes the edge of the right-to-left one, 0 that of the left-to-right one, and any other the leading edge of
+    /// the character that starts at the offset.
+    SInt32 CaretOf(SInt32 inOffset, SInt16 inDirection) const
+    {
+        if (fCharacters.empty())
+            return 0;
+        const size_t after = IndexAt(inOffset);
+        if (after == 0)
+            return Leading(fCharacters.front());
+        if (after == fCharacters.size())
+            return Trailing(fCharacters.back());
+        const Character& next = fCharacters[after];
+        const Character& previous = fCharacters[after - 1];
+        if (next.isRightToLeft == previous.isRightToLeft || (inDirection != 0 && inDirection != kRightToLeft))
+            return Leading(next);
+        const bool wantsRightToLeft = inDirection == kRightToLeft;
+        return next.isRightToLeft == wantsRightToLeft ? Leading(next) : Trailing(previous);
+    }
+
+    struct Hit {
+        SInt32 offset;
+        bool isLeadingEdge;
+    };
+
+    /// The offset nearest to a position inside the segment: the leading edge of a character when the position is
+    /// in its leading half.
+    Hit HitAt(Fixed inPixel) const
+    {
+        const auto found = std::ranges::find_if(
+            fLeftToRight, [&](size_t inIndex) { return ToFixed(fCharacters[inIndex].right) > inPixel; });
+        const Character& character = fCharacters[found != fLeftToRight.end() ? *found : fLeftToRight.back()];
+        const bool isLeftHalf = inPixel - ToFixed(character.left) < ToFixed(character.right) - inPixel;
+        if (isLeftHalf != character.isRightToLeft)
+            return { character.start, true };
+        return { character.end, false };
+    }
+
+    /// Each character where CaretOf puts its left edge.
+    template<typename Draw>
+    void ForEachCharacter(Draw inDraw) const
+    {
+        for (const Character& character : fCharacters)
+            inDraw(character.start, character.end - character.start, character.left);
+    }
+
+    /// Up to three pairs of offsets whose carets (direction 1) are the two ends of stretches that show the bytes
+    /// inFirst...inSecond, from left to right; the last pair takes in whatever lies beyond a third stretch.
+    void Highlight(SInt32 inFirst, SInt32 inSecond, OffsetTable outOffsets) const
+    {
+        struct Stretch {
+            SInt32 left, right, start, end;
+        };
+        std::vector<Stretch> stretches;
+        const Character* previous = nullptr;
+        for (const size_t index : fLeftToRight) {
+            const Character& character = fCharacters[index];
+            const bool isSelected = character.start >= inFirst && character.end <= inSecond;
+            const bool continues = previous != nullptr && previous->isRightToLeft == character.isRightToLeft
+                && (character.isRightToLeft ? character.end == previous->start : character.start == previous->end);
+            if (isSelected && continues && !stretches.empty() && stretches.back().right == previous->right) {
+                Stretch& stretch = stretches.back();
+                stretch = { stretch.left, character.right, std::min(stretch.start, character.start),
+                    std::max(stretch.end, character.end) };
+            } else if (isSelected) {
+                stretches.push_back({ character.left, character.right, character.start, character.end });
+            }
+            previous = &character;
+        }
+        constexpr size_t kPairs = 3;
+        if (stretches.size() > kPairs) {
+            Stretch& last = stretches[kPairs - 1];
+            for (auto beyond = stretches.begin() + kPairs; beyond != stretches.end(); ++beyond)
+                last = { last.left, beyond->right, std::min(last.start, beyond->start),
+                    std::max(last.end, beyond->end) };
+            stretches.resize(kPairs);
+        }
+        for (size_t pair = 0; pair < kPairs; ++pair) {
+            outOffsets[pair] = { 0, 0 };
+            if (pair < stretches.size()) {
+                const Stretch& stretch = stretches[pair];
+                outOffsets[pair] = { OffsetAt(stretch.left, stretch.start, stretch.end),
+                    OffsetAt(stretch.right, stretch.start, stretch.end) };
+            }
+        }
+    }
+
+private:
+    struct Character {
+        SInt32 start = 0;
+        SInt32 end = 0;
+        SInt32 left = 0;
+        SInt32 right = 0;
+        bool isRightToLeft = false;
+    };
+
+    static SInt32 Leading(const Character& inCharacter)
+    {
+        return inCharacter.isRightToLeft ? inCharacter.right : inCharacter.left;
+    }
+
+    static SInt32 Trailing(const Character& inCharacter)
+    {
+        return inCharacter.isRightToLeft ? inCharacter.left : inCharacter.right;
+    }
+
+    /// The character that begins at an offset, or holds it; the count at the end.
+    size_t IndexAt(SInt32 inOffset) const
+    {
+        const auto found =
+            std::ranges::find_if(fCharacters, [&](const Character& inCharacter) { return inCharacter.end > inOffset; });
+        return static_cast<size_t>(found - fCharacters.begin());
+    }
+
+    /// An offset whose caret (direction 1) lies at a position: one of a stretch's ends when it does, else any; when
+    /// none does, the end of the stretch nearer to it.
+    SInt16 OffsetAt(SInt32 inPosition, SInt32 inStart, SInt32 inEnd) const
+    {
+        for (const SInt32 offset : { inStart, inEnd }) {
+            if (CaretOf(offset, 1) == inPosition)
+                return static_cast<SInt16>(offset);
+        }
+        for (SInt32 offset = 0; offset <= fLength; ++offset) {
+            if (CaretOf(offset, 1) == inPosition)
+                return static_cast<SInt16>(offset);
+        }
+        const bool isStartNearer =
+            std::abs(CaretOf(inStart, 1) - inPosition) <= std::abs(CaretOf(inEnd, 1) - inPosition);
+        return static_cast<SInt16>(isStartNearer ? inStart : inEnd);
+    }
+
+    std::vector<Character> fCharacters;
+    std::vector<size_t> fLeftToRight;
+    SInt32 fWidth = 0;
+    SInt32 fLength = 0;
+};
 
 /// The offsets where characters begin, and the length at the end.
 std::vector<SInt32> CharacterStarts(const UInt8* inText, SInt32 inLength)
@@ -209,12 +379,15 @@ try {
 }
 PX_CATCH(SInt16 {})
 
-SInt16 CharToPixel(const void* inText, SInt32 inLength, Fixed inSlop, SInt32 inOffset, SInt16, SInt16,
+SInt16 CharToPixel(const void* inText, SInt32 inLength, Fixed inSlop, SInt32 inOffset, SInt16 inDirection, SInt16,
     Point inNumerator, Point inDenominator)
 try {
-    const SInt32 offset = std::clamp<SInt32>(inOffset, 0, std::max<SInt32>(inLength, 0));
-    const SInt32 pixel =
-        PositionOf(static_cast<const UInt8*>(inText), inLength, inSlop, offset, inNumerator, inDenominator);
+    const auto* text = static_cast<const UInt8*>(inText);
+    const SInt32 length = std::max<SInt32>(inLength, 0);
+    const SInt32 offset = std::clamp<SInt32>(inOffset, 0, length);
+    const SInt32 pixel = FontText::IsRightToLeft()
+        ? RightToLeftSegment(text, length, inSlop, inNumerator, inDenominator).CaretOf(offset, inDirection)
+        : PositionOf(text, length, inSlop, offset, inNumerator, inDenominator);
     return static_cast<SInt16>(std::clamp<SInt32>(pixel, INT16_MIN, INT16_MAX));
 }
 PX_CATCH(SInt16 {})
@@ -227,13 +400,21 @@ try {
     const auto positionOf = [&](SInt32 inOffset) {
         return ToFixed(PositionOf(text, length, inSlop, inOffset, inNumerator, inDenominator));
     };
-    const Fixed total = positionOf(length);
+    const std::optional<RightToLeftSegment> segment = FontText::IsRightToLeft()
+        ? std::optional<RightToLeftSegment>(std::in_place, text, length, inSlop, inNumerator, inDenominator)
+        : std::nullopt;
+    const Fixed total = segment ? ToFixed(segment->Width()) : positionOf(length);
     if (inPixel >= total || length == 0) {
         *outLeadingEdge = false;
         *outWidthRemaining = inPixel - total;
         return static_cast<SInt16>(length);
     }
     *outWidthRemaining = kFixedMinusOne;
+    if (segment) {
+        const RightToLeftSegment::Hit hit = segment->HitAt(inPixel);
+        *outLeadingEdge = hit.isLeadingEdge;
+        return static_cast<SInt16>(hit.offset);
+    }
     const std::vector<SInt32> starts = CharacterStarts(text, length);
     size_t low = 0, high = starts.size() - 1;
     while (high - low > 1) {
@@ -254,13 +435,24 @@ try {
     const SInt32 length = std::clamp<SInt32>(inLength, 0, INT16_MAX);
     Point pen {};
     GetPen(&pen);
+    const auto drawAt = [&](SInt32 inPosition, SInt32 inFrom, SInt32 inCount) {
+        MoveTo(static_cast<SInt16>(pen.h + inPosition), pen.v);
+        DrawScaledText(text, static_cast<SInt16>(inFrom), static_cast<SInt16>(inCount), inNumerator, inDenominator);
+    };
+    if (inSlop != 0 && FontText::IsRightToLeft()) {
+        // Each character stands where CharToPixel puts it, in display order.
+        const RightToLeftSegment segment(text, length, inSlop, inNumerator, inDenominator);
+        segment.ForEachCharacter(
+            [&](SInt32 inStart, SInt32 inCount, SInt32 inLeft) { drawAt(inLeft, inStart, inCount); });
+        MoveTo(static_cast<SInt16>(pen.h + segment.Width()), pen.v);
+        return;
+    }
     // With slop, each blank ends a piece, and each piece starts where CharToPixel puts it.
     SInt32 from = 0;
     for (SInt32 to = 1; to <= length; ++to) {
         if (to < length && (inSlop == 0 || !IsBlankByte(text[to - 1])))
             continue;
-        MoveTo(static_cast<SInt16>(pen.h + PositionOf(text, length, inSlop, from, inNumerator, inDenominator)), pen.v);
-        DrawScaledText(text, static_cast<SInt16>(from), static_cast<SInt16>(to - from), inNumerator, inDenominator);
+        drawAt(PositionOf(text, length, inSlop, from, inNumerator, inDenominator), from, to - from);
         from = to;
     }
     MoveTo(static_cast<SInt16>(pen.h + PositionOf(text, length, inSlop, length, inNumerator, inDenominator)), pen.v);
@@ -301,10 +493,15 @@ try {
 }
 PX_CATCH()
 
-void HiliteText(const void*, SInt16 inLength, SInt16 inFirst, SInt16 inSecond, OffsetTable outOffsets)
+void HiliteText(const void* inText, SInt16 inLength, SInt16 inFirst, SInt16 inSecond, OffsetTable outOffsets)
 try {
-    const SInt16 first = std::clamp<SInt16>(std::min(inFirst, inSecond), 0, std::max<SInt16>(inLength, 0));
-    const SInt16 second = std::clamp<SInt16>(std::max(inFirst, inSecond), 0, std::max<SInt16>(inLength, 0));
+    const SInt16 length = std::max<SInt16>(inLength, 0);
+    const SInt16 first = std::clamp<SInt16>(std::min(inFirst, inSecond), 0, length);
+    const SInt16 second = std::clamp<SInt16>(std::max(inFirst, inSecond), 0, length);
+    if (inText != nullptr && first < second && FontText::IsRightToLeft()) {
+        RightToLeftSegment(static_cast<const UInt8*>(inText), length, 0, {}, {}).Highlight(first, second, outOffsets);
+        return;
+    }
     outOffsets[0] = { first, second };
     outOffsets[1] = { 0, 0 };
     outOffsets[2] = { 0, 0 };

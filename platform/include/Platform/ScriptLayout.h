@@ -21,13 +21,16 @@ PLEXA_EXPORT SInt16 StyledLineBreak(const void* inText, SInt32 inTextLength, SIn
 
 /// Pixel position of an offset in a segment drawn in the current port's font, with inSlop (16.16) spread over its
 /// blanks. The widths are scaled by the h parts of inNumerator / inDenominator (a ratio with a zero part is 1:1); the
-/// slop is in the scaled pixels. Segments run left to right on this platform, so the direction does not move the
-/// position.
+/// slop is in the scaled pixels. A segment in a script written right to left shows in display order, so its offset 0
+/// is at its right edge. Where the characters on the two sides of an offset run in different directions, inDirection
+/// -1 places it at the edge of the right-to-left one, 0 at that of the left-to-right one, and 1 at the leading edge of
+/// the character that starts there.
 PLEXA_EXPORT SInt16 CharToPixel(const void* inText, SInt32 inLength, Fixed inSlop, SInt32 inOffset, SInt16 inDirection,
     SInt16 inRunPosition, Point inNumerator, Point inDenominator);
 
-/// The offset nearest to a pixel position (16.16) in a segment, scaled and with its slop as in CharToPixel.
-/// *outLeadingEdge is true when the position lies in the character that starts there. *outWidthRemaining is -1
+/// The offset nearest to a pixel position (16.16) in a segment, scaled, with its slop and in display order as in
+/// CharToPixel. *outLeadingEdge is true when the position lies in the character that starts there, on its leading
+/// side in its own direction. *outWidthRemaining is -1
 /// (16.16) inside the segment, else the position less the segment's width, with the segment's length as the offset.
 PLEXA_EXPORT SInt16 PixelToChar(const void* inText, SInt32 inLength, Fixed inSlop, Fixed inPixel,
     Boolean* outLeadingEdge, Fixed* outWidthRemaining, SInt16 inRunPosition, Point inNumerator, Point inDenominator);
@@ -53,7 +56,9 @@ typedef struct BreakTable* BreakTablePtr;
 PLEXA_EXPORT void FindWordBreaks(const void* inText, SInt16 inLength, SInt16 inOffset, Boolean inLeadingEdge,
     BreakTablePtr inBreaks, OffsetTable outOffsets, ScriptCode inScript);
 
-/// The segments in display order that show the bytes inFirst...inSecond; unused pairs are equal.
+/// The segments in display order that show the bytes inFirst...inSecond; unused pairs are equal. The two offsets of a
+/// pair are where CharToPixel with direction 1 places the two ends of a segment, which in a script written right to
+/// left may be offsets outside the range.
 PLEXA_EXPORT void HiliteText(
     const void* inText, SInt16 inLength, SInt16 inFirst, SInt16 inSecond, OffsetTable outOffsets);
 

@@ -28,7 +28,9 @@ PLEXA_EXPORT void SetPreserveGlyph(Boolean inPreserve);
 PLEXA_EXPORT Boolean GetPreserveGlyph(void);
 
 PLEXA_EXPORT void GetFontInfo(FontInfo* outInfo);
-/// Draws from the pen, which is on the baseline, and moves the pen past the text.
+/// Draws from the pen, which is on the baseline, and moves the pen past the text. The bytes are characters of the
+/// script of the port's font; those of a script written right to left show from right to left, with the digits and
+/// Latin letters among them left to right.
 PLEXA_EXPORT void DrawText(const void* inText, SInt16 inOffset, SInt16 inLength);
 /// DrawText with the glyphs and their advances scaled by inNumerator / inDenominator: h across, v up and down. A
 /// ratio with a zero part is 1:1.
