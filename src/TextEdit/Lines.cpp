@@ -270,10 +270,11 @@ void Offset2Point(SInt16 inOffset, SInt16 inDirection, bool inLeadingEdge, Point
             inDirection, text + start, lineEntry);
     } else if (end > start) {
         const SInt16 mapped = StorageToDisplay(offset, start, end, inDirection, inTE);
-        // An offset moved to the other end of its block is measured in a run of the block: the run that follows the
-        // block in storage starts at that end too, and may come first on screen.
-        const bool moved = mapped != offset;
-        const Boolean blockIsRightToLeft = Right2LeftStyle(GetStyleForOffset(offset, inTE), &StyleRec(inTE));
+        // The offset is measured in a run of the direction of the run that holds it, or, moved to the other end of
+        // its block, of the block: where two runs meet, the one of the other direction shows elsewhere. At the end
+        // of the line the run that holds the offset is the one before it.
+        const SInt16 holder = GetStyleForOffset(offset < end ? offset : static_cast<SInt16>(end - 1), inTE);
+        const Boolean blockIsRightToLeft = Right2LeftStyle(holder, &StyleRec(inTE));
         SInt16 buffer[kFormatBufferRuns];
         Handle order = nullptr;
         SInt16 count = 0, next = 0;
@@ -283,7 +284,7 @@ void Offset2Point(SInt16 inOffset, SInt16 inDirection, bool inLeadingEdge, Point
             const SInt16 partEnd = std::min(RunEnd(run, inTE), end);
             SetStyle(StyleTable(inTE)[RunsOf(inTE)[run].styleIndex]);
             if (partStart <= mapped && mapped <= partEnd
-                && (!moved || Right2LeftStyle(run, &StyleRec(inTE)) == blockIsRightToLeft)) {
+                && Right2LeftStyle(run, &StyleRec(inTE)) == blockIsRightToLeft) {
                 width += CallNWidthHook(inTE, static_cast<SInt16>(partEnd - partStart),
                     static_cast<SInt16>(mapped - partStart), 0, inDirection, text + partStart, lineEntry);
                 break;

@@ -502,3 +502,64 @@ TEST_F(RecalcTest, ARestyleRedrawsBelowOnlyWhenLineHeightsChange)
         EXPECT_EQ(gDrawn.second, c.drawnTo);
     }
 }
+
+TEST_F(TextEditTest, AHebrewRunShowsRightToLeftAndItsCaretsClicksAndInkAgree)
+{
+    // "abc", then alef, bet and gimel in a Hebrew font.
+    constexpr SInt16 kHebrewFamily = 0x4800;
+    constexpr SInt16 kFirst = 3, kLast = 6;
+    const intptr_t bidirectional = GetScriptManagerVariable(smBidirect);
+    const SInt16 direction = GetSysDirection();
+    SetScriptManagerVariable(smBidirect, 1);
+    for (const SInt16 system : { 0, -1 }) {
+        SCOPED_TRACE(system);
+        SetSysDirection(system);
+        const OwnedTE record = Make("abc\xE0\xE1\xE2", true);
+        TextStyle hebrew {};
+        hebrew.tsFont = kHebrewFamily;
+        TESetSelect(kFirst, kLast, record);
+        TESetStyle(kTEStyleFont, &hebrew, false, record);
+        std::vector<SInt16> x;
+        for (SInt16 offset = 0; offset <= kLast; ++offset)
+            x.push_back(TEGetPoint(offset, record).h);
+        TextFont(kHebrewFamily);
+        const SInt16 alef = TextWidth("\xE0", 0, 1), bet = TextWidth("\xE1", 0, 1);
+        const SInt16 runWidth = TextWidth("\xE0\xE1\xE2", 0, 3);
+        const SInt16 runLeft = *std::min_element(x.begin() + kFirst, x.end());
+        const SInt16 runRight = static_cast<SInt16>(runLeft + runWidth);
+        // Inside the run the carets run from right to left; alef is at its right edge.
+        EXPECT_EQ(x[4], runRight - alef);
+        EXPECT_EQ(x[5], runRight - alef - bet);
+        if (system == -1) {
+            EXPECT_EQ(x[kFirst], runRight);
+            EXPECT_EQ(x[kLast], runLeft);
+        } else {
+            // On a left-to-right system the ends of the run show at its other ends: its start beside "abc".
+            EXPECT_EQ(x[kFirst], runLeft);
+            EXPECT_EQ(x[kLast], runRight);
+            EXPECT_EQ(runLeft, kDest.left + 1 + Width("abc"));
+        }
+        // A click beside each caret, on one side or the other, gives its offset back.
+        const auto clickAt = [&](int inH) { return TEGetOffset({ kDest.top + 5, static_cast<SInt16>(inH) }, record); };
+        for (SInt16 offset = kFirst; offset <= kLast; ++offset)
+            EXPECT_TRUE(clickAt(x[offset] - 1) == offset || clickAt(x[offset]) == offset) << offset;
+
+        // The run's ink is that of gimel, bet and alef drawn from the left one by one.
+        const Rect run { kDest.top, runLeft, kDest.bottom, runRight };
+        TEUpdate(&kView, record);
+        const std::vector<UInt32> drawn = PortTest::ColorsIn(run);
+        EXPECT_NE(std::ranges::count(drawn, PortTest::kWhite), std::ssize(drawn));
+        fWorld.Clear();
+        TextStyle style {};
+        SInt16 lineHeight = 0, ascent = 0;
+        TEGetStyle(kFirst, &style, &lineHeight, &ascent, record);
+        TextFont(kHebrewFamily);
+        TextSize(style.tsSize);
+        MoveTo(runLeft, static_cast<SInt16>(kDest.top + ascent));
+        for (const char* letter : { "\xE2", "\xE1", "\xE0" })
+            DrawText(letter, 0, 1);
+        EXPECT_EQ(PortTest::ColorsIn(run), drawn);
+    }
+    SetSysDirection(direction);
+    SetScriptManagerVariable(smBidirect, bidirectional);
+}

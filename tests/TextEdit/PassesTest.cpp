@@ -94,13 +94,15 @@ TEST_F(TextEditTest, ASplitCaretAtAChangeOfDirectionTakesTheLowerHalfOfTheLine)
     const intptr_t bidirectional = GetScriptManagerVariable(smBidirect);
     const intptr_t flags = GetScriptManagerVariable(smGenFlags);
     SetScriptManagerVariable(smBidirect, 1);
-    const OwnedTE record = Make("abcdef", true);
-    TextStyle hebrew {};
-    hebrew.tsFont = kHebrewFamily;
-    TESetSelect(3, 6, record);
-    TESetStyle(kTEStyleFont, &hebrew, false, record);
-    for (const bool split : { false, true }) {
-        SCOPED_TRACE(split);
+    // Latin letters in the Hebrew font run left to right; Hebrew ones run right to left.
+    for (const auto& [text, split] : { std::pair { "abcdef", false }, std::pair { "abcdef", true },
+             std::pair { "abc\xE0\xE1\xE2", false }, std::pair { "abc\xE0\xE1\xE2", true } }) {
+        SCOPED_TRACE(std::string(text) + (split ? " split" : ""));
+        const OwnedTE record = Make(text, true);
+        TextStyle hebrew {};
+        hebrew.tsFont = kHebrewFamily;
+        TESetSelect(3, 6, record);
+        TESetStyle(kTEStyleFont, &hebrew, false, record);
         SetScriptManagerVariable(smGenFlags,
             split ? flags | (intptr_t { 1 } << kSplitCaretBit) : flags & ~(intptr_t { 1 } << kSplitCaretBit));
         TESetSelect(3, 3, record);
