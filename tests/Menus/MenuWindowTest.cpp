@@ -405,3 +405,72 @@ TEST_F(ViewMenuWindowTest, ASubmenuOpensOnTheSideWithMoreRoomNarrowedToIt)
         EXPECT_EQ(placed.right, c.right) << c.what;
     }
 }
+
+// A submenu that the side of its parent's opening leaves too little room for opens on the other side, and goes on in
+// that direction; one taller than the room takes the room's whole height from its top.
+TEST_F(ViewMenuWindowTest, ASubmenuSwitchesSidesWhereItsParentsSideHasNoRoomAndKeepsToTheRoomsHeight)
+{
+    constexpr double kSubmenuDelay = 0.2;
+    constexpr SInt16 kFar = 2000;
+    const MenuRef deeper = MakeTitled("", "Alpha;Beta", kSubmenuID + 1);
+    SetMenuItemHierarchicalMenu(fSubmenu, 1, deeper);
+    Rect room { 0, 0, kFar, kFar };
+    const auto give = [](EventHandlerCallRef, EventRef inEvent, void* inRoom) -> OSStatus {
+        return SetEventParameter(inEvent, kEventParamAvailableBounds, typeSkRectangle, sizeof(Rect), inRoom);
+    };
+    const EventTypeSpec ask { kEventClassMenu, kEventMenuGetPositioningBounds };
+    Owned<EventHandlerRef, RemoveEventHandler> handler;
+    InstallEventHandler(GetMenuEventTarget(fPopUp), give, 1, &ask, &room, handler.Out());
+
+    const auto frameOf = [](MenuRef inMenu) {
+        Rect frame {};
+        GetWindowBounds(GetWindowFromPort(GetMenuData(inMenu)->GetPort()), kWindowStructureRgn, &frame);
+        return frame;
+    };
+    struct Placed {
+        Rect parent, parentFrame, submenu, submenuFrame, deeper;
+        MenuDirection submenuDirection, deeperDirection;
+    } placed {};
+    const auto open = [&](bool inDeeper) {
+        placed = {};
+        MoveToItem(fPopUp, kOpen);
+        MoveToItem(fPopUp, kRecent).Wait(kSubmenuDelay);
+        if (inDeeper)
+            MoveToItem(fSubmenu, 1).Wait(kSubmenuDelay);
+        fDesk
+            .Then([&] {
+                placed.parent = Bounds(fPopUp);
+                placed.parentFrame = frameOf(fPopUp);
+                placed.submenu = Bounds(fSubmenu);
+                placed.submenuFrame = frameOf(fSubmenu);
+                placed.submenuDirection = _GetOpenMenuDirection(fSubmenu);
+                if (inDeeper) {
+                    placed.deeper = Bounds(deeper);
+                    placed.deeperDirection = _GetOpenMenuDirection(deeper);
+                }
+            })
+            .Key(kVirtualKeyEscape);
+        TrackPopUp(fPopUp);
+    };
+    open(false);
+    const Rect parent = placed.parent, parentFrame = placed.parentFrame;
+    const SInt16 width = placed.submenu.right - placed.submenu.left;
+    const SInt16 height = placed.submenuFrame.bottom - placed.submenuFrame.top;
+    ASSERT_GT(parent.left, width + 10) << "the parent leaves room on its left";
+
+    // The submenu is a pixel short on the right and opens left, with 10 pixels to spare; the deeper one then has
+    // those 10 on the left, more on the right, and opens right.
+    room = { 0, SInt16(parent.left - width - 10), kFar, SInt16(parent.right + width - 1) };
+    open(true);
+    EXPECT_EQ(placed.submenu.right, parent.left);
+    EXPECT_EQ(placed.submenuDirection, kPxMenuLeftDirection);
+    EXPECT_EQ(placed.deeper.left, placed.submenu.right);
+    EXPECT_EQ(placed.deeperDirection, kPxMenuRightDirection);
+
+    // A room no taller than the parent, whose separator makes it shorter than the submenu.
+    room = { parentFrame.top, 0, parentFrame.bottom, kFar };
+    ASSERT_LT(parentFrame.bottom - parentFrame.top, height);
+    open(false);
+    EXPECT_EQ(placed.submenuFrame.top, room.top);
+    EXPECT_EQ(placed.submenuFrame.bottom, room.bottom);
+}
