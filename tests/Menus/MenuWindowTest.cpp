@@ -283,6 +283,49 @@ TEST_F(MenuWindowTest, AMenuThatGetsNoWindowIsNotRecordedAsOpen)
     TrackPopUp(fPopUp, kSpot);
 }
 
+// A definition that does not draw with the theme gets a box framed in black with a one-pixel shadow below and to the
+// right, filled with the menu's own colour entry, else the bar's, else left white.
+TEST_F(MenuWindowTest, AClassicDefinitionsMenuIsAFramedBoxWithAShadowInItsColourEntrysBackground)
+{
+    constexpr UInt32 kBlack = 0xFF000000, kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000, kGreen = 0xFF00FF00;
+    constexpr RGBColor kRedRGB { 0xFFFF, 0, 0 }, kGreenRGB { 0, 0xFFFF, 0 }, kBlueRGB { 0, 0, 0xFFFF };
+    constexpr SInt16 kInside = 10;
+    const struct {
+        const char* what;
+        std::vector<MCEntry> entries;
+        UInt32 inside;
+    } cases[] = {
+        { "no entries", {}, kWhite },
+        { "the menu's own", { { kPopUpID, 0, kBlueRGB, kBlueRGB, kBlueRGB, kRedRGB, 0 } }, kRed },
+        { "the bar's", { { 0, 0, kBlueRGB, kGreenRGB, kBlueRGB, kBlueRGB, 0 } }, kGreen },
+    };
+    for (const auto& c : cases) {
+        DeleteMCEntries(kMCAnyMenu, kMCAnyItem);
+        SetMCEntries(static_cast<SInt16>(c.entries.size()), c.entries.data());
+        fDesk.MoveTo(kNowhere)
+            .Then([&] {
+                const Rect box = Bounds(fPopUp);
+                const Point separator { SInt16(box.top + kRowHeight + kRowHeight / 2), SInt16(box.left + kInside) };
+                EXPECT_EQ(Desk::Pixel(separator), c.inside) << c.what;
+                for (const Point frame :
+                    { Point { SInt16(box.top - 1), separator.h }, Point { box.bottom, separator.h },
+                        Point { separator.v, SInt16(box.left - 1) }, Point { separator.v, box.right } })
+                    EXPECT_EQ(Desk::Pixel(frame), kBlack) << c.what << " frame at " << frame.v << ", " << frame.h;
+                for (const Point shadow :
+                    { Point { SInt16(box.bottom + 1), separator.h }, Point { separator.v, SInt16(box.right + 1) } })
+                    EXPECT_EQ(Desk::Pixel(shadow), kBlack) << c.what << " shadow at " << shadow.v << ", " << shadow.h;
+                // The shadow starts a pixel in from the box's corners.
+                for (const Point clear :
+                    { Point { SInt16(box.bottom + 1), box.left }, Point { box.top, SInt16(box.right + 1) } })
+                    EXPECT_NE(Desk::Pixel(clear), kBlack)
+                        << c.what << " beside the shadow at " << clear.v << ", " << clear.h;
+            })
+            .Key(kVirtualKeyEscape);
+        TrackPopUp(fPopUp);
+    }
+    DeleteMCEntries(kMCAnyMenu, kMCAnyItem);
+}
+
 using ViewMenuWindowTest = TrackingFixture;
 
 TEST_F(ViewMenuWindowTest, TheWindowOfAnOpenMenuKeepsTheMouseFromItsOtherHandlers)
