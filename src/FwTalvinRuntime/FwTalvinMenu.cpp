@@ -61,24 +61,6 @@ OSStatus Applied(OSStatus inStatus)
     return inStatus == memFullErr ? memFullErr : noErr;
 }
 
-/// The key that a menu item is given for a character: the menu's own special keys as they are, which it shows as
-/// glyphs, and any other character as its byte in the application's encoding. A character of no one-byte form there
-/// is no key: the menu keeps a command character in one byte, where its low byte alone would stand for another key or
-/// for one of the menu's own codes.
-OSStatus CommandKeyOf(UniChar inCharacter, std::optional<UniChar>& outKey)
-{
-    outKey = std::nullopt;
-    if (inCharacter > UINT8_MAX && GetGlyphFromUnichar(inCharacter) != kMenuNullGlyph) {
-        outKey = inCharacter;
-        return noErr;
-    }
-    std::optional<UInt8> byte;
-    PX_PROPAGATE(GetCommandCharacterOf(inCharacter, byte));
-    if (byte)
-        outKey = *byte;
-    return noErr;
-}
-
 OptionBits DecodeFlags(FwXDecoderRef inDecoder, std::span<const Flag> inFlags)
 {
     OptionBits bits = 0;

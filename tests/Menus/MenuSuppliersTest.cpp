@@ -289,9 +289,12 @@ TEST_F(MenuSuppliersTest, ServiceKeysAreTheDefaultOnesInTheMenuAndTheUsersInTheL
     };
     Desk desk;
     // Keys that no other menu of the tests uses, as the Services menu stays in the process.
+    // The menu keeps its key in the application's encoding, where an e with an acute accent is 0x8E.
+    constexpr UInt16 kRomanEAcute = 0x8E;
     const pid_t provider = StartProvider(keyed("Lower", "<key>default</key><string>y</string>")
         + keyed("Upper", "<key>default</key><string>Y</string>")
-        + keyed("Local", "<key>default</key><string>g</string><key>English</key><string>v</string>"));
+        + keyed("Local", "<key>default</key><string>g</string><key>English</key><string>v</string>")
+        + keyed("Accent", "<key>default</key><string>\u00E9</string>"));
     desk.Run();
     // After the registry's change the menu stays empty until it is populated, and a search for a command does not
     // count as that.
@@ -304,11 +307,12 @@ TEST_F(MenuSuppliersTest, ServiceKeysAreTheDefaultOnesInTheMenuAndTheUsersInTheL
     ASSERT_NE(keysItem, titles.end());
     const MenuRef keys =
         Read(GetMenuItemHierarchicalMenu, GetServicesMenu(), MenuItemIndex(keysItem - titles.begin() + 1));
-    ASSERT_EQ(Shown(keys), (Texts { "Local", "Lower", "Upper" }));
+    ASSERT_EQ(Shown(keys), (Texts { "Accent", "Local", "Lower", "Upper" }));
     const struct {
         UInt16 key;
         UInt8 modifiers;
-    } inMenu[] = { { 'g', kMenuNoModifiers }, { 'y', kMenuNoModifiers }, { 'Y', kMenuShiftModifier } };
+    } inMenu[] = { { kRomanEAcute, kMenuNoModifiers }, { 'g', kMenuNoModifiers }, { 'y', kMenuNoModifiers },
+        { 'Y', kMenuShiftModifier } };
     for (MenuItemIndex item = 1; item <= std::size(inMenu); ++item) {
         UInt16 key = 0;
         EXPECT_EQ(GetMenuItemCommandKey(keys, item, false, &key), noErr);
@@ -329,8 +333,8 @@ TEST_F(MenuSuppliersTest, ServiceKeysAreTheDefaultOnesInTheMenuAndTheUsersInTheL
             ToStdString(DictionaryValue<KyStringRef>(entry, kPxServicesMenuProviderName)));
     }
     EXPECT_EQ(listed,
-        (decltype(listed) {
-            { "V", 0, "Local", "Provider" }, { "Y", 0, "Lower", "Provider" }, { "Y", 1, "Upper", "Provider" } }));
+        (decltype(listed) { { "V", 0, "Local", "Provider" }, { "Y", 0, "Lower", "Provider" },
+            { "Y", 1, "Upper", "Provider" }, { "\u00C9", 0, "Accent", "Provider" } }));
     EXPECT_EQ(CopyServicesMenuCommandKeys(nullptr), paramErr);
     kill(provider, SIGTERM);
     waitpid(provider, nullptr, 0);

@@ -100,6 +100,12 @@ SInt16 GetGlyphFromUnichar(UniChar inCharacter);
 /// of no one-byte form there. memFullErr when the character cannot be converted for want of memory.
 OSStatus GetCommandCharacterOf(UniChar inCharacter, std::optional<UInt8>& outCharacter);
 
+/// The key that SetMenuItemCommandKey is given for a character of a text: the menu's own special keys as they are,
+/// which it shows as glyphs, and any other character as its byte in the application's encoding. A character of no
+/// one-byte form there is no key: the menu keeps a command character in one byte, where its low byte alone would stand
+/// for another key or for one of the menu's own codes. memFullErr as GetCommandCharacterOf.
+OSStatus CommandKeyOf(UniChar inCharacter, std::optional<UniChar>& outKey);
+
 constexpr bool IsMetaCommandCode(UInt16 inCharacter)
 {
     return inCharacter >= firstAltMenuCmd && inCharacter <= lastAltMenuCmd;

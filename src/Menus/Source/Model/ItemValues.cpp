@@ -57,6 +57,20 @@ OSStatus GetCommandCharacterOf(UniChar inCharacter, std::optional<UInt8>& outCha
     return noErr;
 }
 
+OSStatus CommandKeyOf(UniChar inCharacter, std::optional<UniChar>& outKey)
+{
+    outKey = std::nullopt;
+    if (inCharacter > UINT8_MAX && GetGlyphFromUnichar(inCharacter) != kMenuNullGlyph) {
+        outKey = inCharacter;
+        return noErr;
+    }
+    std::optional<UInt8> byte;
+    PX_PROPAGATE(GetCommandCharacterOf(inCharacter, byte));
+    if (byte)
+        outKey = *byte;
+    return noErr;
+}
+
 void DiscardDerivedString(MenuData* inMenu, MenuItemIndex inItem)
 {
     if (!TestMenuItemSystemAttributes(inMenu, inItem, kMenuItemAttrUnicodeText))

@@ -123,9 +123,13 @@ Ref<KyDictionaryRef> CopyEntryWithStandardness(KyDictionaryRef inEntry)
 void SetUpServiceItem(MenuData* ioMenu, MenuItemIndex inItem, KyDictionaryRef inEntry)
 {
     const auto keys = DictionaryValue<KyDictionaryRef>(inEntry, kKyServiceKeyEquivalentKey);
-    if (const auto key = DictionaryValue<KyStringRef>(keys, kDefaultLocalization); !IsNullOrEmpty(key)) {
-        _SetMenuItemCommandKey(ioMenu, inItem, false, KyStringGetCharacterAtIndex(key, 0));
-        _SetMenuItemModifiers(ioMenu, inItem, ModifiersOfKey(key));
+    // The item keeps its key in the application's encoding. A character that has no form there, or that memory is too
+    // short to convert, gives the item no key.
+    std::optional<UniChar> key;
+    if (const auto text = DictionaryValue<KyStringRef>(keys, kDefaultLocalization);
+        !IsNullOrEmpty(text) && CommandKeyOf(KyStringGetCharacterAtIndex(text, 0), key) == noErr && key) {
+        _SetMenuItemCommandKey(ioMenu, inItem, false, *key);
+        _SetMenuItemModifiers(ioMenu, inItem, ModifiersOfKey(text));
     }
     SetItemVisible(ioMenu, inItem, !IsProviderDenied(inEntry));
 }
