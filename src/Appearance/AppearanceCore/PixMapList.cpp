@@ -5,6 +5,7 @@
 #include "Appearance/AppearanceCore/Theme.h"
 #include "Appearance/AppearanceCore/ThemeContext.h"
 
+#include <Platform/Memory.h>
 #include <Platform/SketchaGeometry.h>
 
 namespace {
@@ -113,9 +114,11 @@ OSStatus GetPixMapListForVariant(SInt16 inID, SInt16 inVariant, PixMapListRec* o
     StoreIfWanted(outColorTable, nullptr);
     if (inID == 0)
         return noErr;
+    // A list that memory was too short to read is no list that the theme lacks: the next request reads it.
+    const MemoryShortageWatch shortage;
     const PixMapListRec list(TTheme::GetCurrent()->GetDataForVariant(kTypePixMapList, inID, inVariant).bytes);
     if (!list)
-        return resNotFound;
+        return shortage.Happened() ? OSStatus(memFullErr) : OSStatus(resNotFound);
     if (outColorTable != nullptr && list.IsIndexed()) {
         PX_REQUIRE_AS(list.ColorTableID() != 0, "pixList->clutID", "LoadPixList_NoColorTable", resNotFound);
         *outColorTable = ColorTableOf(list);
