@@ -426,6 +426,32 @@ TEST_F(MenuModelTest, AWideIconStyleMarkOrIndentIsComparedWholeAndStoredAsItsLow
     }
 }
 
+// The record's fields are set in the order of their bits, and a failure at the properties stops the call before the
+// indent and the virtual key.
+TEST_F(MenuModelTest, ItemDataThatFailsAtItsPropertiesSetsNoLaterField)
+{
+    constexpr std::size_t kMostAllocations = 1 << 10;
+    FailingAllocations::LoadTheUnwinder();
+    Owned<Collection, DisposeCollection> properties(NewCollection());
+    const UInt32 value = 7;
+    ASSERT_EQ(AddCollectionItem(properties, 'test', 1, sizeof value, &value), noErr);
+    MenuItemDataRec data {};
+    data.whichData = kMenuItemDataProperties | kMenuItemDataIndent | kMenuItemDataCmdVirtualKey;
+    data.properties = properties;
+    data.indent = 3;
+    data.cmdVirtualKey = kVirtualKeyF;
+    bool failedAtTheProperties = false;
+    SweepFailingAllocations("setting item data", kMostAllocations, [&](FailingRun& ioRun) {
+        const MenuRef menu = Make("a");
+        if (ioRun.During([&] { return SetMenuItemData(menu, 1, false, &data); }) == noErr)
+            return;
+        failedAtTheProperties = true;
+        EXPECT_EQ(Read(GetMenuItemIndent, menu, 1), 0u) << ioRun.Allowed() << " allowed";
+        EXPECT_FALSE(Attributes(menu, 1) & kMenuItemAttrUseVirtualKey) << ioRun.Allowed() << " allowed";
+    });
+    EXPECT_TRUE(failedAtTheProperties);
+}
+
 TEST_F(MenuModelTest, FlatteningRoundTripsNestedMenus)
 {
     const MenuRef menu = Make("a/K;-;(b"), copy = Make("");

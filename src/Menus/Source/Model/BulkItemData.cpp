@@ -115,8 +115,6 @@ try {
         _SetItemIcon(inMenu, inItem, static_cast<SInt16>(inData.iconID));
     if (inFields & kMenuItemDataIconHandle)
         _SetMenuItemIconHandle(inMenu, inItem, static_cast<UInt8>(inData.iconType), inData.iconHandle);
-    if (inFields & kMenuItemDataIndent)
-        _SetMenuItemIndent(inMenu, inItem, inData.indent);
 }
 PX_CATCH()
 
@@ -141,6 +139,13 @@ void SetBehaviour(MenuData* inMenu, MenuItemIndex inItem, UInt32 inFields, const
         inItem != 0 ? _ChangeMenuItemAttributes(inMenu, inItem, inData.attr, others)
                     : _ChangeMenuAttributes(inMenu, inData.attr, others);
     }
+}
+
+/// The fields after the properties, which a failure there leaves as they were.
+void SetIndentAndVirtualKey(MenuData* inMenu, MenuItemIndex inItem, UInt32 inFields, const MenuItemDataRec& inData)
+{
+    if (inFields & kMenuItemDataIndent)
+        _SetMenuItemIndent(inMenu, inItem, inData.indent);
     if (!(inFields & kMenuItemDataCmdVirtualKey))
         return;
     if (!(inFields & kMenuItemDataAttributes))
@@ -227,6 +232,7 @@ try {
             "exception_SetMenuItemData_CouldntGetItemCollection");
         PX_TRY(MergeCollection(properties, inData->properties), "exception_SetMenuItemData_CouldntMergeCollection");
     }
+    SetIndentAndVirtualKey(menuData, item, fields, *inData);
     return noErr;
 }
 PX_CATCH(memFullErr)
