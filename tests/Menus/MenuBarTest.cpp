@@ -263,6 +263,24 @@ TEST_F(MenuBarTest, ColourEntriesTakeTheBarColourAndTheirTitlesBackgroundAndGoBy
     DisposeMCInfo(saved);
 }
 
+// Without a table there is nothing to delete from, but a table to check that is missing is reported.
+TEST_F(MenuBarTest, WithoutAColourTableDeletingDoesNothingAndTheCheckReportsIt)
+{
+    const MCTableHandle saved = LMGetMenuCInfo();
+    LMSetMenuCInfo(nullptr);
+    {
+        const ReportLog log;
+        DeleteMCEntries(128, kMCAnyItem);
+        EXPECT_TRUE(log.Reports().empty());
+        EXPECT_EQ(LMGetMenuCInfo(), nullptr);
+        SetMCInfo(nullptr);
+        ASSERT_EQ(log.Reports().size(), 1u);
+        EXPECT_NE(log.Reports()[0].text.find("GetMenuColorTable() != nullptr"), std::string::npos)
+            << log.Reports()[0].text;
+    }
+    LMSetMenuCInfo(saved);
+}
+
 /// The menus that an iterator gives, from its first to where it ends.
 std::vector<MenuRef> Walk(MenuIteratorRef inIter)
 {

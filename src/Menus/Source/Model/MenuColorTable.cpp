@@ -115,6 +115,8 @@ void MergeEntries(std::vector<MCEntry>& ioTable, std::span<const MCEntry> inEntr
 
 void MenuCTableSanityCheck()
 {
+    if (!PX_CHECK(GetMenuColorTable() != nullptr))
+        return;
     constexpr RGBColor kWhite { 0xFFFF, 0xFFFF, 0xFFFF };
     const std::span<MCEntry> entries = Entries();
     const EntryIndex index(entries);
@@ -184,6 +186,8 @@ PX_CATCH()
 
 void DeleteMCEntries(MenuID inMenuID, SInt16 inItem)
 try {
+    if (GetMenuColorTable() == nullptr)
+        return;
     while (MCEntry* entry = GetMCEntry(inMenuID, inItem)) {
         const std::span entries = Entries();
         std::copy(entry + 1, entries.data() + entries.size(), entry);
