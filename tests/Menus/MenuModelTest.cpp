@@ -9,6 +9,7 @@
 #include "Support/Archives.h"
 #include "Support/FreshProcess.h"
 #include "Support/ReportLog.h"
+#include "Support/TestFolder.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Platform/Displays.h>
@@ -16,6 +17,8 @@
 #include <Platform/KyPreferences.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <numeric>
 
@@ -267,6 +270,25 @@ TEST_F(MenuModelTest, UserKeysReplaceTheApplications)
             std::exit(testing::Test::HasFailure() ? EXIT_FAILURE : EXIT_SUCCESS);
         },
         testing::ExitedWithCode(EXIT_SUCCESS), "");
+}
+
+// An application whose bundle says so keeps its own keys, whatever the user's preference gives its items.
+TEST_F(MenuModelTest, ABundleThatDisallowsUserKeysKeepsTheApplications)
+{
+    if (RanInFreshProcess())
+        return;
+    const std::filesystem::path folder = std::filesystem::path(TestFolder()) / "NoUserKeys.app";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Info.xml") << "<dict><key>KyBundleIdentifier</key><string>test.NoUserKeys</string>"
+                                          "<key>UIDisallowUserKeyboardShortcuts</key><string>1</string></dict>";
+    setenv("PLEXA_MAIN_BUNDLE", folder.c_str(), true);
+    const auto keys = MakeMutableDictionary();
+    KyDictionarySetValue(keys, KYSTR("Save"), KYSTR("@$s"));
+    KyPreferencesSetAppValue(KYSTR("BzUserKeyEquivalents"), keys, kKyPreferencesCurrentApplication);
+    const MenuRef menu = Make("Save/X");
+    CalcMenuSize(menu);
+    EXPECT_EQ(Read(GetItemCmd, menu, 1), 'X');
+    EXPECT_EQ(Read(GetMenuItemModifiers, menu, 1), kMenuNoModifiers);
 }
 
 // The application's keys come before everyone's, and in each the item's path before its title. A press finds a key
