@@ -250,6 +250,50 @@ TEST_F(ServerWindowTest, HandlerCanHoldRenderingBack)
     EXPECT_FALSE(PxViewGetNeedsDisplay(root));
 }
 
+// A window with an OpenGL view goes round the rate limit whenever it renders; another keeps to it.
+TEST_F(ServerWindowTest, AWindowWithAnOpenGLViewIsFlushedOnEveryPassInWhichItRenders)
+{
+    Open("AB", kDocumentWindowClass, kWindowCompositingAttribute);
+    const Rect bounds { 10, 10, 60, 110 };
+    ControlRef withOpenGL = nullptr;
+    ControlRef plain = nullptr;
+    ASSERT_EQ(CreateUserPaneControl(Window('A'), &bounds, 0, &withOpenGL), noErr);
+    ASSERT_EQ(PxViewChangeFeatures(withOpenGL, kPxViewIsOpenGLView, 0), noErr);
+    ASSERT_EQ(CreateUserPaneControl(Window('B'), &bounds, 0, &plain), noErr);
+    fDesk.Wait(1).Run();
+    const auto renderAndPass = [](ControlRef inView) {
+        PxViewSetNeedsDisplay(inView, true);
+        RunOnePass(0.001);
+        return !SkIsPortBufferDirty(GetWindowPort(GetControlOwner(inView)));
+    };
+    ASSERT_TRUE(renderAndPass(plain));
+    EXPECT_FALSE(renderAndPass(plain)) << "a window without one waits for the interval";
+    EXPECT_TRUE(renderAndPass(withOpenGL));
+    EXPECT_TRUE(renderAndPass(withOpenGL)) << "and does so again";
+}
+
+// An application built for an older release flushes on every pass: nothing waits for the flush timer.
+TEST_F(ServerWindowTest, AnOldApplicationFlushesOnEveryPass)
+{
+    constexpr const char* kSetting = "PLEXA_LINKED_RELEASE";
+    const bool isParent = getenv(kSetting) == nullptr;
+    if (isParent)
+        setenv(kSetting, "3", true);
+    if (RanInFreshProcess()) {
+        if (isParent)
+            unsetenv(kSetting);
+        return;
+    }
+    Open("A");
+    fDesk.Wait(1).Run();
+    Paint(0);
+    RunOnePass(0.001);
+    EXPECT_EQ(Desk::Pixel(kInside), kBlack);
+    Paint(0xFFFF);
+    RunOnePass(0.001);
+    EXPECT_EQ(Desk::Pixel(kInside), kWhite) << "the second drawing is not held back";
+}
+
 TEST_F(ServerWindowTest, ActiveWindowCastsTheDeeperShadow)
 {
     const Point below { static_cast<SInt16>(kBounds.bottom + 10), kInside.h };
