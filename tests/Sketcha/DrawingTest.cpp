@@ -279,6 +279,53 @@ TEST(PortTextTest, BytesDrawTheCharactersOfTheFontsScript)
     EXPECT_FALSE(EqualRgn(inks[0], inks[1])) << "the same bytes are other letters in a Hebrew font";
 }
 
+TEST(PortTextTest, AScriptWrittenRightToLeftShowsFromRightToLeftWithOrWithoutFractionalWidths)
+{
+    constexpr SInt16 kHebrewFont = 0x4800;
+    constexpr SInt16 kRomanFont = 0;
+    // Pieces drawn one after the other from the left, each in its font.
+    using Pieces = std::vector<std::pair<SInt16, std::string_view>>;
+    const auto inkOf = [](const Pieces& inPieces, bool inFractional) {
+        const World world(160, 40);
+        SetFractEnable(inFractional);
+        TextSize(24);
+        MoveTo(10, 30);
+        for (const auto& [font, bytes] : inPieces) {
+            TextFont(font);
+            DrawText(bytes.data(), 0, static_cast<SInt16>(bytes.size()));
+        }
+        // The columns that hold a dark pixel: fractional widths move the glyphs by less than a pixel.
+        std::vector<bool> columns;
+        for (int h = 0; h < world.bounds.right; ++h) {
+            bool isInked = false;
+            for (int v = 0; v < world.bounds.bottom; ++v)
+                isInked = isInked || (ColorAt(h, v) >> 16) < 0x80;
+            columns.push_back(isInked);
+        }
+        return columns;
+    };
+    const struct {
+        std::string_view bytes;
+        Pieces shown;
+        bool isAlsoFractional = true;
+    } cases[] = {
+        { "\xE0\xE1\xE2", { { kHebrewFont, "\xE2" }, { kHebrewFont, "\xE1" }, { kHebrewFont, "\xE0" } } },
+        // The digits keep their order. The brackets turn to face the letter they hold; set whole with fractional
+        // widths they round a pixel differently from brackets set alone.
+        { "\xE0\xE1 12", { { kRomanFont, "12 " }, { kHebrewFont, "\xE1" }, { kHebrewFont, "\xE0" } } },
+        { "(\xE0)", { { kRomanFont, "(" }, { kHebrewFont, "\xE0" }, { kRomanFont, ")" } }, false },
+    };
+    for (const auto& c : cases) {
+        const auto shown = inkOf(c.shown, false);
+        for (const bool fractional : { false, true }) {
+            if (fractional && !c.isAlsoFractional)
+                continue;
+            EXPECT_EQ(inkOf({ { kHebrewFont, c.bytes } }, fractional), shown)
+                << c.bytes << (fractional ? " fractional" : "");
+        }
+    }
+}
+
 }
 
 TEST(DrawingTest, SavedRegionBitsComeBackOnlyWithinTheRegion)
