@@ -668,6 +668,14 @@ TEST_F(StyledPictureFixture, AnEditThatMemoryRunsShortForIsWholeOrLeavesTheTextA
         // A picture larger than the fixture's, whose room on the line the layout must be given.
         { "a second picture",
             [](RUVObject inObject) { return RUVSetData(inObject, 'PNGf', kBluePNG, sizeof kBluePNG, 25, 25); }, kOnce },
+        { "a style change across the larger letters and the picture",
+            [](RUVObject inObject) {
+                constexpr Fixed kSmall = 9 << 16;
+                RUVTypeAttributes size { kRUVSizeAttribute, sizeof(Fixed), {} };
+                size.data.dataValue = kSmall;
+                return RUVSetTypeAttributes(inObject, 1, &size, 3, 70);
+            },
+            kOnce },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -251,10 +251,17 @@ OSStatus CDozaziruduEditCommand::DoMainAction()
     case kCutCommand: return fDozazirudu->Cut();
     case kPasteCommand: return PasteOrPutBack();
     case kClearCommand: fDozazirudu->Clear(); return noErr;
-    case kStyleChangeCommand:
-        if (fAttrObjModifier.fAttr == kAttrFont)
-            return fDozazirudu->UpdateRangeSubScripts(fOldSelRange, fAttrObjModifier, false);
-        return fDozazirudu->UpdateRangeRuns(fOldSelRange, fAttrObjModifier, invisible);
+    case kStyleChangeCommand: {
+        const OSStatus status = fAttrObjModifier.fAttr == kAttrFont
+            ? fDozazirudu->UpdateRangeSubScripts(fOldSelRange, fAttrObjModifier, false)
+            : fDozazirudu->UpdateRangeRuns(fOldSelRange, fAttrObjModifier, invisible);
+        // A change that failed after it restyled the text gives it back the styles that it had, where memory allows;
+        // one that failed before changed nothing.
+        if (status != noErr && fAttrObjModifier.fAttr != kAttrFont && fDozazirudu->LastUpdateRestyled()
+            && fOldIOSuite != nullptr)
+            ReplaceWithSuite(fOldSelRange, fOldIOSuite);
+        return status;
+    }
     case kRulerCommandBit: return fDozazirudu->UpdateRangeRulers(fOldSelRange, fAttrObjModifier, false);
     case kWholeTextRulerCommand:
         fOldJustification = RulerJustificationAt(fDozazirudu, fOldSelRange.Start());

@@ -219,6 +219,9 @@ public:
         unsigned char invisible, unsigned char isNotEdit);
     virtual OSStatus UpdateRangeRuns(
         const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible);
+    /// Whether the last UpdateRangeRuns restyled runs, whatever it answered: one that failed after it did leaves the
+    /// text with the new styles.
+    bool LastUpdateRestyled() const { return fLastUpdateRestyled; }
     virtual OSStatus UpdateRangeRulers(
         const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible);
     /// A font change with several scripts enabled: each run takes the font only when it is of the run's script,
@@ -614,6 +617,7 @@ protected:
     RUVScrollProcPtr fRUVScrollUPP = nullptr;
     PxRefCon fScrollRefCon = 0;
     Boolean fIsGroupUndo = false;
+    bool fLastUpdateRestyled = false;
     RUVTalvinEventInfo fTalvinEventInfo {};
     CTalvinEventHandler* fTalvinEventHandler = nullptr;
     Boolean fDisableKeyboardSync = false;

@@ -818,6 +818,7 @@ CArray* CDozazirudu::GetRunaRunsArray() const
 OSStatus CDozazirudu::UpdateRangeRuns(
     const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible)
 {
+    fLastUpdateRestyled = false;
     const SInt32 count = CountCharsBytes();
     TCharOffsetRange range = inRange;
     range.rangeStart.offset = std::clamp(range.Start(), SInt32 { 0 }, count);
@@ -849,6 +850,7 @@ OSStatus CDozazirudu::UpdateRangeRuns(
     }
     OSStatus changed = noErr;
     const UInt32 flags = fRunsRanges->UpdateRangeObjects(range.Start(), range.Len(), modifier, &changed);
+    fLastUpdateRestyled = changed == noErr;
     // A hidden object is formatted all the same, as a ruler change is, so that its lines are right when shown.
     SInt32 first = -1, last = -1;
     const OSStatus status = UpdateFormatter(static_cast<SInt32>(flags), range, &first, &last);
