@@ -5,6 +5,7 @@
 #include "Menus/Source/Keys/KeySearch.h"
 #include "Menus/Source/MenuData.h"
 #include "Support/Desk.h"
+#include "Support/FreshProcess.h"
 #include "Support/ReportLog.h"
 
 #include <Platform/UnicodeKeyTranslation.h>
@@ -213,6 +214,20 @@ TEST_F(MenuKeysTest, ARebuildThatMemoryCutsShortLeavesTheNextSearchToRebuild)
         const std::string printed = PrintedCache();
         EXPECT_TRUE(HasEntry(printed, menu, 1, 'a')) << ioRun.Allowed() << " allocations let through\n" << printed;
     });
+}
+
+// The switch is read once per process, so the test runs in a process of its own.
+TEST_F(MenuKeysTest, TheTraceNamesEachSearchAndTheItemsWhoseStatusItAsks)
+{
+    if (RanInFreshProcess())
+        return;
+    setenv("PlexkitPrintKeyMatchingStatus", "1", true);
+    const MenuRef menu = Install("Foo/F;Bar/B", kLeft);
+    SetMenuItemCommandID(menu, 1, 'fooo');
+    ChangeMenuItemAttributes(menu, 1, kMenuItemAttrUpdateSingleItem, 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MenuKey('F'), Result(kLeft, 1));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "\nMenuKey(F):\n\tUpdateStatus for Foo\n");
 }
 
 TEST_F(MenuKeysTest, OnlyTheLaterDuplicateLosesItsKey)
