@@ -733,6 +733,15 @@ TEST_P(MenuTrackingTest, AKeyboardStartFocusesTheSystemMenuTitleWithNoMenuOpen)
 
 TEST_P(MenuTrackingTest, TheBarFocusKeyClosesTheMenusOnTheirTitleAndEndsTheSessionWhenPressedAgain)
 {
+    // Accessibility hears of the focus each time it goes to the titles.
+    int focusChanges = 0;
+    const auto observer = Adopted(AXObserverCreate(
+        [](AXUIElementRef, KyStringRef, void* ioCount) { ++*static_cast<int*>(ioCount); }, &focusChanges));
+    const auto root = Adopted(AcquireRootMenu());
+    const auto element =
+        Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(root.Get()), 0));
+    ASSERT_EQ(AXObserverAddNotification(observer, element, KYSTR("AXFocusedUIElementChanged")), noErr);
+
     const auto expectTitle = [&](MenuRef inTitle) -> Desk& {
         return fDesk.Then([=] {
             EXPECT_EQ(_CountOpenMenus(), 0u);
@@ -748,6 +757,9 @@ TEST_P(MenuTrackingTest, TheBarFocusKeyClosesTheMenusOnTheirTitleAndEndsTheSessi
     ExpectOpen({ fEdit }, 0).Key(kVirtualKeyF2, kDwSFlagControl).Key(kVirtualKeyF2, kDwSFlagControl);
     EXPECT_EQ(TrackBar(), 0);
     EXPECT_EQ(fReason, kPxMenuDismissedByUserCancel);
+    fDesk.Run();
+    AXObserverInvalidate(observer);
+    EXPECT_EQ(focusChanges, 2);
 }
 
 TEST_P(MenuTrackingTest, APositioningBoundsHandlerMayRefuseTheSessionOrNarrowIt)
