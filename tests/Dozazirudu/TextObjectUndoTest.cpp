@@ -691,6 +691,28 @@ TEST_F(UndoFixture, TheStringFormNamesTheActionAndItsFailures)
     EXPECT_EQ(KyStringCompare(key, KYSTR("kRUVClearAction"), 0), kKyCompareEqualTo);
 }
 
+TEST_F(UndoFixture, AnActionsNameThatMemoryWasShortForIsGivenOnceMemoryIsBack)
+{
+    ASSERT_EQ(Set(u"abcd"), noErr);
+    RUVSetSelection(fObject, 0, 1);
+    ASSERT_EQ(RUVCut(fObject), noErr);
+    KyStringRef cut = nullptr;
+    ASSERT_TRUE(RUVCanUndoAction(fObject, &cut));
+    RUVSetSelection(fObject, 0, 1);
+    ASSERT_EQ(RUVClear(fObject), noErr);
+    // A shortage of one allocation, wherever it falls, is over by the next query.
+    SweepFailingAllocations(
+        "an action's name", 100,
+        [&](FailingRun& inRun) {
+            KyStringRef key = nullptr;
+            inRun.During([&] { return RUVCanUndoAction(fObject, &key); });
+            ASSERT_TRUE(RUVCanUndoAction(fObject, &key)) << "after " << inRun.Allowed();
+            ASSERT_NE(key, nullptr) << "after " << inRun.Allowed();
+            EXPECT_EQ(KyStringCompare(key, KYSTR("kRUVClearAction"), 0), kKyCompareEqualTo);
+        },
+        FailingAllocations::Failures::kOne);
+}
+
 TEST_F(UndoFixture, EachActionIsKeyedForItsUndoAndRedoInBothForms)
 {
     const auto style = [this](RUVTypeAttributes inAttribute) {

@@ -95,7 +95,12 @@ KyStringRef KeyString(const char* inName)
         if (name == inName)
             return string;
     KyStringRef string = KyStringCreateWithCString(nullptr, inName, kKyStringEncodingASCII);
+    // A string that memory was short for is made again at the next query, and one that cannot be kept goes.
+    if (string == nullptr)
+        return nullptr;
+    ScopeExit unkept([string] { KyRelease(string); });
     strings->emplace_back(inName, string);
+    unkept.Dismiss();
     return string;
 }
 
