@@ -191,6 +191,49 @@ TEST_F(StylesFixture, ASizeThatRunsOutOfMemoryIsSetOverTheWholeRangeOrNotAtAll)
     }
 }
 
+TEST_F(StylesFixture, FontFeaturesThatMemoryRunsShortForAreSetOrTheCallFails)
+{
+    constexpr std::size_t kMostAllocations = 2000;
+    RunaFontFeatureType types[] = { 1, 3 };
+    RunaFontFeatureSelector selectors[] = { 0, 2 };
+    RUVRunaiFeatures features { 2, types, selectors };
+    RUVTypeAttributes entry {};
+    entry.tag = kRUVRunaFeaturesAttribute;
+    entry.size = sizeof(void*);
+    entry.data.runaFeatures = &features;
+    const auto featureCount = [this] {
+        RunaFontFeatureType readTypes[4] = {};
+        RunaFontFeatureSelector readSelectors[4] = {};
+        RUVRunaiFeatures read { 4, readTypes, readSelectors };
+        RUVTypeAttributes asked {};
+        asked.tag = kRUVRunaFeaturesAttribute;
+        asked.size = sizeof(void*);
+        asked.data.runaFeatures = &read;
+        RunEntry(1, asked);
+        return read.featureCount;
+    };
+    ASSERT_EQ(Set(u"features"), noErr);
+    const UInt32 plain = featureCount();
+    ASSERT_EQ(Apply({ entry }, 0, 4), noErr);
+    const UInt32 applied = featureCount();
+    ASSERT_NE(applied, plain);
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+        SweepFailingAllocations(
+            "a change of font features", kMostAllocations,
+            [&](FailingRun& inRun) {
+                // A new object each time: the text put in place of the old takes the old text's features.
+                MakeObject();
+                ASSERT_EQ(Set(u"features"), noErr);
+                const OSStatus status = inRun.During([&] { return Apply({ entry }, 0, 4); });
+                if (status == noErr)
+                    EXPECT_EQ(featureCount(), applied) << "after " << inRun.Allowed();
+                else
+                    EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed();
+            },
+            failures);
+    }
+}
+
 TEST_F(StylesFixture, TheParagraphMarkRightAfterTheRangeIsStyledAndMonostyledObjectsStyleEverything)
 {
     ASSERT_EQ(Set(u"one\ntwo"), noErr);

@@ -392,24 +392,33 @@ void AttrObjModifier::Set(UInt32 inTag, const void* inValue, UInt32 inSize, SInt
     fObj = nullptr;
     fAttr = inTag;
     fMessage = inMessage;
+    fRanShort = false;
     CopyBytes(inValue, inSize);
     if (inTag == kRUVRunaStyleAttribute) {
         const auto style = AttrBufferValue<RunaStyle>(fAttrValue.data());
         if (style != nullptr && !CopyStyle(style))
-            fAttr = 0;
+            RunShort();
         return;
     }
     if (inTag == kRUVRunaAttributeAttribute) {
         const auto* attribute = AttrBufferValue<const RUVRunaAttributeTagData*>(fAttrValue.data());
         if (attribute != nullptr && !CopyRunaAttribute(*attribute))
-            fAttr = 0;
+            RunShort();
         return;
     }
     if (inTag != kAttrFontVariations && inTag != kAttrFontFeatures)
         return;
     const auto* record = AttrBufferValue<const TAttrArrayRecord*>(fAttrValue.data());
-    if (record == nullptr || !CopyArrayRecord(inTag, *record))
+    if (record == nullptr)
         fAttr = 0;
+    else if (!CopyArrayRecord(inTag, *record))
+        RunShort();
+}
+
+void AttrObjModifier::RunShort()
+{
+    fAttr = 0;
+    fRanShort = true;
 }
 
 bool AttrObjModifier::CopyArrayRecord(UInt32 inTag, const TAttrArrayRecord& inRecord)
@@ -478,17 +487,18 @@ AttrObjModifier::AttrObjModifier(const AttrObjModifier& inOther)
     , fAttr(inOther.fAttr)
     , fAttrValue(inOther.fAttrValue)
     , fMessage(inOther.fMessage)
+    , fRanShort(inOther.fRanShort)
 {
     if (inOther.fOwnedRecord != nullptr && !CopyArrayRecord(fAttr, *inOther.fOwnedRecord))
-        fAttr = 0;
+        RunShort();
     if (inOther.fOwnedAttribute != nullptr && !CopyRunaAttribute(inOther.fOwnedAttribute->attribute))
-        fAttr = 0;
+        RunShort();
     // Nothing changes a modifier's own style, so its copies share it.
     if (inOther.fOwnedStyle != nullptr) {
         if (RunaRetainStyle(inOther.fOwnedStyle) == noErr)
             fOwnedStyle = inOther.fOwnedStyle;
         else
-            fAttr = 0;
+            RunShort();
     }
 }
 
@@ -503,6 +513,7 @@ AttrObjModifier& AttrObjModifier::operator=(const AttrObjModifier& inOther)
         std::swap(fOwnedRecord, copy.fOwnedRecord);
         std::swap(fOwnedAttribute, copy.fOwnedAttribute);
         std::swap(fOwnedStyle, copy.fOwnedStyle);
+        std::swap(fRanShort, copy.fRanShort);
     }
     return *this;
 }

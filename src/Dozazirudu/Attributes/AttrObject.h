@@ -231,12 +231,16 @@ struct AttrObjModifier {
     /// again, nor see what the caller changed in it since.
     void Set(UInt32 inTag, const void* inValue, UInt32 inSize, SInt32 inMessage);
     void Free();
+    /// Whether memory was short for the copy of what the value points to: the modifier then changes nothing.
+    bool RanShort() const { return fRanShort; }
 
 private:
     void CopyBytes(const void* inValue, UInt32 inSize);
     bool CopyArrayRecord(UInt32 inTag, const TAttrArrayRecord& inRecord);
     bool CopyRunaAttribute(const RUVRunaAttributeTagData& inAttribute);
     bool CopyStyle(RunaStyle inStyle);
+    /// Makes the modifier one that changes nothing, for memory that was short for its copy.
+    void RunShort();
 
     /// The copy of an 'atva' or 'atfe' record that this modifier owns, or none.
     TAttrArrayRecord* fOwnedRecord = nullptr;
@@ -244,4 +248,5 @@ private:
     TOwnedRunaAttribute* fOwnedAttribute = nullptr;
     /// The copy of an 'astl' style that this modifier holds a reference to, or none.
     RunaStyle fOwnedStyle = nullptr;
+    bool fRanShort = false;
 };

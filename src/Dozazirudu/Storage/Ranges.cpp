@@ -672,7 +672,8 @@ UInt32 CObjectsRanges::UpdateRangeObjects(
         if (outStatus != nullptr)
             *outStatus = inStatus;
     };
-    answer(noErr);
+    // A copy of the modifier that memory was short for changes nothing, which is no success.
+    answer(inModifier.RanShort() ? OSStatus { memFullErr } : OSStatus { noErr });
     if (inModifier.fObj == nullptr && inModifier.fAttr == 0)
         return 0;
     // The span's ends may each cut a range: room for both is made before any range changes.

@@ -333,6 +333,8 @@ void CUnicodeTextRun::DoRunaFontFeatures(const TAttrArrayRecord* inFeatures)
         status = RunaClearFontFeaturesWrapper(fRunoStyle, inFeatures->count & ~kCountClearsListed, types, selectors);
     else
         status = RunaSetFontFeaturesWrapper(fRunoStyle, inFeatures->count, types, selectors);
+    // Features left as they were for lack of memory leave the run short of the change.
+    fRanShort = fRanShort || status == memFullErr;
     PX_CHECK(status == noErr);
 }
 
@@ -349,6 +351,7 @@ void CUnicodeTextRun::DoRunaFontVariations(const TAttrArrayRecord* inVariations)
         status = RunaClearVariations(fRunoStyle, inVariations->count & ~kCountClearsListed, axes);
     else
         status = RunaSetVariations(fRunoStyle, inVariations->count, axes, values);
+    fRanShort = fRanShort || status == memFullErr;
     PX_CHECK(status == noErr);
 }
 
