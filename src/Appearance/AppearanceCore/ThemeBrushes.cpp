@@ -6,6 +6,7 @@
 #include "ToolboxUtils/Drawing/DrawingState.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
+#include <Platform/Memory.h>
 #include <Plexa/ThemeColors.h>
 
 namespace {
@@ -38,9 +39,11 @@ OSStatus TTheme::GetBrush(SInt16 inBrushID, ThemeBrushRec* outBrush)
     BrushCache& cache = id > 0 ? fSystemPlutCache : fThemePlutCache;
     auto found = cache.find(id);
     if (found == cache.end()) {
+        // A table that memory was too short to read is no brush that the theme lacks: the next request reads it.
+        const MemoryShortageWatch shortage;
         ThemeBrushDictItem item;
         if (!LoadOnePlutEntry(id > 0 ? kSystemPlutID : kThemePlutID, std::abs(id), &item))
-            return resNotFound;
+            return shortage.Happened() ? OSStatus(memFullErr) : OSStatus(resNotFound);
         found = cache.emplace(id, std::move(item)).first;
     }
     *outBrush = found->second.brush;
