@@ -377,6 +377,40 @@ TEST_F(MenuViewTest, CustomDrawnItemsFallBackToTheStandardAnswers)
     EXPECT_TRUE(DwRectIsEmpty(fDrawn[2].keys));
 }
 
+// A small icon named by its number is the 'SICN' resource 256 above the number when no colour icon has it; a number
+// with no resource draws no icon.
+TEST_F(MenuViewTest, AClassicSmallIconIsDrawnFromTheSmallIconResourceAboveItsNumber)
+{
+    constexpr SInt16 kDrawn = 7, kMissing = 8;
+    std::array<UInt8, 32> bits {};
+    bits.fill(0xFF);
+    const RMResourceEntry icon { 'SICN', kDrawn + kFirstItemIconID, nullptr, bits.data(), Size(bits.size()) };
+    ASSERT_EQ(RMAddSystemResource(&icon), noErr);
+    const MenuRef menu = MakeCustom("One;Two;Three");
+    for (const auto& [item, number] : { std::pair { 2, kDrawn }, std::pair { 3, kMissing } }) {
+        SetItemCmd(menu, item, kIconKindSmall);
+        SetItemIcon(menu, item, number);
+    }
+    std::map<int, std::size_t> dark;
+    fDesk.Wait(0.2)
+        .Then([&] {
+            for (const int item : { 2, 3 }) {
+                Rect area {};
+                PxRectToSkRect(&fDrawn[item].icon, &area);
+                ASSERT_FALSE(EmptyRect(&area)) << item;
+                dark[item] = std::ranges::count_if(Desk::Pixels(area), [](UInt32 inPixel) {
+                    constexpr UInt32 kChannel = 0xFF, kDark = 0x40;
+                    return (inPixel >> 16 & kChannel) < kDark && (inPixel >> 8 & kChannel) < kDark
+                        && (inPixel & kChannel) < kDark;
+                });
+            }
+        })
+        .Key(kVirtualKeyEscape);
+    TrackPopUp(menu);
+    EXPECT_GT(dark[2], bits.size() * 4) << "the icon is drawn";
+    EXPECT_EQ(dark[3], 0u) << "nothing stands for a missing icon";
+}
+
 TEST_F(MenuViewTest, HandlersMayAnswerTheMeasuringEvents)
 {
     constexpr SInt16 kHeight = 40, kWidth = 300;
