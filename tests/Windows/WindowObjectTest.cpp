@@ -195,6 +195,45 @@ TEST_F(WindowObjectTest, TheServerDragsAWindowByItsFrameOnlyWhileAsynchronousDra
     EXPECT_FALSE(IsWindowDraggable(GetWindowData(Make(kPlainWindowClass))));
 }
 
+// The proxy icon's title takes command-clicks of its own, so the server does not drag the window by it then.
+TEST_F(WindowObjectTest, TheServerLeavesACommandDragOfATitleWithAProxyIconToTheWindow)
+{
+    constexpr SInt16 kDistance = 40;
+    const struct {
+        bool hasProxy;
+        DwSEventFlags modifiers;
+        bool moves;
+    } cases[] = {
+        { false, kDwSFlagCommand, true },
+        { true, 0, true },
+        { true, kDwSFlagCommand, false },
+    };
+    for (const auto& c : cases) {
+        const WindowRef window = Make(kDocumentWindowClass,
+            kWindowStandardDocumentAttributes | kWindowStandardHandlerAttribute | kWindowCompositingAttribute
+                | kWindowAsyncDragAttribute);
+        SetWindowTitleWithKyString(window, KYSTR("Untitled"));
+        if (c.hasProxy) {
+            ASSERT_EQ(SetWindowProxyCreatorAndType(window, 'ttxt', 'TEXT', kOnSystemDisk), noErr);
+        }
+        ShowWindow(window);
+        SelectWindow(window);
+        fDesk.Run();
+        Rect title {};
+        ASSERT_EQ(GetWindowBounds(window, kWindowTitleTextRgn, &title), noErr);
+        const Point from { SInt16((title.top + title.bottom) / 2), SInt16((title.left + title.right) / 2) };
+        Rect before {};
+        GetWindowBounds(window, kWindowStructureRgn, &before);
+
+        fDesk.Hold(c.modifiers).Drag(from, Point { SInt16(from.v + kDistance), SInt16(from.h + kDistance) }).Hold(0);
+        fDesk.Run();
+        Rect after {};
+        GetWindowBounds(window, kWindowStructureRgn, &after);
+        EXPECT_EQ(after.top != before.top, c.moves) << "proxy " << c.hasProxy << ", modifiers " << c.modifiers;
+        DisposeWindow(window);
+    }
+}
+
 TEST_F(WindowObjectTest, ATitleIsCountedInUnitsOfUnicodeTextAndAnUntitledWindowHasAnEmptyOne)
 {
     const WindowRef window = Make();
