@@ -19,6 +19,7 @@
 #include <Plexa/Windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -154,6 +155,38 @@ TEST_F(TextObjectFixture, TheLastLineHasMetricsAndTheLineCountHasNone)
     RunaTextMeasurement before = 0, after = 0, ascent = 0, descent = 0;
     ASSERT_EQ(RunaGetUnjustifiedBounds(layout, relative, 3, &before, &after, &ascent, &descent), noErr);
     EXPECT_NEAR(height / 65536.0, (ascent + descent) / 65536.0, 1.0);
+}
+
+// The echo stands in for every letter: while it is on, a line is as wide as the echo characters that it shows, as its
+// last caret says, and once it is off, as wide as its own letters again.
+TEST_F(TextObjectFixture, AnEchoedLineIsAsWideAsTheEchoCharactersItShows)
+{
+    constexpr RUVOffset kLength = 5;
+    const auto width = [&] {
+        Fixed lineWidth = 0;
+        Fixed lineHeight = 0;
+        EXPECT_EQ(RUVGetLineMetrics(fObject, 0, &lineWidth, &lineHeight), noErr);
+        return lineWidth / 65536.0;
+    };
+    const auto lastCaret = [&] {
+        Point first {};
+        Point last {};
+        EXPECT_EQ(RUVOffsetToPoint(fObject, 0, &first), noErr);
+        EXPECT_EQ(RUVOffsetToPoint(fObject, kLength, &last), noErr);
+        return last.h - first.h;
+    };
+    // A caret stands on a whole pixel, a width need not.
+    constexpr double kCaretRounding = 1;
+    ASSERT_EQ(Set(u"iiiii"), noErr);
+    const double ownWidth = width();
+    ASSERT_NEAR(ownWidth, lastCaret(), kCaretRounding);
+    for (const UniChar echo : { u'W', u'\u25CF' }) {
+        ASSERT_EQ(RUVEchoMode(fObject, echo, kTextEncodingUnicodeDefault, true), noErr);
+        ASSERT_GT(std::abs(lastCaret() - ownWidth), kCaretRounding) << "echo " << echo;
+        EXPECT_NEAR(width(), lastCaret(), kCaretRounding) << "echo " << echo;
+        ASSERT_EQ(RUVEchoMode(fObject, echo, kTextEncodingUnicodeDefault, false), noErr);
+        EXPECT_EQ(width(), ownWidth) << "echo " << echo;
+    }
 }
 
 TEST_F(TextObjectFixture, TextPutOverTheFinalReturnLeavesNoEmptyLineAfterIt)

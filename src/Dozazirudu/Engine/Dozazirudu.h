@@ -546,6 +546,8 @@ public:
     OpaqueRUVObject* GetDocumentObject() const { return fRUVDocumentObject; }
 
 protected:
+    /// Makes every run measure its stretch again: its width was cached for the characters as they were measured.
+    void ClearRunWidthCaches();
     CTalvinEventHandler* MakeTalvinEventHandler(OpaqueRUVObject* inDocument);
     void FreeEventHandlers();
     /// The edit of the tables and characters of a plain replace; -108 with nothing changed when the characters or

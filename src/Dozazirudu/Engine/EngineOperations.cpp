@@ -615,6 +615,13 @@ void CDozazirudu::Compact()
     FlushRunaCache(0, selection.Start());
 }
 
+void CDozazirudu::ClearRunWidthCaches()
+{
+    for (SInt32 index = 0; index < fRunsRanges->CountRanges(); ++index)
+        if (CRunObject* run = fRunsRanges->RunAt(index); run != nullptr)
+            run->ClearWidthCache();
+}
+
 OSStatus CDozazirudu::SetEchoChar(UniChar inChar, UInt32 inEncoding, unsigned char inOn)
 {
     if (fDisplay == nullptr)
@@ -649,9 +656,11 @@ OSStatus CDozazirudu::SetEchoChar(UniChar inChar, UInt32 inEncoding, unsigned ch
         const SInt16 size = fFontDefaults != nullptr ? fFontDefaults->FindSkFontSizeForScript(script) : 0;
         PX_TRY_AS(fDisplay->SetEchoText(echo, length, font, size, false, true), "err == noErr", "SetEchoText");
     }
-    // The layouts were shaped for the other characters: they are built again for the ones now shown.
+    // The layouts were shaped, and the runs measured, for the other characters: both are made again for the ones
+    // now shown.
     if (CTextLayoutRanges* layouts = GetLayoutRanges(); layouts != nullptr)
         layouts->MakeRoom(-1);
+    ClearRunWidthCaches();
     TEditInfo editInfo;
     BeginEdit(&editInfo);
     SInt32 first = -1, last = -1;

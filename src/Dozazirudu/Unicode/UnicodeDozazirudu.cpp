@@ -211,13 +211,6 @@ RunaStyle CUnicodeDozazirudu::CreateGlobalStyle()
 
 // Engine-wide line settings.
 
-void CUnicodeDozazirudu::ClearRunWidthCaches()
-{
-    for (SInt32 index = 0; index < fRunsRanges->CountRanges(); ++index)
-        if (CRunObject* run = fRunsRanges->RunAt(index); run != nullptr)
-            run->ClearWidthCache();
-}
-
 template<typename Apply>
 bool CUnicodeDozazirudu::ForEachBuiltLayout(CTextLayoutRanges* inList, Apply inApply)
 {

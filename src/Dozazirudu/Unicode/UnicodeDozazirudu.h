@@ -195,7 +195,6 @@ protected:
     void SetSoftBreaksFromLines(RunaTextLayout inLayout, SInt32 inStart, SInt32 inLength);
     /// Whether a layout of the paragraph at the offset lays its lines out left to right, as its ruler says.
     bool LeavesLinesLeftToRight(SInt32 inOffset) const;
-    void ClearRunWidthCaches();
     /// Applies a setting to every built layout of the list; whether there was one.
     template<typename Apply>
     bool ForEachBuiltLayout(CTextLayoutRanges* inList, Apply inApply);
