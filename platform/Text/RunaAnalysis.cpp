@@ -945,6 +945,7 @@ LaidLine OpaqueRunaTextLayout::LayOutLine(
             const float before = type == kRunaRightTab ? segment : type == kRunaCenterTab ? segment / 2 : 0;
             const float room = std::max(0.0f, position - x - before);
             line.extra[index - inStart] = room - inAnalysis.Advance(index);
+            line.tabRooms.emplace_back(index, line.extra[index - inStart]);
         }
         x += inAnalysis.Advance(index) + line.extra[index - inStart];
     }

@@ -41,6 +41,17 @@ struct LinePart {
     UInt32 end;
 };
 
+/// What the tabs of a line between two of its paragraph offsets add to their advances: a tab reaches its stop before
+/// any justification, so its room is part of the text's own width.
+double TabRoomWithin(const LaidLine& inLine, UInt32 inStart, UInt32 inEnd)
+{
+    double room = 0;
+    for (const auto& [offset, tabRoom] : inLine.tabRooms)
+        if (offset >= inStart && offset < inEnd)
+            room += tabRoom;
+    return room;
+}
+
 std::vector<LinePart> LinesOf(OpaqueRunaTextLayout& ioLayout, UInt32 inStart, UInt32 inLength)
 {
     std::vector<LinePart> parts;
@@ -418,7 +429,7 @@ try {
     const std::vector<LinePart> parts = LinesOf(*iTextLayout, iLineStart, length);
     for (const LinePart& part : parts) {
         const PlacedLine placed = PlaceLine(*iTextLayout, part.line, parts.front().line);
-        width += placed.analysis.Width(part.start, part.end);
+        width += placed.analysis.Width(part.start, part.end) + TabRoomWithin(placed.line, part.start, part.end);
         ascent = std::max(ascent, placed.line.ascent);
         descent = std::max(descent, placed.line.descent);
     }

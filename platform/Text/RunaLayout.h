@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 
 struct OpaqueRunaFontFallbacks {
     std::vector<RunaFontID> fonts;
@@ -61,6 +62,9 @@ struct LaidLine {
     std::vector<Cell> cells;
     /// For each unit of the line: room added after it by tabs and justification.
     std::vector<float> extra;
+    /// Each tab of the line, by its paragraph offset, with the room that it adds to its own advance to reach its
+    /// stop: the part of `extra` that no justification gives.
+    std::vector<std::pair<UInt32, float>> tabRooms;
     /// The glyphs, placed when the line is first drawn and kept with it: whatever changes them (the text, a style,
     /// the width, a setting of the layout) lays the line out anew.
     mutable std::optional<std::vector<LineGlyph>> glyphs;

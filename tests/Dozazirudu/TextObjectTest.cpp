@@ -189,6 +189,29 @@ TEST_F(TextObjectFixture, AnEchoedLineIsAsWideAsTheEchoCharactersItShows)
     }
 }
 
+// A tab takes the room to its stop: a line that holds tabs is as wide as its last caret says, and so is the text's
+// rectangle that a client sizes its view by.
+TEST_F(TextObjectFixture, ALineWithTabsIsAsWideAsTheRoomItsTabsTake)
+{
+    // A caret stands on a whole pixel, a width need not.
+    constexpr double kCaretRounding = 1;
+    for (const std::u16string_view text : { u"abcde", u"ab\tcde", u"a\t\t\tb" }) {
+        ASSERT_EQ(Set(text), noErr);
+        Point first {};
+        Point last {};
+        ASSERT_EQ(RUVOffsetToPoint(fObject, 0, &first), noErr);
+        ASSERT_EQ(RUVOffsetToPoint(fObject, static_cast<RUVOffset>(text.size()), &last), noErr);
+        const int lastCaret = last.h - first.h;
+        Fixed width = 0;
+        Fixed height = 0;
+        ASSERT_EQ(RUVGetLineMetrics(fObject, 0, &width, &height), noErr);
+        EXPECT_NEAR(width / 65536.0, lastCaret, kCaretRounding) << text.size();
+        PxRect rect {};
+        ASSERT_EQ(RUVGetPxRect(fObject, kRUVTextRectKey, &rect), noErr);
+        EXPECT_NEAR(rect.size.width, lastCaret, kCaretRounding) << text.size();
+    }
+}
+
 TEST_F(TextObjectFixture, TextPutOverTheFinalReturnLeavesNoEmptyLineAfterIt)
 {
     const struct {

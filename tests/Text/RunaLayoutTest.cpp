@@ -1315,6 +1315,12 @@ TEST(RunaLayoutTest, TabsStopAtTheirPositionsByKind)
     ASSERT_EQ(RunaSetTabArray(paragraph.layout, tabs, 2), noErr);
     EXPECT_NEAR(X(paragraph.Caret(2)), 50, 0.01);
     EXPECT_NEAR(X(paragraph.Caret(paragraph.text.size(), false)), 150, 0.01);
+    // The text's own width takes the room to each stop, and justification adds none to it.
+    EXPECT_NEAR(paragraph.Width(0, 2), 50, 0.01);
+    EXPECT_NEAR(paragraph.Width(0, paragraph.text.size()), 150, 0.01);
+    paragraph.SetControl<Fixed>(kRunaLineWidthTag, 300 * kOne);
+    paragraph.SetControl<Fract>(kRunaLineJustificationFactorTag, kFractOne);
+    EXPECT_NEAR(paragraph.Width(0, paragraph.text.size()), 150, 0.01);
     const RunaTab tooMany[kRunaMaximumTabs + 1] {};
     EXPECT_EQ(RunaSetTabArray(paragraph.layout, tooMany, kRunaMaximumTabs + 1), paramErr);
 }
