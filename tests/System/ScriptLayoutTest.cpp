@@ -208,3 +208,31 @@ TEST(ScriptLayoutTest, ARightToLeftSegmentIsMeasuredHitAndHighlightedInDisplayOr
         EXPECT_EQ(covered, expected) << c.first << "-" << c.second;
     }
 }
+
+TEST(ScriptLayoutTest, AJustifiedRightToLeftSegmentDrawsEachLetterWhereItsCaretIs)
+{
+    constexpr SInt16 kHebrewFamily = 0x4800;
+    constexpr SInt16 kSlop = 6;
+    constexpr SInt16 kPen = 10, kBaseline = 30;
+    const std::string_view text = "\xE0 \xE1"; // alef, a blank, bet: bet shows at the left
+    const World world(120, 40);
+    TextFont(kHebrewFamily);
+    TextSize(24);
+    const SInt16 width = TextWidth(text.data(), 0, 3);
+    // The slop widens the blank, so alef stands further right, at the caret after it.
+    const SInt16 alefLeft = CharToPixel(text.data(), 3, kSlop << 16, 1, 1, 0, {}, {});
+    EXPECT_EQ(alefLeft, width - TextWidth(text.data(), 0, 1) + kSlop);
+    MoveTo(kPen, kBaseline);
+    DrawJustified(text.data(), 3, kSlop << 16, 0, {}, {});
+    Point pen;
+    GetPen(&pen);
+    EXPECT_EQ(pen.h, kPen + width + kSlop);
+    const auto justified = PortTest::ColorsIn(world.bounds);
+
+    world.Clear();
+    MoveTo(kPen, kBaseline);
+    DrawText(text.data(), 2, 1);
+    MoveTo(static_cast<SInt16>(kPen + alefLeft), kBaseline);
+    DrawText(text.data(), 0, 1);
+    EXPECT_EQ(PortTest::ColorsIn(world.bounds), justified);
+}
