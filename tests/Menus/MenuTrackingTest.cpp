@@ -492,6 +492,33 @@ TEST_P(MenuTrackingTest, TypingSelectsAnItemAndASpaceChoosesOnlyAfterAPause)
     EXPECT_EQ(TrackBar(), Result(kFileID, kPrint));
 }
 
+TEST_P(MenuTrackingTest, TypedTextOutsideAsciiAndLongerThanAKeySelectsItsItem)
+{
+    if (GetParam() != Drawn::kByView)
+        GTEST_SKIP() << "a procedure's menu is not type-selected";
+    const MenuRef cakes = MakeTitled("Cakes", "Almond;E;E;Zebra", kSubmenuID + 1);
+    SetMenuItemTextWithKyString(cakes, 2, MakeString("\u00C9clair"));
+    SetMenuItemTextWithKyString(cakes, 3, MakeString("\u00C9clairs au caf\u00E9"));
+    InsertMenu(cakes, 0);
+    DrawMenuBar();
+    // Text as an input method hands it over, more characters at once than a key types.
+    const auto type = [](std::u16string_view inText) {
+        return [=] {
+            Owned<EventRef, ReleaseEvent> event;
+            CreateEvent(nullptr, kEventClassTextInput, kEventTextInputUnicodeForKeyEvent, GetCurrentEventTime(),
+                kEventAttributeUserEvent, event.Out());
+            SetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText,
+                static_cast<UInt32>(inText.size() * sizeof(UniChar)), inText.data());
+            SendEventToEventTarget(event, GetEventDispatcherTarget());
+        };
+    };
+    fDesk.Click(Title(cakes)).Then(type(u"\u00E9"));
+    ExpectOpen({ cakes }, 2).Wait(1.5).Then(type(u"\u00E9clairs"));
+    ExpectOpen({ cakes }, 3).Key(kVirtualKeyEscape);
+    EXPECT_EQ(TrackBar(), 0);
+    DeleteMenu(kSubmenuID + 1);
+}
+
 TEST_P(MenuTrackingTest, SubmenuCommandClimbsItsParentsBeforeTheFocus)
 {
     constexpr MenuCommand kOneCommand = 'tone';
