@@ -676,6 +676,12 @@ TEST_F(StyledPictureFixture, AnEditThatMemoryRunsShortForIsWholeOrLeavesTheTextA
                 return RUVSetTypeAttributes(inObject, 1, &size, 3, 70);
             },
             kOnce },
+        { "a cut of the larger letters",
+            [](RUVObject inObject) {
+                EXPECT_EQ(RUVSetSelection(inObject, 12, 40), noErr);
+                return RUVCut(inObject);
+            },
+            kOnce },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

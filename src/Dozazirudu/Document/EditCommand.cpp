@@ -248,7 +248,7 @@ OSStatus CDozaziruduEditCommand::DoMainAction()
 {
     const bool invisible = !fDozazirudu->GetVisibilityState();
     switch (fCmdId) {
-    case kCutCommand: return fDozazirudu->Cut();
+    case kCutCommand: return CutOrPutBack();
     case kPasteCommand: return PasteOrPutBack();
     case kClearCommand: fDozazirudu->Clear(); return noErr;
     case kStyleChangeCommand: {
@@ -291,6 +291,16 @@ OSStatus CDozaziruduEditCommand::PasteOrPutBack()
     TCharOffsetRange selection {};
     fDozazirudu->GetSelectionRange(&selection);
     return ReplaceRangeOrPutBack(fDozazirudu, selection, TReplaceParams(scrap), false, false, SavedOldContents());
+}
+
+OSStatus CDozaziruduEditCommand::CutOrPutBack()
+{
+    PX_PROPAGATE(fDozazirudu->Copy());
+    TCharOffsetRange selection {};
+    fDozazirudu->GetSelectionRange(&selection);
+    TReplaceParams params;
+    params.fInvalPendingRun = false;
+    return ReplaceRangeOrPutBack(fDozazirudu, selection, params, false, false, SavedOldContents());
 }
 
 OSStatus CDozaziruduEditCommand::DoIt(SInt16* outEditFlags)

@@ -124,6 +124,9 @@ protected:
     /// The engine's paste of the clipboard over the selection; one that fails after it changed the text puts the
     /// old text back, so that a failed paste has changed nothing.
     OSStatus PasteOrPutBack();
+    /// The engine's cut of the selection: the copy to the clipboard, then the selection taken out; one that fails
+    /// after it changed the text puts the old text back, styles and all.
+    OSStatus CutOrPutBack();
     /// Keeps the changed attribute of every paragraph format of the text; memFullErr when it cannot.
     OSStatus SaveParagraphValues();
     OSStatus UndoWholeTextRuler() const;

@@ -272,7 +272,8 @@ OSStatus CDozaziruduScrap::ReadTextAndRuns(CArray** outChars, CObjectsRanges** o
 
 OSStatus CDozaziruduScrap::ScrapPromiseProc()
 {
-    EmptyPublicScrap();
+    // A clipboard that could not be emptied still offers the flavours that the copy would put on it.
+    PX_PROPAGATE(EmptyPublicScrap());
     GetCurrPublicScrap();
     PX_PROPAGATE(PutPublicScrapData(kIOSuiteDataType, nullptr, -1));
     CObjectsRanges* runs = nullptr;
