@@ -359,6 +359,20 @@ TEST_F(WindowGroupTest, OwnedGroupsStayDirectlyInFrontOfTheirOwner)
     EXPECT_EQ(Order(), "xyOAB");
 }
 
+// A floater is active at the front of its tier: the windows of the groups that it owns stand in front of it without
+// counting against it, and a floater behind it is not at the front.
+TEST_F(WindowGroupTest, AFloaterIsAtTheFrontOfItsTierWithTheWindowsThatItOwnsInFrontOfIt)
+{
+    Open("fg", kFloatingWindowClass);
+    const WindowGroupRef owned = MakeGroup(0, GetWindowGroupOfClass(kFloatingWindowClass));
+    ASSERT_EQ(SetWindowGroupOwner(owned, Window('f')), noErr);
+    Open("x", kFloatingWindowClass);
+    Join(owned, "x");
+    ASSERT_EQ(Order(), "xfg");
+    EXPECT_TRUE(IsWindowActive(Window('f')));
+    EXPECT_FALSE(IsWindowActive(Window('g')));
+}
+
 TEST_F(WindowGroupTest, AnOwnerListsTheGroupsThatItOwnsAsManyAsAreAskedFor)
 {
     Open("O");
