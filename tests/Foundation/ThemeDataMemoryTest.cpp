@@ -8,6 +8,7 @@
 #include "Support/KyValues.h"
 #include "Support/ScopeGuard.h"
 
+#include <Plexa/Plexa.h>
 #include <Plexa/Private/ListenersPrivate.h>
 #include <Plexa/Private/ThemePrivate.h>
 #include <Plexa/ThemeText.h>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -184,4 +186,35 @@ TEST(ThemeDataMemoryTest, AStartThatMemoryCutsShortSetsTheFontsUpAtTheNext)
     SweepFailingAllocations("starting the appearance", kMostAllowed,
         [&](FailingRun& inRun) { inRun.During([&] { return GetThemeFontSmoothing(&smoothing, nullptr); }); });
     EXPECT_TRUE(HearsAppearanceNotice(kToolboxMessageFontPreferencesChanged, kOvViewsFontChanged));
+}
+
+// A layout that memory was too short to read is a shortage, not a layout that the theme lacks.
+TEST(ThemeDataMemoryTest, AButtonWhoseLayoutMemoryWasTooShortToReadAnswersTheShortage)
+{
+    FailingAllocations::LoadTheUnwinder();
+    // The tables are built with memory at hand: the sweep reaches the reading of the buttons' layouts.
+    ThemeVariantIndex variant = 0;
+    ASSERT_EQ(GetThemeCurrentVariant(&variant), noErr);
+    const PxRect bounds { { 50, 60 }, { 200, 150 } };
+    const PxThemeButtonDrawInfo push { 0, kThemeStateActive, kThemePushButton, 0, 0, {} };
+    const PxThemeButtonDrawInfo check { 0, kThemeStateActive, kThemeCheckBox, 0, 0, {} };
+    const struct {
+        const char* what;
+        std::function<OSStatus(PxRect*)> ask;
+    } asks[] = {
+        { "a push button's background",
+            [&](PxRect* outBounds) { return PxThemeGetButtonBackgroundBounds(&bounds, &push, outBounds); } },
+        { "a check box's content",
+            [&](PxRect* outBounds) { return PxThemeGetButtonContentBounds(&bounds, &check, outBounds); } },
+    };
+    for (const auto& ask : asks) {
+        SweepFailingAllocations(ask.what, kMostAllowed, [&](FailingRun& inRun) {
+            PxRect answer {};
+            const OSStatus status = inRun.During([&] { return ask.ask(&answer); });
+            EXPECT_TRUE(status == noErr || status == memFullErr)
+                << ask.what << " answered " << status << " after " << inRun.Allowed() << " allocations";
+        });
+        PxRect answer {};
+        EXPECT_EQ(ask.ask(&answer), noErr) << ask.what;
+    }
 }

@@ -50,7 +50,7 @@ public:
     bool IsOpen() const { return fMappedThemeRef != nullptr; }
     OSStatus DisposeThemeData();
 
-    /// Missing data is empty.
+    /// Missing data is empty. Data that memory is too short to read or convert throws std::bad_alloc.
     ThemeData GetData(ResType inType, SInt16 inID) { return GetDataForVariant(inType, inID, kThemeVariantCurrent); }
     ThemeData GetDataForVariant(ResType inType, SInt16 inID, ThemeVariantIndex inVariant);
 

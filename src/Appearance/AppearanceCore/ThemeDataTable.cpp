@@ -10,6 +10,7 @@
 #include <Plexa/ThemeVariants.h>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -224,6 +225,9 @@ void ThemeDataTable::LoadDataTableEntry(ThemeDataTableEntry& ioEntry, SInt16 inV
     slot.loadAttempted = made != memFullErr;
     if (ioEntry.flags & ThemeDataTableRsrc::kShared)
         std::fill_n(ioEntry.loaded.get(), ioEntry.physicalIDs.size(), slot);
+    // Nor is it answered as missing: the call that asked answers the shortage.
+    if (made == memFullErr)
+        throw std::bad_alloc();
 }
 
 void ThemeDataTable::UnloadDataTableEntry(ThemeDataTableEntry& ioEntry)

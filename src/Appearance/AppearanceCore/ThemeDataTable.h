@@ -96,7 +96,7 @@ public:
     ThemeDataTableEntry& EntryAt(size_t inPosition) { return fEntries[inPosition]; }
     ThemeDataTableEntry* Find(ResType inType, SInt16 inLocalID);
 
-    /// The file is asked once for each variant of an entry, whatever it answers.
+    /// The file is asked once for each variant of an entry, whatever it answers but a shortage, which is thrown.
     ThemeData DataOf(ThemeDataTableEntry& ioEntry, SInt16 inVariant);
     /// What is held for a variant of an entry, without asking the file.
     static ThemeDataVariantData VariantOf(const ThemeDataTableEntry& inEntry, SInt16 inVariant);
