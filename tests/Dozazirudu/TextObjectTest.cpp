@@ -212,6 +212,33 @@ TEST_F(TextObjectFixture, ALineWithTabsIsAsWideAsTheRoomItsTabsTake)
     }
 }
 
+// A picture selected alone is framed around its box in the drawing of a compositing object, black while the object
+// has the focus and grey while it has not, and nothing frames it once the caret stands beside it.
+TEST_F(TextObjectFixture, APictureSelectedAloneIsFramedInTheObjectsDrawing)
+{
+    ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, 0, 0), noErr);
+    RUVActivate(fObject, 0, true);
+    RUVFocus(fObject, true);
+    Point before {};
+    Point after {};
+    ASSERT_EQ(RUVOffsetToPoint(fObject, 0, &before), noErr);
+    ASSERT_EQ(RUVOffsetToPoint(fObject, 1, &after), noErr);
+    const auto grey = [](UInt32 inPixel, int inLow, int inHigh) {
+        const int a = (inPixel >> 24) & 0xFF, r = (inPixel >> 16) & 0xFF, g = (inPixel >> 8) & 0xFF, b = inPixel & 0xFF;
+        return a == 0xFF && r >= inLow && r <= inHigh && std::abs(r - g) < 16 && std::abs(g - b) < 16;
+    };
+    const auto black = [&](UInt32 inPixel) { return grey(inPixel, 0, 48); };
+    const auto middleGrey = [&](UInt32 inPixel) { return grey(inPixel, 96, 160); };
+    const std::pair<int, int> box { before.h, after.h };
+    ASSERT_EQ(RUVSetSelection(fObject, 0, 1), noErr);
+    EXPECT_EQ(ColumnsDrawn(black), box) << "active";
+    RUVFocus(fObject, false);
+    EXPECT_EQ(ColumnsDrawn(middleGrey), box) << "inactive";
+    RUVFocus(fObject, true);
+    ASSERT_EQ(RUVSetSelection(fObject, 1, 1), noErr);
+    EXPECT_EQ(ColumnsDrawn(middleGrey).second, -1) << "a caret beside it";
+}
+
 TEST_F(TextObjectFixture, TextPutOverTheFinalReturnLeavesNoEmptyLineAfterIt)
 {
     const struct {

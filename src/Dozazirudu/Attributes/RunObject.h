@@ -4,6 +4,8 @@
 
 #include "Dozazirudu/Attributes/AttrObject.h"
 
+#include <Platform/DwTypes.h>
+
 class CDozazirudu;
 class CHyperLink;
 
@@ -133,6 +135,12 @@ public:
     virtual void Idle(const RunPositionInfo& /*inPosition*/) { }
     virtual void SetSel(char /*inSelected*/, RunPositionInfo& /*ioPosition*/, Boolean /*inDraw*/) { }
     virtual void DrawSelection(RunPositionInfo& /*ioPosition*/) { }
+    /// Draws the selection of an object selected alone into the drawing context of a compositing object, whose
+    /// drawing is made afresh each time: the bounds are those that the engine's coordinates are taken in.
+    virtual void DrawSelectionInContext(
+        const RunPositionInfo& /*inPosition*/, DwContextRef /*inContext*/, const Rect& /*inBounds*/)
+    {
+    }
     virtual OSStatus WritePreLinkStyle(CStream* ioStream);
     virtual OSStatus ReadPreLinkStyle(CStream* ioStream);
     virtual OSType GetPublicType() const { return 0; }

@@ -27,6 +27,10 @@ constexpr Fixed kOnePixel = 0x10000;
 constexpr Point kUnitRatio { 1, 1 };
 constexpr Pattern kSelectionGray { { 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55 } };
 constexpr float kPlaceholderGray = 0.5F;
+/// The grey levels of the selection frame drawn into a context: black for an active selection, the middle grey of
+/// the port's grey pattern for an inactive one.
+constexpr float kSelectionFrameBlack = 0.0F;
+constexpr float kSelectionFrameGray = 0.5F;
 
 bool IsEmptyBounds(const Rect& inRect)
 {
@@ -174,6 +178,11 @@ Rect CGraphicsRun::DrawingBoundsOf(const CDozazirudu* inEngine)
 
 void CGraphicsRun::FramePlaceholder(DwContextRef inContext, const Rect& inRect, const Rect& inBounds)
 {
+    FrameInContext(inContext, inRect, inBounds, kPlaceholderGray);
+}
+
+void CGraphicsRun::FrameInContext(DwContextRef inContext, const Rect& inRect, const Rect& inBounds, float inGray)
+{
     if (inContext == nullptr || inRect.right <= inRect.left || inRect.bottom <= inRect.top)
         return;
     const auto right = static_cast<SInt16>(inRect.right - 1);
@@ -181,19 +190,33 @@ void CGraphicsRun::FramePlaceholder(DwContextRef inContext, const Rect& inRect, 
     const Point corners[] = { { inRect.top, inRect.left }, { inRect.top, right }, { bottom, right },
         { bottom, inRect.left } };
     for (size_t index = 0; index < std::size(corners); ++index)
-        DwStrokeLineWrapper(
-            inContext, corners[index], corners[(index + 1) % std::size(corners)], inBounds, kPlaceholderGray);
+        DwStrokeLineWrapper(inContext, corners[index], corners[(index + 1) % std::size(corners)], inBounds, inGray);
+}
+
+bool CGraphicsRun::GetSelectionFrame(const RunPositionInfo& inPosition, Rect* outFrame)
+{
+    GetObjectRect(inPosition, outFrame);
+    if (outFrame->bottom <= outFrame->top || outFrame->right <= outFrame->left)
+        return false;
+    InsetRect(outFrame, static_cast<SInt16>(-GetSelInset()), static_cast<SInt16>(-GetSelInset()));
+    return true;
+}
+
+void CGraphicsRun::DrawSelectionInContext(
+    const RunPositionInfo& inPosition, DwContextRef inContext, const Rect& inBounds)
+{
+    Rect frame {};
+    if (fSel == kObjectNotSelected || !GetSelectionFrame(inPosition, &frame))
+        return;
+    FrameInContext(
+        inContext, frame, inBounds, fSel == kObjectSelectedInactive ? kSelectionFrameGray : kSelectionFrameBlack);
 }
 
 void CGraphicsRun::DrawSelection(RunPositionInfo& ioPosition)
 {
-    if (fSel == kObjectNotSelected)
-        return;
     Rect frame {};
-    GetObjectRect(ioPosition, &frame);
-    if (frame.bottom <= frame.top || frame.right <= frame.left)
+    if (fSel == kObjectNotSelected || !GetSelectionFrame(ioPosition, &frame))
         return;
-    InsetRect(&frame, static_cast<SInt16>(-GetSelInset()), static_cast<SInt16>(-GetSelInset()));
     GrafPtr port = nullptr;
     GetPort(&port);
     // While a region is recorded the frame becomes part of it, drawn with the pen as it is.

@@ -45,6 +45,8 @@ public:
     bool SetCursor(Point inWhere) const override;
     void SetSel(char inSelected, RunPositionInfo& ioPosition, Boolean inDraw) override;
     void DrawSelection(RunPositionInfo& ioPosition) override;
+    void DrawSelectionInContext(
+        const RunPositionInfo& inPosition, DwContextRef inContext, const Rect& inBounds) override;
     void CalcHeightInfo(SInt16* outAscent, SInt16* outDescent, SInt16* outLeading) override;
 
     virtual OSStatus GetDataSize(SInt32* outSize);
@@ -61,11 +63,15 @@ public:
     static Rect DrawingBoundsOf(const CDozazirudu* inEngine);
     /// Frames in grey the room of an object that has nothing to show, in the engine's drawing context.
     static void FramePlaceholder(DwContextRef inContext, const Rect& inRect, const Rect& inBounds);
+    /// Frames a rectangle with lines of a grey level (0 black), in the engine's drawing context.
+    static void FrameInContext(DwContextRef inContext, const Rect& inRect, const Rect& inBounds, float inGray);
 
     /// The natural size scaled, with the selection margin on every side.
     void GetScaledDimensions(SInt16* outHeight, SInt16* outWidth, Point inNumer, Point inDenom);
     void GetContentBounds(Rect* outBounds) const { *outBounds = fContentBounds; }
     void GetObjectRect(const RunPositionInfo& inPosition, Rect* outRect);
+    /// The rectangle that the selection frames: the object's, grown by the selection inset; false when it is empty.
+    bool GetSelectionFrame(const RunPositionInfo& inPosition, Rect* outFrame);
     /// Places the object in a line box: centred when shorter, its bottom on the box's when taller.
     void AdjustObjRect(Rect* ioRect, Point inNumer, Point inDenom);
     char GetSel() const { return fSel; }

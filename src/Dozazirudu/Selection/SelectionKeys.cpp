@@ -365,6 +365,12 @@ void CSelection::Draw(const Rect* inRect)
     if (custom != nullptr) {
         RunPositionInfo position {};
         CalcRangePosition(fSelRange, &position, custom);
+        // A compositing object draws only into its context, and draws everything again each time: the frame goes
+        // there, plainly, where the port's pen would reach nothing that the object shows.
+        if (fDozazirudu->IsCompositing() && fDozazirudu->IsDwContextAvailable()) {
+            custom->DrawSelectionInContext(position, fDozazirudu->GetDwContextRef(), RunDrawingBounds(*fDozazirudu));
+            return;
+        }
         if (fUsingRunaiRgn)
             OpenRgn();
         custom->DrawSelection(position);
