@@ -710,6 +710,38 @@ TEST_F(StyledPictureFixture, AnEditThatMemoryRunsShortForIsWholeOrLeavesTheTextA
     }
 }
 
+// An undo answers no status: it is whole, or the text is left as it was, each with its own lines.
+TEST_F(StyledPictureFixture, AnUndoThatMemoryRunsShortForIsWholeOrLeavesTheTextAndItsLinesAsTheyWere)
+{
+    const auto replace = [](RUVObject inObject) {
+        constexpr std::u16string_view kText = u"x\r\u05D0\u05D1 y\u2028z";
+        ASSERT_EQ(RUVSetData(inObject, 'utxt', kText.data(), kText.size() * sizeof(char16_t), 5, 60), noErr);
+    };
+    RUVObject before = Fresh(replace);
+    const std::u16string beforeText = CharactersOf(before);
+    const std::vector<LineShape> beforeLines = LinesOf(before);
+    RUVObject after = Fresh([&](RUVObject inObject) {
+        replace(inObject);
+        RUVUndo(inObject);
+    });
+    const std::u16string afterText = CharactersOf(after);
+    const std::vector<LineShape> afterLines = LinesOf(after);
+    ASSERT_NE(afterText, beforeText);
+    SweepFailingAllocations(
+        "an undo", kMostAllocations,
+        [&](FailingRun& inRun) {
+            MakeObject(PxRect { { 0, 0 }, { kNarrow, kHeight } });
+            Fill(fObject);
+            replace(fObject);
+            inRun.During([&] { RUVUndo(fObject); });
+            const std::u16string text = CharactersOf(fObject);
+            const bool undone = text == afterText;
+            EXPECT_TRUE(undone || text == beforeText) << "after " << inRun.Allowed();
+            EXPECT_EQ(LinesOf(fObject), undone ? afterLines : beforeLines) << "after " << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+}
+
 // A key answers no status: the text that it leaves is the one with the letter, in the style of the letters around it,
 // or the one without, each with its own lines.
 TEST_F(StyledPictureFixture, AKeyThatMemoryRunsShortForTypesItsLetterWholeOrNotAtAll)

@@ -392,8 +392,7 @@ OSStatus CDozaziruduEditCommand::UndoIt(SInt16* outEditFlags)
     const TCharOffsetRange replaced = (fCmdId & kRulerCommandBit)
         ? fRulersRange
         : TCharOffsetRange(fOldSelRange.rangeStart.offset, fNewSelEnd.offset, false, true);
-    const OSStatus status =
-        fCmdId == kWholeTextRulerCommand ? UndoWholeTextRuler() : RestoreWithSuite(replaced, fOldIOSuite);
+    const OSStatus status = fCmdId == kWholeTextRulerCommand ? UndoWholeTextRuler() : RestoreOrPutBack(replaced);
     if (status == noErr) {
         TCharOffsetRange restored {};
         if (HasExplicitRange())
@@ -404,6 +403,18 @@ OSStatus CDozaziruduEditCommand::UndoIt(SInt16* outEditFlags)
     }
     *outEditFlags = LastEditFlags(fDozazirudu);
     return status;
+}
+
+OSStatus CDozaziruduEditCommand::RestoreOrPutBack(const TCharOffsetRange& inReplaced)
+{
+    TextPutBack putBack(fDozazirudu, inReplaced);
+    PX_REQUIRE(putBack.IsReady(), "undo_noMemory", OSStatus { memFullErr });
+    // What stands in the range now goes back from the new text that the command kept, or as characters alone when
+    // it kept none.
+    const std::optional<CDozaziruduIOSuite*> current = inReplaced.Len() == 0 || fNewIOSuite != nullptr
+        ? std::optional(inReplaced.Len() == 0 ? nullptr : fNewIOSuite)
+        : std::nullopt;
+    return putBack.Settle(RestoreWithSuite(inReplaced, fOldIOSuite), false, false, current);
 }
 
 void CDozaziruduEditCommand::GetRedoSelectionRange(TCharOffsetRange* outRange) const

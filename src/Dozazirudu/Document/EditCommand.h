@@ -118,6 +118,9 @@ protected:
     OSStatus ReplaceWithSuite(const TCharOffsetRange& inRange, CDozaziruduIOSuite* inSuite) const;
     /// Puts back text that this command kept, with the paragraph formats it kept.
     OSStatus RestoreWithSuite(const TCharOffsetRange& inRange, CDozaziruduIOSuite* inSuite) const;
+    /// The undo's restore of the old contents over the range; one that fails after it changed the text puts back
+    /// the text that it found, so that a failed undo has changed nothing.
+    OSStatus RestoreOrPutBack(const TCharOffsetRange& inReplaced);
     /// What puts the old text back after a replace that failed: the saved contents, a null suite for an empty range,
     /// or nothing when they could not be kept.
     std::optional<CDozaziruduIOSuite*> SavedOldContents() const;
