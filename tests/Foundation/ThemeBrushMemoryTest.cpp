@@ -1,5 +1,5 @@
-// The theme's brushes asked for while memory runs short: a brush table that memory was too short to read is a
-// shortage, not a brush that the theme lacks.
+// The theme's brushes and text colours asked for while memory runs short: a table that memory was too short to read
+// is a shortage, not a brush or a colour that the theme lacks.
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/Bitmap.h"
@@ -44,4 +44,20 @@ TEST(ThemeBrushMemoryTest, ABrushWhoseTableMemoryWasTooShortToReadAnswersTheShor
         });
         EXPECT_EQ(call.draw(), noErr) << call.what;
     }
+}
+
+TEST(ThemeBrushMemoryTest, ATextColourWhoseListMemoryWasTooShortToReadAnswersTheShortage)
+{
+    FailingAllocations::LoadTheUnwinder();
+    // The theme's tables are built first, so that the sweep reaches the reading of the colours.
+    ThemeVariantIndex variant = 0;
+    ASSERT_EQ(GetThemeCurrentVariant(&variant), noErr);
+    RGBColor color {};
+    SweepFailingAllocations("a text colour", kMostAllowed, [&](FailingRun& inRun) {
+        const OSStatus status =
+            inRun.During([&] { return GetThemeTextColor(kThemeTextColorDialogActive, 32, true, &color); });
+        EXPECT_TRUE(status == noErr || status == memFullErr)
+            << "answered " << status << " after " << inRun.Allowed() << " allocations";
+    });
+    EXPECT_EQ(GetThemeTextColor(kThemeTextColorDialogActive, 32, true, &color), noErr);
 }

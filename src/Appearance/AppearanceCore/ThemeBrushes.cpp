@@ -94,9 +94,11 @@ OSStatus TTheme::GetTextColor(SInt16 inIndex, RGBColor* outColor)
     case kThemeTextColorSystemDetail: *outColor = kSystemDetailColor; return noErr;
     }
 
+    // A list that memory was too short to read is no list that the theme lacks: the next request reads it.
+    const MemoryShortageWatch shortage;
     if (fColorList.empty())
         fColorList = MappedResource(fMappedThemeRef, kTypeColorList, kColorListID);
-    PX_REQUIRE(!fColorList.empty(), "CantGetColorList", resNotFound);
+    PX_REQUIRE(!fColorList.empty(), "CantGetColorList", shortage.Happened() ? OSStatus(memFullErr) : resNotFound);
 
     BigEndianReader list(fColorList);
     list.Skip(sizeof(UInt16));
