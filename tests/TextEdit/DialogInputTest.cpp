@@ -119,9 +119,24 @@ TEST_F(DialogInputTest, AClickOnAnotherItemWhileInputIsPendingIsDeliveredAfterTh
     EXPECT_EQ(GetNumEventsInQueue(GetMainEventQueue()), 0u);
 
     EventRecord elsewhere = ClickAt(kSecondField);
+    // The click comes back where it was made, with the keys held but without the button, active and caps-lock bits.
+    elsewhere.modifiers = shiftKey | optionKey | btnState | activeFlag | alphaLock;
+    const Point clicked = elsewhere.where;
     EXPECT_FALSE(TSMTE_MDFilterProc(dialog, &elsewhere, nullptr));
     EXPECT_EQ(elsewhere.what, 0);
-    EXPECT_EQ(GetNumEventsInQueue(GetMainEventQueue()), 1u);
+    ASSERT_EQ(GetNumEventsInQueue(GetMainEventQueue()), 1u);
+    const EventRef reposted = FindSpecificEventInQueue(
+        GetMainEventQueue(), [](EventRef, void*) -> Boolean { return true; }, nullptr);
+    ASSERT_NE(reposted, nullptr);
+    EXPECT_EQ(GetEventClass(reposted), kEventClassMouse);
+    EXPECT_EQ(GetEventKind(reposted), kEventMouseDown);
+    PxPoint where {};
+    UInt32 modifiers = 0;
+    GetEventParameter(reposted, kEventParamMouseLocation, typePxPoint, nullptr, sizeof(where), nullptr, &where);
+    GetEventParameter(reposted, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof(modifiers), nullptr, &modifiers);
+    EXPECT_EQ(where.x, clicked.h);
+    EXPECT_EQ(where.y, clicked.v);
+    EXPECT_EQ(modifiers, UInt32 { shiftKey | optionKey });
     FlushEventQueue(GetMainEventQueue());
 }
 
