@@ -26,8 +26,6 @@
 #include <Plexa/Windows.h>
 
 #include <algorithm>
-#include <cstddef>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -357,28 +355,15 @@ TEST(FontMenuBuildingTest, AnInstanceWithoutANameCodeIsPassedOverAndTheOthersGet
 
 namespace {
 
-/// A font configuration of the test's own, which gives three faces of one installed family names of their own: one
-/// that users may choose and two that the system keeps to itself.
-constexpr char kRenamingConfiguration[] = R"(<?xml version="1.0"?>
-<fontconfig>
-  <dir>/usr/share/fonts</dir>
-  <cachedir>%s</cachedir>
-  <match target="scan">
-    <test name="family"><string>DejaVu Sans Mono</string></test>
-    <test name="style"><string>Oblique</string></test>
-    <edit name="family" mode="assign_replace"><string>Plexa Test Shown</string></edit>
-  </match>
-  <match target="scan">
-    <test name="family"><string>DejaVu Sans Mono</string></test>
-    <test name="style"><string>Bold</string></test>
-    <edit name="family" mode="assign_replace"><string>%%Plexa Test Percent</string></edit>
-  </match>
-  <match target="scan">
-    <test name="family"><string>DejaVu Sans Mono</string></test>
-    <edit name="family" mode="assign_replace"><string>.Plexa Test Dot</string></edit>
-  </match>
-</fontconfig>
-)";
+/// The names that a font configuration of the test's own gives three faces of one installed family.
+struct FaceNames {
+    const char* oblique;
+    const char* bold;
+    const char* rest;
+};
+
+/// One face that users may choose, and two that the system keeps to itself.
+constexpr FaceNames kRenamedFaces { "Plexa Test Shown", "%Plexa Test Percent", ".Plexa Test Dot" };
 
 bool IsFamily(std::string_view inName)
 {
@@ -388,13 +373,26 @@ bool IsFamily(std::string_view inName)
         == noErr;
 }
 
-/// Writes the font configuration, whose one field names the folder of its cache, and makes the catalogue read it.
-template<std::size_t N>
-void UseFontConfiguration(const char (&inTemplate)[N])
+/// Writes a font configuration that gives the faces their names and keeps its cache in the test's folder, and makes
+/// the catalogue read it.
+void UseFontConfiguration(const FaceNames& inNames)
 {
+    constexpr char kFamily[] = "DejaVu Sans Mono";
+    std::string text = "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>/usr/share/fonts</dir>\n  <cachedir>"
+        + TestFolder() + "/font-cache</cachedir>\n";
+    const auto rename = [&](const char* inStyle, const char* inName) {
+        text += std::string("  <match target=\"scan\">\n    <test name=\"family\"><string>") + kFamily
+            + "</string></test>\n";
+        if (inStyle != nullptr)
+            text += std::string("    <test name=\"style\"><string>") + inStyle + "</string></test>\n";
+        text += std::string("    <edit name=\"family\" mode=\"assign_replace\"><string>") + inName
+            + "</string></edit>\n  </match>\n";
+    };
+    rename("Oblique", inNames.oblique);
+    rename("Bold", inNames.bold);
+    rename(nullptr, inNames.rest);
+    text += "</fontconfig>\n";
     const std::string configuration = TestFolder() + "/fonts.conf";
-    char text[N + 256] = {};
-    std::snprintf(text, sizeof text, inTemplate, (TestFolder() + "/font-cache").c_str());
     std::ofstream(configuration) << text;
     setenv("FONTCONFIG_FILE", configuration.c_str(), 1);
 }
@@ -426,7 +424,7 @@ TEST(FontMenuHiddenFamiliesTest, FamiliesNamedWithADotOrAPercentAreLeftOut)
     // The font catalogue is read once per process, from the configuration of its start.
     if (RanInFreshProcess())
         return;
-    UseFontConfiguration(kRenamingConfiguration);
+    UseFontConfiguration(kRenamedFaces);
     ASSERT_TRUE(IsFamily("Plexa Test Shown"));
     ASSERT_TRUE(IsFamily(".Plexa Test Dot"));
     ASSERT_TRUE(IsFamily("%Plexa Test Percent"));
@@ -444,28 +442,9 @@ TEST(FontMenuHiddenFamiliesTest, FamiliesNamedWithADotOrAPercentAreLeftOut)
 
 namespace {
 
-/// A font configuration that names two faces of an installed family in letters of other scripts: one in letters that
-/// the menu's script holds, the other in letters that it does not.
-constexpr char kScriptsConfiguration[] = R"(<?xml version="1.0"?>
-<fontconfig>
-  <dir>/usr/share/fonts</dir>
-  <cachedir>%s</cachedir>
-  <match target="scan">
-    <test name="family"><string>DejaVu Sans Mono</string></test>
-    <test name="style"><string>Oblique</string></test>
-    <edit name="family" mode="assign_replace"><string>Müller Grotesk</string></edit>
-  </match>
-  <match target="scan">
-    <test name="family"><string>DejaVu Sans Mono</string></test>
-    <test name="style"><string>Bold</string></test>
-    <edit name="family" mode="assign_replace"><string>日本語</string></edit>
-  </match>
-  <match target="scan">
-    <test name="family"><string>DejaVu Sans Mono</string></test>
-    <edit name="family" mode="assign_replace"><string>中文字</string></edit>
-  </match>
-</fontconfig>
-)";
+/// Two faces named in letters of other scripts: one in letters that the menu's script holds, the other in letters
+/// that it does not.
+constexpr FaceNames kFacesOfOtherScripts { "Müller Grotesk", "日本語", "中文字" };
 
 }
 
@@ -475,7 +454,7 @@ TEST(FontMenuScriptsTest, FamiliesAreNamedInTheMenusScriptOrLeftOut)
 {
     if (RanInFreshProcess())
         return;
-    UseFontConfiguration(kScriptsConfiguration);
+    UseFontConfiguration(kFacesOfOtherScripts);
     ASSERT_TRUE(IsFamily("M\x9Fller Grotesk"));
 
     MenuRef menu = nullptr;
