@@ -2781,3 +2781,40 @@ TEST_F(WindowObjectTest,
     EXPECT_TRUE(IsWindowHilited(quiet));
     EXPECT_EQ(ActiveNonFloatingWindow(), quiet);
 }
+
+// An application at the back activates none of its windows: the one asked for is activated once the application comes
+// to the front. A utility window is activated at the back all the same.
+TEST_F(WindowObjectTest, AWindowActivatedAtTheBackWaitsForTheFrontButAUtilityWindowDoesNot)
+{
+    const WindowRef asked = Shown();
+    const WindowRef front = Shown();
+    ASSERT_EQ(ActiveNonFloatingWindow(), front);
+    int activations = 0;
+    On(asked, kEventWindowActivated, [&activations] { ++activations; });
+    fDesk.SwitchAway().Run();
+    ASSERT_FALSE(IsWindowHilited(front));
+
+    PostWindowActivateEvent(asked, true);
+    EXPECT_EQ(activations, 0);
+    EXPECT_FALSE(IsWindowHilited(asked));
+    EXPECT_FALSE(IsQueued(kEventClassWindow, kEventWindowActivated));
+    EXPECT_NE(ActiveNonFloatingWindow(), asked);
+
+    const WindowRef utility = Make(kUtilityWindowClass, kWindowUtilityAttribute);
+    int utilityActivations = 0;
+    On(utility, kEventWindowActivated, [&utilityActivations] { ++utilityActivations; });
+    ShowWindow(utility);
+    PostWindowActivateEvent(utility, false);
+    ASSERT_FALSE(IsWindowHilited(utility));
+    utilityActivations = 0;
+    PostWindowActivateEvent(utility, true);
+    EXPECT_EQ(utilityActivations, 1);
+    EXPECT_TRUE(IsWindowHilited(utility));
+
+    // No handler takes the activation, so that it is queued as well and counted once more as the loop runs.
+    fDesk.SwitchBack().Run();
+    EXPECT_GT(activations, 0);
+    EXPECT_TRUE(IsWindowHilited(asked));
+    EXPECT_FALSE(IsWindowHilited(front));
+    EXPECT_EQ(ActiveNonFloatingWindow(), asked);
+}
