@@ -4,6 +4,7 @@
 #include "TextServicesMgr/Fixtures.h"
 
 #include "Foundation/FailingAllocations.h"
+#include "InputServices/FakeInputMethods.h"
 #include "Support/FreshProcess.h"
 #include "Support/PortFixture.h"
 #include "Support/ReportLog.h"
@@ -675,6 +676,50 @@ TEST_F(BottomLineWindowTest, AChangeOfScriptThatMemoryRunsOutForStillEmptiesTheW
     });
 }
 
+namespace {
+
+/// Changes the text-service language from Roman to Japanese with ever more allocations let through: after a failure
+/// the language and the input window's script are both the old ones, after success both the new.
+void SweepAChangeOfLanguage()
+{
+    ASSERT_NE(gSWMContext, nullptr);
+    SWMContextXRec& context = *ContextOf(gSWMContext);
+    const ScriptLanguageRecord roman { smRoman, static_cast<LangCode>(GetScriptVariable(smRoman, smScriptLang)) };
+    const ScriptLanguageRecord japanese { smJapanese,
+        static_cast<LangCode>(GetScriptVariable(smJapanese, smScriptLang)) };
+    constexpr std::size_t kMostAllocations = 200;
+    SweepFailingAllocations("a change of language", kMostAllocations, [&](FailingRun& inRun) {
+        ASSERT_EQ(SetTextServiceLanguage(&roman), noErr);
+        ASSERT_EQ(context.sl.fScript, smRoman);
+        if (context.te != nullptr)
+            TESetText("ka", 2, context.te);
+        const OSStatus status = inRun.During([&] { return SetTextServiceLanguage(&japanese); });
+        ScriptLanguageRecord now {};
+        ASSERT_EQ(GetTextServiceLanguage(&now), noErr);
+        const ScriptCode expected = status == noErr ? smJapanese : smRoman;
+        EXPECT_TRUE(status == noErr || status == memFullErr) << status << " after " << inRun.Allowed();
+        EXPECT_EQ(now.fScript, expected) << "after " << inRun.Allowed();
+        EXPECT_EQ(context.sl.fScript, expected) << "after " << inRun.Allowed();
+    });
+}
+
+}
+
+// A change of language that memory runs out for, to a script with an input method of its own, leaves the language
+// and the window's script as they were.
+TEST_F(BottomLineWindowTest, AChangeOfLanguageToAnInputMethodThatMemoryRunsOutForChangesNothing)
+{
+    if (RanInFreshProcess())
+        return;
+    const Component kana = RegisterFakeInputMethod(
+        "Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana", {}, kTextServiceFlag | langJapanese);
+    ASSERT_EQ(EnableTextService(kana), noErr);
+    ScriptLanguageRecord japanese { smJapanese, static_cast<LangCode>(GetScriptVariable(smJapanese, smScriptLang)) };
+    ASSERT_EQ(SetDefaultInputMethod(kana, &japanese), noErr);
+    ASSERT_EQ(Update("ka", 0, RangeArray({ { 0, 2, kTSMHiliteRawText }, { 2, 2, 1 } })), noErr);
+    SweepAChangeOfLanguage();
+}
+
 TEST_F(BottomLineWindowTest, TheFontMenuIsNotRebuiltForTheSameScriptAndThePortsFontOnlyMovesTheMark)
 {
     if (RanInFreshProcess())
@@ -1094,6 +1139,15 @@ TEST_F(BottomLineTextObjectTest, AUnicodeDocumentsInputIsShownInATextObjectAndCo
     // The window draws the object's text; without one a request finds no window state to answer for.
     DrawWindow(Context(), nullptr);
     EXPECT_EQ(HandleTalvinShowHideInputWindow(nullptr, nullptr), tsmDocNotActiveErr);
+}
+
+TEST_F(BottomLineTextObjectTest, AChangeOfLanguageThatMemoryRunsOutForChangesNothing)
+{
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(
+        Update(u"ka", 0, RangeArray({ { 0, 2 * kBytes, kTSMHiliteRawText }, { 2 * kBytes, 2 * kBytes, 1 } })), noErr);
+    SweepAChangeOfLanguage();
 }
 
 TEST_F(BottomLineTextObjectTest, ALegacyInputMethodsInterApplicationUpdateIsShownInTheTextObjectAndTyped)
