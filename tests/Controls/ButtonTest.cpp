@@ -14,6 +14,7 @@
 #include "Support/ViewStateChanges.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
+#include "Controls/Definitions/Buttons/ViewContent.h"
 #include "Controls/Source/ViewClassSupport.h"
 #include "Menus/Source/MenuWindows.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
@@ -1576,25 +1577,46 @@ TEST_P(ButtonTest, IconViewShowsTheSystemsIconForAnIconFamilyIDThatNamesOne)
         OffsetRect(&inArea, kContent.left, kContent.top);
         return Desk::Pixels(inArea);
     };
-    const Ref<IconRef> note = SystemIcon(kAlertNoteIcon);
-    const ControlButtonContentInfo system { kControlContentIconRef, { .iconRef = note.Get() } };
-    ControlRef plain = nullptr;
-    ASSERT_EQ(CreateIconControl(fWindow, &right, &system, true, &plain), noErr);
-    // Family 1 once named the note icon; 5133 names nothing, and its family has no icons.
+    // Family 1 once named the note icon, -3998 a kind of document; 5133 names nothing, and its family has no icons.
     const struct {
         SInt16 id;
-        bool looksLikeNote;
-    } cases[] = { { 1, true }, { 5133, false } };
+        OSType shown;
+    } cases[] = { { 1, kAlertNoteIcon }, { -3998, kGenericDocumentIcon }, { 5133, 0 } };
     for (const auto& c : cases) {
+        const Ref<IconRef> expected = SystemIcon(c.shown != 0 ? c.shown : OSType { kAlertNoteIcon });
+        const ControlButtonContentInfo system { kControlContentIconRef, { .iconRef = expected.Get() } };
+        ControlRef plain = nullptr;
+        ASSERT_EQ(CreateIconControl(fWindow, &right, &system, true, &plain), noErr);
         const ControlButtonContentInfo family { kControlContentIconSuiteRes, { .resID = c.id } };
         ASSERT_EQ(CreateIconControl(fWindow, &left, &family, true, &fControl), noErr) << c.id;
         DrawControls(fWindow);
         Settle();
-        EXPECT_EQ(look(left) == look(right), c.looksLikeNote) << c.id;
-        EXPECT_EQ(TestControl(fControl, CentreOf(fControl)), c.looksLikeNote ? kViewPartIcon : kControlNoPart) << c.id;
+        EXPECT_EQ(look(left) == look(right), c.shown != 0) << c.id;
+        EXPECT_EQ(TestControl(fControl, CentreOf(fControl)), c.shown != 0 ? kViewPartIcon : kControlNoPart) << c.id;
         DisposeControl(fControl);
+        DisposeControl(plain);
     }
-    DisposeControl(plain);
+}
+
+TEST_P(ButtonTest, SystemIconIDsAreFoundInTheWholeTableUpToTwo)
+{
+    constexpr OSType kNoName = 0x3F3F3F3F; // '????'
+    const struct {
+        SInt16 id;
+        bool found;
+    } cases[] = { { -20271, true }, { -16509, true }, { -3960, true }, { -3773, true }, { 2, true }, { -32768, false },
+        { -20000, false }, { -3990, false }, { -3700, false }, { 3, false }, { 5133, false } };
+    for (const auto& c : cases) {
+        OSType name = 0;
+        EXPECT_EQ(IsSystemIcon(c.id, &name), c.found) << c.id;
+        if (c.found)
+            EXPECT_NE(name, kNoName) << c.id;
+        else
+            EXPECT_EQ(name, kNoName) << c.id;
+    }
+    OSType name = 0;
+    ASSERT_TRUE(IsSystemIcon(-3820, &name));
+    EXPECT_EQ(name, OSType { kAlertNoteIcon });
 }
 
 TEST_P(ButtonTest, IconViewGivenAResourceIDKeepsTheKindOfIconThatItShows)

@@ -9,27 +9,169 @@
 #include <Platform/SketchaPixels.h>
 #include <Platform/SketchaPorts.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-/// The other ids that once named system icons have no icon here, and show the application's own resource.
+/// System icon types that the icon service may have no picture for; a row that names one gives no substitute.
+enum : OSType {
+    kClipboardIcon = 'ccli',
+    kFontFileIcon = 'fffo',
+    kDesktopIcon = 'ddes',
+    kSharedLibraryIcon = 'slsh',
+    kLockedFolderIcon = 'lflo',
+    kRemovableDiskIcon = 'rdre',
+    kTrashIcon = 'ttra',
+    kFullTrashIcon = 'ftfu',
+    kVolumeIcon = 'vvol',
+    kMemoryDiskIcon = 'mdme',
+    kOpticalDiskIcon = 'odop',
+    kSharedVolumeIcon = 'svsh',
+    kDropBoxIcon = 'dbdr',
+    kSharedFolderIcon = 'sfsh',
+    kOwnedFolderIcon = 'ofow',
+    kMountedFolderIcon = 'mfmo',
+    kSystemFolderIcon = 'sfsy',
+    kApplicationsFolderIcon = 'afap',
+    kDocumentsFolderIcon = 'dfdo',
+    kDesktopFolderIcon = 'dfde',
+    kPreferencesFolderIcon = 'pfpr',
+    kFontsFolderIcon = 'fffp',
+    kExtensionsFolderIcon = 'efex',
+    kControlPanelsFolderIcon = 'cpfc',
+    kStartupFolderIcon = 'sfst',
+    kShutdownFolderIcon = 'sfsi',
+    kSharedLibrariesFolderIcon = 'slfs',
+    kHelpFolderIcon = 'hfhe',
+    kUtilitiesFolderIcon = 'ufut',
+    kInternetFolderIcon = 'ifin',
+    kPublicFolderIcon = 'pfpu',
+    kUsersFolderIcon = 'ufus',
+    kServersFolderIcon = 'sfse',
+    kControlPanelIcon = 'cpco',
+    kExtensionIcon = 'eext',
+    kPreferencesFileIcon = 'pfps',
+    kDiskImageIcon = 'didi',
+    kScriptIcon = 'sscr',
+    kStationeryIcon = 'ssta',
+    kAliasIcon = 'aali',
+    kClippingIcon = 'cclj',
+    kPictureFileIcon = 'pfpi',
+    kSoundFileIcon = 'sfso',
+    kMovieFileIcon = 'mfmp',
+    kTextFileIcon = 'tfte',
+    kArchiveFileIcon = 'afar',
+    kPluginIcon = 'pplu',
+    kPrinterIcon = 'ppri',
+    kNetworkIcon = 'nnet',
+    kComputerIcon = 'ccom',
+    kUserIcon = 'uuse',
+    kGroupIcon = 'ggro',
+    kGuestIcon = 'ggue',
+    kWarningIcon = 'wwar',
+    kConnectToIcon = 'ctco',
+    kEjectIcon = 'eeje',
+    kBurnIcon = 'bbur',
+    kFavoritesIcon = 'ffav',
+    kRecentItemsIcon = 'rire',
+    kKeyboardIcon = 'kkey',
+    kMouseIcon = 'mmou',
+};
+
+/// The legacy resource ids that name system icons, in ascending order.
 constexpr struct {
     SInt16 id;
     OSType name;
 } gSystemIcons[] = {
     { -20271, kHelpIcon },
+    { -16509, kClipboardIcon },
+    { -16494, kFontFileIcon },
+    { -16482, kDesktopIcon },
+    { -16415, kSharedLibraryIcon },
     { -4000, kGenericDocumentIcon },
     { -3999, kGenericFolderIcon },
+    { -3998, kGenericDocumentIcon },
+    { -3997, kGenericDocumentIcon },
     { -3996, kGenericApplicationIcon },
+    { -3995, kGenericApplicationIcon },
+    { -3994, kGenericFolderIcon },
+    { -3993, kLockedFolderIcon },
+    { -3992, kRemovableDiskIcon },
+    { -3991, kTrashIcon },
+    { -3989, kFullTrashIcon },
+    { -3988, kVolumeIcon },
+    { -3987, kMemoryDiskIcon },
+    { -3985, kOpticalDiskIcon },
+    { -3984, kSharedVolumeIcon },
+    { -3983, kDropBoxIcon },
+    { -3982, kSharedFolderIcon },
+    { -3981, kOwnedFolderIcon },
+    { -3980, kMountedFolderIcon },
+    { -3979, kSystemFolderIcon },
+    { -3978, kApplicationsFolderIcon },
+    { -3977, kDocumentsFolderIcon },
+    { -3976, kDesktopFolderIcon },
+    { -3975, kPreferencesFolderIcon },
+    { -3974, kFontsFolderIcon },
+    { -3973, kExtensionsFolderIcon },
     { -3972, kGenericFileServerIcon },
+    { -3971, kControlPanelsFolderIcon },
+    { -3970, kStartupFolderIcon },
+    { -3969, kShutdownFolderIcon },
+    { -3968, kSharedLibrariesFolderIcon },
+    { -3967, kHelpFolderIcon },
+    { -3966, kUtilitiesFolderIcon },
+    { -3965, kInternetFolderIcon },
+    { -3964, kPublicFolderIcon },
+    { -3963, kUsersFolderIcon },
+    { -3962, kServersFolderIcon },
+    { -3960, kControlPanelIcon },
+    { -3959, kExtensionIcon },
+    { -3958, kPreferencesFileIcon },
+    { -3956, kDiskImageIcon },
+    { -3955, kScriptIcon },
+    { -3954, kStationeryIcon },
+    { -3953, kAliasIcon },
+    { -3952, kClippingIcon },
+    { -3951, kPictureFileIcon },
+    { -3950, kSoundFileIcon },
+    { -3949, kMovieFileIcon },
+    { -3948, kTextFileIcon },
+    { -3947, kArchiveFileIcon },
+    { -3946, kPluginIcon },
+    { -3945, kPrinterIcon },
+    { -3944, kNetworkIcon },
+    { -3943, kComputerIcon },
+    { -3942, kUserIcon },
+    { -3851, kGroupIcon },
+    { -3850, kGuestIcon },
+    { -3824, kWarningIcon },
     { -3822, kAlertStopIcon },
     { -3821, kAlertCautionIcon },
     { -3820, kAlertNoteIcon },
+    { -3817, kQuestionMarkIcon },
+    { -3812, kLockedIcon },
+    { -3811, kUnlockedIcon },
+    { -3810, kBackwardArrowIcon },
+    { -3809, kForwardArrowIcon },
+    { -3808, kAlternateBackwardArrowIcon },
+    { -3807, kRightContainerArrowIcon },
+    { -3806, kToolbarCustomizeIcon },
+    { -3804, kConnectToIcon },
+    { -3803, kEjectIcon },
+    { -3802, kBurnIcon },
+    { -3801, kFavoritesIcon },
+    { -3800, kRecentItemsIcon },
+    { -3774, kKeyboardIcon },
+    { -3773, kMouseIcon },
     { 0, kAlertStopIcon },
     { 1, kAlertNoteIcon },
     { 2, kAlertCautionIcon },
 };
+/// The highest id that can name a system icon.
+constexpr SInt16 kLastSystemIconID = 2;
+static_assert(std::ranges::is_sorted(gSystemIcons, {}, [](const auto& inRow) { return inRow.id; }));
 constexpr OSType kUnknownIconName = 0x3F3F3F3F;
 
 constexpr RGBColor kDisabledBlend { 0x7777, 0x7777, 0x7777 };
@@ -228,10 +370,18 @@ LoadedContent& ContentData::Load()
 
 bool IsSystemIcon(SInt16 inResourceID, OSType* outName)
 {
-    const auto row = std::ranges::find_if(gSystemIcons, [=](const auto& inRow) { return inRow.id == inResourceID; });
-    const bool found = row != std::end(gSystemIcons);
-    *outName = found ? row->name : kUnknownIconName;
-    return found;
+    *outName = kUnknownIconName;
+    if (inResourceID > kLastSystemIconID)
+        return false;
+    for (const auto& row : gSystemIcons) {
+        if (row.id > inResourceID)
+            break;
+        if (row.id == inResourceID) {
+            *outName = row.name;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool SubstituteSystemIcon(SInt16 inResourceID, IconRef* outIcon)
