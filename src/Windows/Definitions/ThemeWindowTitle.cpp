@@ -89,11 +89,14 @@ void ThemeWindowDef::AdjustMetricsAndPortStateForTruncatedTitle()
     fMetrics.titleWidth = RoundedUp(width) + GetRoomForProxyIcon();
 }
 
-/// Offers the theme the whole width, and returns how much of the text fits into what it grants.
+/// Offers the theme the whole width, and returns how much of the text fits into what it grants. Without a region to
+/// ask the theme with, which has been reported, the title keeps its whole width.
 float ThemeWindowDef::FitTitleWidth(float inWidth)
 {
-    fMetrics.titleWidth = RoundedUp(inWidth) + GetRoomForProxyIcon();
     const WorkRegion region;
+    if (!region)
+        return inWidth;
+    fMetrics.titleWidth = RoundedUp(inWidth) + GetRoomForProxyIcon();
     const OSStatus status = GetRegion(kWindowTitleTextRgn, region, nullptr);
     if (status == paramErr)
         return 0;
