@@ -773,15 +773,26 @@ TEST_F(RoutingTest, AWindowWithTheBasicHandlerOnlyAnswersSizesAndConstraintsAndT
         return event.Send(GetWindowEventTarget(window));
     };
 
-    const PxSize minimum { 100.7f, 50.9f };
-    ASSERT_EQ(SetWindowResizeLimits(window, &minimum, nullptr), noErr);
-    NewEvent size(kEventClassWindow, kEventWindowGetMinimumSize);
-    size.With(kEventParamDirectObject, window);
-    ASSERT_EQ(size.Send(GetWindowEventTarget(window)), noErr);
-    Point answer {};
-    ASSERT_EQ(ReadParam(size.Get(), kEventParamDimensions, answer), noErr);
-    EXPECT_EQ(answer.v, 50);
-    EXPECT_EQ(answer.h, 100);
+    // A limit too large for a point is answered as the largest point rather than as a wrapped, negative one.
+    const struct {
+        UInt32 kind;
+        PxSize limit;
+        Point answer;
+    } kSizes[] = { { kEventWindowGetMinimumSize, { 100.7f, 50.9f }, { 50, 100 } },
+        { kEventWindowGetMaximumSize, { 70000.5f, 40000.9f }, { 32767, 32767 } },
+        { kEventWindowGetMaximumSize, { 1e30f, 300.2f }, { 300, 32767 } } };
+    for (const auto& each : kSizes) {
+        const bool isMinimum = each.kind == kEventWindowGetMinimumSize;
+        ASSERT_EQ(
+            SetWindowResizeLimits(window, isMinimum ? &each.limit : nullptr, isMinimum ? nullptr : &each.limit), noErr);
+        NewEvent size(kEventClassWindow, each.kind);
+        size.With(kEventParamDirectObject, window);
+        ASSERT_EQ(size.Send(GetWindowEventTarget(window)), noErr);
+        Point answer {};
+        ASSERT_EQ(ReadParam(size.Get(), kEventParamDimensions, answer), noErr);
+        EXPECT_EQ(std::pair(+answer.v, +answer.h), std::pair(+each.answer.v, +each.answer.h))
+            << "limit " << each.limit.width << " by " << each.limit.height;
+    }
     EXPECT_EQ(send(kEventWindowHidden), eventNotHandledErr) << "others may want to hear of it too";
 
     // A window wholly off the screen stays there when the launcher bar says it moved nothing, or when the window

@@ -10,6 +10,7 @@
 #include "Events/Routing/RoutingInternal.h"
 #include "Events/WindowHandlers/WindowHandlerSteps.h"
 #include "Menus/Source/MenuBarInternal.h"
+#include "Support/Numeric.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
@@ -208,9 +209,17 @@ void Constrain(WindowRef inWindow, EventRef inEvent)
         inWindow, region, options, available ? &*available : nullptr, hasMinimum ? &buffer : nullptr);
 }
 
+/// Truncated toward zero, and pinned to the range of a coordinate: a size too large for a point wrapped would be
+/// negative.
+SInt16 ToPinnedCoordinate(double inValue)
+{
+    using Limits = std::numeric_limits<SInt16>;
+    return static_cast<SInt16>(std::clamp<SInt32>(ToSInt32(inValue), Limits::min(), Limits::max()));
+}
+
 Point SizeAsPoint(PxSize inSize)
 {
-    return ToSkPoint({ inSize.width, inSize.height });
+    return { ToPinnedCoordinate(inSize.height), ToPinnedCoordinate(inSize.width) };
 }
 
 OSStatus AnswerQuery(WindowRef inWindow, EventRef ioEvent, UInt32 inKind)
