@@ -289,7 +289,7 @@ void MovePlatformWindow(WindowData* inWindow, SInt16 inGlobalH, SInt16 inGlobalV
     NoteServerPosition(inWindow, topLeft);
     const PxWindowScaleMode mode = inWindow->GetScaleMode();
     if (mode == kPxWindowScaleModeMagnified || mode == kPxWindowScaleModeFrameworkScaled)
-        topLeft = { std::ceil(topLeft.x * PxGetScaleFactor()), std::ceil(topLeft.y * PxGetScaleFactor()) };
+        topLeft = ToWholePixels(topLeft);
     DwSMoveWindowWithGroup(GetDwSConnectionID(), inWindow->GetPlatformWindow(), &topLeft);
 }
 

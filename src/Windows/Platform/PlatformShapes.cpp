@@ -31,7 +31,7 @@ std::optional<Shape> ServerOutline(const WindowData* inWindow, RgnHandle inStruc
         outline = outline.Offset(-bounds.origin.x, -bounds.origin.y);
     }
     if (inWindow->GetScaleMode() == kPxWindowScaleModeMagnified)
-        PlexkitDeviceToPixelSkPoint(ioTopLeft);
+        *ioTopLeft = ToSkPoint(ToWholePixels(ToPxPoint(*ioTopLeft)));
     return outline.IsEmpty() ? std::nullopt : std::optional(outline);
 }
 

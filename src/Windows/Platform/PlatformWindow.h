@@ -9,8 +9,10 @@
 #include <Platform/DwSOrdering.h>
 #include <Platform/DwSRegions.h>
 #include <Platform/DwSWindows.h>
+#include <Plexa/PxGeometry.h>
 #include <Plexa/PxShape.h>
 
+#include <cmath>
 #include <vector>
 
 using OwnedServerRegion = Owned<DwSRegionObj, DwSReleaseRegion>;
@@ -30,6 +32,14 @@ inline void NoteServerPosition(WindowData* ioWindow, PxPoint inTopLeft)
 {
     if (!ioWindow->IsBackedByView())
         ioWindow->SetGlobalTopLeft(inTopLeft);
+}
+
+/// A place in points as the whole pixel that a scaled window's corner lies at on the server: the one that the scaled
+/// place begins in or after.
+inline DwPoint ToWholePixels(PxPoint inPoints)
+{
+    const float factor = PxGetScaleFactor();
+    return { std::ceil(inPoints.x * factor), std::ceil(inPoints.y * factor) };
 }
 
 /// Starts the flushing of windows and the listening to the server, the first time it is called.

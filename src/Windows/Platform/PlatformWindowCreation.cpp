@@ -124,8 +124,7 @@ OSStatus CreatePlatformWindowPriv(WindowData* ioWindow, PxShapeRef inShape, bool
 
     const float factor = PxGetScaleFactor();
     if (factor != 1 && ioWindow->GetScaleMode() == kPxWindowScaleModeMagnified)
-        MagnifyOnServer(window, factor,
-            inIsGlobal ? DwPoint { std::ceil(topLeft.x * factor), std::ceil(topLeft.y * factor) } : topLeft);
+        MagnifyOnServer(window, factor, inIsGlobal ? ToWholePixels(topLeft) : topLeft);
     return noErr;
 }
 

@@ -8,6 +8,7 @@
 #include <Platform/DwSWindows.h>
 
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -255,6 +256,31 @@ TEST_F(FractionallyScaledWindowTest, AMagnifiedWindowIsMovedToTheNextWholePixel)
     DwSGetWindowBounds(GetDwSConnectionID(), GetNativeWindowFromWindowRef(window), &server);
     EXPECT_EQ(server.origin.x, 102);
     EXPECT_EQ(server.origin.y, 102);
+}
+
+// A window is made at the whole pixel that its scaled place begins in or after, and its content stays where it was
+// asked for, with a frame or without.
+TEST_F(FractionallyScaledWindowTest, AMagnifiedWindowIsMadeAtTheNextWholePixel)
+{
+    if (RanInFreshProcess())
+        return;
+    // The corner of the structure around this content lies at a fraction of a pixel.
+    constexpr Rect kAsked { 100, 100, 200, 300 };
+    constexpr float kFactor = 1.25f;
+    for (const WindowAttributes attributes :
+        { WindowAttributes { kWindowStandardDocumentAttributes | kWindowStandardHandlerAttribute }, kStandard }) {
+        SCOPED_TRACE(attributes);
+        const WindowRef window = Make(attributes, kAsked);
+        EXPECT_EQ(Content(window), EdgesOf(kAsked));
+        ShowWindow(window);
+        Rect widths {};
+        ASSERT_EQ(GetWindowStructureWidths(window, &widths), noErr);
+        DwRect server {};
+        DwSGetWindowBounds(GetDwSConnectionID(), GetNativeWindowFromWindowRef(window), &server);
+        EXPECT_EQ(server.origin.x, std::ceil(float(kAsked.left - widths.left) * kFactor));
+        EXPECT_EQ(server.origin.y, std::ceil(float(kAsked.top - widths.top) * kFactor));
+        EXPECT_EQ(Content(window), EdgesOf(kAsked));
+    }
 }
 
 // Where a window's place on the server is a fraction of a point past its place in points, a point that its regions put
