@@ -3,6 +3,7 @@
 #include "Foundation/FailingAllocations.h"
 #include "Kybase/I18nLibrary.h"
 #include "Support/FreshProcess.h"
+#include "Support/PortFixture.h"
 #include "Support/ScopeGuard.h"
 #include "System/Fixtures.h"
 
@@ -86,6 +87,27 @@ TEST(ScriptTest, TheSecondByteOfACharacterIsNeverTakenForALetter)
     EXPECT_STREQ(text, "a\x8E\x61z");
     EXPECT_EQ(CharacterType(" ", 0, smRoman) & (smcTypeMask | smcClassMask), smPunctBlank);
     EXPECT_NE(CharacterType("\xE0", 0, smHebrew) & smCharRight, 0);
+}
+
+TEST(ScriptTest, TheCurrentScriptIsThatOfThePortsFont)
+{
+    constexpr SInt16 kJapaneseFamily = 0x4000;
+    constexpr SInt16 kRomanFamily = 2;
+    const PortTest::World world;
+    TextFont(kJapaneseFamily);
+    EXPECT_EQ(FontScript(), smJapanese);
+    EXPECT_EQ(CharacterByteType("\x83\x41", 0, smCurrentScript), smFirstByte);
+    const auto encodingOf = [](ScriptCode inScript) {
+        TextEncoding encoding = kTextEncodingUnicodeDefault;
+        EXPECT_EQ(
+            UpgradeScriptInfoToTextEncoding(inScript, kTextLanguageDontCare, kTextRegionDontCare, nullptr, &encoding),
+            noErr);
+        return encoding;
+    };
+    EXPECT_EQ(encodingOf(smCurrentScript), encodingOf(smJapanese));
+    TextFont(kRomanFamily);
+    EXPECT_EQ(encodingOf(smCurrentScript), encodingOf(smRoman));
+    EXPECT_EQ(CharacterByteType("\x83\x41", 0, smCurrentScript), smSingleByte);
 }
 
 TEST(ScriptTest, TheParseTableMarksTheFirstBytesOfTwoByteCharacters)

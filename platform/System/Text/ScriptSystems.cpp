@@ -148,7 +148,9 @@ bool IsInstalled(ScriptCode inScript)
 
 ScriptCode ExplicitScript(ScriptCode inScript)
 {
-    return inScript == smSystemScript || inScript == smCurrentScript ? GetScriptManagerVariable(smSysScript) : inScript;
+    if (inScript == smCurrentScript)
+        return FontScript();
+    return inScript == smSystemScript ? GetScriptManagerVariable(smSysScript) : inScript;
 }
 
 TextEncoding EncodingOfScript(ScriptCode inScript)
