@@ -3,9 +3,13 @@
 
 #include "Support/ItemLists.h"
 #include "Support/ReportLog.h"
+#include "Support/ScopeGuard.h"
 #include "TextEdit/TSMTEDialogs.h"
 #include "TextEdit/TextEditInternal.h"
 #include "TextEditTest.h"
+#include "TextServicesMgr/Sources/BottomLine.h"
+#include "TextServicesMgr/Sources/EditRecordDocuments.h"
+#include "ToolboxUtils/Data/DescriptorHelpers.h"
 
 namespace {
 
@@ -171,4 +175,45 @@ TEST_F(DialogInputTest, ClosingTwoDialogsInEitherOrderLeavesTheBottomLineStateTh
         DisposeDialog(firstClosesFirst ? second : first);
         EXPECT_FALSE(GetUseInputWindowState(nullptr));
     }
+}
+
+TEST_F(DialogInputTest, AClickOnAnotherItemWhileTheBottomLineWindowHoldsTextIsPostedAgainAfterTheWindowIsFlushed)
+{
+    const DialogRef dialog = fOther;
+    SelectDialogItemText(dialog, 1, 0, 0);
+    ModalFilterUPP filter = nullptr;
+    ASSERT_EQ(PrepareModalDialogForTSMTE(dialog, &filter), noErr);
+    ASSERT_EQ(filter, SWM_MDFilterProc);
+    OSType type = kTextServiceDocumentInterfaceType;
+    TSMDocumentID document = nullptr;
+    ASSERT_EQ(NewTSMDocument(1, &type, &document, 0), noErr);
+    const ScopeExit deleted([&] { DeleteTSMDocument(document); });
+    ASSERT_EQ(UseInputWindow(document, true), noErr);
+    ASSERT_EQ(ActivateTSMDocument(document), noErr);
+    // An input method's unconfirmed text in the window.
+    ScopedDesc update;
+    ScopedDesc none;
+    const auto instance = reinterpret_cast<ComponentInstance>(uintptr_t { 0x6160 });
+    const ScriptLanguageRecord roman { smRoman, 0 };
+    const SInt32 unconfirmed = 0;
+    OvCreateOrvelEvent('tsvc', 'updt', &none, kAutoGenerateReturnID, kAnyTransactionID, &update);
+    OvPutParamPtr(&update, 'srvi', typeComponentInstance, &instance, sizeof(instance));
+    OvPutParamPtr(&update, 'kdat', typeChar, "ka", 2);
+    OvPutParamPtr(&update, 'sclg', typeIntlWritingCode, &roman, sizeof(roman));
+    OvPutParamPtr(&update, 'fixl', typeLongInteger, &unconfirmed, sizeof(unconfirmed));
+    ScopedDesc reply;
+    ASSERT_EQ(doOrvelEvents(document, &update, &reply), noErr);
+    ASSERT_TRUE(TSMBottomLineWindowHasText());
+    FlushEventQueue(GetMainEventQueue());
+
+    EventRecord inField = ClickAt(kFirstField);
+    EXPECT_FALSE(SWM_MDFilterProc(dialog, &inField, nullptr));
+    EXPECT_EQ(inField.what, 1);
+    EXPECT_EQ(GetNumEventsInQueue(GetMainEventQueue()), 0u);
+
+    EventRecord elsewhere = ClickAt(kSecondField);
+    EXPECT_FALSE(SWM_MDFilterProc(dialog, &elsewhere, nullptr));
+    EXPECT_EQ(elsewhere.what, 0);
+    EXPECT_EQ(GetNumEventsInQueue(GetMainEventQueue()), 1u);
+    FlushEventQueue(GetMainEventQueue());
 }
