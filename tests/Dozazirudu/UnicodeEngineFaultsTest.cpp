@@ -274,9 +274,11 @@ TEST_F(FaultsTest, GlyphRunsOfAKeyWhoseTextFindsNoRoomAreLetGo)
     // The first key makes what the engine keeps for typing; the second is measured.
     TKeyDownParams first = key;
     fEngine->KeyDown(EventRecord {}, &first);
-    const std::ptrdiff_t before = footprint_detail::BytesInUse();
+    // Blocks, not bytes: the refused key may hand a block back for one of the same request, which the C allocator
+    // rounds by what the heap held before.
+    const std::ptrdiff_t before = footprint_detail::BlocksInUse();
     fEngine->KeyDown(EventRecord {}, &key);
-    const std::ptrdiff_t after = footprint_detail::BytesInUse();
+    const std::ptrdiff_t after = footprint_detail::BlocksInUse();
     _RefuseHandleGrowth(characters->GetElementHandle(), false);
     EXPECT_EQ(after, before);
     EXPECT_EQ(Text(), u"abcd");
