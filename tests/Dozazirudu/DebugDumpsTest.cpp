@@ -2,6 +2,7 @@
 // geometry, and one style per run.
 
 #include "Dozazirudu/Document/DebugDumps.h"
+#include "Dozazirudu/Media/EmbeddedRuns.h"
 
 #include "Foundation/FailingAllocations.h"
 #include "SampleImage.h"
@@ -138,6 +139,7 @@ TEST(DebugDumpsTest, TheRunDumpShowsTheStyleOfAnEmbeddedObject)
     const PxRect frame { { 0, 0 }, { 200, 100 } };
     RUVObject object = nullptr;
     ASSERT_EQ(RUVCreateObject(&frame, 0, &object), noErr);
+    RegisterEmbeddedRunPrototypes(kUsageImages);
     ASSERT_EQ(RUVSetData(object, 'utxt', u"ab", 4, 0, kRUVEndOffset), noErr);
     ASSERT_EQ(RUVSetData(object, 'PNGf', kRedPNG, sizeof kRedPNG, 2, 2), noErr);
     const std::string dump = Dumped(ZOREDebug_DumpRuns, object);

@@ -2,6 +2,7 @@
 
 #include "Accessibility/AccessibilityServer.h"
 #include "Dozazirudu/Document/ObjectAccessibility.h"
+#include "Dozazirudu/Media/EmbeddedRuns.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Events/EventParameters.h"
 #include "Foundation/FailingAllocations.h"
@@ -586,6 +587,7 @@ TEST_F(TextObjectAccessibilityTest, AnUnderlineAnswersItsKindAndNoUnderlineNoKey
 TEST_F(TextObjectAccessibilityTest, APictureAmongLettersIsReadAsTheObjectCharacter)
 {
     ASSERT_EQ(Set(u"ab\u05D0\u05D1"), noErr);
+    RegisterEmbeddedRunPrototypes(kUsageImages);
     ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, 3, 3), noErr);
     ASSERT_EQ(RUVSetSelection(fObject, 3, 5), noErr);
     const std::string picture = "\xEF\xBF\xBC";

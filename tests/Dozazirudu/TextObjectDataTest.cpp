@@ -178,6 +178,22 @@ TEST_F(DataFixture, AFilterWithoutFlagsIsRefusedAndTheOneBeforeItStays)
     EXPECT_EQ(flags, UInt32 { kRUVFilterClipboardMask });
 }
 
+// A client that did not ask for images at the start could not keep one through a save or a paste: it is refused one,
+// and its text is kept.
+TEST(ImagelessClientTest, AnImageIsRefusedAndTheTextKept)
+{
+    if (RanInFreshProcess())
+        return;
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVCreateObject(nullptr, 0, &object), noErr);
+    ASSERT_EQ(RUVSetData(object, 'utxt', u"ab", 2 * sizeof(UniChar), 0, kRUVEndOffset), noErr);
+    for (const RUVDataType type : { RUVDataType { 'PNGf' }, RUVDataType { 'PICT' } }) {
+        EXPECT_EQ(RUVSetData(object, type, kRedPNG, sizeof kRedPNG, 1, 1), kRUVUnsupportedDataTypeErr) << type;
+        EXPECT_EQ(RUVDataSize(object), 2 * sizeof(UniChar)) << type;
+    }
+    RUVDeleteObject(object);
+}
+
 TEST_F(DataFixture, AnImageIsOneObjectWhoseDataComeBackAndCannotMixWithText)
 {
     ASSERT_EQ(Set(u"ab"), noErr);
@@ -738,6 +754,7 @@ TEST(TextObjectFrameTest, ACompositingObjectAwayFromTheCornerFindsTheCharacterAt
         SCOPED_TRACE(test.name);
         RUVObject object = nullptr;
         ASSERT_EQ(RUVCreateObject(&test.bounds, kRUVDoCompositingMask, &object), noErr);
+        RegisterEmbeddedRunPrototypes(kUsageImages);
         if (test.movesItsText) {
             const Rect view { 0, 0, 100, 300 };
             const RUVLongRect destination { 23, 37, 100, 270 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Media/EmbeddedRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,8 @@ struct TextObjectFixtureBase : ::testing::Test {
             RUVDeleteObject(fObject);
         fObject = nullptr;
         ASSERT_EQ(RUVCreateObject(&inFrame, kRUVDoCompositingMask | kRUVAlwaysWrapAtViewEdgeMask, &fObject), noErr);
+        // As for a client that asked for images: the engine has started with the first object.
+        RegisterEmbeddedRunPrototypes(kUsageImages);
     }
     void TearDown() override
     {

@@ -129,6 +129,9 @@ OSStatus MakeObjectRun(
         return kRUVUnsupportedDataTypeErr;
     if (inType == kSoundType)
         return MakeSoundRun(inEngine, inData, inSize, outRun);
+    // A client that did not ask for images could neither keep this one through a save nor paste it back.
+    if (!CGraphicsRun::DoesClientSupportGraphics(inEngine->IsSystemClient()))
+        return kRUVUnsupportedDataTypeErr;
     return MakeImageRun(inEngine, inType, inData, inSize, outRun);
 }
 }
