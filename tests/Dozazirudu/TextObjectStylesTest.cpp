@@ -234,6 +234,47 @@ TEST_F(StylesFixture, FontFeaturesThatMemoryRunsShortForAreSetOrTheCallFails)
     }
 }
 
+TEST_F(StylesFixture, AWholeStyleThatMemoryRunsShortForIsSetOrTheCallFails)
+{
+    constexpr std::size_t kMostAllocations = 2000;
+    RunaStyle style = nullptr;
+    ASSERT_EQ(RunaCreateStyle(&style), noErr);
+    const ScopeExit disposed([style] { RunaDisposeStyle(style); });
+    const Fixed size = 30 << 16;
+    const RunaAttributeTag tag = kRunaSizeTag;
+    const ByteCount bytes = sizeof(size);
+    const ConstRunaAttributeValuePtr value = &size;
+    ASSERT_EQ(RunaSetAttributes(style, 1, &tag, &bytes, &value), noErr);
+    RUVTypeAttributes entry {};
+    entry.tag = kRUVRunaStyleAttribute;
+    entry.size = sizeof(RunaStyle);
+    entry.data.dataPtr = style;
+    // An object that has laid out no lines yet reads the size back from the style too.
+    RUVObject unlaid = nullptr;
+    const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
+    ASSERT_EQ(RUVCreateObject(&frame, 0, &unlaid), noErr);
+    std::swap(fObject, unlaid);
+    ASSERT_EQ(Set(u"styles"), noErr);
+    EXPECT_EQ(Apply({ entry }, 0, 4), noErr);
+    EXPECT_EQ(SizeAt(1), 30U);
+    std::swap(fObject, unlaid);
+    RUVDeleteObject(unlaid);
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+        SweepFailingAllocations(
+            "a change of the whole style", kMostAllocations,
+            [&](FailingRun& inRun) {
+                MakeObject();
+                ASSERT_EQ(Set(u"styles"), noErr);
+                const OSStatus status = inRun.During([&] { return Apply({ entry }, 0, 4); });
+                if (status == noErr)
+                    EXPECT_EQ(SizeAt(1), 30U) << "after " << inRun.Allowed();
+                else
+                    EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed();
+            },
+            failures);
+    }
+}
+
 TEST_F(StylesFixture, TheParagraphMarkRightAfterTheRangeIsStyledAndMonostyledObjectsStyleEverything)
 {
     ASSERT_EQ(Set(u"one\ntwo"), noErr);

@@ -260,8 +260,9 @@ void CUnicodeTextRun::MapRunoAttributesToSkAttributes(RunaStyle inStyle)
     RunaFontID fontID = 0;
     SInt16 font = 0;
     Style style = 0;
-    if (!PX_CHECK(ReadAttribute(inStyle, kRunaFontTag, &fontID) && RunaFontIDtoFOND(fontID, &font, &style) == noErr,
-            "status == noErr"))
+    // A style that names no font takes the system's; one that names a font without a number is a fault.
+    if (!ReadAttribute(inStyle, kRunaFontTag, &fontID)
+        || !PX_CHECK(RunaFontIDtoFOND(fontID, &font, &style) == noErr, "status == noErr"))
         font = SystemScriptFont();
     CRunObject::SetAttributeValue(kAttrFont, &font);
 
@@ -419,7 +420,10 @@ void CUnicodeTextRun::UpdateAttribute(UInt32 inTag, const void* inValue, SInt32 
         const auto style = AttrBufferValue<RunaStyle>(inValue);
         if (style == nullptr || EqualAttribute(kAttrRunaStyle, inValue))
             return;
-        PX_VERIFY_AS(RunaCopyAttributesWrapper(style, fRunoStyle), "status == 0 ");
+        // A style that memory was short for leaves the run short of it; the run's own looks follow the style.
+        if (PX_VERIFY_AS(RunaCopyAttributesWrapper(style, fRunoStyle), "status == 0 ") == memFullErr)
+            fRanShort = true;
+        MapRunoAttributesToSkAttributes(fRunoStyle);
         DistributeAfterUpdate(range);
         return;
     }
@@ -531,8 +535,10 @@ void CUnicodeTextRun::RestoreLookOver(SInt32 inStart, SInt32 inLength)
 
 void CUnicodeTextRun::DistributeAfterUpdate(const TCharOffsetRange& inRange)
 {
-    if (fOwner != nullptr && inRange.Len() > 0)
-        PX_VERIFY_AS(DistributeStyleUpdate(inRange.Start(), inRange.Len()), "status == 0 ");
+    // Line layouts that memory was short for would keep the old looks of the text: the run is short of the change.
+    if (fOwner != nullptr && inRange.Len() > 0
+        && PX_VERIFY_AS(DistributeStyleUpdate(inRange.Start(), inRange.Len()), "status == 0 ") == memFullErr)
+        fRanShort = true;
 }
 
 OSStatus CUnicodeTextRun::DistributeStyleUpdate(SInt32 updateHere, SInt32 rangeLength)
