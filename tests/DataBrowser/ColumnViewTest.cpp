@@ -499,6 +499,38 @@ TEST_F(ColumnViewTest, ATargetOutsideTheRootRebuildsThePathFromItsTopAncestor)
     EXPECT_EQ(View().ColumnData().Root(), kDataBrowserNoItem);
 }
 
+// A change that closes the root on its way tells the client of the target once, at the end, and never of the empty
+// view that it passed through.
+TEST_F(ColumnViewTest, AChangeThatClosesTheRootOnItsWayTellsOfTheTargetOnceForTheTargetItEndsAt)
+{
+    const struct {
+        const char* change;
+        std::function<OSStatus(ControlRef)> make;
+        DataBrowserItemID target;
+    } cases[] = {
+        { "a target outside the root", [](ControlRef inBrowser) { return SetDataBrowserTarget(inBrowser, 61); }, 61 },
+        { "a path from another root",
+            [](ControlRef inBrowser) {
+                const DataBrowserItemID path[] = { 7, 70 };
+                return SetDataBrowserColumnViewPath(inBrowser, 2, path);
+            },
+            70 },
+        { "no target", [](ControlRef inBrowser) { return SetDataBrowserTarget(inBrowser, kDataBrowserNoItem); },
+            kDataBrowserNoItem },
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+        gEvents.clear();
+        ASSERT_EQ(c.make(fBrowser), noErr) << c.change;
+        std::vector<DataBrowserItemID> told;
+        for (const auto& [item, message] : gEvents) {
+            if (message == kTargetChangedNotification)
+                told.push_back(item);
+        }
+        EXPECT_EQ(told, IDs { c.target }) << c.change;
+    }
+}
+
 TEST_F(ColumnViewTest, ATargetOpenInAnEarlierColumnCutsThePathThereAndAddsNothing)
 {
     const struct {

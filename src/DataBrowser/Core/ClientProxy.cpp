@@ -203,6 +203,34 @@ OSStatus IDataProxy::CloseContainer(BrowserItemID inContainer)
     return RemoveItems(inContainer, 0, nullptr, IDataSorter());
 }
 
+NotifyTargetChangeWhenDone* NotifyTargetChangeWhenDone::sInnermost = nullptr;
+
+NotifyTargetChangeWhenDone::NotifyTargetChangeWhenDone(const IClientProxy& inClient, const IDataProxy& inData)
+    : data(inData)
+    , client(inClient)
+    , oldTarget(inData.Target())
+    , outer(sInnermost)
+{
+    sInnermost = this;
+}
+
+NotifyTargetChangeWhenDone::~NotifyTargetChangeWhenDone()
+{
+    // Left before the client is told: a guard that its notification procedure makes is not inside this one.
+    sInnermost = outer;
+    if (data.Target() != oldTarget && !InsideAnotherOverTheSameData())
+        client.NotifyTargetChanged(kDataBrowserNoItem);
+}
+
+bool NotifyTargetChangeWhenDone::InsideAnotherOverTheSameData() const
+{
+    for (const NotifyTargetChangeWhenDone* guard = outer; guard != nullptr; guard = guard->outer) {
+        if (&guard->data == &data)
+            return true;
+    }
+    return false;
+}
+
 bool CacheSelectionNotifications::FilterItemNotification(BrowserItemID, DataBrowserItemNotification inMessage, void*)
 {
     switch (inMessage) {

@@ -208,26 +208,24 @@ protected:
     const DataBrowserItemNotificationUPP clientCallback;
 };
 
-/// Tells the client once, at the end of the scope, when the target changed meanwhile.
+/// Tells the client once, at the end of the scope, when the target changed meanwhile. A guard inside another one
+/// over the same data leaves the telling to the outer one: a change that passes through other targets on its way is
+/// told once, for the target that it ends at.
 class [[nodiscard]] NotifyTargetChangeWhenDone {
 public:
-    NotifyTargetChangeWhenDone(const IClientProxy& inClient, const IDataProxy& inData)
-        : data(inData)
-        , client(inClient)
-        , oldTarget(inData.Target())
-    {
-    }
+    NotifyTargetChangeWhenDone(const IClientProxy& inClient, const IDataProxy& inData);
     NotifyTargetChangeWhenDone(const NotifyTargetChangeWhenDone&) = delete;
-    ~NotifyTargetChangeWhenDone()
-    {
-        if (data.Target() != oldTarget)
-            client.NotifyTargetChanged(kDataBrowserNoItem);
-    }
+    ~NotifyTargetChangeWhenDone();
 
 private:
+    bool InsideAnotherOverTheSameData() const;
+
     const IDataProxy& data;
     const IClientProxy& client;
     const BrowserItemID oldTarget;
+    NotifyTargetChangeWhenDone* const outer;
+    /// The guards live on the stack of the main thread, the innermost last.
+    static NotifyTargetChangeWhenDone* sInnermost;
 };
 
 /// The control property through which nested caches find the active one.
