@@ -196,8 +196,10 @@ OSStatus PxObject::GetAccessibleChildAtFocusSelf(UInt64, AXUIElementRef*)
 
 bool PxObject::HasAccessibleChildrenSelf(UInt64 inIdentifier)
 {
+    // Children that memory was too short to list are not none: the names offered from this answer would lack one.
     const auto children = MakeMutableArray();
-    GetAccessibleChildrenSelf(inIdentifier, children);
+    if (children == nullptr || RanShort(GetAccessibleChildrenSelf(inIdentifier, children)))
+        throw std::bad_alloc();
     return KyArrayGetCount(children) > 0;
 }
 

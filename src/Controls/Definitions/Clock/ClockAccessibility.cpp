@@ -1,5 +1,6 @@
 // The clock as accessibility clients see it: a date or time field, with a text field for each of its fields and,
-// when it can be edited, an incrementor of two buttons.
+// when it can be edited, an incrementor of two buttons. An entry that memory cannot add to a list throws
+// std::bad_alloc, and the request answers the failure: a client takes a list short of an entry for the truth.
 
 #include "Controls/Definitions/Clock/PxClockView.h"
 
@@ -65,7 +66,7 @@ bool IsCommonPartAttribute(UInt32 inID)
 void AppendAll(KyMutableArrayRef ioNames, std::span<const KyStringRef> inNames)
 {
     for (const KyStringRef name : inNames)
-        KyArrayAppendValue(ioNames, name);
+        AppendOrThrow(ioNames, name);
 }
 
 }
@@ -119,7 +120,7 @@ OSStatus PxClockView::GetAccessibleChildrenSelf(UInt64 inIdentifier, KyMutableAr
     const auto add = [&](UInt64 inChild, const char* inLabel) {
         const auto child = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(GetEncodedRef(), inChild));
         PX_REQUIRE_AS(child != nullptr, "child != NULL", inLabel, false);
-        KyArrayAppendValue(ioChildren, child.Get());
+        AppendOrThrow(ioChildren, child.Get());
         return true;
     };
     if (inIdentifier == kClockElement && IsEditable()) {
@@ -192,14 +193,14 @@ OSStatus PxClockView::GetAllAccessibleAttributeNamesSelf(UInt64 inIdentifier, Ky
 {
     PxView::GetAllAccessibleAttributeNamesSelf(inIdentifier, ioNames);
     if (inIdentifier == kClockElement) {
-        KyArrayAppendValue(ioNames, KYSTR("AXValue"));
+        AppendOrThrow(ioNames, KYSTR("AXValue"));
         if (!IsEditable())
             return noErr;
-        KyArrayAppendValue(ioNames, KYSTR("AXIncrementor"));
+        AppendOrThrow(ioNames, KYSTR("AXIncrementor"));
         const auto names = FieldNames(IsDate());
         for (size_t field = 0; field < std::size(kFieldIdentifiers); ++field) {
             if (HasField(kFieldIdentifiers[field]))
-                KyArrayAppendValue(ioNames, names[field]);
+                AppendOrThrow(ioNames, names[field]);
         }
         return noErr;
     }
@@ -363,7 +364,7 @@ OSStatus PxClockView::GetAllAccessibleActionNamesSelf(UInt64 inIdentifier, KyMut
 {
     PxView::GetAllAccessibleActionNamesSelf(inIdentifier, ioNames);
     if (IsButton(inIdentifier))
-        KyArrayAppendValue(ioNames, KYSTR("AXPress"));
+        AppendOrThrow(ioNames, KYSTR("AXPress"));
     const bool known = inIdentifier == kClockElement || IsFieldIdentifier(inIdentifier) || IsButton(inIdentifier)
         || inIdentifier == kIncrementor;
     return known ? OSStatus { noErr } : OSStatus { eventNotHandledErr };

@@ -63,7 +63,7 @@ OSStatus AppendPartAttributeNames(PxView& inView, UInt64 inIdentifier, KyMutable
     inView.PxView::GetAllAccessibleAttributeNamesSelf(inIdentifier, ioNames);
     for (const KyStringRef name :
         { KYSTR("AXWindow"), KYSTR("AXTopLevelUIElement"), KYSTR("AXPosition"), KYSTR("AXSize"), KYSTR("AXEnabled") })
-        KyArrayAppendValue(ioNames, name);
+        AppendOrThrow(ioNames, name);
     return noErr;
 }
 
@@ -128,7 +128,7 @@ OSStatus AnswerFractionRangeEnd(UInt32 inAttributeID, EventRef ioEvent)
 OSStatus AppendPressAction(PxView& inView, UInt64 inIdentifier, KyMutableArrayRef ioNames)
 {
     inView.PxView::GetAllAccessibleActionNamesSelf(inIdentifier, ioNames);
-    KyArrayAppendValue(ioNames, KYSTR("AXPress"));
+    AppendOrThrow(ioNames, KYSTR("AXPress"));
     return noErr;
 }
 

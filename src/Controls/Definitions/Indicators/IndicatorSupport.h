@@ -37,7 +37,9 @@ void CallActionProc(PxView& inView, ControlPartCode inPart);
 /// The element of a view or of one of its parts. memFullErr when it cannot be made.
 OSStatus CreatePartElement(const PxView& inView, UInt64 inIdentifier, AXUIElementRef* outElement);
 
-/// The attributes of a part element, which has no value of its own: the base names, then these.
+/// The attributes of a part element, which has no value of its own: the base names, then these. A name that memory
+/// cannot add throws std::bad_alloc, and the request answers the failure: a list short of a name is taken for the
+/// truth.
 OSStatus AppendPartAttributeNames(PxView& inView, UInt64 inIdentifier, KyMutableArrayRef ioNames);
 bool IsPartAttribute(UInt32 inAttributeID);
 /// Whether a range indicator or a part of it lets a client set an attribute: the value only where inValueSettable;
@@ -53,7 +55,7 @@ OSStatus AnswerOrientation(const PxView& inView, EventRef ioEvent);
 /// "AXMinValue" 0.0 and "AXMaxValue" 1.0, numbers of floating-point type like the fraction that is the value of a
 /// scroll bar or a slider; eventNotHandledErr for any other attribute.
 OSStatus AnswerFractionRangeEnd(UInt32 inAttributeID, EventRef ioEvent);
-/// "AXPress" and its description, for the parts that can be pressed.
+/// "AXPress" and its description, for the parts that can be pressed; the name is added as the part names are.
 OSStatus AppendPressAction(PxView& inView, UInt64 inIdentifier, KyMutableArrayRef ioNames);
 OSStatus CopyPressDescription(KyStringRef* outDescription);
 

@@ -571,7 +571,8 @@ bool PxSlider::Step(bool inIncrease, EventRef inTextEvent)
     return self && SimulateClick(kThemeTrackPartThumb, 0, nullptr) == noErr;
 }
 
-// Accessibility: the slider, and its thumb as its one child.
+// Accessibility: the slider, and its thumb as its one child. An entry that memory cannot add to a list throws
+// std::bad_alloc, and the request answers the failure: a client takes a list short of an entry for the truth.
 
 KyStringRef PxSlider::GetAccessibleRoleSelf(UInt64 inIdentifier)
 {
@@ -588,7 +589,7 @@ OSStatus PxSlider::GetAccessibleChildrenSelf(UInt64 inIdentifier, KyMutableArray
     case 0: {
         Ref<AXUIElementRef> thumb;
         PX_TRY(CreatePartElement(*this, kThumbElement, thumb.Out()), "CantCreateChildForIndicator");
-        KyArrayAppendValue(ioChildren, thumb);
+        AppendOrThrow(ioChildren, thumb);
         return noErr;
     }
     case kThumbElement: return noErr;
@@ -635,7 +636,7 @@ OSStatus PxSlider::GetAllAccessibleAttributeNamesSelf(UInt64 inIdentifier, KyMut
     switch (inIdentifier) {
     case 0:
         PX_PROPAGATE(PxView::GetAllAccessibleAttributeNamesSelf(inIdentifier, ioNames));
-        KyArrayAppendValue(ioNames, KYSTR("AXOrientation"));
+        AppendOrThrow(ioNames, KYSTR("AXOrientation"));
         return noErr;
     case kThumbElement: return AppendPartAttributeNames(*this, inIdentifier, ioNames);
     default: PxView::GetAllAccessibleAttributeNamesSelf(inIdentifier, ioNames); return eventNotHandledErr;
@@ -690,8 +691,8 @@ OSStatus PxSlider::GetAllAccessibleActionNamesSelf(UInt64 inIdentifier, KyMutabl
 {
     const OSStatus status = PxView::GetAllAccessibleActionNamesSelf(inIdentifier, ioNames);
     if (inIdentifier == 0) {
-        KyArrayAppendValue(ioNames, KYSTR("AXIncrement"));
-        KyArrayAppendValue(ioNames, KYSTR("AXDecrement"));
+        AppendOrThrow(ioNames, KYSTR("AXIncrement"));
+        AppendOrThrow(ioNames, KYSTR("AXDecrement"));
     }
     return status;
 }

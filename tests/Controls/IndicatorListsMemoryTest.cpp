@@ -1,0 +1,107 @@
+// The lists that a slider and a clock give accessibility clients, while memory runs short: a list reaches the client
+// whole, or the request fails; it never arrives short of a child or a name.
+
+#include "Foundation/FailingAllocations.h"
+#include "Support/Desk.h"
+#include "Support/KyValues.h"
+
+#include <Platform/AXElement.h>
+#include <Plexa/Plexa.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+/// More than any of these requests asks for.
+constexpr std::size_t kMostAllowed = 400;
+constexpr Rect kWindowBounds { 100, 100, 300, 400 };
+constexpr Rect kViewBounds { 20, 20, 44, 200 };
+constexpr UInt64 kThumb = 1;
+constexpr UInt64 kIncrementor = 15;
+
+enum class List {
+    kChildren,
+    kAttributeNames,
+    kActionNames
+};
+
+AXError Ask(AXUIElementRef inElement, List inList, KyArrayRef* outList)
+{
+    switch (inList) {
+    case List::kChildren:
+        return AXUIElementCopyAttributeValue(inElement, KYSTR("AXChildren"), reinterpret_cast<KyTypeRef*>(outList));
+    case List::kAttributeNames: return AXUIElementCopyAttributeNames(inElement, outList);
+    case List::kActionNames: return AXUIElementCopyActionNames(inElement, outList);
+    }
+    return kAXErrorIllegalArgument;
+}
+
+/// A shown window, on a desk whose event loop has run once: the loop's first run hands the client library the
+/// bridge.
+class IndicatorListsMemoryTest : public testing::Test {
+protected:
+    IndicatorListsMemoryTest()
+    {
+        FailingAllocations::LoadTheUnwinder();
+        EXPECT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &kWindowBounds, &fWindow), noErr);
+        ShowWindow(fWindow);
+        fDesk.Run();
+    }
+    ~IndicatorListsMemoryTest() override { DisposeWindow(fWindow); }
+
+    Desk fDesk;
+    WindowRef fWindow = nullptr;
+};
+
+}
+
+TEST_F(IndicatorListsMemoryTest, AListThatMemoryRunsOutForFailsAndNeverArrivesShortOfAnEntry)
+{
+    ControlRef slider = nullptr, clock = nullptr;
+    ASSERT_EQ(CreateSliderControl(
+                  fWindow, &kViewBounds, 5, 0, 10, kControlSliderPointsDownOrRight, 0, true, nullptr, &slider),
+        noErr);
+    ASSERT_EQ(CreateClockControl(fWindow, &kViewBounds, kControlClockTypeHourMinute, 0, &clock), noErr);
+    const struct {
+        const char* what;
+        ControlRef view;
+        UInt64 identifier;
+        List list;
+    } cases[] = {
+        { "the slider's children", slider, 0, List::kChildren },
+        { "the slider's attribute names", slider, 0, List::kAttributeNames },
+        { "the slider's actions", slider, 0, List::kActionNames },
+        { "the thumb's attribute names", slider, kThumb, List::kAttributeNames },
+        { "the clock's children", clock, 0, List::kChildren },
+        { "the clock's attribute names", clock, 0, List::kAttributeNames },
+        { "the incrementor's children", clock, kIncrementor, List::kChildren },
+        { "the incrementor's attribute names", clock, kIncrementor, List::kAttributeNames },
+        { "the hour's attribute names", clock, kControlClockHourDayPart, List::kAttributeNames },
+        { "the upper arrow's attribute names", clock, kControlPartClockUpButton, List::kAttributeNames },
+        { "the upper arrow's actions", clock, kControlPartClockUpButton, List::kActionNames },
+    };
+    for (const auto& c : cases) {
+        const auto element =
+            Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(c.view), c.identifier));
+        KyArrayRef whole = nullptr;
+        ASSERT_EQ(Ask(element, c.list, &whole), noErr) << c.what;
+        const KyIndex count = KyArrayGetCount(Adopted(whole));
+        ASSERT_GT(count, 0) << c.what;
+        for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+            SweepFailingAllocations(
+                c.what, kMostAllowed,
+                [&](FailingRun& ioRun) {
+                    KyArrayRef list = nullptr;
+                    const AXError error = ioRun.During([&] { return Ask(element, c.list, &list); });
+                    const auto held = Adopted(list);
+                    if (error == noErr) {
+                        EXPECT_EQ(KyArrayGetCount(list), count)
+                            << c.what << " arrive short with " << ioRun.Allowed() << " allocations allowed";
+                    }
+                },
+                failures);
+        }
+    }
+}
