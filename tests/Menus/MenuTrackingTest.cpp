@@ -221,6 +221,7 @@ TEST_P(MenuTrackingTest, EachWayOutHasItsReason)
         { kPxMenuDismissedByCancelMenuTracking,
             [&] { fDesk.Then([] { BroadcastToolboxMessage(kToolboxMessageBeginMenuTracking, nullptr); }); } },
         { kPxMenuDismissedByAppSwitch, [&] { fDesk.SwitchAway(); } },
+        { kPxMenuDismissedByKeyEvent, [&] { MoveToItem(fFile, kOpen).Key(kVirtualKeyF5); } },
     };
     for (const auto& [reason, act] : cases) {
         fDesk.Click(Title(fFile));
@@ -490,6 +491,18 @@ TEST_P(MenuTrackingTest, TypingSelectsAnItemAndASpaceChoosesOnlyAfterAPause)
     ExpectOpen({ fFile }, kPrint).Wait(1.5).Type("s").Type(" ");
     ExpectOpen({ fFile }, kSave).Wait(1.5).Key(kVirtualKeyDownArrow).Key(kVirtualKeySpace);
     EXPECT_EQ(TrackBar(), Result(kFileID, kPrint));
+}
+
+// With the menus following the mouse, a typed letter selects its item in a menu that a view draws; a procedure's menu
+// has no use for it, and it closes the menus.
+TEST_P(MenuTrackingTest, InAStickySessionALetterSelectsOrEndsTheSession)
+{
+    fDesk.Click(Title(fFile));
+    MoveToItem(fFile, kOpen).Type("p");
+    if (GetParam() == Drawn::kByView)
+        ExpectOpen({ fFile }, kPrint).Key(kVirtualKeyEscape);
+    EXPECT_EQ(TrackBar(), 0);
+    EXPECT_EQ(fReason, GetParam() == Drawn::kByView ? kPxMenuDismissedByUserCancel : kPxMenuDismissedByKeyEvent);
 }
 
 TEST_P(MenuTrackingTest, TypedTextOutsideAsciiAndLongerThanAKeySelectsItsItem)

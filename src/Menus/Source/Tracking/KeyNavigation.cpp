@@ -217,6 +217,15 @@ KeyEventResult HandleNavigationKey(MenuSelectData& ioData, EventRef inEvent, UIn
     return navigation != kNoNavigation ? SendNavigation(ioData, navigation, submenu) : kKeyEventNotHandled;
 }
 
+/// The dispatcher turns the key into text, which comes back to TextInputHandler. A key whose text no menu can
+/// select by is not handled, so that it ends a sticky session.
+KeyEventResult SendToTypeSelect(MenuSelectData& ioData, EventRef inEvent)
+{
+    ioData.typedTextRefused = false;
+    const OSStatus status = SendEventToEventTarget(inEvent, GetEventDispatcherTarget());
+    return status == noErr && !ioData.typedTextRefused ? kKeyEventHandled : kKeyEventNotHandled;
+}
+
 bool ChooseByKeyEquivalent(MenuSelectData& ioData, EventRef inEvent)
 {
     MenuData* menu = nullptr;
@@ -314,8 +323,5 @@ KeyEventResult HandleKeyEvent(EventRef inEvent, MenuSelectData& ioData)
     }
     if (ChooseByKeyEquivalent(ioData, inEvent))
         return kKeyEventChoose;
-    // The dispatcher turns the key into text, which comes back to TextInputHandler.
-    if (TakesKeys(ioData) && !ioData.canceled && SendEventToEventTarget(inEvent, GetEventDispatcherTarget()) == noErr)
-        return kKeyEventHandled;
-    return kKeyEventNotHandled;
+    return TakesKeys(ioData) && !ioData.canceled ? SendToTypeSelect(ioData, inEvent) : kKeyEventNotHandled;
 }

@@ -90,7 +90,8 @@ struct MenuSelectData {
     bool mouseEnteredMenu = false;
     bool beginTrackingSent = false;
     bool ignoreBeginTracking = false;
-    bool menubarFocus = false; ///< The keyboard focus is on a title, and no menu is open.
+    bool menubarFocus = false;     ///< The keyboard focus is on a title, and no menu is open.
+    bool typedTextRefused = false; ///< The text of the key being handled reached no menu that selects by typing.
     Owned<MenuIteratorRef, _MenuIterRelease> iter;
     ItemCount rootItemCount = 0;
     MenuData* rootData = nullptr;

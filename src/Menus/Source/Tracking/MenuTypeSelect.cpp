@@ -76,18 +76,21 @@ Ref<KyStringRef> TypedText(EventRef inEvent)
     return text;
 }
 
-void TypeSelectMenu(EventRef inEvent, MenuSelectData& ioData)
+/// False when no menu selects by the text: the focused menu is not drawn by a view, or the text is no key of a
+/// type-selection. A failure on the way leaves the key without effect, but taken.
+bool TypeSelectMenu(EventRef inEvent, MenuSelectData& ioData)
 {
     MenuData* menu = ioData.menubarFocus ? ioData.rootData : ioData.currMenu;
-    const UCTypeSelectRef selector = menu != nullptr && menu->IsBackedByView() ? EnsureSelector(menu) : nullptr;
-    if (selector == nullptr)
-        return;
-    const Ref<KyStringRef> text = TypedText(inEvent);
+    if (menu == nullptr || !menu->IsBackedByView())
+        return false;
+    const UCTypeSelectRef selector = EnsureSelector(menu);
+    const Ref<KyStringRef> text = selector != nullptr ? TypedText(inEvent) : nullptr;
     if (text == nullptr)
-        return;
+        return true;
     Boolean changed = false;
-    if (UCTypeSelectAddKeyToSelector(selector, text, GetEventTime(inEvent), &changed) != noErr || !changed)
-        return;
+    if (const OSStatus status = UCTypeSelectAddKeyToSelector(selector, text, GetEventTime(inEvent), &changed);
+        status != noErr || !changed)
+        return status != noErr;
 
     UInt32 index = 0;
     if (ioData.menubarFocus) {
@@ -99,13 +102,16 @@ void TypeSelectMenu(EventRef inEvent, MenuSelectData& ioData)
         == noErr) {
         SelectMenuItem(ioData, menu, static_cast<MenuItemIndex>(index + 1));
     }
+    return true;
 }
 
 }
 
 OSStatus TextInputHandler(EventHandlerCallRef, EventRef inEvent, void* inData)
 {
-    TypeSelectMenu(inEvent, *static_cast<MenuSelectData*>(inData));
+    // Text typed into the menus goes no further, even text they cannot use.
+    auto& data = *static_cast<MenuSelectData*>(inData);
+    data.typedTextRefused = !TypeSelectMenu(inEvent, data);
     return noErr;
 }
 
