@@ -76,6 +76,7 @@ TEST_F(DataFixture, ClassicTextIsTranslatedAndOtherKindsAreRefused)
     // A compositing object is bound to its client's drawing, so the change can be undone.
     RUVUndo(fObject);
     EXPECT_EQ(Text(), u"");
+    RegisterEmbeddedRunPrototypes(kUsageSound);
     EXPECT_NE(RUVSetData(fObject, 'snd ', classic, 4, 0, 0), noErr) << "not a sound resource";
     EXPECT_EQ(RUVSetData(fObject, 'moov', classic, 4, 0, 0), kRUVUnsupportedDataTypeErr);
     EXPECT_EQ(RUVSetData(fObject, 'zzzz', classic, 4, 0, 0), paramErr);
@@ -194,6 +195,24 @@ TEST(ImagelessClientTest, AnImageIsRefusedAndTheTextKept)
     RUVDeleteObject(object);
 }
 
+// Nor can a client that asked for images but not for sounds keep a sound: it is refused one, read-only bytes
+// included, and takes images still.
+TEST(SoundlessClientTest, ASoundIsRefusedAndTheTextKept)
+{
+    if (RanInFreshProcess())
+        return;
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVCreateObject(nullptr, 0, &object), noErr);
+    RegisterEmbeddedRunPrototypes(kUsageImages);
+    ASSERT_EQ(RUVSetData(object, 'utxt', u"ab", 2 * sizeof(UniChar), 0, kRUVEndOffset), noErr);
+    const ReadOnlyBytes sound(kSoundResource);
+    EXPECT_EQ(RUVSetData(object, 'snd ', sound.Data(), sound.Size(), 1, 1), kRUVUnsupportedDataTypeErr);
+    EXPECT_EQ(RUVDataSize(object), 2 * sizeof(UniChar));
+    EXPECT_EQ(RUVSetData(object, 'PNGf', kRedPNG, sizeof kRedPNG, 1, 1), noErr);
+    EXPECT_EQ(RUVDataSize(object), 3 * sizeof(UniChar));
+    RUVDeleteObject(object);
+}
+
 TEST_F(DataFixture, AnImageIsOneObjectWhoseDataComeBackAndCannotMixWithText)
 {
     ASSERT_EQ(Set(u"ab"), noErr);
@@ -216,6 +235,7 @@ TEST_F(DataFixture, AnImageIsOneObjectWhoseDataComeBackAndCannotMixWithText)
 
 TEST_F(DataFixture, ASoundResourceInReadOnlyMemoryBecomesOneObjectThatGivesTheSoundBack)
 {
+    RegisterEmbeddedRunPrototypes(kUsageSound);
     const auto kSound = kSoundResource;
     const ReadOnlyBytes sound(kSound);
     ASSERT_EQ(Set(u"ab"), noErr);
@@ -1287,6 +1307,7 @@ TEST(TextObjectInAWindowThatChangesSize, AFrameTheClientSetsAfterItResizedTheWin
 
 TEST_F(DataFixture, ALineThatStartsWithAnObjectDrawsTheObjectInItsRoomAndTheTextAfterIt)
 {
+    RegisterEmbeddedRunPrototypes(kUsageSound);
     constexpr SInt16 kSoundPictureWidth = 100;
     const auto sound = kSoundResource;
     const struct {

@@ -101,6 +101,7 @@ TEST_F(FindFixture, RangesAndCallbacks)
 // A sound set into the text is one object that a find of sounds reaches, and a find of pictures passes over.
 TEST_F(FindFixture, ASoundInTheTextIsFoundAsASound)
 {
+    RegisterEmbeddedRunPrototypes(kUsageSound);
     auto sound = kSoundResource;
     ASSERT_EQ(Set(u"abcd"), noErr);
     ASSERT_EQ(RUVSetData(fObject, 'snd ', sound.data(), sound.size(), 2, 2), noErr);

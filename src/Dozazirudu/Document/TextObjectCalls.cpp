@@ -127,10 +127,12 @@ OSStatus MakeObjectRun(
     constexpr RUVDataType kSoundType = 'snd ';
     if (IsUnsupportedObjectType(inType))
         return kRUVUnsupportedDataTypeErr;
+    // A client that did not ask for sounds or images could neither keep this one through a save nor paste it back.
+    const Boolean system = inEngine->IsSystemClient();
     if (inType == kSoundType)
-        return MakeSoundRun(inEngine, inData, inSize, outRun);
-    // A client that did not ask for images could neither keep this one through a save nor paste it back.
-    if (!CGraphicsRun::DoesClientSupportGraphics(inEngine->IsSystemClient()))
+        return CResourceSoundRun::DoesClientSupportSound(system) ? MakeSoundRun(inEngine, inData, inSize, outRun)
+                                                                 : OSStatus { kRUVUnsupportedDataTypeErr };
+    if (!CGraphicsRun::DoesClientSupportGraphics(system))
         return kRUVUnsupportedDataTypeErr;
     return MakeImageRun(inEngine, inType, inData, inSize, outRun);
 }
