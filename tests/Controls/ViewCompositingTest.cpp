@@ -444,6 +444,34 @@ TEST_F(ViewCompositingTest, ImageHoldsTheWholeStructureOfAHiddenView)
     EXPECT_EQ(PxViewCreateOffscreenImage(PxViewGetFirstSubview(fRoot), 0, nullptr, image.Out()), memFullErr);
 }
 
+// A row of the offscreen world holds at most 0x7FFF bytes, 8191 pixels: a view that wide gives its image, drawn to its
+// last column, and a wider one no image and memFullErr.
+TEST_F(ViewCompositingTest, AnImageIsMadeOfAViewAsWideAsARowOfPixelsHolds)
+{
+    constexpr float kWidest = 8191;
+    const PxViewRef view = Make(fRoot, Box(0, 0, kWidest, 2));
+    On(view, kEventControlDraw, [view](EventRef inEvent) {
+        const auto context = GetParamOrZero<DwContextRef>(inEvent, kEventParamDwContextRef);
+        PxRect bounds {};
+        PxViewGetBounds(view, &bounds);
+        DwContextSetRGBFillColor(context, 1, 0, 0, 1);
+        DwContextFillRect(context, bounds);
+        return noErr;
+    });
+    Ref<DwImageRef> image;
+    ASSERT_EQ(PxViewCreateOffscreenImage(view, 0, nullptr, image.Out()), noErr);
+    EXPECT_EQ(DwImageGetWidth(image), size_t(kWidest));
+    const Bitmap bitmap(2, 2);
+    DwContextDrawImage(bitmap, Box(2 - kWidest, 0, kWidest, 2), image);
+    EXPECT_EQ(bitmap.At(1, 1), kRed);
+
+    SizeControl(view, SInt16(kWidest + 1), 2);
+    const auto kUntouched = reinterpret_cast<DwImageRef>(0x1);
+    DwImageRef wider = kUntouched;
+    EXPECT_EQ(PxViewCreateOffscreenImage(view, 0, nullptr, &wider), memFullErr);
+    EXPECT_EQ(wider, nullptr);
+}
+
 // Whatever memory the image runs short of, the caller is answered memFullErr and no image, never what its variable
 // held before.
 TEST_F(ViewCompositingTest, AnImageThatMemoryRunsShortForIsAnsweredAsNone)
