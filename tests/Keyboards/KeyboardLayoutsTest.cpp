@@ -1,6 +1,8 @@
 // Keyboard layouts as references with properties, the current layout, and key equivalents through it.
 
+#include "Foundation/FailingAllocations.h"
 #include "InputSources/InputSourceCache.h"
+#include "InputSources/LayoutFiles.h"
 #include "Keyboards/Source/KeyMatching.h"
 #include "Keyboards/Source/KeyboardLayoutAccess.h"
 #include "Keyboards/TestLayouts.h"
@@ -12,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -137,6 +142,44 @@ TEST(KeyboardLayoutsTest, TheCurrentLayoutIsTheKeyScriptsAndTheCountNeverChanges
     EXPECT_EQ(KLGetCurrentKCHRitlk(nullptr, nullptr), noErr);
     // The data above dies with this test: the later ones translate through what was current before.
     EXPECT_EQ(KLSetCurrentKCHRitlk(kchrBefore, itlkBefore), noErr);
+}
+
+// The list of layouts is made once for the process: one made while memory was too short to open the cache would
+// leave the process without a layout for good.
+TEST(KeyboardLayoutsTest, AFirstCountThatMemoryRunsShortForIsMadeAgainWithEveryLayout)
+{
+    // The layout table, the cache and the layout folders are the process's own.
+    if (RanInFreshProcess())
+        return;
+    InstallLayoutCopy("second.rsrc", 300, "Second");
+    FailingAllocations::LoadTheUnwinder();
+    // A sanitizer's C allocator is its own and does not fail.
+    constexpr auto kAllocators = FailingAllocations::FailsTheCAllocator() ? FailingAllocations::Allocators::kBoth
+                                                                          : FailingAllocations::Allocators::kCxxOnly;
+    constexpr int kNothingRefused = 2;
+    constexpr std::size_t kMostAllocations = 1 << 16;
+    int outcome = EXIT_FAILURE;
+    std::size_t allowed = 0;
+    // Each count is the process's first, so each is made in a process of its own.
+    for (; allowed < kMostAllocations; allowed = allowed * 2 + 1) {
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            FailingRun run(allowed, FailingAllocations::Failures::kOne, kAllocators);
+            SInt32 first = 0;
+            const OSStatus status = run.During([&] { return KLGetKeyboardLayoutCount(&first); });
+            SInt32 count = 0;
+            const bool whole = (status == memFullErr || (status == noErr && first == 2))
+                && KLGetKeyboardLayoutCount(&count) == noErr && count == 2;
+            _exit(!whole ? EXIT_FAILURE : run.Refused() ? EXIT_SUCCESS : kNothingRefused);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        outcome = WIFEXITED(status) ? WEXITSTATUS(status) : EXIT_FAILURE;
+        if (outcome != EXIT_SUCCESS)
+            break;
+    }
+    EXPECT_EQ(outcome, kNothingRefused) << "with " << allowed << " allocations let through";
 }
 
 TEST(KeyboardLayoutsTest, KeyEquivalentsMatchThroughTheBuiltInLayout)

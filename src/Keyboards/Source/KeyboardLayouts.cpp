@@ -80,11 +80,16 @@ std::vector<std::unique_ptr<OpaqueKeyboardLayoutRef>>* GetKeyboardLayoutList()
     if (gKeyboardLayoutList != nullptr)
         return gKeyboardLayoutList;
     const SInt32 count = GetKeyboardLayoutCountInCache();
-    auto* list = new std::vector<std::unique_ptr<OpaqueKeyboardLayoutRef>>;
+    // A cache that could not be opened is memory running short, not a machine without layouts: a list made then
+    // would be kept empty for the life of the process, so none is made and the next call asks again.
+    using LayoutList = std::vector<std::unique_ptr<OpaqueKeyboardLayoutRef>>;
+    PX_REQUIRE_AS(gKeyboardLayoutCachedDataHeader != nullptr, "gKeyboardLayoutList != NULL", nullptr,
+        static_cast<LayoutList*>(nullptr));
+    auto list = std::make_unique<LayoutList>();
     for (SInt32 i = 0; i < count; ++i)
         list->push_back(
             std::make_unique<OpaqueKeyboardLayoutRef>(OpaqueKeyboardLayoutRef { i, gKeyboardLayoutCachedDataHeader }));
-    gKeyboardLayoutList = list;
+    gKeyboardLayoutList = list.release();
     return gKeyboardLayoutList;
 }
 
