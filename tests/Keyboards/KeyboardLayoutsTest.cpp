@@ -19,6 +19,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -108,7 +109,17 @@ TEST(KeyboardLayoutsTest, PropertiesComeFromTheCacheOrAreMadeOnceAndKept)
     EXPECT_NE(icons[0], icons[1]);
 
     const void* value = nullptr;
-    EXPECT_EQ(KLGetKeyboardLayoutProperty(layout, 21, &value), paramErr);
+    {
+        // A tag past the last is refused by the tag's name and by the property it would name.
+        const ReportLog log;
+        EXPECT_EQ(KLGetKeyboardLayoutProperty(layout, 21, &value), paramErr);
+        std::vector<std::string> texts;
+        for (const ReportLog::Report& report : log.Reports())
+            texts.push_back(report.text);
+        EXPECT_EQ(texts,
+            (std::vector<std::string> {
+                "Plexa: iPropertyTag < GetKLPropertyStringCount()", "Plexa: kyTagString != NULL" }));
+    }
     EXPECT_EQ(KLGetKeyboardLayoutProperty(nullptr, kKLName, &value), paramErr);
 }
 

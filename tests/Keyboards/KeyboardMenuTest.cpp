@@ -912,6 +912,59 @@ SMgrRecord* KeyboardMenuInStep()
     return LMGetIntlSpec();
 }
 
+// The debug assertions of the keyboard menu and the script services report their conditions as their own texts.
+TEST_F(KeyboardMenuTest, AssertionsReportTheirConditionsInTheirOwnWords)
+{
+    if (fHandedOver)
+        return;
+    SMgrRecord* record = MenuWithTwoLayouts();
+    ASSERT_NE(record->smgrInputMenuHandle, nullptr);
+    InstallScriptMgrEventHandler();
+    const struct {
+        const char* text;
+        std::function<void()> provoke;
+    } cases[] = {
+        { "Plexa: inputsInfo->script == smSystemScript",
+            [&] {
+                // The element after the last input is the closing one, of no script.
+                InputItemInfo& closing = record->smgrKeyboardMenuPtr->back();
+                closing.script = smRoman;
+                gKeyboardMenuOpeningDone = false;
+                KeyboardMenuOpeningHandler(record, record->smgrInputMenuHandle);
+                closing.script = -1;
+            } },
+        { "Plexa: currentDefaultInfo->script == scriptID",
+            [&] {
+                // Japanese names the first item, a Roman layout.
+                record->smgrEntry[smJapanese].scriptKeysItemNum = 1;
+                SInt16 item = 0;
+                GetScriptDefaultEntry(record, smJapanese, &item, false);
+                record->smgrEntry[smJapanese].scriptKeysItemNum = 0;
+            } },
+        { "Plexa: GetScriptManagerVariable( smEnabled ) != 0",
+            [] {
+                const auto enabled = GetScriptManagerVariable(smEnabled);
+                SetScriptManagerVariable(smEnabled, 0);
+                SMGetHighLevelProcs()->initialize();
+                SetScriptManagerVariable(smEnabled, enabled);
+            } },
+        { "Plexa: ! gThisAppIsActive",
+            [] {
+                // Another process changed the key script without saying which, while this application is in front.
+                SMHandleAppActivatedEvent();
+                ResetKeyboardMenuState();
+                BroadcastToolboxMessage(kToolboxMessageKeyboardPreferencesChanged, SenderData(true));
+            } },
+    };
+    for (const auto& c : cases) {
+        const ReportLog log;
+        c.provoke();
+        EXPECT_TRUE(std::ranges::any_of(log.Reports(), [&](const ReportLog::Report& inReport) {
+            return inReport.text == c.text;
+        })) << c.text;
+    }
+}
+
 TEST(ScriptServicesTest, KeyboardChangesFromOtherProcessesAreAppliedAndOwnOnesAreNot)
 {
     // The keyboard menu, the listeners and the preferences are the process's own.

@@ -103,6 +103,13 @@ void ForgetKeyboardLayoutList()
     gKLNameCache.clear();
 }
 
+/// Whether the tag names a property; one past the last is reported.
+bool HasPropertyTagString(KLPropertyTag inTag)
+{
+    return PX_CHECK_AS(
+        inTag < kKLPropertyTagCount, "iPropertyTag < GetKLPropertyStringCount()", "GetPropertyTagString_OutOfRange");
+}
+
 const void* PieceOf(const KeyboardLayoutRef inLayout, UInt32 inOffset, UInt32 inSize)
 {
     const ByteSpan piece = ResourceBlockPiece(inLayout->header, inOffset, inSize);
@@ -366,8 +373,8 @@ OSStatus KLGetKeyboardLayoutProperty(KeyboardLayoutRef inLayout, KLPropertyTag i
 try {
     PX_REQUIRE_AS(inLayout != nullptr && outValue != nullptr, "inLayout != NULL && outValue != NULL",
         "KLGetKeyboardLayoutProperty_NULL", +paramErr);
-    PX_REQUIRE_AS(inPropertyTag < kKLPropertyTagCount, "iPropertyTag < GetKLPropertyStringCount()",
-        "GetPropertyTagString_OutOfRange", +paramErr);
+    PX_REQUIRE_AS(
+        HasPropertyTagString(inPropertyTag), "kyTagString != NULL", "KLGetKeyboardLayoutProperty_NULL", +paramErr);
     if (inPropertyTag == kKLArrayIndex) {
         *outValue = reinterpret_cast<const void*>(intptr_t(inLayout->index));
         return noErr;

@@ -259,8 +259,7 @@ void KeyboardMenuOpeningHandler(SMgrRecord* inRecord, MenuRef inMenuRef)
     }
     UseResFile(saved);
     const InputItemInfo* closing = ItemAt(inRecord, count);
-    if (PX_CHECK_AS(closing != nullptr && closing->script == -1, "closing != NULL && closing->script == -1",
-            "inputsInfo->script == smSystemScript")
+    if (PX_CHECK_AS(closing != nullptr && closing->script == -1, "inputsInfo->script == smSystemScript")
         && lastInput != 0 && CustomizeMenuText() != nullptr)
         SetMenuItemTextWithKyString(inMenuRef, CountMenuItems(inMenuRef), CustomizeMenuText());
 }

@@ -229,7 +229,7 @@ SInt32 GetScriptDefaultEntry(SMgrRecord* inRecord, ScriptCode inScriptID, SInt16
         return kNeedsMenu;
     }
     const InputItemInfo& current = *ItemAt(inRecord, *outInputItemIndex);
-    PX_CHECK(current.script == inScriptID, "currentDefaultInfo->script == scriptID");
+    PX_CHECK_AS(current.script == inScriptID, "currentDefaultInfo->script == scriptID");
     Component defaultMethod = nullptr;
     if (TSMGetDefaultInputMethod(&defaultMethod, inScriptID) != noErr)
         return kNoUsableInput;

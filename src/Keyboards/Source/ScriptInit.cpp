@@ -122,7 +122,7 @@ OSStatus InitializeScriptHL()
     }
     if (disabled != 0)
         SetScriptManagerVariable(smEnabled, GetScriptManagerVariable(smEnabled) - disabled);
-    PX_CHECK(GetScriptManagerVariable(smEnabled) != 0, "GetScriptManagerVariable( smEnabled ) != 0");
+    PX_CHECK_AS(GetScriptManagerVariable(smEnabled) != 0, "GetScriptManagerVariable( smEnabled ) != 0");
     SetUnicodeConverterInstalledScripts(fontScripts);
     if (GetScriptVariable(smSystemScript, smScriptEnabled) == 0)
         SetScriptManagerVariable(smSysScript, smRoman);
@@ -180,7 +180,7 @@ void KeyScriptChangedElsewhere()
     if (GetPasteboardKeyScript(&packed)) {
         script = UnpackKeyScript(packed);
     } else {
-        PX_CHECK(!gThisAppIsActive, "! gThisAppIsActive");
+        PX_CHECK_AS(!gThisAppIsActive, "! gThisAppIsActive");
         SynchronizeAppTSMContextWithPrefsWithOptions(kTSMSyncOptions);
         script = LMGetIntlSpec()->KeyScript();
     }
