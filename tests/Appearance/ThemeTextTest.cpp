@@ -96,6 +96,29 @@ TEST(ThemeTextTest, OnlyALaidOutTextHasLines)
     EXPECT_EQ(text.GetCalculatedLineBounds(kPxThemeTextHorizontalFlushLeft).size(), 1u);
 }
 
+TEST(ThemeTextTest, ATextSetAgainAnswersForItsNewStringAndFont)
+{
+    _PxThemeTextInfo system = MakeTextInfo(kThemeSystemFont, kThemeStateActive);
+    _PxThemeTextInfo small = MakeTextInfo(kThemeSmallSystemFont, kThemeStateActive);
+    const KyStringRef longer = KYSTR("A longer label");
+    TLexorEngine text;
+    ASSERT_EQ(text.Init(KYSTR("Label"), system), noErr);
+    EXPECT_TRUE(text.IsCompatible(system));
+    EXPECT_FALSE(text.IsCompatible(small));
+    const float shortWidth = text.GetThemeTextDimensions(0, system).width;
+
+    ASSERT_EQ(text.Init(longer, system), noErr);
+    EXPECT_FALSE(text.IsLaidOut()) << "the lines of the old string are forgotten";
+    EXPECT_TRUE(KyEqual(text.GetThemeTextString(), longer));
+    EXPECT_EQ(text.GetThemeTextDimensions(0, system).width, Measure(longer).width);
+    EXPECT_GT(Measure(longer).width, shortWidth);
+
+    ASSERT_EQ(text.Init(longer, small), noErr);
+    EXPECT_TRUE(text.IsCompatible(small));
+    EXPECT_EQ(text.GetThemeFont()->GetThemeFontID(), kThemeSmallSystemFont);
+    EXPECT_LT(text.GetThemeTextDimensions(0, small).width, Measure(longer).width);
+}
+
 TEST(ThemeTextTest, AMeasureAnswersTheSameWhateverWasAskedOfTheTextBefore)
 {
     // A wrapped line lets its trailing spaces hang past the width; an unwrapped one counts them.

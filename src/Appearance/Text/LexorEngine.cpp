@@ -90,24 +90,106 @@ float FlushFactor(PxThemeTextHorizontalFlush inFlush)
     return inFlush == kPxThemeTextHorizontalFlushCenter ? 0.5f : inFlush == kPxThemeTextHorizontalFlushRight ? 1 : 0;
 }
 
+/// The held font when it serves the request as it is, else one from the font caches.
+ThemeFontPtr Suiting(const ThemeFontPtr& inHeld, const _PxThemeTextInfo& inInfo)
+{
+    return inHeld != nullptr && inHeld->IsCompatible(inInfo) ? inHeld : ThemeFontCreate(inInfo);
+}
+
+/// The menu font of the port takes the port's font when that can show the text. A port font that cannot be made at
+/// all falls back on the menu font, as one that cannot show the text does: a label in a font is better than none.
+ThemeFontPtr FontFor(KyStringRef inString, const _PxThemeTextInfo& inInfo, const ThemeFontPtr& inHeld)
+{
+    if (inInfo.fontID == kThemeCurrentPortMenuFont) {
+        _PxThemeTextInfo inPortFont = inInfo;
+        inPortFont.fontID = kThemeCurrentPortFont;
+        if (ThemeFontPtr font = Suiting(inHeld, inPortFont); font != nullptr) {
+            if (font->CanRender(inString))
+                return font;
+            if (font != inHeld)
+                ThemeFontRelease(std::move(font));
+        }
+    }
+    return Suiting(inHeld, inInfo);
+}
+
 }
 
 TLexorEngine::TLexorEngine(KyStringRef inString, ThemeFontPtr inFont)
     : fThemeFont(std::move(inFont))
-    , fString(fThemeFont->CreateAttributedString(Adopted(KyStringCreateCopy(nullptr, inString))))
-    , fHasLF(!ShouldIgnoreLineFeedsInThemeTextStrings() && CheckForLF(inString))
-    , fDebug(IsDebugString(inString))
 {
+    SetString(inString);
 }
 
 TLexorEngine::~TLexorEngine()
 {
-    ThemeFontRelease(fThemeFont);
+    if (fThemeFont != nullptr)
+        ThemeFontRelease(std::move(fThemeFont));
+}
+
+OSStatus TLexorEngine::Init(KyStringRef inString, const _PxThemeTextInfo& inInfo)
+{
+    // Lines laid out in the font would outlive it; a text without lines keeps a font that suits.
+    if (IsLaidOut())
+        Invalidate();
+    InvalidateLayout();
+    ThemeFontPtr font = FontFor(inString, inInfo, fThemeFont);
+    if (font == nullptr) {
+        Invalidate();
+        PX_REPORT("font != NULL", "exception_NoThemeFont", memFullErr);
+        return memFullErr;
+    }
+    // The old font goes only once the new one is in place.
+    ThemeFontPtr old = std::exchange(fThemeFont, std::move(font));
+    const OSStatus status = SetString(inString);
+    if (old != nullptr && old != fThemeFont)
+        ThemeFontRelease(std::move(old));
+    if (status != noErr)
+        Invalidate();
+    return status;
+}
+
+OSStatus TLexorEngine::SetString(KyStringRef inString)
+{
+    fWholeLine = nullptr;
+    fHasLF = !ShouldIgnoreLineFeedsInThemeTextStrings() && CheckForLF(inString);
+    fDebug = IsDebugString(inString);
+    fString = fThemeFont->CreateAttributedString(Adopted(KyStringCreateCopy(nullptr, inString)));
+    PX_REQUIRE(fString != NULL, "TLexorConstruct_CantCreateAttrDict", kybaseUnknownErr);
+    return noErr;
+}
+
+void TLexorEngine::Invalidate()
+{
+    if (fThemeFont != nullptr)
+        ThemeFontRelease(std::move(fThemeFont));
+    fThemeFont = nullptr;
+    fString = nullptr;
+    fHasLF = false;
+    fDebug = false;
+    fWholeLine = nullptr;
+    InvalidateLayout();
+}
+
+void TLexorEngine::InvalidateLayout()
+{
+    fLayoutState.reset();
+    fRequestWidth = 0;
+    fLines.clear();
+    fBounds = {};
+    fIsComplete = false;
+    fIsTruncated = false;
+}
+
+bool TLexorEngine::IsCompatible(const _PxThemeTextInfo& inInfo) const
+{
+    PX_REQUIRE(fThemeFont != NULL, "fThemeFont != NULL", false);
+    return fThemeFont->IsCompatible(inInfo);
 }
 
 KyStringRef TLexorEngine::GetThemeTextString() const
 {
-    return KyAttributedStringGetString(fString);
+    return fString != nullptr ? KyAttributedStringGetString(fString) : nullptr;
 }
 
 TLexorEngine::TextLayoutType TLexorEngine::TLayoutState::Type() const

@@ -14,10 +14,21 @@ struct TextDimensions {
 
 class TLexorEngine {
 public:
+    /// Holds no string and no font until Init.
+    TLexorEngine() = default;
+    /// The string set in a font that the caller gives up.
     TLexorEngine(KyStringRef inString, ThemeFontPtr inFont);
     TLexorEngine(const TLexorEngine&) = delete;
     ~TLexorEngine();
 
+    /// Sets the object for a string and a request, forgetting its lines. Its font is kept while it suits the request
+    /// and nothing was laid out in it. Fails with memFullErr when no font can be had, and with kybaseUnknownErr when
+    /// the string cannot be set in it; the object then holds nothing.
+    OSStatus Init(KyStringRef inString, const _PxThemeTextInfo& inInfo);
+    /// Whether its font serves the request as it is.
+    bool IsCompatible(const _PxThemeTextInfo& inInfo) const;
+
+    /// Null before Init.
     KyStringRef GetThemeTextString() const;
     const ThemeFontPtr& GetThemeFont() const { return fThemeFont; }
 
@@ -84,11 +95,16 @@ private:
     bool EndsParagraph(LxLineRef inLine) const;
     void DrawLines(const _PxThemeTextInfo& inInfo, const DwRect& inBox, bool inIsSmooth, DwContextRef inContext) const;
     void DebugDump(const _PxThemeTextInfo& inInfo) const;
+    /// Sets the string in the font that the object holds.
+    OSStatus SetString(KyStringRef inString);
+    /// Lets go of the font, the string and the lines.
+    void Invalidate();
+    void InvalidateLayout();
 
-    const ThemeFontPtr fThemeFont;
-    const Ref<KyAttributedStringRef> fString;
-    const bool fHasLF;
-    const bool fDebug;
+    ThemeFontPtr fThemeFont;
+    Ref<KyAttributedStringRef> fString;
+    bool fHasLF = false;
+    bool fDebug = false;
     Ref<LxLineRef> fWholeLine;
 
     /// What the lines were laid out for, which a later request may differ from.
