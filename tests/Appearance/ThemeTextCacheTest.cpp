@@ -1,6 +1,6 @@
 // The theme text cache: what it keeps for texts that come back, and what it lets go.
 
-#include "Appearance/Text/LexorEngine.h"
+#include "Appearance/Text/ThemeTextCache.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/PortFixture.h"
@@ -11,83 +11,205 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
-/// More texts than the cache holds before it first grows.
-constexpr int kManyTexts = 5000;
-constexpr int kPasses = 5;
-
-std::vector<Ref<KyStringRef>> NumberedTexts(const std::string& inWord, int inCount)
+std::vector<Ref<KyStringRef>> NumberedTexts(const std::string& inWord, KyIndex inCount)
 {
     std::vector<Ref<KyStringRef>> texts;
-    for (int i = 0; i < inCount; ++i) {
+    for (KyIndex i = 0; i < inCount; ++i) {
         const std::string text = inWord + ' ' + std::to_string(i);
         texts.push_back(Adopted(KyStringCreateWithCString(nullptr, text.c_str(), kKyStringEncodingUTF8)));
     }
     return texts;
 }
 
-/// Asks for each text once, in order. Holding the results keeps their addresses from being reused.
-std::vector<std::shared_ptr<TLexorEngine>> AskFor(const std::vector<Ref<KyStringRef>>& inTexts)
-{
-    const _PxThemeTextInfo info { .state = kThemeStateActive, .fontID = kThemeMenuItemFont };
-    std::vector<std::shared_ptr<TLexorEngine>> engines;
-    for (const auto& text : inTexts)
-        engines.push_back(ThemeTextCreate(text, info));
-    return engines;
-}
+const _PxThemeTextInfo kMenuItem { .state = kThemeStateActive, .fontID = kThemeMenuItemFont };
 
-TEST(ThemeTextCacheTest, TextsAskedForOverAndOverStayWhenTheyOutnumberTheCache)
+/// A text for each string, held until the caller lets go, which gives them back in their order.
+std::vector<ThemeTextPtr> Hold(const std::vector<Ref<KyStringRef>>& inTexts)
 {
-    const auto texts = NumberedTexts("Row", kManyTexts);
-    for (int pass = 1; pass < kPasses; ++pass)
-        AskFor(texts);
-    auto given = AskFor(texts);
-    const std::vector<std::weak_ptr<TLexorEngine>> last(given.begin(), given.end());
-    given.clear();
-
-    const auto again = AskFor(texts);
-    int kept = 0;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        ASSERT_NE(again[i], nullptr);
-        kept += again[i] == last[i].lock();
+    std::vector<ThemeTextPtr> held;
+    for (const auto& text : inTexts) {
+        held.push_back(ThemeTextCreate(text, kMenuItem));
+        EXPECT_NE(held.back(), nullptr);
     }
-    EXPECT_EQ(kept, kManyTexts);
+    return held;
 }
 
-TEST(ThemeTextCacheTest, ATextThatACallerHoldsIsNotHandedToAnother)
+class ThemeTextCacheTest : public testing::Test {
+protected:
+    void SetUp() override { fCache.DeepFlushAndResize(kThemeTextCacheCapacity); }
+    void TearDown() override { fCache.DeepFlushAndResize(kThemeTextCacheCapacity); }
+
+    const TLexorEngine* CheckedIn(KyStringRef inString)
+    {
+        const auto found = fCache.GetCacheDictionary().find(inString);
+        return found != fCache.GetCacheDictionary().end() ? found->second.get() : nullptr;
+    }
+
+    /// In no order, as a full cache lets them go at once.
+    std::vector<const TLexorEngine*> Free()
+    {
+        std::vector<const TLexorEngine*> free;
+        for (const auto& text : fCache.GetFreeList())
+            free.push_back(text.get());
+        std::ranges::sort(free);
+        return free;
+    }
+
+    TThemeTextCache& fCache = GetTextCache();
+    const _PxThemeTextInfo fInfo = kMenuItem;
+};
+
+std::vector<const TLexorEngine*> Sorted(std::vector<const TLexorEngine*> inTexts)
 {
-    const auto texts = NumberedTexts("Held", 1);
-    auto held = AskFor(texts);
-    const std::weak_ptr<TLexorEngine> first = held.front();
-    const auto other = AskFor(texts);
-    EXPECT_NE(other.front(), held.front());
-    held.clear();
-    const auto again = AskFor(texts);
-    EXPECT_EQ(again.front(), first.lock()) << "the text is kept for whoever asks next";
+    std::ranges::sort(inTexts);
+    return inTexts;
 }
 
-TEST(ThemeTextCacheTest, TextsAskedForOnceDoNotAllStay)
+TEST_F(ThemeTextCacheTest, TwoRequestsForOneStringGetTwoTextsAndTheFirstGivenBackIsKept)
 {
-    const auto first = AskFor(NumberedTexts("Once", 1));
-    AskFor(NumberedTexts("Other", kManyTexts));
-    AskFor(NumberedTexts("Another", kManyTexts));
-    EXPECT_NE(AskFor(NumberedTexts("Once", 1)).front(), first.front());
+    ThemeTextPtr first = ThemeTextCreate(KYSTR("Twice"), fInfo);
+    ThemeTextPtr second = ThemeTextCreate(KYSTR("Twice"), fInfo);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first.get(), second.get());
+    const TLexorEngine* kept = first.get();
+    first.reset();
+    second.reset();
+    EXPECT_EQ(fCache.GetCacheDictionary().size(), 1u);
+    EXPECT_EQ(CheckedIn(KYSTR("Twice")), kept);
+    EXPECT_TRUE(fCache.GetFreeList().empty()) << "the second was destroyed";
+
+    const ThemeTextPtr again = ThemeTextCreate(KYSTR("Twice"), fInfo);
+    EXPECT_EQ(again.get(), kept);
+    EXPECT_TRUE(fCache.GetCacheDictionary().empty()) << "a text handed out is its caller's alone";
 }
 
-TEST(ThemeTextCacheTest, TruncatingATextLeavesTheCacheAlone)
+TEST_F(ThemeTextCacheTest, AKeptTextKeepsItsLinesInAFontThatSuitsAndIsSetAgainInAnother)
 {
-    const _PxThemeTextInfo info { .state = kThemeStateActive, .fontID = kThemeMenuItemFont };
+    _PxThemeTextInfo info = fInfo;
+    const TLexorEngine* kept = nullptr;
+    float width = 0;
+    {
+        const ThemeTextPtr text = ThemeTextCreate(KYSTR("Label"), fInfo);
+        width = text->GetThemeTextDimensions(0, info).width;
+        kept = text.get();
+    }
+    {
+        const ThemeTextPtr text = ThemeTextCreate(KYSTR("Label"), fInfo);
+        EXPECT_EQ(text.get(), kept);
+        EXPECT_TRUE(text->IsLaidOut());
+    }
+    _PxThemeTextInfo small { .state = kThemeStateActive, .fontID = kThemeSmallSystemFont };
+    const ThemeTextPtr text = ThemeTextCreate(KYSTR("Label"), small);
+    EXPECT_EQ(text.get(), kept);
+    EXPECT_FALSE(text->IsLaidOut());
+    EXPECT_EQ(text->GetThemeFont()->GetThemeFontID(), kThemeSmallSystemFont);
+    EXPECT_LT(text->GetThemeTextDimensions(0, small).width, width);
+}
+
+// A release that finds the cache full empties it onto the free list, which keeps the newest that it can hold; a new
+// string takes the newest of them.
+TEST_F(ThemeTextCacheTest, AFullCacheIsEmptiedOntoTheFreeListWhoseNewestTextServesTheNextString)
+{
+    for (const KyIndex capacity : { kThemeTextCacheCapacity, KyIndex { 5 } }) {
+        fCache.DeepFlushAndResize(capacity);
+        const auto strings = NumberedTexts("Row", 2 * capacity + 1);
+        auto held = Hold(strings);
+        std::vector<const TLexorEngine*> given;
+        for (const auto& text : held)
+            given.push_back(text.get());
+        const auto release = [&](KyIndex inFrom, KyIndex inTo) {
+            for (KyIndex i = inFrom; i < inTo; ++i)
+                held[i].reset();
+        };
+
+        release(0, capacity);
+        EXPECT_EQ(KyIndex(fCache.GetCacheDictionary().size()), capacity);
+        EXPECT_TRUE(Free().empty());
+        release(capacity, capacity + 1);
+        EXPECT_EQ(fCache.GetCacheDictionary().size(), 1u) << "capacity " << capacity;
+        EXPECT_EQ(CheckedIn(strings[capacity]), given[capacity]);
+        EXPECT_EQ(Free(), Sorted({ given.begin(), given.begin() + capacity }));
+
+        release(capacity + 1, 2 * capacity + 1);
+        EXPECT_EQ(CheckedIn(strings[2 * capacity]), given[2 * capacity]);
+        EXPECT_EQ(Free(), Sorted({ given.begin() + capacity, given.begin() + 2 * capacity }))
+            << "the oldest went, capacity " << capacity;
+
+        const TLexorEngine* newest = fCache.GetFreeList().back().get();
+        const ThemeTextPtr other = ThemeTextCreate(KYSTR("Another string"), fInfo);
+        EXPECT_EQ(other.get(), newest);
+        EXPECT_TRUE(KyEqual(other->GetThemeTextString(), KYSTR("Another string")));
+        EXPECT_EQ(KyIndex(fCache.GetFreeList().size()), capacity - 1);
+    }
+}
+
+TEST_F(ThemeTextCacheTest, ADeepFlushEmptiesTheCacheAndItsFreeListAndSparesTheTextsThatCallersHold)
+{
+    ThemeTextPtr held = ThemeTextCreate(KYSTR("Held"), fInfo);
+    ASSERT_NE(held, nullptr);
+    Hold(NumberedTexts("Row", kThemeTextCacheCapacity + 1));
+    ASSERT_EQ(KyIndex(fCache.GetFreeList().size()), kThemeTextCacheCapacity);
+    fCache.DeepFlush();
+    EXPECT_TRUE(fCache.GetCacheDictionary().empty());
+    EXPECT_TRUE(fCache.GetFreeList().empty());
+
+    _PxThemeTextInfo info = fInfo;
+    EXPECT_GT(held->GetThemeTextDimensions(0, info).width, 0);
+    const TLexorEngine* kept = held.get();
+    held.reset();
+    EXPECT_EQ(CheckedIn(KYSTR("Held")), kept);
+}
+
+TEST_F(ThemeTextCacheTest, TheCapacityIsReadAgainWhileItIsUnknown)
+{
+    fCache.SetCacheCapacity(-1);
+    EXPECT_EQ(fCache.GetCacheCapacity(), kThemeTextCacheCapacity) << "with no \"ActiveCacheCount\"";
+    fCache.SetCacheCapacity(7);
+    EXPECT_EQ(fCache.GetCacheCapacity(), 7);
+    EXPECT_EQ(fCache.GetFreeListCapacity(), 7);
+}
+
+TEST_F(ThemeTextCacheTest, ActiveCacheCountSetsTheCapacityOfTheCacheAndOfItsFreeList)
+{
+    // The variable is read once, so the test needs a process of its own.
+    if (RanInFreshProcess())
+        return;
+    setenv("ActiveCacheCount", "5", true);
+    fCache.SetCacheCapacity(-1);
+    EXPECT_EQ(fCache.GetCacheCapacity(), 5);
+    Hold(NumberedTexts("Row", 11));
+    EXPECT_EQ(fCache.GetCacheDictionary().size(), 1u);
+    EXPECT_EQ(fCache.GetFreeList().size(), 5u);
+}
+
+TEST(ThemeTextCacheSwitchTest, WithTheCacheOffEveryTextGivenBackIsDestroyed)
+{
+    // The switch is read once, so the test needs a process of its own.
+    if (RanInFreshProcess())
+        return;
+    setenv("NoThemeTextCache", "1", true);
+    for (int pass = 0; pass < 2; ++pass)
+        Hold(NumberedTexts("Row", kThemeTextCacheCapacity + 1));
+    EXPECT_TRUE(GetTextCache().GetCacheDictionary().empty());
+    EXPECT_TRUE(GetTextCache().GetFreeList().empty());
+}
+
+TEST_F(ThemeTextCacheTest, TruncatingATextLeavesTheCacheAlone)
+{
     const auto text = NumberedTexts("A label long enough to be cut short by the width that it is given", 1).front();
     const Ref<KyMutableStringRef> label = Adopted(KyStringCreateMutableCopy(nullptr, 0, text));
     Boolean truncated = false;
     ASSERT_EQ(TruncateThemeText(label, kThemeMenuItemFont, kThemeStateActive, 40, truncEnd, &truncated), noErr);
     ASSERT_TRUE(truncated);
-    EXPECT_FALSE(ThemeTextCreate(text, info)->IsLaidOut()) << "the cut was made on a text of its own";
+    EXPECT_EQ(CheckedIn(text), nullptr) << "the cut was made on a text of its own";
 }
 
 /// Leaves the cache of the port's fonts holding two faces that the test does not use, whatever earlier tests gave
@@ -176,8 +298,8 @@ TEST(ThemeFontCacheTest, WithoutTheFontCachesTheFirstFontOfAnIDIsStillShared)
     _PxThemeTextInfo custom = standard;
     custom.customSize = 23;
     EXPECT_NE(ThemeFontCreate(custom), ThemeFontCreate(custom)) << "a later size of the same id is not kept";
-    const std::weak_ptr<TLexorEngine> kept = ThemeTextCreate(KYSTR("Kept"), standard);
-    EXPECT_FALSE(kept.expired()) << "the text cache stays on";
+    const TLexorEngine* kept = ThemeTextCreate(KYSTR("Kept"), standard).get();
+    EXPECT_EQ(ThemeTextCreate(KYSTR("Kept"), standard).get(), kept) << "the text cache stays on";
 }
 
 }

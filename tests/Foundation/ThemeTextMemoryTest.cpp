@@ -2,8 +2,8 @@
 // it has with memory, a drawing whose lines cannot be made answers the failure, and a font that cannot be kept for the
 // next text is let go of without ending the process.
 
-#include "Appearance/Text/LexorEngine.h"
 #include "Appearance/Text/TextEngine.h"
+#include "Appearance/Text/ThemeTextCache.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/Bitmap.h"
 #include "Support/FreshProcess.h"

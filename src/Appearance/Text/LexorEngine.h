@@ -116,8 +116,3 @@ private:
     bool fIsComplete = false;
     bool fIsTruncated = false;
 };
-
-/// The text of a request, from the cache if it was asked for before. Null when its font cannot be made.
-std::shared_ptr<TLexorEngine> ThemeTextCreate(KyStringRef inString, const _PxThemeTextInfo& inInfo);
-/// A text of its own for one call, which the cache never holds: null when the text or its font cannot be made.
-std::unique_ptr<TLexorEngine> ThemeTextCreateUncached(KyStringRef inString, const _PxThemeTextInfo& inInfo);

@@ -5,6 +5,7 @@
 #include "Appearance/AppearanceCore/PixMapDrawing.h"
 #include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Appearance/AppearanceCore/ThemeDrawState.h"
+#include "Appearance/Text/ThemeTextCache.h"
 #include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/ScopeGuard.h"

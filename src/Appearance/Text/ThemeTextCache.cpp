@@ -1,146 +1,185 @@
-// Keeps the texts that were asked for, so that a label is shaped once however often it is measured and drawn.
+// Keeps the texts that were given back, so that a label that comes back answers without a new layout, and recycles
+// the texts that a full cache let go for other strings.
 
-#include "Appearance/Text/LexorEngine.h"
+#include "Appearance/Text/ThemeTextCache.h"
 
 #include "Support/Report.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Platform/KyString.h>
 
-#include <unordered_map>
-#include <unordered_set>
+#include <new>
 
 namespace {
 
-/// The size that the cache starts from and never shrinks below.
-constexpr size_t kThemeTextCacheCapacity = 32;
-/// The most that the cache grows to, and the most flushed texts that it remembers.
-constexpr size_t kMostThemeTexts = 1 << 16;
+constexpr KyIndex kUnknownCapacity = -1;
 
-/// Borrows the string from the text that it stands for. Two fonts of one key set text alike.
-struct TextKey {
-    KyStringRef string;
-    FontKey font;
+KyIndex sCacheCapacity = kUnknownCapacity;
 
-    bool operator==(const TextKey& inOther) const { return font == inOther.font && KyEqual(string, inOther.string); }
-};
-
-struct TextHash {
-    size_t operator()(const TextKey& inKey) const
-    {
-        const FontKey& font = inKey.font;
-        const size_t fontHash = std::hash<UInt32>()(UInt32 { font.id } << 16 ^ static_cast<UInt16>(font.family))
-            ^ std::hash<float>()(font.size) ^ std::hash<UInt8>()(font.face);
-        return KyHash(inKey.string) ^ fontHash;
-    }
-};
-
-/// A full cache is emptied at once. Unless "ActiveCacheCount" fixes its size, it keeps the hashes of what it let go,
-/// and when most of a flushed cache is asked for again, it grows by what it let go, so that the texts of a menu
-/// longer than the cache are laid out once, not on every pass. When what it let go stays away, it shrinks again.
-/// A cache of a fixed few dozen texts lays out a long list on every pass: measuring the labels of a list again and
-/// again took 1.5 ms a pass for 100 labels and 21 ms for 1000 with the size fixed at 32; growing from 32, the cache
-/// takes 0.2 ms and 2.6 ms from the third pass on, for 0.2 MB and 1.8 MB more memory.
-class TThemeTextCache {
-public:
-    std::shared_ptr<TLexorEngine> Create(KyStringRef inString, const ThemeFontPtr& inFont)
-    {
-        const TextKey key { inString, inFont->GetKey() };
-        const size_t hash = TextHash()(key);
-        if (const auto found = fTexts.find(key); found != fTexts.end()) {
-            // A text that a caller holds is laid out for that caller: another caller gets one of its own.
-            if (found->second.use_count() > 1)
-                return MakeText(inString, inFont);
-            ThemeFontRelease(inFont);
-            return found->second;
-        }
-        auto text = MakeText(inString, inFont);
-        if (text == nullptr || !fIsEnabled)
-            return text;
-        if (fFlushed.contains(hash))
-            ++fAskedAgain;
-        if (fTexts.size() >= fCapacity)
-            Flush();
-        fTexts.emplace(TextKey { text->GetThemeTextString(), inFont->GetKey() }, text);
-        return text;
-    }
-
-private:
-    static std::shared_ptr<TLexorEngine> MakeText(KyStringRef inString, const ThemeFontPtr& inFont)
-    {
-        auto text = std::make_shared<TLexorEngine>(inString, inFont);
-        return text->GetThemeTextString() != nullptr ? text : nullptr;
-    }
-
-    static size_t GetCacheCapacity()
-    {
-        const SInt32 count = PlexkitGetEnvironmentVariable(KYSTR("ActiveCacheCount"));
-        return count > 0 ? static_cast<size_t>(count) : kThemeTextCacheCapacity;
-    }
-
-    void Flush()
-    {
-        if (fIsResizable)
-            Resize();
-        if (fFlushed.size() + fTexts.size() > kMostThemeTexts)
-            fFlushed.clear();
-        for (const auto& entry : fTexts)
-            fFlushed.insert(TextHash()(entry.first));
-        fTexts.clear();
-        fAskedAgain = 0;
-    }
-
-    void Resize()
-    {
-        constexpr size_t kMostOfIt = 2, kLittleOfIt = 8;
-        if (fAskedAgain * kMostOfIt >= fCapacity) {
-            fCapacity = std::min(fCapacity + fFlushed.size(), kMostThemeTexts);
-            fFlushed.clear();
-        } else if (fAskedAgain * kLittleOfIt < fCapacity) {
-            fCapacity = std::max(fCapacity / 2, kThemeTextCacheCapacity);
-        }
-    }
-
-    const bool fIsEnabled = ThemeCacheEnabled(kThemeTextCache);
-    const bool fIsResizable = PlexkitGetEnvironmentVariable(KYSTR("ActiveCacheCount")) <= 0;
-    size_t fCapacity = GetCacheCapacity();
-    std::unordered_map<TextKey, std::shared_ptr<TLexorEngine>, TextHash> fTexts;
-    /// The hashes of the texts that flushes let go since the cache last grew.
-    std::unordered_set<size_t> fFlushed;
-    /// How many of those were asked for again since the last flush.
-    size_t fAskedAgain = 0;
-};
-
-/// The menu font of the port takes the port's font when that can show the text. A port font that cannot be made at
-/// all falls back on the menu font, as one that cannot show the text does: a label in a font is better than none.
-ThemeFontPtr FontFor(KyStringRef inString, const _PxThemeTextInfo& inInfo)
+/// The text cache is on unless a switch turns it off, which is read once, at the first text given back.
+bool IsTextCacheEnabled()
 {
-    if (inInfo.fontID == kThemeCurrentPortMenuFont) {
-        _PxThemeTextInfo inPortFont = inInfo;
-        inPortFont.fontID = kThemeCurrentPortFont;
-        if (ThemeFontPtr font = ThemeFontCreate(inPortFont); font != nullptr) {
-            if (font->CanRender(inString))
-                return font;
-            ThemeFontRelease(std::move(font));
-        }
-    }
-    return ThemeFontCreate(inInfo);
+    static const bool sIsEnabled = ThemeCacheEnabled(kThemeTextCache);
+    return sIsEnabled;
 }
 
 }
 
-std::shared_ptr<TLexorEngine> ThemeTextCreate(KyStringRef inString, const _PxThemeTextInfo& inInfo)
+void ThemeTextReleaser::operator()(TLexorEngine* inText) const noexcept
+{
+    ThemeTextRelease(inText);
+}
+
+TThemeTextCache& GetTextCache()
 {
     static auto* const gThemeTextCache = new TThemeTextCache;
-    const ThemeFontPtr font = FontFor(inString, inInfo);
-    PX_REQUIRE(font != NULL, "exception_NoThemeFont", std::shared_ptr<TLexorEngine> {});
-    return gThemeTextCache->Create(inString, font);
+    return *gThemeTextCache;
+}
+
+ThemeTextPtr ThemeTextCreate(KyStringRef inString, const _PxThemeTextInfo& inInfo)
+{
+    return ThemeTextPtr(GetTextCache().Create(inString, inInfo).release());
+}
+
+void ThemeTextRelease(TLexorEngine* inText) noexcept
+{
+    std::unique_ptr<TLexorEngine> text(inText);
+    PX_REQUIRE(text != NULL, "inText != NULL");
+    // A text that memory is too short to keep is destroyed.
+    try {
+        GetTextCache().Release(std::move(text));
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 std::unique_ptr<TLexorEngine> ThemeTextCreateUncached(KyStringRef inString, const _PxThemeTextInfo& inInfo)
 {
-    ThemeFontPtr font = FontFor(inString, inInfo);
-    PX_REQUIRE(font != NULL, "exception_NoThemeFont", std::unique_ptr<TLexorEngine> {});
-    auto text = std::make_unique<TLexorEngine>(inString, std::move(font));
-    return text->GetThemeTextString() != nullptr ? std::move(text) : nullptr;
+    auto text = std::make_unique<TLexorEngine>();
+    return text->Init(inString, inInfo) == noErr ? std::move(text) : nullptr;
+}
+
+std::unique_ptr<TLexorEngine> TThemeTextCache::Create(KyStringRef inString, const _PxThemeTextInfo& inInfo)
+{
+    std::unique_ptr<TLexorEngine> text = TakeCheckedIn(inString);
+    // A text in a font that suits keeps its lines for the request.
+    if (text != nullptr && text->IsCompatible(inInfo))
+        return text;
+    if (text == nullptr)
+        text = AcquireFreeItem();
+    if (text == nullptr)
+        text.reset(new (std::nothrow) TLexorEngine);
+    PX_REQUIRE(text != NULL, "CantCreateText", std::unique_ptr<TLexorEngine> {});
+    return text->Init(inString, inInfo) == noErr ? std::move(text) : nullptr;
+}
+
+void TThemeTextCache::Release(std::unique_ptr<TLexorEngine> inText)
+{
+    if (!IsTextCacheEnabled())
+        return;
+    const KyStringRef string = inText->GetThemeTextString();
+    PX_REQUIRE(string != NULL, "GetThemeTextString() != NULL");
+    CacheDictionary& dictionary = GetCacheDictionary();
+    if (static_cast<KyIndex>(dictionary.size()) >= GetCacheCapacity())
+        EmptyCacheDictionary();
+    dictionary.try_emplace(string, std::move(inText));
+}
+
+std::unique_ptr<TLexorEngine> TThemeTextCache::TakeCheckedIn(KyStringRef inString)
+{
+    CacheDictionary& dictionary = GetCacheDictionary();
+    const auto found = dictionary.find(inString);
+    if (found == dictionary.end())
+        return nullptr;
+    std::unique_ptr<TLexorEngine> text = std::move(found->second);
+    dictionary.erase(found);
+    return text;
+}
+
+void TThemeTextCache::EmptyCacheDictionary()
+{
+    if (fCacheIndex.empty())
+        return;
+    // The room is made before the first text moves, so that none is lost half way.
+    GetFreeList();
+    for (auto& entry : fCacheIndex)
+        TextDictRelease(std::move(entry.second));
+    fCacheIndex.clear();
+}
+
+void TThemeTextCache::TextDictRelease(std::unique_ptr<TLexorEngine> inText)
+{
+    if (!fFullFlush)
+        AddItemToFreeList(std::move(inText));
+}
+
+std::unique_ptr<TLexorEngine> TThemeTextCache::AcquireFreeItem()
+{
+    if (fFreeList.empty())
+        return nullptr;
+    std::unique_ptr<TLexorEngine> text = std::move(fFreeList.back());
+    fFreeList.pop_back();
+    return text;
+}
+
+void TThemeTextCache::AddItemToFreeList(std::unique_ptr<TLexorEngine> inText)
+{
+    FreeList& list = GetFreeList();
+    if (static_cast<KyIndex>(list.size()) >= GetFreeListCapacity())
+        list.erase(list.begin());
+    // The list has room for its capacity, so this takes no memory.
+    list.push_back(std::move(inText));
+}
+
+void TThemeTextCache::DeepFlush()
+{
+    DeepFlushCacheDictionary();
+    DeepFlushFreeList();
+}
+
+void TThemeTextCache::DeepFlushAndResize(KyIndex inCapacity)
+{
+    DeepFlush();
+    SetCacheCapacity(inCapacity);
+}
+
+void TThemeTextCache::DeepFlushCacheDictionary()
+{
+    fFullFlush = true;
+    EmptyCacheDictionary();
+    fCacheIndex = CacheDictionary {};
+    fFullFlush = false;
+}
+
+void TThemeTextCache::DeepFlushFreeList()
+{
+    fFreeList = FreeList {};
+}
+
+KyIndex TThemeTextCache::GetCacheCapacity()
+{
+    // A capacity below 1 would keep nothing: it falls back on the usual one.
+    while (sCacheCapacity < 1) {
+        const SInt32 count = PlexkitGetEnvironmentVariable(KYSTR("ActiveCacheCount"));
+        sCacheCapacity = count > 0 ? count : kThemeTextCacheCapacity;
+    }
+    return sCacheCapacity;
+}
+
+void TThemeTextCache::SetCacheCapacity(KyIndex inCapacity)
+{
+    sCacheCapacity = inCapacity;
+}
+
+TThemeTextCache::CacheDictionary& TThemeTextCache::GetCacheDictionary()
+{
+    if (fCacheIndex.bucket_count() < static_cast<size_t>(GetCacheCapacity()))
+        fCacheIndex.reserve(GetCacheCapacity());
+    return fCacheIndex;
+}
+
+TThemeTextCache::FreeList& TThemeTextCache::GetFreeList()
+{
+    if (fFreeList.capacity() < static_cast<size_t>(GetFreeListCapacity()))
+        fFreeList.reserve(GetFreeListCapacity());
+    return fFreeList;
 }
