@@ -593,8 +593,15 @@ PxTabbedView::Measuring::~Measuring()
     RestorePortFontState(gFontState.port, &gFontState.saved);
 }
 
-SInt16 PxTabbedView::GetTotalTabsWidth(ThemeFontID inFont)
+bool PxTabbedView::MeasureName(const TabEntry& inEntry, ThemeFontID inFont, ThemeDrawState inState, SInt16& outWidth)
 {
+    outWidth = 0;
+    return inEntry.name == nullptr || PX_VERIFY(GetThemeTextLength(inEntry.name, inFont, inState, &outWidth)) == noErr;
+}
+
+SInt16 PxTabbedView::GetTotalTabsWidth(ThemeFontID inFont, bool& outMeasured)
+{
+    outMeasured = true;
     if (fTotalTabsWidthCache != 0)
         return fTotalTabsWidthCache;
     const ThemeDrawState state = CalculateThemeDrawState(kControlNoPart);
@@ -603,14 +610,15 @@ SInt16 PxTabbedView::GetTotalTabsWidth(ThemeFontID inFont)
     SInt32 total = 0;
     for (size_t index = 0; index < fTabInfo.size(); ++index) {
         SInt16 textWidth = 0;
-        if (fTabInfo[index].name != nullptr)
-            PX_VERIFY(GetThemeTextLength(fTabInfo[index].name, inFont, state, &textWidth));
+        outMeasured = MeasureName(fTabInfo[index], inFont, state, textWidth) && outMeasured;
         total += textWidth + 2 * fTabCapWidth + (TabHasIcon(fTabInfo[index]) ? kIconSpace : 0);
         if (index > 0)
             total -= overlap;
     }
-    fTotalTabsWidthCache = TruncateSInt32toSInt16(total);
-    return fTotalTabsWidthCache;
+    const SInt16 width = TruncateSInt32toSInt16(total);
+    if (outMeasured)
+        fTotalTabsWidthCache = width;
+    return width;
 }
 
 Rect PxTabbedView::GetTabRect(ControlPartCode inTab, ThemeFontID inFont)
@@ -625,7 +633,8 @@ Rect PxTabbedView::GetTabRect(ControlPartCode inTab, ThemeFontID inFont)
     const SInt16 lead = vertical ? bounds.top : bounds.left;
     const SInt16 extent = vertical ? RectHeight(bounds) : RectWidth(bounds);
     const SInt32 indent = Metric(kThemeMetricTabIndentOrStyle);
-    SInt32 position = indent > 0 ? lead + indent : lead + (extent - GetTotalTabsWidth(inFont)) / 2;
+    bool measured = true;
+    SInt32 position = indent > 0 ? lead + indent : lead + (extent - GetTotalTabsWidth(inFont, measured)) / 2;
 
     const ControlSize size = GetSizeInternal();
     const SInt16 inset = kEdgeInsets[ValidTabSize(size)];
@@ -634,8 +643,7 @@ Rect PxTabbedView::GetTabRect(ControlPartCode inTab, ThemeFontID inFont)
         TabEntry& entry = fTabInfo[tab - 1];
         if (entry.rectGeneration != fSizeGeneration) {
             SInt16 textWidth = 0;
-            if (entry.name != nullptr)
-                PX_VERIFY(GetThemeTextLength(entry.name, inFont, state, &textWidth));
+            measured = MeasureName(entry, inFont, state, textWidth) && measured;
             const SInt32 length = textWidth + 2 * fTabCapWidth + (TabHasIcon(entry) ? kIconSpace : 0);
             Rect r {};
             switch (fTabDirection) {
@@ -656,12 +664,16 @@ Rect PxTabbedView::GetTabRect(ControlPartCode inTab, ThemeFontID inFont)
             }
             }
             entry.rect = r;
-            entry.rectGeneration = fSizeGeneration;
         }
         position = vertical ? entry.rect.bottom : entry.rect.right;
     }
     // Every tab is laid out at once: each one stands after the last, so laying out only up to the one asked for
-    // would walk the row again for each tab.
+    // would walk the row again for each tab. A row with a name that could not be measured, as when memory runs
+    // short, is not kept: it is laid out again at the next question rather than as if the name had no width.
+    if (measured) {
+        for (TabEntry& entry : fTabInfo)
+            entry.rectGeneration = fSizeGeneration;
+    }
     return fTabInfo[inTab - 1].rect;
 }
 

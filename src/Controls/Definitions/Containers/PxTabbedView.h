@@ -118,7 +118,10 @@ private:
     PxThemeTabSize GetThemeTabSize() const;
     ThemeDrawState CalculateThemeDrawState(ControlPartCode inTab);
     static bool TabHasIcon(const TabEntry& inEntry);
-    SInt16 GetTotalTabsWidth(ThemeFontID inFont);
+    /// The width of a tab's name; false, with the width 0, when the theme could not measure it.
+    static bool MeasureName(const TabEntry& inEntry, ThemeFontID inFont, ThemeDrawState inState, SInt16& outWidth);
+    /// The length of the row; outMeasured is false when a name could not be measured, and the length is not kept.
+    SInt16 GetTotalTabsWidth(ThemeFontID inFont, bool& outMeasured);
     Rect GetTabRect(ControlPartCode inTab, ThemeFontID inFont);
     PxRect GetTabPxRect(ControlPartCode inTab, ThemeFontID inFont) { return ToPxRect(GetTabRect(inTab, inFont)); }
     PxRect GetTabPaneRect();

@@ -1,0 +1,85 @@
+// A tabs view whose tab is named while memory runs short: the row is laid out again once memory is back, never kept
+// as if the name had no width.
+
+#include "Foundation/FailingAllocations.h"
+#include "Support/Desk.h"
+#include "Support/KyValues.h"
+
+#include <Plexa/Plexa.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+/// More than naming a tab asks for.
+constexpr std::size_t kMostAllowed = 400;
+constexpr Rect kWindowBounds { 100, 100, 400, 600 };
+constexpr Rect kTabsBounds { 10, 10, 60, 400 };
+
+Rect PartBounds(ControlRef inTabs, ControlPartCode inPart)
+{
+    const RgnHandle region = NewRgn();
+    GetControlRegion(inTabs, inPart, region);
+    Rect bounds {};
+    GetRegionBounds(region, &bounds);
+    DisposeRgn(region);
+    return bounds;
+}
+
+ControlTabInfoRec TabInfoNamed(const std::string& inName)
+{
+    ControlTabInfoRec info { kControlTabInfoVersionZero, 0, {} };
+    info.name[0] = static_cast<UInt8>(inName.size());
+    std::memcpy(info.name + 1, inName.data(), inName.size());
+    return info;
+}
+
+}
+
+TEST(TabsMemoryTest, ANameThatMemoryIsTooShortToMeasureIsMeasuredOnceMemoryIsBack)
+{
+    FailingAllocations::LoadTheUnwinder();
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &kWindowBounds, &window), noErr);
+    ShowWindow(window);
+    Desk desk;
+    desk.Run();
+    const ControlTabEntry entries[] = { { nullptr, KYSTR("One"), true }, { nullptr, KYSTR("Two"), true } };
+    ControlRef tabs = nullptr;
+    ASSERT_EQ(CreateTabsControl(window, &kTabsBounds, kControlTabSizeLarge, kControlTabDirectionNorth,
+                  std::size(entries), entries, &tabs),
+        noErr);
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+        SweepFailingAllocations(
+            "naming a tab", kMostAllowed,
+            [&](FailingRun& ioRun) {
+                const ControlTabInfoRec first = TabInfoNamed("One");
+                ASSERT_EQ(SetControlData(tabs, 1, kControlTabInfoTag, sizeof first, &first), noErr);
+                // A name of its own for each run, which no earlier measuring has met.
+                const std::string name = "Named after " + std::to_string(ioRun.Allowed())
+                    + (failures == FailingAllocations::Failures::kAll ? " for all" : " for one");
+                const ControlTabInfoRec info = TabInfoNamed(name);
+                if (ioRun.During([&] { return SetControlData(tabs, 1, kControlTabInfoTag, sizeof info, &info); })
+                    != noErr)
+                    return;
+                const auto named = MakeString(name.c_str());
+                const ControlTabEntry same[] = { { nullptr, named, true }, { nullptr, KYSTR("Two"), true } };
+                ControlRef fresh = nullptr;
+                ASSERT_EQ(CreateTabsControl(window, &kTabsBounds, kControlTabSizeLarge, kControlTabDirectionNorth,
+                              std::size(same), same, &fresh),
+                    noErr);
+                for (const ControlPartCode tab : { 1, 2 }) {
+                    const Rect laidOut = PartBounds(tabs, tab), wanted = PartBounds(fresh, tab);
+                    EXPECT_TRUE(EqualRect(&laidOut, &wanted))
+                        << "tab " << tab << " spans " << laidOut.left << " to " << laidOut.right << ", not "
+                        << wanted.left << " to " << wanted.right << ", after " << ioRun.Allowed();
+                }
+                DisposeControl(fresh);
+            },
+            failures);
+    }
+    DisposeWindow(window);
+}
