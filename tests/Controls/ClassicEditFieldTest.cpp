@@ -182,6 +182,30 @@ TEST_P(ClassicEditFieldTest, ShowsOneBulletForEachPasswordCharacter)
         GetControlData(plain, 0, kControlEditTextPasswordTag, sizeof(buffer), buffer, nullptr), kDataNotSupportedErr);
 }
 
+TEST_P(ClassicEditFieldTest, TextBeyondASCIIIsKeptInTheEncodingOfTheFieldsFont)
+{
+    // The field's font is a Roman one: its bytes are those of the Roman encoding, and a character that the encoding
+    // lacks becomes the loss byte 1.
+    const ControlRef field = Make("");
+    EXPECT_EQ(SetViewData(field, kControlEditTextKyStringTag, KYSTR("Caf\u00E9 \u03A9\u20AC \u4E2D")), noErr);
+    EXPECT_EQ(Bytes(field), "Caf\x8E \xBD\xDB \x01");
+    KyStringRef text = nullptr;
+    ASSERT_EQ(GetViewData(field, kControlEditTextKyStringTag, &text), noErr);
+    EXPECT_EQ(ToStdString(text), "Caf\u00E9 \u03A9\u20AC \x01");
+    KyRelease(text);
+
+    const ControlRef password = Make("", true, { 50, 20, 70, 220 });
+    EXPECT_EQ(SetViewData(password, kControlEditTextPasswordKyStringTag, KYSTR("h\u00E9llo")), noErr);
+    EXPECT_EQ(Bytes(password), std::string(5, char(kBullet)));
+    EXPECT_EQ(Bytes(password, kControlEditTextPasswordTag), "h\x8Ello");
+    ASSERT_EQ(GetViewData(password, kControlEditTextPasswordKyStringTag, &text), noErr);
+    EXPECT_EQ(ToStdString(text), "h\u00E9llo");
+    KyRelease(text);
+    ASSERT_EQ(GetViewData(password, kControlEditTextKyStringTag, &text), noErr);
+    EXPECT_EQ(ToStdString(text), "\u2022\u2022\u2022\u2022\u2022") << "the bullets read as bullets";
+    KyRelease(text);
+}
+
 TEST_P(ClassicEditFieldTest, APasswordThatMemoryIsShortForTheBulletsOfIsTakenAndTheBulletsStay)
 {
     FailingAllocations::LoadTheUnwinder();

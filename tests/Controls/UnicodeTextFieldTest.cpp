@@ -519,14 +519,20 @@ TEST_P(UnicodeTextFieldTest, AShouldChangeHandlerDecidesWhatIsTyped)
             SetEventParameter(inEvent, kEventParamReplacementText, typeUnicodeText, sizeof(three), three);
             return noErr;
         }
+        // A string answer, empty or of characters beyond ASCII and beyond the basic plane.
+        if (candidate == "e" || candidate == "w") {
+            const KyStringRef replacement = candidate == "e" ? KYSTR("") : KYSTR("\u00E9\u4E2D\U0001F600");
+            SetEventParameter(inEvent, kEventParamReplacementText, typeKyStringRef, sizeof(replacement), &replacement);
+            return noErr;
+        }
         return eventNotHandledErr;
     });
     NoteFieldEvent(field, kEventTextDidChange);
     Focus(field);
-    fDesk.Type("ancu").Run();
-    EXPECT_EQ(TextOf(field), "aUVW");
+    fDesk.Type("ancuew").Run();
+    EXPECT_EQ(TextOf(field), "aUVW\u00E9\u4E2D\U0001F600");
     const Log log = TakeLog();
-    EXPECT_EQ(std::count(log.begin(), log.end(), "should"), 4);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "should"), 6);
     EXPECT_EQ(log.back(), "did");
 
     // Text set through the tags sends neither.

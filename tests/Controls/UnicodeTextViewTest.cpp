@@ -68,6 +68,31 @@ TEST_F(UnicodeTextViewTest, OnlyItsTwoOptionWordsAreTaken)
     EXPECT_EQ(PxTextViewSetBackgroundColor(other, nullptr), paramErr);
 }
 
+TEST_F(UnicodeTextViewTest, ItsTextTagsCountAndReplaceInUTF16Units)
+{
+    const PxViewRef view = MakeTextView();
+    EXPECT_EQ(SetViewData(view, kControlEditTextKyStringTag, KYSTR("na\u00EFve \u4E2D\u6587 \U0001F600")), noErr);
+    EXPECT_EQ(TextOf(view), "na\u00EFve \u4E2D\u6587 \U0001F600");
+    UInt32 count = 0;
+    EXPECT_EQ(GetViewData(view, kControlEditTextCharCountTag, &count), noErr);
+    EXPECT_EQ(count, 11u) << "the character outside the basic plane counts as two units";
+
+    // Without the focus the selection is neither read nor set; with it, the range is in the same units.
+    EXPECT_EQ(SetViewData(view, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 6, 8 }), noErr);
+    ControlEditTextSelectionRec selection { 1, 1 };
+    EXPECT_EQ(GetViewData(view, kControlEditTextSelectionTag, &selection), noErr);
+    EXPECT_EQ(selection.selStart, 0);
+    EXPECT_EQ(selection.selEnd, 0);
+    ASSERT_EQ(SetKeyboardFocus(fWindow, view, kControlEditTextPart), noErr);
+    EXPECT_EQ(SetViewData(view, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 6, 8 }), noErr);
+    KyStringRef selected = nullptr;
+    ASSERT_EQ(GetViewData(view, kControlEditTextInsertKyStringTag, &selected), noErr);
+    EXPECT_EQ(ToStdString(selected), "\u4E2D\u6587");
+    KyRelease(selected);
+    EXPECT_EQ(SetViewData(view, kControlEditTextInsertKyStringTag, KYSTR("\u65E5\u672C")), noErr);
+    EXPECT_EQ(TextOf(view), "na\u00EFve \u65E5\u672C \U0001F600");
+}
+
 TEST_F(UnicodeTextViewTest, OnlyAnOpaqueBackgroundMakesItOpaque)
 {
     const PxViewRef view = MakeTextView();
