@@ -4,6 +4,7 @@
 #include "Events/EventParameters.h"
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
+#include "Support/ReportLog.h"
 #include "Support/SpeechSynthesiser.h"
 #include "Windows/Source/WindowSystemProperties.h"
 
@@ -222,6 +223,28 @@ TEST_F(StandardAlertTest, ARunningAlertIsSpokenAfterItsDelayUnlessItIsAnsweredFi
     fDesk.Key(kVirtualKeyReturn);
     fDesk.Run([&] { RunStandardAlert(alert, nullptr, &hit); });
     EXPECT_EQ(speaker.WaitForSpeech(std::chrono::milliseconds(1500)), "") << "closing the alert ends its speech";
+}
+
+TEST_F(StandardAlertTest, ASpokenAlertReportsATextItCannotReadAndSpeaksTheOther)
+{
+    const SpeechSynthesiser speaker;
+    const DialogRef alert = MakeAlert(Params(), KYSTR("Your changes will be lost."));
+    ASSERT_NE(alert, nullptr);
+    // The message's id moves to the OK button, which has no static text to give.
+    const ControlID elsewhere { 'dlog', 99 }, message { 'dlog', kStdAlertMainText };
+    ASSERT_EQ(SetControlID(View(alert, kStdAlertMainText), &elsewhere), noErr);
+    ASSERT_EQ(SetControlID(View(alert, kStdAlertOKButton), &message), noErr);
+    const ReportLog reports;
+    DialogItemIndex hit = 0;
+    std::string spoken;
+    fDesk.Wait(0.2).Then([&] { spoken = speaker.WaitForSpeech(); }).Key(kVirtualKeyReturn);
+    fDesk.Run([&] { RunStandardAlert(alert, nullptr, &hit); });
+    EXPECT_EQ(spoken, "Your changes will be lost.");
+    EXPECT_EQ(std::ranges::count(reports.Reports(),
+                  std::string("Plexa: GetControlData( control, kControlNoPart, kControlStaticTextKyStringTag, "
+                              "sizeof( KyStringRef ), &error, NULL ) == 0 "),
+                  &ReportLog::Report::text),
+        1);
 }
 
 TEST_F(StandardAlertTest, TheClassicCallRunsAnAlertOfCountedStrings)

@@ -480,16 +480,30 @@ OSStatus ShowStdAlert(_DialogRec* inDialog)
 void RegisterTalkingAlert(_DialogRec* inDialog)
 {
     const Ref<KyMutableDictionaryRef> properties = MakeMutableDictionary();
+    PX_CHECK(properties != NULL);
     const PxViewRef root = PxViewGetRoot(inDialog->GetWindow());
-    const std::pair<SInt32, KyStringRef> kTexts[] = { { kStdAlertMainText, kTalkingAlertTitleTextKey },
-        { kStdAlertDescText, kTalkingAlertMainTextKey } };
-    for (const auto& [item, key] : kTexts) {
+    const struct {
+        SInt32 item;
+        KyStringRef key;
+        const char* unread;
+    } kTexts[] = {
+        { kStdAlertMainText, kTalkingAlertTitleTextKey,
+            PX_REPORT_PREFIX "GetControlData( control, kControlNoPart, kControlStaticTextKyStringTag, sizeof( "
+                             "KyStringRef ), &error, NULL ) == 0 " },
+        { kStdAlertDescText, kTalkingAlertMainTextKey,
+            PX_REPORT_PREFIX "GetControlData( control, kControlNoPart, kControlStaticTextKyStringTag, sizeof( "
+                             "KyStringRef ), &explanation, NULL ) == 0 " },
+    };
+    for (const auto& [item, key, unread] : kTexts) {
         PxViewRef view = nullptr;
+        if (PxViewFindByID(root, { kDialogItemSignature, item }, &view) != noErr || view == nullptr)
+            continue;
         KyStringRef text = nullptr;
-        if (PxViewFindByID(root, { kDialogItemSignature, item }, &view) == noErr
-            && GetControlData(view, kControlNoPart, kControlStaticTextKyStringTag, sizeof(text), &text, nullptr)
-                == noErr
-            && text != nullptr)
+        const OSStatus read = CheckStatus(
+            GetControlData(view, kControlNoPart, kControlStaticTextKyStringTag, sizeof(text), &text, nullptr), unread,
+            __FILE__, __LINE__);
+        // A text that cannot be read is left out; the alert is still spoken with what there is.
+        if (read == noErr && text != nullptr)
             KyDictionarySetValue(properties, key, Adopted(text));
     }
     if (const TalkingAlertReference reference = RegisterTalkingAlertWithProperties(properties))
