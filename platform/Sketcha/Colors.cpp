@@ -9,6 +9,7 @@
 #include <Platform/SketchaPixels.h>
 
 #include <atomic>
+#include <new>
 
 using namespace Sketcha;
 
@@ -112,8 +113,11 @@ CTabHandle Sketcha::ReadColorTable(BigEndianReader& ioReader)
     const auto flags = ioReader.Read<SInt16>();
     // The size is the last entry's index: -1 for none, and nothing below that.
     const SInt32 count = ioReader.Read<SInt16>() + 1;
-    const CTabHandle table =
-        count >= 0 && ioReader.Holds(size_t(count), kStoredEntrySize) ? NewColorTable(size_t(count)) : nullptr;
+    const bool isSound = count >= 0 && ioReader.Holds(size_t(count), kStoredEntrySize);
+    const CTabHandle table = isSound ? NewColorTable(size_t(count)) : nullptr;
+    // A sound table that memory cannot hold is a shortage, not damage: a shortage is worth asking again.
+    if (isSound && table == nullptr)
+        throw std::bad_alloc();
     if (table != nullptr)
         (**table).ctFlags = flags;
     for (ColorSpec& entry : EntriesOf(table))

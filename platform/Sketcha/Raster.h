@@ -166,7 +166,7 @@ void DescribePixels(PixMap& ioMap, const PixelBox& inBounds, int inDepth, size_t
 
 /// Empty for a null table.
 std::span<ColorSpec> EntriesOf(CTabHandle inTable);
-/// A new table from its stored form, or null.
+/// A new table from its stored form, or null when the form is damaged. Throws std::bad_alloc when memory is short.
 CTabHandle ReadColorTable(BigEndianReader& ioReader);
 
 /// Empty for a null handle.

@@ -1,4 +1,5 @@
 // Pens, modes, copies, pictures and text, in offscreen worlds.
+#include "Foundation/FailingAllocations.h"
 #include "Support/ByteStream.h"
 #include "Support/KyValues.h"
 #include "Support/PortFixture.h"
@@ -369,6 +370,26 @@ TEST(DrawingTest, AColourTableOfNegativeSizeIsRefused)
     ASSERT_EQ(SkUnflattenCTable(none.data(), Size(none.size()), &empty), noErr);
     EXPECT_EQ((**empty).ctSize, -1);
     DisposeCTable(empty);
+}
+
+// A theme asks for a table again after a shortage, but never again for one that is damaged.
+TEST(DrawingTest, AColourTableThatMemoryCannotHoldIsAShortageNotDamage)
+{
+    FailingAllocations::LoadTheUnwinder();
+    constexpr SInt16 kLastEntry = 3;
+    BigEndianWriter flat;
+    flat.Write<UInt32>(0).Write<UInt16>(0).Write<SInt16>(kLastEntry);
+    for (SInt16 entry = 0; entry <= kLastEntry; ++entry)
+        flat.Write<SInt16>(entry).Write<UInt16>(0).Write<UInt16>(0x8000).Write<UInt16>(0xFFFF);
+    const auto bytes = flat.Take();
+    CTabHandle table = nullptr;
+    const OSStatus shortage =
+        FailingAllocations::During(0, [&] { return SkUnflattenCTable(bytes.data(), Size(bytes.size()), &table); });
+    EXPECT_EQ(shortage, memFullErr);
+    EXPECT_EQ(table, nullptr);
+    ASSERT_EQ(SkUnflattenCTable(bytes.data(), Size(bytes.size()), &table), noErr);
+    EXPECT_EQ((**table).ctSize, kLastEntry);
+    DisposeCTable(table);
 }
 
 TEST(DrawingTest, ACursorsHotSpotLiesOnItsImage)
