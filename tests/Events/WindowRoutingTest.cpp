@@ -834,3 +834,50 @@ TEST_F(RoutingTest, AWindowWithTheBasicHandlerOnlyAnswersSizesAndConstraintsAndT
     ASSERT_EQ(InstallStandardEventHandler(target), noErr);
     EXPECT_EQ(activeClick(), noErr) << "a removed handler can be installed again";
 }
+
+TEST_F(RoutingTest, ATileMenuQuestionThatCannotBeAnsweredKeepsNoReferenceToTheMenu)
+{
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kDocument, &kLeft, &window), noErr);
+    fWindows.push_back(window);
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(1, 0, &menu), noErr);
+    const ScopeExit release([&] { ReleaseMenu(menu); });
+    ASSERT_EQ(SetWindowQuayloTileMenu(window, menu), noErr);
+    const ItemCount held = GetMenuRetainCount(menu);
+
+    // The count starts in an application handler, which runs before the window's own.
+    const auto begin = [](EventHandlerCallRef, EventRef, void* ioMemory) -> OSStatus {
+        static_cast<FailingAllocationsFrom*>(ioMemory)->Begin();
+        return eventNotHandledErr;
+    };
+    const EventTypeSpec type { kEventClassWindow, kEventWindowGetQuayloTileMenu };
+    OSStatus status = memFullErr;
+    for (std::size_t allowed = 0; status != noErr; ++allowed) {
+        ASSERT_LT(allowed, 100U) << "the answer never fits in memory";
+        MenuRef answer = nullptr;
+        {
+            FailingAllocationsFrom memory(allowed, FailingAllocations::Failures::kAll);
+            // With its first few parameters held in the event itself, the answer is the one that asks for memory.
+            NewEvent event(kEventClassWindow, kEventWindowGetQuayloTileMenu);
+            event.With(kEventParamDirectObject, window)
+                .With(kEventParamKeyModifiers, UInt32 { 0 })
+                .With(kEventParamMouseLocation, Point {})
+                .With(kEventParamAttributes, UInt32 { 0 });
+            EventHandlerRef handler = nullptr;
+            InstallEventHandler(GetWindowEventTarget(window), begin, 1, &type, &memory, &handler);
+            status = event.Send(GetWindowEventTarget(window));
+            memory.End();
+            RemoveEventHandler(handler);
+            if (status == noErr) {
+                EXPECT_EQ(ReadParam(event.Get(), kEventParamMenuRef, answer), noErr);
+            }
+        }
+        // The event has gone with its own reference: what is left over is the receiver's.
+        EXPECT_EQ(answer, status == noErr ? menu : nullptr);
+        EXPECT_EQ(GetMenuRetainCount(menu), held + (status == noErr ? 1 : 0))
+            << "with allocation " << allowed << " failing, status " << status;
+        if (answer != nullptr)
+            ReleaseMenu(answer);
+    }
+}

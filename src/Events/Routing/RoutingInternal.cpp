@@ -81,6 +81,8 @@ OSStatus AnswerWithMenu(EventRef ioEvent, MenuRef inMenu)
 {
     if (inMenu == nullptr)
         return eventNotHandledErr;
+    // The reference is the receiver's only once the answer holds the menu: one retained first would have no owner.
+    PX_PROPAGATE(SetParam(ioEvent, kEventParamMenuRef, inMenu));
     RetainMenu(inMenu);
-    return SetParam(ioEvent, kEventParamMenuRef, inMenu);
+    return noErr;
 }
