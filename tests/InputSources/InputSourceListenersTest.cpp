@@ -11,6 +11,7 @@
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
+#include "TextServicesMgr/Sources/Messages.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Platform/Platform.h>
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <vector>
 
 namespace {
 
@@ -133,4 +136,38 @@ TEST(InputSourceListenersTest, WhatAnotherProcessInstalledIsReadButNotEnabled)
     InputSourceToolboxListener(kToolboxMessageInstalledInputSourcesChanged, FromProcess(getpid() + 1), nullptr);
     RunCurrentEventLoop(kEventDurationNoWait);
     EXPECT_FALSE(InputMethodEnabled("orvel.test.elsewhere")) << "the cache knows it, but it stays disabled";
+}
+
+namespace {
+
+KyDataRef NoteMessage(KyMessagePortRef, SInt32 inMessageID, KyDataRef, void* inReceived)
+{
+    static_cast<std::vector<SInt32>*>(inReceived)->push_back(inMessageID);
+    return nullptr;
+}
+
+}
+
+TEST(InputSourceListenersTest, AnInstallationThatFoundNothingNewTellsTheInputMethodServerThatTheModesChanged)
+{
+    // The input-source table, the components and the session's ports are the process's own.
+    if (RanInFreshProcess())
+        return;
+    ASSERT_NE(GetInputSourceCacheHeader(), nullptr);
+    ASSERT_EQ(GetNewComponentArray(), nullptr);
+    std::vector<SInt32> received;
+    const KyMessagePortRef server =
+        KyMessagePortCreateLocal(nullptr, KYSTR("orvel.tsm.uiserver"), NoteMessage, &received);
+    ASSERT_NE(server, nullptr);
+    const auto source = Adopted(KyMessagePortCreateRunLoopSource(nullptr, server, 0));
+    KyRunLoopAddSource(KyRunLoopGetCurrent(), source, kKyRunLoopDefaultMode);
+
+    InputSourceToolboxListener(kToolboxMessageInstalledInputSourcesChanged, FromProcess(getpid()), nullptr);
+    EXPECT_TRUE(received.empty()) << "not before the loop runs";
+    RunCurrentEventLoop(kEventDurationNoWait);
+    for (int turn = 0; turn < 5 && received.empty(); ++turn)
+        KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0.05, true);
+    EXPECT_EQ(received, std::vector<SInt32> { kUIServerInputModesConfigChanged });
+    KyRunLoopSourceInvalidate(source);
+    KyMessagePortRelease(server);
 }
