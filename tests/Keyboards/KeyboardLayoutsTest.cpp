@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -191,6 +193,96 @@ TEST(KeyboardLayoutsTest, AFirstCountThatMemoryRunsShortForIsMadeAgainWithEveryL
             break;
     }
     EXPECT_EQ(outcome, kNothingRefused) << "with " << allowed << " allocations let through";
+}
+
+namespace {
+
+/// A bundle holding the accents layout (5000, "Accent Keys"), with a localised name and layout information for it.
+void InstallAccentsBundle()
+{
+    const auto bundle = UserLayoutsFolder() / "Accents.bundle";
+    std::filesystem::create_directories(bundle);
+    const auto write = [](const std::filesystem::path& inPath, std::string_view inText) {
+        std::FILE* file = std::fopen(inPath.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(inText.data(), 1, inText.size(), file);
+        std::fclose(file);
+    };
+    write(bundle / "Accent.keylayout", KeyboardTests::kAccentLayout);
+    write(bundle / "Info.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<properties><dict>
+  <key>KyBundleIdentifier</key><string>orvel.keyboardlayout.accents</string>
+  <key>Accent Keys</key><string>Accents localisés</string>
+  <key>KLInfo_Accent Keys</key>
+  <dict><key>ISOCode</key><string>ja_JP</string><key>TSMInvisibleKey</key><true/></dict>
+</dict></properties>
+)");
+}
+
+std::string Text(const void* inValue)
+{
+    return inValue != nullptr ? ToStdString(static_cast<KyStringRef>(inValue)) : "(none)";
+}
+
+}
+
+// The values that a layout makes on first request and keeps: one made while memory was too short for the bundle or
+// its information would be kept short of them for good.
+TEST(KeyboardLayoutsTest, AValueMadeWhileMemoryRunsShortIsNotKeptShortOfWhatTheBundleSays)
+{
+    // The layout table, the cache and the layout folders are the process's own.
+    if (RanInFreshProcess())
+        return;
+    InstallAccentsBundle();
+    KeyboardLayoutRef layout = nullptr;
+    ASSERT_EQ(KLGetKeyboardLayoutWithIdentifier(5000, &layout), noErr);
+    ASSERT_NE(layout, nullptr);
+    FailingAllocations::LoadTheUnwinder();
+    constexpr auto kAllocators = FailingAllocations::FailsTheCAllocator() ? FailingAllocations::Allocators::kBoth
+                                                                          : FailingAllocations::Allocators::kCxxOnly;
+    const auto repertoire = [](const void* inValue) {
+        const auto scripts = static_cast<KyArrayRef>(inValue);
+        std::string text;
+        for (KyIndex i = 0; scripts != nullptr && i < KyArrayGetCount(scripts); ++i)
+            text += ToStdString(static_cast<KyStringRef>(KyArrayGetValueAtIndex(scripts, i))) + " ";
+        return text;
+    };
+    const struct {
+        KLPropertyTag tag;
+        std::function<std::string(const void*)> shown;
+        std::string expected;
+    } cases[] = {
+        { kKLLocalizedName, Text, "Accents localisés" },
+        { kKLISOCode, Text, "ja_JP" },
+        { kKLCharacterRepertoire, repertoire, "Hira Kana Hani " },
+        { kKLIsInvisible, [](const void* inValue) { return inValue == kKyBooleanTrue ? "true" : "false"; }, "true" },
+    };
+    constexpr int kNothingRefused = 2;
+    constexpr std::size_t kMostAllocations = 1 << 16;
+    for (const auto& c : cases) {
+        int outcome = EXIT_FAILURE;
+        std::size_t allowed = 0;
+        // Each request is the layout's first for the tag, so each is made in a process of its own.
+        for (; allowed < kMostAllocations; allowed = allowed * 2 + 1) {
+            const pid_t child = fork();
+            ASSERT_NE(child, -1);
+            if (child == 0) {
+                FailingRun run(allowed, FailingAllocations::Failures::kOne, kAllocators);
+                const void* first = nullptr;
+                const OSStatus status = run.During([&] { return KLGetKeyboardLayoutProperty(layout, c.tag, &first); });
+                const void* value = nullptr;
+                const bool whole = (status != noErr || c.shown(first) == c.expected)
+                    && KLGetKeyboardLayoutProperty(layout, c.tag, &value) == noErr && c.shown(value) == c.expected;
+                _exit(!whole ? EXIT_FAILURE : run.Refused() ? EXIT_SUCCESS : kNothingRefused);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            outcome = WIFEXITED(status) ? WEXITSTATUS(status) : EXIT_FAILURE;
+            if (outcome != EXIT_SUCCESS)
+                break;
+        }
+        EXPECT_EQ(outcome, kNothingRefused) << "tag " << c.tag << " with " << allowed << " allocations let through";
+    }
 }
 
 TEST(KeyboardLayoutsTest, KeyEquivalentsMatchThroughTheBuiltInLayout)

@@ -19,6 +19,7 @@
 #include <Platform/KyNumber.h>
 #include <Platform/KyString.h>
 #include <Platform/KyURL.h>
+#include <Platform/Memory.h>
 #include <Platform/Scripts.h>
 #include <Plexa/InputSources.h>
 #include <Plexa/KeyScripts.h>
@@ -214,8 +215,12 @@ OSStatus LayoutIcon(KeyboardLayoutRef inLayout, KLPropertyTag inTag, const void*
     return noErr;
 }
 
+/// The values that a layout keeps are made whole or not at all: one made while memory ran short may lack what the
+/// bundle says (its translation, its information), and kept it would stand so for the life of the process. Such a
+/// request answers memFullErr and keeps nothing, and the next one makes the value again.
 OSStatus GetCachedData(KeyboardLayoutRef inLayout, KLPropertyTag inTag, const void** outValue)
 {
+    const MemoryShortageWatch shortage;
     switch (inTag) {
     case kKLIcon:
     case kKLAlternateIcon:
@@ -228,6 +233,8 @@ OSStatus GetCachedData(KeyboardLayoutRef inLayout, KLPropertyTag inTag, const vo
             const KyStringRef localized = bundle != nullptr && name != nullptr
                 ? KyCast<KyStringRef>(KyBundleGetValueForInfoDictionaryKey(bundle, name))
                 : nullptr;
+            if (shortage.Happened())
+                return memFullErr;
             inLayout->localizedName = Retained(localized != nullptr ? localized : name);
         }
         *outValue = inLayout->localizedName->Get();
@@ -237,6 +244,8 @@ OSStatus GetCachedData(KeyboardLayoutRef inLayout, KLPropertyTag inTag, const vo
     case kKLUSBCountry: {
         if (!inLayout->isoCode) {
             const auto info = GetKeyboardLayoutInfo(inLayout);
+            if (shortage.Happened())
+                return memFullErr;
             inLayout->isoCode = Retained(DictionaryValue<KyStringRef>(info, KYSTR("ISOCode")));
             inLayout->usbCountry = Retained(DictionaryValue<KyNumberRef>(info, KYSTR("USBCountry")));
         }
@@ -247,18 +256,20 @@ OSStatus GetCachedData(KeyboardLayoutRef inLayout, KLPropertyTag inTag, const vo
     case kKLCharacterRepertoire: {
         if (inLayout->repertoire == nullptr) {
             const auto info = GetKeyboardLayoutInfo(inLayout);
-            inLayout->repertoire = Retained(DictionaryValue<KyArrayRef>(info, KYSTR("ISOScripts")));
+            auto repertoire = Retained(DictionaryValue<KyArrayRef>(info, KYSTR("ISOScripts")));
             // A layout without layout information (the built-in one, and every layout of a resource or XML file,
             // none of which has a bundle) takes its script's defaults too: with no repertoire no such layout could
             // type ASCII, and the Roman script would have no ASCII-capable input source to fall back on.
-            if (inLayout->repertoire == nullptr) {
-                const void* group = nullptr;
+            if (repertoire == nullptr) {
                 const void* isoCode = nullptr;
                 GetCachedData(inLayout, kKLISOCode, &isoCode);
-                group = ValueFromCache(inLayout, kKLGroupIdentifier).value_or(nullptr);
-                inLayout->repertoire = Adopted(isscCreateDefaultISOScriptsForScriptLangCodes(
+                const void* group = ValueFromCache(inLayout, kKLGroupIdentifier).value_or(nullptr);
+                repertoire = Adopted(isscCreateDefaultISOScriptsForScriptLangCodes(
                     static_cast<ScriptCode>(reinterpret_cast<intptr_t>(group)), static_cast<KyStringRef>(isoCode)));
             }
+            if (shortage.Happened())
+                return memFullErr;
+            inLayout->repertoire = repertoire;
         }
         *outValue = inLayout->repertoire.Get();
         return noErr;
@@ -266,6 +277,8 @@ OSStatus GetCachedData(KeyboardLayoutRef inLayout, KLPropertyTag inTag, const vo
     case kKLIsInvisible: {
         if (!inLayout->invisible) {
             const auto info = GetKeyboardLayoutInfo(inLayout);
+            if (shortage.Happened())
+                return memFullErr;
             const auto invisible = DictionaryValue<KyBooleanRef>(info, KYSTR("TSMInvisibleKey"));
             inLayout->invisible = invisible != nullptr && KyBooleanGetValue(invisible);
         }
