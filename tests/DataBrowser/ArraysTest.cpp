@@ -167,6 +167,19 @@ TEST(TypedArrayTest, InsertsCopiesAtAnIndexAndEmptiesWithoutArguments)
     EXPECT_EQ(ids.NumElements(), 0u);
 }
 
+TEST(TypedArrayTest, AnIndexPastTheEndIsReportedInItsOwnWords)
+{
+    TypeSafeArray_BrowserItemID ids;
+    ids.AddElements(2, BrowserItemID { 7 });
+    const TypeSafeArray_BrowserItemID& readOnly = ids;
+    const ReportLog reports;
+    static_cast<void>(ids[2]);
+    static_cast<void>(readOnly[2]);
+    ASSERT_EQ(reports.Reports().size(), 2u);
+    for (const ReportLog::Report& report : reports.Reports())
+        EXPECT_EQ(report.text, "Plexa: index < GetCount()");
+}
+
 namespace {
 
 class Counted : public ReferenceCountedObject {

@@ -316,6 +316,27 @@ TEST_F(ListViewTest, ATableColumnRemovedPastTheLastIsReportedInItsOwnWords)
     EXPECT_EQ(columns, 1u);
 }
 
+TEST_F(ListViewTest, AColumnIndexPastTheLastIsReportedInItsOwnWordsByEachColumnOperation)
+{
+    const struct {
+        const char* operation;
+        std::function<void(TListData&)> ask;
+    } cases[] = {
+        { "type", [](TListData& inData) { EXPECT_EQ(inData.ColumnStyle(1), 0u); } },
+        { "flags", [](TListData& inData) { EXPECT_EQ(inData.ColumnFlags(1), 0u); } },
+        { "new type", [](TListData& inData) { inData.ColumnStyle(1, kDataBrowserTextType); } },
+        { "new flags", [](TListData& inData) { inData.ColumnFlags(1, kListViewTypeSelectColumn); } },
+        { "column data", [](TListData& inData) { EXPECT_EQ(inData.ColumnData(1), nullptr); } },
+    };
+    for (const auto& c : cases) {
+        const ReportLog log;
+        c.ask(List().ListData());
+        ASSERT_FALSE(log.Reports().empty()) << c.operation;
+        EXPECT_EQ(log.Reports().front().text, "Plexa: index < GetNumColumns()") << c.operation;
+    }
+    EXPECT_EQ(List().ListData().ColumnStyle(0), kDataBrowserTextType) << "the column there is left as it was";
+}
+
 TEST_F(ListViewTest, AddedColumnsKeepTheirPlaceAndWidth)
 {
     AddColumn('size', 100);

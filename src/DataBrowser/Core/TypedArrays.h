@@ -20,12 +20,12 @@ public:
     /// Inline, as every comparison of a sort reads two elements.
     void* operator[](UInt32 inIndex)
     {
-        PX_CHECK(inIndex < GetCount());
+        PX_CHECK_AS(inIndex < GetCount(), "index < GetCount()");
         return GetValuePtr(inIndex);
     }
     const void* operator[](UInt32 inIndex) const
     {
-        PX_CHECK(inIndex < GetCount());
+        PX_CHECK_AS(inIndex < GetCount(), "index < GetCount()");
         return GetValuePtr(inIndex);
     }
 

@@ -232,6 +232,11 @@ TTableData::TTableData(TTableView& inView)
 
 TTableData::~TTableData() = default;
 
+bool TTableData::HasColumn(UInt32 inIndex) const
+{
+    return PX_CHECK_AS(inIndex < GetNumColumns(), "index < GetNumColumns()");
+}
+
 TableViewColumnDesc& TTableData::Column(UInt32 inIndex) const
 {
     return *fColumnInfo[inIndex];
@@ -280,26 +285,30 @@ TableViewColumnIndex TTableData::ColumnIndex(UInt32 inColumnID) const
 
 DataBrowserPropertyType TTableData::ColumnStyle(UInt32 inIndex) const
 {
-    PX_REQUIRE(inIndex < GetNumColumns(), nullptr, DataBrowserPropertyType(0));
+    if (!HasColumn(inIndex))
+        return 0;
     return Column(inIndex).propertyType;
 }
 
 DataBrowserPropertyFlags TTableData::ColumnFlags(UInt32 inIndex) const
 {
-    PX_REQUIRE(inIndex < GetNumColumns(), nullptr, DataBrowserPropertyFlags(0));
+    if (!HasColumn(inIndex))
+        return 0;
     return Column(inIndex).propertyFlags;
 }
 
 void TTableData::ColumnStyle(UInt32 inIndex, UInt32 inType)
 {
-    PX_REQUIRE(inIndex < GetNumColumns(), nullptr);
+    if (!HasColumn(inIndex))
+        return;
     View().CellGeometry().UpdateColumnTimeStamp(inIndex);
     Column(inIndex).propertyType = inType;
 }
 
 void TTableData::ColumnFlags(UInt32 inIndex, UInt32 inFlags)
 {
-    PX_REQUIRE(inIndex < GetNumColumns(), nullptr);
+    if (!HasColumn(inIndex))
+        return;
     View().CellGeometry().UpdateColumnTimeStamp(inIndex);
     Column(inIndex).propertyFlags = inFlags;
 }
@@ -323,7 +332,8 @@ void* TTableData::ColumnData(UInt32 inIndex)
 
 const void* TTableData::ColumnData(UInt32 inIndex) const
 {
-    PX_REQUIRE(inIndex < GetNumColumns(), nullptr, static_cast<const void*>(nullptr));
+    if (!HasColumn(inIndex))
+        return nullptr;
     PX_REQUIRE(ColumnDataSize() > 0, nullptr, static_cast<const void*>(nullptr));
     return reinterpret_cast<const char*>(fColumnInfo[inIndex]) + kColumnDataOffset;
 }

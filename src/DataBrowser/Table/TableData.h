@@ -145,6 +145,8 @@ public:
     const void* ColumnData(UInt32 inIndex) const;
 
 private:
+    /// Whether a column stands at the index; an index past the last is reported.
+    bool HasColumn(UInt32 inIndex) const;
     TableViewColumnDesc& Column(UInt32 inIndex) const;
 
     mutable TypeSafeArray_TableViewColumnDesc fColumnInfo;
