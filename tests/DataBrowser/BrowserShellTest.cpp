@@ -1164,6 +1164,42 @@ TEST_F(BrowserEventsTest, OnlyAResizeOfTheWindowEndsTheEditSession)
     EXPECT_GT(view.cancellations, before);
 }
 
+TEST_F(BrowserEventsTest, AfterAMoveToAnotherWindowOnlyThatWindowsResizeEndsTheEditSession)
+{
+    PlainView& view = InstallView();
+    WindowRef other = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute | kWindowStandardHandlerAttribute,
+                  &kContent, &other),
+        noErr);
+    ControlRef root = nullptr;
+    ASSERT_EQ(GetRootControl(other, &root), noErr);
+    ASSERT_EQ(EmbedControl(fBrowser, root), noErr);
+    const int before = view.cancellations;
+    SizeWindow(fWindow, 350, 250, false);
+    EXPECT_EQ(view.cancellations, before) << "the window that the browser left";
+    SizeWindow(other, 350, 250, false);
+    EXPECT_GT(view.cancellations, before) << "the window that the browser is in";
+    DisposeWindow(other);
+}
+
+TEST_F(BrowserEventsTest, AClickForASubViewIsTakenOnlyInsideTheBrowserAndNeverIntercepted)
+{
+    InstallView();
+    const struct {
+        PxPoint where;
+        Boolean taken;
+    } cases[] = { { { 150, 110 }, true }, { { 380, 110 }, false }, { { 150, 290 }, false } };
+    for (const auto& c : cases) {
+        NewEvent mouse(kEventClassMouse, kEventMouseDown);
+        mouse.With(kEventParamWindowMouseLocation, typePxPoint, c.where);
+        NewEvent wants(kEventClassControl, kEventControlWantsMouseEvent);
+        wants.With(kEventParamMouseEvent, typeEventRef, static_cast<EventRef>(mouse));
+        EXPECT_EQ(Send(wants), noErr);
+        EXPECT_EQ(GetParam<Boolean>(wants, kEventParamResult, typeBoolean), c.taken) << c.where.x << "," << c.where.y;
+        EXPECT_EQ(GetParam<Boolean>(wants, kEventParamIntercept, typeBoolean), Boolean { false });
+    }
+}
+
 TEST_F(BrowserEventsTest, TypedTextSelectsByTheStringSoFarAndATabGoesOn)
 {
     PlainView& view = InstallView();
