@@ -262,6 +262,7 @@ enum {
     errDataBrowserItemNotFound = -4971,
     errDataBrowserPropertyNotFound = -4972,     ///< The property is not a column.
     errDataBrowserInvalidPropertyData = -4974,  ///< The item-data record has another type.
+    errDataBrowserItemsNotAllAdded = -4975,     ///< A column view took only some of the items: the others were there.
     errDataBrowserPropertyNotSupported = -4979, ///< Not a container, or no data callback.
 };
 

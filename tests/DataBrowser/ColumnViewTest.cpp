@@ -315,6 +315,27 @@ TEST_F(ColumnViewTest, AnUpdateRefetchesTheListedItemsOrTheWholeContainer)
     EXPECT_EQ(fetchedAfter(0, nullptr), (IDs { 500, 501 }));
 }
 
+TEST_F(ColumnViewTest, ItemCallsSayWhenNotEveryItemWasTakenFoundOrShown)
+{
+    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+    gEvents.clear();
+    const DataBrowserItemID oneNew[] = { 501, 1502 };
+    EXPECT_EQ(AddDataBrowserItems(fBrowser, 50, 2, oneNew, 0), errDataBrowserItemsNotAllAdded)
+        << "501 is there already";
+    EXPECT_EQ(Times(1502, kItemAddedNotification), 1);
+    EXPECT_EQ(Times(501, kItemAddedNotification), 0);
+    const DataBrowserItemID oneMissing[] = { 1502, 1503 };
+    EXPECT_EQ(UpdateDataBrowserItems(fBrowser, 50, 2, oneMissing, kDataBrowserNoProperty, 'name'),
+        errDataBrowserPropertyNotFound)
+        << "a column shows only its own property";
+    EXPECT_EQ(
+        UpdateDataBrowserItems(fBrowser, 50, 2, oneMissing, kDataBrowserNoProperty, TSingleColumnView::kColumnProperty),
+        errDataBrowserItemNotFound);
+    EXPECT_EQ(RemoveDataBrowserItems(fBrowser, 50, 2, oneMissing, 0), errDataBrowserItemNotFound);
+    EXPECT_EQ(Times(1502, kItemRemovedNotification), 1) << "the item found goes all the same";
+    EXPECT_EQ(RemoveDataBrowserItems(fBrowser, 70, 1, oneMissing, 0), noErr) << "a container no column shows";
+}
+
 TEST_F(ColumnViewTest, TheColumnStyleAnswersItsOwnTags)
 {
     ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);

@@ -20,7 +20,6 @@ namespace {
 constexpr UInt32 kColumnArrayCapacity = 8;
 constexpr UInt32 kColumnArrayGrowth = 8;
 constexpr UInt32 kNoColumn = 0xFFFFFFFF;
-constexpr OSStatus kNotAllItemsAddedErr = -4975;
 constexpr BrowserItemState kSelectedItems = kBrowserItemIsSelected;
 
 /// Keeps the data model's selection flags for the scope.
@@ -698,7 +697,7 @@ OSStatus TColumnData::AddItems(
         SynchronizeColumnsShowing(*container);
         RefreshContainer(id);
     }
-    return added == inNumItems ? noErr : kNotAllItemsAddedErr;
+    return added == inNumItems ? noErr : errDataBrowserItemsNotAllAdded;
 }
 
 std::vector<TColumnData::HilitedID> TColumnData::HilitedIn(const TContainer& inContainer) const
