@@ -13,6 +13,9 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -356,4 +359,35 @@ TEST(ThemeTextMemoryTest, AnEllipsisThatMemoryRanShortForIsMadeAgainForTheNextCu
     // Another label in the font is laid out afresh, with the ellipsis that the font kept.
     const Measured later = measureCut(KYSTR("Another label that is cut to the mark"));
     EXPECT_EQ(std::tuple(later.status, later.width, later.cut), std::tuple(noErr, markWidth, true));
+}
+
+// A text given back to a full cache empties it onto the free list: memory that runs short on the way may cost texts,
+// but leaves no entry without its text.
+TEST(ThemeTextMemoryTest, AFullCacheEmptiedWhileMemoryRunsShortHoldsOnlyWholeTexts)
+{
+    FailingAllocations::LoadTheUnwinder();
+    TThemeTextCache& cache = GetTextCache();
+    const _PxThemeTextInfo info { .state = kThemeStateActive, .fontID = kThemeSystemFont };
+    std::vector<Ref<KyStringRef>> labels;
+    for (KyIndex i = 0; i <= kThemeTextCacheCapacity; ++i)
+        labels.push_back(MakeString("Label " + std::to_string(i)));
+    SweepFailingAllocations(
+        "a full cache emptied", kMostAllowed,
+        [&](FailingRun& inRun) {
+            cache.DeepFlush();
+            for (KyIndex i = 0; i < kThemeTextCacheCapacity; ++i)
+                ASSERT_NE(ThemeTextCreate(labels[i], info), nullptr);
+            std::unique_ptr<TLexorEngine> last = cache.Create(labels.back(), info);
+            ASSERT_NE(last, nullptr);
+            try {
+                inRun.During([&] { cache.Release(std::move(last)); });
+            } catch (const std::bad_alloc&) {
+            }
+            for (const auto& [string, text] : cache.GetCacheDictionary())
+                EXPECT_NE(text, nullptr) << "after " << inRun.Allowed() << " allocations";
+            for (const auto& text : cache.GetFreeList())
+                EXPECT_NE(text, nullptr) << "after " << inRun.Allowed() << " allocations";
+            EXPECT_LE(KyIndex(cache.GetFreeList().size()), kThemeTextCacheCapacity);
+        },
+        FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
 }
