@@ -11,6 +11,7 @@
 #include "Dozazirudu/Media/SoundRun.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
+#include "Foundation/FailingAllocations.h"
 #include "Kybase/Strings.h"
 #include "SampleImage.h"
 #include "SampleSound.h"
@@ -71,6 +72,8 @@ struct DragFixture : ::testing::Test {
     {
         Handle data = nullptr;
         EXPECT_EQ(RUVGetData(fObject, 0, kRUVEndOffset, &data), noErr);
+        if (data == nullptr)
+            return u"(no text)";
         std::u16string text(reinterpret_cast<const char16_t*>(*data), GetHandleSize(data) / sizeof(char16_t));
         DisposeHandle(data);
         return text;
@@ -109,6 +112,44 @@ TEST_F(DragFixture, TextDroppedAtTheStartIsOneChangeThatUndoes)
     ASSERT_TRUE(RUVCanUndo(fObject, nullptr));
     RUVUndo(fObject);
     EXPECT_EQ(Text(), u"one two");
+}
+
+// The drop goes on the same undo list as the edit before it: a drop that memory runs short for puts its text in and
+// undoes first, or leaves the text as it was, and either way the edit before it undoes next, and nothing else. One
+// that memory was too short to make undoable goes in without the list, whose edits would no longer find their text.
+TEST_F(DragFixture, ADropThatMemoryRunsShortForLeavesTheEditBeforeItNextOnTheUndoList)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const std::u16string_view kept = u"one two";
+    const std::u16string_view added = u" three";
+    SweepFailingAllocations(
+        "a drop after an edit", 5000,
+        [&](FailingRun& inRun) {
+            ASSERT_EQ(
+                RUVSetData(fObject, 'utxt', kept.data(), kept.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+            RUVClearUndo(fObject);
+            ASSERT_EQ(RUVSetData(
+                          fObject, 'utxt', added.data(), added.size() * sizeof(char16_t), kRUVEndOffset, kRUVEndOffset),
+                noErr);
+            MouseAt(Point { 5, 1 });
+            ASSERT_EQ(Track(kDragTrackingEnterWindow), noErr);
+            ASSERT_EQ(Track(kDragTrackingInWindow), noErr);
+            const OSStatus status = inRun.During([&] { return RUVDragReceiver(fObject, 0, fWindow, fDrag, false); });
+            Track(kDragTrackingLeaveWindow);
+            if (status == noErr && !RUVCanUndo(fObject, nullptr)) {
+                EXPECT_EQ(Text(), u"new one two three") << "after " << inRun.Allowed();
+                return;
+            }
+            if (status == noErr) {
+                EXPECT_EQ(Text(), u"new one two three") << "after " << inRun.Allowed();
+                RUVUndo(fObject);
+            }
+            EXPECT_EQ(Text(), u"one two three") << status << " after " << inRun.Allowed();
+            RUVUndo(fObject);
+            EXPECT_EQ(Text(), u"one two") << status << " after " << inRun.Allowed();
+            EXPECT_FALSE(RUVCanUndo(fObject, nullptr)) << status << " after " << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 TEST_F(DragFixture, AnItemOfAsManyFlavoursAsAnIndexReachesIsDroppedAndTheDropEnds)

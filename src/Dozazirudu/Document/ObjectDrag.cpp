@@ -166,9 +166,14 @@ WindowRef CEasyTextDrag::GetClientWindow()
 
 OSStatus CEasyTextDrag::ClientNewDropCommand(CDozaziruduDropCommand* inCommand)
 {
-    if (fDocument == nullptr || inCommand == nullptr)
+    if (fDocument == nullptr)
         return CDozaziruduDrag::ClientNewDropCommand(inCommand);
-    return fDocument->NewCommand(inCommand);
+    if (inCommand != nullptr)
+        return fDocument->NewCommand(inCommand);
+    // Memory was too short for the command, and the items went in without one: the edits before them no longer
+    // find the text that they changed, and an undo of one would change the wrong characters.
+    fDocument->EmptyUndoStack();
+    return noErr;
 }
 
 OSStatus CEasyTextDrag::ClientConvertFromHandleOfType(char** inData, OSType inType, CRunObject** outRun)
