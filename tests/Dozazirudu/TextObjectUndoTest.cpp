@@ -990,6 +990,50 @@ TEST_F(UndoFixture, AKeyTypedWhileAnInputMethodComposesTypesNothingAndLeavesTheT
     }
 }
 
+// Keys that an input method takes while it composes, and the confirmation of what it composed, under memory that
+// runs short: the composition and the typing before it undo in turn as they would with memory, or, where memory was
+// short for the composition's own step, the typing before it undoes alone, its own character and no other.
+TEST_F(UndoFixture, KeysAnInputMethodTakesThatMemoryRunsShortForLeaveTheTypingBeforeThemUndoable)
+{
+    FailingAllocations::LoadTheUnwinder();
+    auto* engine = static_cast<CUnicodeDozazirudu*>(fObject->fDozazirudu);
+    const std::u16string composing = u"q";
+    SweepFailingAllocations(
+        "keys while an input method composes", 5000,
+        [&](FailingRun& inRun) {
+            ASSERT_EQ(Set(u"ab", 0, kRUVEndOffset), noErr);
+            RUVEmptyUndoStack(fObject);
+            RUVSetSelection(fObject, kRUVEndOffset, kRUVEndOffset);
+            Type("c");
+            ASSERT_EQ(engine->UpdateActiveInputEvent(
+                          reinterpret_cast<const UniChar*>(composing.data()), 1, 0, nullptr, nullptr),
+                noErr);
+            const OSStatus status = inRun.During([&] {
+                for (const char key : { 'x', 'y' }) {
+                    EventRecord event {};
+                    event.what = keyDown;
+                    event.message = static_cast<UInt8>(key);
+                    if (const OSStatus keyStatus = fObject->DoKeyDown(event); keyStatus != noErr)
+                        return keyStatus;
+                }
+                return engine->FixActiveInputArea();
+            });
+            if (engine->IsInlineInputActive())
+                engine->FixActiveInputArea();
+            EXPECT_EQ(Text(), u"abcq") << status << " after " << inRun.Allowed();
+            RUVUndo(fObject);
+            if (status != noErr && Text() == u"abq") {
+                EXPECT_FALSE(RUVCanUndo(fObject, nullptr)) << status << " after " << inRun.Allowed();
+                return;
+            }
+            EXPECT_EQ(Text(), u"abc") << status << " after " << inRun.Allowed();
+            RUVUndo(fObject);
+            EXPECT_EQ(Text(), u"ab") << status << " after " << inRun.Allowed();
+            EXPECT_FALSE(RUVCanUndo(fObject, nullptr)) << status << " after " << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+}
+
 TEST_F(UndoFixture, APasteThatTheFilterClaimsLeavesTheTextAndTheUndoListAsTheyWere)
 {
     // The clipboard as this object's copy leaves it, and as another program fills it.
