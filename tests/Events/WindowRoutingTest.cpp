@@ -881,3 +881,32 @@ TEST_F(RoutingTest, ATileMenuQuestionThatCannotBeAnsweredKeepsNoReferenceToTheMe
             ReleaseMenu(answer);
     }
 }
+
+TEST_F(RoutingTest, AnUpdateDrawsTheContentOnlyWithTheStandardHandlerAndLeavesThePortAsItWas)
+{
+    WindowRef basic = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kDocument, &kLeft, &basic), noErr);
+    fWindows.push_back(basic);
+    const WindowRef standard = Open(kDocumentWindowClass, kRight, kDocument);
+    for (const WindowRef window : { basic, standard }) {
+        const bool isStandard = window == standard;
+        int drawn = 0;
+        GrafPtr portWhileDrawing = nullptr;
+        Watch(GetWindowEventTarget(window), { kEventClassWindow, kEventWindowDrawContent }, [&](EventRef) {
+            ++drawn;
+            GetPort(&portWhileDrawing);
+        });
+        GrafPtr before = nullptr;
+        GetPort(&before);
+        NewEvent update(kEventClassWindow, kEventWindowUpdate);
+        update.With(kEventParamDirectObject, window);
+        EXPECT_EQ(update.Send(GetWindowEventTarget(window)), isStandard ? noErr : eventNotHandledErr);
+        GrafPtr after = nullptr;
+        GetPort(&after);
+        EXPECT_EQ(after, before) << "standard " << isStandard;
+        EXPECT_EQ(drawn, isStandard ? 1 : 0);
+        if (isStandard) {
+            EXPECT_EQ(portWhileDrawing, GetWindowPort(window)) << "the content is drawn in the window's port";
+        }
+    }
+}
