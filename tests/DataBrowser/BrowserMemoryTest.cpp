@@ -151,6 +151,35 @@ TEST(BrowserMemoryTest, AColumnBrowserDisposedOfWhileMemoryRunsOutClosesEveryCon
     EXPECT_FALSE(refused) << "disposing of a column browser needs more than " << kMostAllowed << " allocations";
 }
 
+// A container that memory does not suffice to open stays closed, and a client that heard it open hears it close.
+TEST(BrowserMemoryTest, AListContainerThatMemoryRunsOutForStaysClosed)
+{
+    constexpr DataBrowserItemID kContainers[] = { 5, 6 };
+    WindowRef window = nullptr;
+    ControlRef browser = nullptr;
+    const auto setUp = [&] {
+        window = NewWindow();
+        browser = NewBrowser(window, kDataBrowserListView, &CountOpenings);
+        ASSERT_EQ(
+            AddDataBrowserItems(browser, kDataBrowserRootContainer, std::size(kContainers), kContainers, 0), noErr);
+        gOpened = gClosed = 0;
+    };
+    const auto state = [&] { return RowsOf(browser) + "| open " + std::to_string(gOpened - gClosed); };
+    const struct {
+        const char* what;
+        std::function<bool()> call;
+    } cases[] = {
+        { "OpenDataBrowserContainer", [&] { return OpenDataBrowserContainer(browser, 5) == noErr; } },
+        { "AddDataBrowserItems into a closed container",
+            [&] {
+                const DataBrowserItemID child = 51;
+                return AddDataBrowserItems(browser, 6, 1, &child, 0) == noErr;
+            } },
+    };
+    for (const auto& c : cases)
+        ExpectEachFailureLeavesTheStateOrAWholeResult(c.what, { setUp, c.call, state, [&] { DisposeWindow(window); } });
+}
+
 TEST(BrowserMemoryTest, AListColumnThatMemoryRunsOutForIsNotAdded)
 {
     WindowRef window = nullptr;
