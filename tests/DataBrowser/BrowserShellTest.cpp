@@ -1200,6 +1200,23 @@ TEST_F(BrowserEventsTest, AClickForASubViewIsTakenOnlyInsideTheBrowserAndNeverIn
     }
 }
 
+TEST_F(BrowserEventsTest, ADrawIntoAPortOfItsOwnLeavesTheCurrentPortAsItWas)
+{
+    InstallView();
+    const CGrafPtr own = CreateNewPort();
+    ASSERT_NE(own, nullptr);
+    const CGrafPtr current = CreateNewPort();
+    SetPort(reinterpret_cast<GrafPtr>(current));
+    NewEvent draw(kEventClassControl, kEventControlDraw);
+    draw.With(kEventParamGrafPort, typeGrafPtr, reinterpret_cast<GrafPtr>(own));
+    Send(draw);
+    GrafPtr after = nullptr;
+    GetPort(&after);
+    EXPECT_EQ(after, reinterpret_cast<GrafPtr>(current));
+    DisposePort(own);
+    DisposePort(current);
+}
+
 TEST_F(BrowserEventsTest, TypedTextSelectsByTheStringSoFarAndATabGoesOn)
 {
     PlainView& view = InstallView();
