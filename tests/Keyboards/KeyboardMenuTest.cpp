@@ -9,6 +9,7 @@
 #include "InputServices/InputServices.h"
 #include "InputServices/InputServicesPasteboard.h"
 #include "Keyboards/Source/InputItems.h"
+#include "Keyboards/Source/InternationalPasteboard.h"
 #include "Keyboards/Source/KeyboardLayoutAccess.h"
 #include "Keyboards/Source/KeyboardMenuConfig.h"
 #include "Support/Bitmap.h"
@@ -215,6 +216,44 @@ TEST_F(KeyboardMenuTest, EnabledInputMethodNamesThatMemoryRunsShortForAreReporte
         },
         FailingAllocations::Failures::kOne);
     EXPECT_TRUE(reported) << "no shortage of the names was reported";
+}
+
+// The keyboard menu's items go to every process of the session: items gathered while memory ran short, short of an
+// input or of its name, are not published, and the next gathering publishes them whole.
+TEST_F(KeyboardMenuTest, ItemsGatheredWhileMemoryRunsShortAreNotPublished)
+{
+    if (fHandedOver)
+        return;
+    constexpr std::size_t kMostAllocations = 1 << 16;
+    FailingAllocations::LoadTheUnwinder();
+    // A sanitizer's C allocator is its own and does not fail.
+    constexpr auto kAllocators = FailingAllocations::FailsTheCAllocator() ? FailingAllocations::Allocators::kBoth
+                                                                          : FailingAllocations::Allocators::kCxxOnly;
+    MenuWithTwoLayouts();
+    const auto publishedNames = [] {
+        InputItems items;
+        std::vector<std::string> names;
+        if (!GetPasteboardInputItemTempInfo(items, nullptr))
+            return names;
+        for (UInt32 i = 0; i < items.inputItemsCount; ++i)
+            names.push_back(items.items[i].name != nullptr ? ToStdString(items.items[i].name) : "(none)");
+        return names;
+    };
+    const std::vector<std::string> whole { "Plexa Standard", "Second" };
+    ASSERT_EQ(publishedNames(), whole);
+    SweepFailingAllocations(
+        "a rebuild of the keyboard menu", kMostAllocations,
+        [&](FailingRun& ioRun) {
+            ioRun.During([] {
+                return CallGuarded(
+                    "RebuildKeybdMenu", [] { return RebuildKeybdMenu(); }, OSStatus(memFullErr));
+            });
+            const auto names = publishedNames();
+            EXPECT_TRUE(names.empty() || names == whole) << "after " << ioRun.Allowed() << ": " << names.size();
+        },
+        FailingAllocations::Failures::kOne, kAllocators);
+    ASSERT_EQ(RebuildKeybdMenu(), noErr);
+    EXPECT_EQ(publishedNames(), whole);
 }
 
 TEST_F(KeyboardMenuTest, ItemsAndTheNextInputVerbSwitchLayoutsAndWrap)

@@ -239,6 +239,9 @@ void SetInputMethodScripts(UInt32 inScripts)
 
 InputItems BuildTempInputMenuItemsInfo()
 {
+    // Items that memory ran short for may lack an input or its name, and are shared with every process of the
+    // session: none are answered.
+    const MemoryShortageWatch shortage;
     PerScriptFlags flags {};
     InputItems result;
     if (IsThereAtLeastOneInputMethodEnabled()) {
@@ -258,6 +261,7 @@ InputItems BuildTempInputMenuItemsInfo()
     GatherTextServices(gSelectedInputMethodCollection, false, result.items, flags);
     SortInputsInfo(result.items.begin() + result.inputItemsCount, result.items.end());
     result.selectableItemsCount = static_cast<UInt32>(result.items.size()) - result.inputItemsCount;
+    PX_REQUIRE_AS(!shortage.Happened(), "tempInfo != NULL", "NewPtrFailure", InputItems {});
     return result;
 }
 
@@ -269,8 +273,13 @@ InputItems CopyInputItems()
         SetInputMethodScripts(scripts);
         return items;
     }
+    const MemoryShortageWatch shortage;
     items = BuildTempInputMenuItemsInfo();
-    SetPasteboardInputItemTempInfo(items, GetInputMethodScripts());
+    // None for want of memory is not the want of an input.
+    if (items.items.empty() && shortage.Happened())
+        throw std::bad_alloc();
+    if (!items.items.empty())
+        SetPasteboardInputItemTempInfo(items, GetInputMethodScripts());
     return items;
 }
 
