@@ -256,6 +256,49 @@ TEST_F(KeyboardMenuTest, ItemsGatheredWhileMemoryRunsShortAreNotPublished)
     EXPECT_EQ(publishedNames(), whole);
 }
 
+// A change of one layout rewrites its script's configuration: one whose stored record memory was too short to read
+// would be written over with a new record, losing every other layout the user enabled.
+TEST_F(KeyboardMenuTest, ALayoutEnabledWhileMemoryRunsShortKeepsTheOthersEnabled)
+{
+    if (fHandedOver)
+        return;
+    constexpr std::size_t kMostAllocations = 1 << 16;
+    constexpr SInt32 kThirdLayoutID = kSecondLayoutID + 1;
+    FailingAllocations::LoadTheUnwinder();
+    constexpr auto kAllocators = FailingAllocations::FailsTheCAllocator() ? FailingAllocations::Allocators::kBoth
+                                                                          : FailingAllocations::Allocators::kCxxOnly;
+    InstallLayoutCopy("Second.rsrc", kSecondLayoutID, "Second");
+    InstallLayoutCopy("Third.rsrc", kThirdLayoutID, "Third");
+    ASSERT_EQ(EnableKeyboardLayout(kSecondLayoutID), noErr);
+    ASSERT_EQ(EnableKeyboardLayout(0), noErr);
+    const auto enabled = [] {
+        std::vector<SInt32> layouts;
+        const auto context = GetConfigurationHandle(smRoman, nullptr, false);
+        for (const ConfigEntry& entry : context->newConfigHandle.value_or(std::vector<ConfigEntry> {}))
+            if ((entry.flags & kConfigEnabled) != 0)
+                layouts.push_back(entry.kchrID);
+        std::ranges::sort(layouts);
+        return layouts;
+    };
+    ASSERT_EQ(enabled(), (std::vector<SInt32> { 0, kSecondLayoutID }));
+    SweepFailingAllocations(
+        "enabling a layout", kMostAllocations,
+        [&](FailingRun& ioRun) {
+            ioRun.During([] {
+                return CallGuarded(
+                    "EnableKeyboardLayout", [] { return EnableKeyboardLayout(kThirdLayoutID); }, OSStatus(memFullErr));
+            });
+            auto now = enabled();
+            std::erase(now, kThirdLayoutID);
+            EXPECT_EQ(now, (std::vector<SInt32> { 0, kSecondLayoutID })) << "after " << ioRun.Allowed();
+            if (!ioRun.Refused())
+                return;
+            DisableKeyboardLayout(kThirdLayoutID);
+        },
+        FailingAllocations::Failures::kOne, kAllocators);
+    EXPECT_EQ(enabled(), (std::vector<SInt32> { 0, kSecondLayoutID, kThirdLayoutID }));
+}
+
 TEST_F(KeyboardMenuTest, ItemsAndTheNextInputVerbSwitchLayoutsAndWrap)
 {
     if (fHandedOver)

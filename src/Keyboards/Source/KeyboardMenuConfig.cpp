@@ -9,6 +9,7 @@
 #include "Keyboards/Source/ScriptManagerRecord.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Data/InternationalSupport.h"
 #include "ToolboxUtils/Data/ToolboxPreferences.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
@@ -18,6 +19,7 @@
 #include <Plexa/KeyboardLayouts.h>
 
 #include <Platform/KyDate.h>
+#include <Platform/Memory.h>
 
 #include <ranges>
 
@@ -202,6 +204,12 @@ std::optional<std::vector<ConfigEntry>> UnflattenConfig(ByteSpan inBytes)
 
 bool CreateSysKCHRCache(PerScriptFlags& ioFlags, SystemKCHRList& outCache, ScriptCode& outHighestScript)
 {
+    // A layout that memory was too short to read would leave its element zero: the built-in layout of Roman.
+    const MemoryShortageWatch shortage;
+    const ScopeExit shortOfMemory([&] {
+        if (shortage.Happened())
+            outCache.clear();
+    });
     outCache.clear();
     outHighestScript = 0;
     SInt32 count = 0;
@@ -224,7 +232,7 @@ bool CreateSysKCHRCache(PerScriptFlags& ioFlags, SystemKCHRList& outCache, Scrip
             outHighestScript = std::max(outHighestScript, info.scriptID);
         }
     }
-    return true;
+    return !shortage.Happened();
 }
 
 bool ScriptInCache(ScriptCode inScript, const SystemKCHRList& inCache)
@@ -241,16 +249,21 @@ SInt16 GetKCHRCountForScript(ScriptCode inScript, const SystemKCHRList& inCache,
 std::unique_ptr<ConfigurationContext> GetConfigurationHandle(
     ScriptCode inScript, const SystemKCHRList* inCache, bool inRestricted)
 {
+    // Layouts or a stored record that memory was too short to read are not missing ones: a record made without them
+    // and written over the stored one would lose every layout that the user enabled. No context is made.
+    const MemoryShortageWatch shortage;
     auto context = std::make_unique<ConfigurationContext>();
     SystemKCHRList built;
     if (inCache == nullptr) {
         PerScriptFlags scratch {};
         ScriptCode highest = 0;
         if (!CreateSysKCHRCache(scratch, built, highest) || built.empty())
-            return context;
+            return shortage.Happened() ? nullptr : std::move(context);
         inCache = &built;
     }
     auto stored = ReadStoredConfig(inScript);
+    if (!stored && shortage.Happened())
+        return nullptr;
     if (!stored)
         context->prefFileState = kConfigNotStored;
     if (stored && VerifyConfigResource(inScript, *stored, *inCache, inRestricted)) {
