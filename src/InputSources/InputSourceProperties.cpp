@@ -139,9 +139,13 @@ Ref<KyTypeRef> islCreateKLPropertyForInputSource(KyStringRef inProperty, KyMutab
         return Boolean(BooleanProperty(inDict, kTSMInputSourcePropertyIsEnabled) && InCache(inDict));
     KeyboardLayoutRef layout = nullptr;
     const void* value = nullptr;
-    if (KLGetKeyboardLayoutWithIdentifier(NumberValue<SInt32>(kyLayoutID).value_or(0), &layout) == noErr
-        && layout != nullptr)
-        KLGetKeyboardLayoutProperty(layout, *row->tag, &value);
+    OSStatus status = KLGetKeyboardLayoutWithIdentifier(NumberValue<SInt32>(kyLayoutID).value_or(0), &layout);
+    if (status == noErr && layout != nullptr)
+        status = KLGetKeyboardLayoutProperty(layout, *row->tag, &value);
+    // A value that memory was too short to make is none, which is not kept: the next request asks again, where a
+    // number made of nothing would stand for the layout's icon for good.
+    if (RanShort(status))
+        return nullptr;
     if (row->isNumber) {
         // An icon reference is an address: it keeps its whole width.
         const auto number = reinterpret_cast<intptr_t>(value);
