@@ -655,16 +655,18 @@ TEST_F(StyledPictureFixture, AnEditThatMemoryRunsShortForIsWholeOrLeavesTheTextA
         constexpr std::u16string_view kText = u"x\r\u05D0\u05D1 y\u2028z";
         return RUVSetData(inObject, 'utxt', kText.data(), kText.size() * sizeof(char16_t), 20, 20);
     };
+    const auto deletion = [](RUVObject inObject) { return RUVSetData(inObject, 'utxt', nullptr, 0, 15, 45); };
+    const auto replace = [](RUVObject inObject) {
+        constexpr std::u16string_view kText = u"x\r\u05D0\u05D1 y\u2028z";
+        return RUVSetData(inObject, 'utxt', kText.data(), kText.size() * sizeof(char16_t), 5, 60);
+    };
     const Case cases[] = {
         { "an insertion", insertion, kOnce },
         { "an insertion, memory failing for good", insertion, kForGood },
-        { "a deletion", [](RUVObject inObject) { return RUVSetData(inObject, 'utxt', nullptr, 0, 15, 45); }, kOnce },
-        { "a replace across paragraphs and the picture",
-            [](RUVObject inObject) {
-                constexpr std::u16string_view kText = u"x\r\u05D0\u05D1 y\u2028z";
-                return RUVSetData(inObject, 'utxt', kText.data(), kText.size() * sizeof(char16_t), 5, 60);
-            },
-            kOnce },
+        { "a deletion", deletion, kOnce },
+        { "a deletion, memory failing for good", deletion, kForGood },
+        { "a replace across paragraphs and the picture", replace, kOnce },
+        { "a replace across paragraphs and the picture, memory failing for good", replace, kForGood },
         // A picture larger than the fixture's, whose room on the line the layout must be given.
         { "a second picture",
             [](RUVObject inObject) { return RUVSetData(inObject, 'PNGf', kBluePNG, sizeof kBluePNG, 25, 25); }, kOnce },

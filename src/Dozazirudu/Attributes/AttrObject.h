@@ -132,6 +132,8 @@ public:
     virtual void FreeData() { }
     virtual CAttrObject* CreateNew() const = 0;
     virtual CAttrObject* Reference();
+    /// Counts one more reference to this very object, which Free then releases; Reference may answer a copy instead.
+    virtual void AddReference() { ++fCountRefs; }
     virtual SInt32 GetCountReferences() { return fCountRefs; }
     virtual OSType GetClassId() const = 0;
     virtual void GetAttributes(CObjAttributes* ioAttributes) const;

@@ -65,6 +65,13 @@ CAttrObject* CRunObject::Reference()
     return CAttrObject::Reference();
 }
 
+void CRunObject::AddReference()
+{
+    if (fHyperLink != nullptr)
+        fHyperLink->Reference();
+    CAttrObject::AddReference();
+}
+
 void CRunObject::GetAttributes(CObjAttributes* ioAttributes) const
 {
     CAttrObject::GetAttributes(ioAttributes);

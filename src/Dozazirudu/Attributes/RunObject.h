@@ -83,6 +83,7 @@ public:
     void Free() override;
     void FreeData() override;
     CAttrObject* Reference() override;
+    void AddReference() override;
     void GetAttributes(CObjAttributes* ioAttributes) const override;
     void Assign(const CAttrObject* inSource, Boolean inDuplicate) override;
     void SetDefaults(SInt32 inMessage, void* inExtra) override;

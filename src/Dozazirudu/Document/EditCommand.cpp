@@ -77,6 +77,7 @@ TextPutBack::TextPutBack(CDozazirudu* inEngine, const TCharOffsetRange& inRange)
     , fLength(static_cast<size_t>(inRange.Len()))
     , fOld(new (std::nothrow) UniChar[fLength])
     , fLines(new (std::nothrow) CSavedLines)
+    , fText(new (std::nothrow) CSavedText)
     , fCountBefore(inEngine->CountCharsBytes())
 {
     if (fOld != nullptr && fLength > 0)
@@ -84,13 +85,14 @@ TextPutBack::TextPutBack(CDozazirudu* inEngine, const TCharOffsetRange& inRange)
     if (CFormatter* formatter = inEngine->GetFormatter();
         fLines != nullptr && formatter != nullptr && formatter->SaveLines(*fLines) != noErr)
         fLines.reset();
+    if (fText != nullptr && inEngine->SaveText(*fText) != noErr)
+        fText.reset();
     inEngine->GetSelectionRange(&fSelection);
 }
 
 TextPutBack::~TextPutBack() = default;
 
-OSStatus TextPutBack::Settle(
-    OSStatus inStatus, Boolean inInvisible, Boolean inNotEdit, std::optional<CDozaziruduIOSuite*> inSaved)
+OSStatus TextPutBack::Settle(OSStatus inStatus, std::optional<CDozaziruduIOSuite*> inSaved)
 {
     // Only a failure asks whether the text changed: after a replace that went in, comparing would cost a read of
     // the whole range.
@@ -106,13 +108,11 @@ OSStatus TextPutBack::Settle(
         putBackLines();
         return inStatus;
     }
-    // What stands in place of the old characters goes back from the saved contents; memory too short for them may
-    // still do for the characters alone.
+    // What stands in place of the old characters goes back from the saved contents, as an edit that is drawn; where
+    // there are none, or memory is too short for them, the text is given back from its copy, which needs none.
     const TCharOffsetRange changed(fStart, *changedEnd, false, true);
-    if (!inSaved || ReplaceRangeWithSuite(fEngine, changed, *inSaved, true) != noErr) {
-        const TReplaceParams oldText(TTextDescriptor(fOld.get(), static_cast<SInt32>(fLength)));
-        fEngine->ReplaceRange(fStart, changed.End(), oldText, inInvisible, inNotEdit);
-    }
+    if (!inSaved || ReplaceRangeWithSuite(fEngine, changed, *inSaved, true) != noErr || ChangedEnd())
+        fEngine->PutBackText(*fText);
     putBackLines();
     fEngine->SetSelectionRange(fSelection, true, true, true);
     return inStatus;
@@ -135,8 +135,8 @@ OSStatus ReplaceRangeOrPutBack(CDozazirudu* inEngine, const TCharOffsetRange& in
     // The old characters tell a replace that failed after it changed the text from one that changed nothing.
     TextPutBack putBack(inEngine, inRange);
     PX_REQUIRE(putBack.IsReady(), "replaceRange_noMemory", OSStatus { memFullErr });
-    return putBack.Settle(inEngine->ReplaceRange(inRange.Start(), inRange.End(), inParams, inInvisible, inNotEdit),
-        inInvisible, inNotEdit, inSaved);
+    return putBack.Settle(
+        inEngine->ReplaceRange(inRange.Start(), inRange.End(), inParams, inInvisible, inNotEdit), inSaved);
 }
 
 SInt8 RulerJustificationAt(CDozazirudu* inEngine, SInt32 inOffset)
@@ -414,7 +414,7 @@ OSStatus CDozaziruduEditCommand::RestoreOrPutBack(const TCharOffsetRange& inRepl
     const std::optional<CDozaziruduIOSuite*> current = inReplaced.Len() == 0 || fNewIOSuite != nullptr
         ? std::optional(inReplaced.Len() == 0 ? nullptr : fNewIOSuite)
         : std::nullopt;
-    return putBack.Settle(RestoreWithSuite(inReplaced, fOldIOSuite), false, false, current);
+    return putBack.Settle(RestoreWithSuite(inReplaced, fOldIOSuite), current);
 }
 
 void CDozaziruduEditCommand::GetRedoSelectionRange(TCharOffsetRange* outRange) const

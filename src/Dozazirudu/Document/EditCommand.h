@@ -12,6 +12,7 @@
 
 class CDozaziruduIOSuite;
 class CSavedLines;
+class CSavedText;
 class CTSMDozazirudu;
 struct TReplaceParams;
 struct TKeyDownParams;
@@ -46,14 +47,13 @@ public:
     TextPutBack(const TextPutBack&) = delete;
     TextPutBack& operator=(const TextPutBack&) = delete;
 
-    /// False when memory was too short to keep the old characters or the lines.
-    bool IsReady() const { return fOld != nullptr && fLines != nullptr; }
+    /// False when memory was too short to keep the old characters, the text's copy or the lines.
+    bool IsReady() const { return fOld != nullptr && fLines != nullptr && fText != nullptr; }
     /// After a replace that answered inStatus: when it failed and changed the text, puts the old text back, with the
     /// selection: from the saved contents when there are some (a null suite for an empty range), else, or when
-    /// memory is too short for them, as the old characters alone. The text given back has its lines back, as they
+    /// memory is too short for them, from the copy of the text. The text given back has its lines back, as they
     /// were before the replace. Answers inStatus.
-    OSStatus Settle(OSStatus inStatus, Boolean inInvisible, Boolean inNotEdit,
-        std::optional<CDozaziruduIOSuite*> inSaved = std::nullopt);
+    OSStatus Settle(OSStatus inStatus, std::optional<CDozaziruduIOSuite*> inSaved = std::nullopt);
     /// Where the new text of the range ends when the text is no longer as it was; nothing when it is.
     std::optional<SInt32> ChangedEnd() const;
 
@@ -65,6 +65,8 @@ private:
     /// The lines of the text before the replace: breaking them again for the text put back may need memory that is
     /// not there.
     std::unique_ptr<CSavedLines> fLines;
+    /// The characters and their tables before the replace, given back where putting the old text back fails.
+    std::unique_ptr<CSavedText> fText;
     SInt32 fCountBefore;
     TCharOffsetRange fSelection {};
 };

@@ -466,6 +466,34 @@ OSStatus CDozazirudu::ReplaceRange(
     return status;
 }
 
+OSStatus CDozazirudu::SaveText(CSavedText& outSaved) const
+{
+    PX_REQUIRE(!outSaved.fHeld, "SaveText_AlreadyHeld", OSStatus(paramErr));
+    if (fTextChars->CopyElementsTo(outSaved.fChars) != noErr || fRunsRanges->SaveRanges(outSaved.fRuns) != noErr
+        || fRulersRanges->SaveRanges(outSaved.fRulers) != noErr)
+        return memFullErr;
+    outSaved.fHeld = true;
+    return noErr;
+}
+
+void CDozazirudu::PutBackText(CSavedText& ioSaved)
+{
+    if (!ioSaved.fHeld)
+        return;
+    fTextChars->SwapElements(ioSaved.fChars);
+    fRunsRanges->PutBackRanges(ioSaved.fRuns);
+    fRulersRanges->PutBackRanges(ioSaved.fRulers);
+    ioSaved.fHeld = false;
+    // A run that the failed edit measured again measured other characters.
+    ClearRunWidthCaches();
+    if (fPendingRun != nullptr)
+        fPendingRun->Invalid();
+    if (fDisplay != nullptr) {
+        fDisplay->InvalidDraw(true);
+        fDisplay->InvalidateDisplay();
+    }
+}
+
 OSStatus CDozazirudu::UpdateFormatter(
     SInt32 updateFlags, const TCharOffsetRange& inRange, SInt32* outFirstLine, SInt32* outLastLine)
 {

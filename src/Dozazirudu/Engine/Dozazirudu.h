@@ -181,6 +181,26 @@ struct RunaRunInfo {
 /// A click handler's callback while the selection tracks the mouse.
 using TClickProc = void (*)(UInt16 inMessage, void* inData1, void* inData2);
 
+/// The characters of a text with its runs, its paragraph formats and, in a Unicode engine, its paragraphs, copied
+/// aside before an edit, so that an edit that fails after it changed them can give them back without asking for
+/// memory. The lines are kept apart, by the formatter.
+class CSavedText {
+public:
+    CSavedText() = default;
+    ~CSavedText() { fChars.Free(); }
+    CSavedText(const CSavedText&) = delete;
+    CSavedText& operator=(const CSavedText&) = delete;
+
+private:
+    friend class CDozazirudu;
+    friend class CUnicodeDozazirudu;
+    CArray fChars;
+    CSavedRanges fRuns;
+    CSavedRanges fRulers;
+    CSavedRanges fParagraphs;
+    bool fHeld = false;
+};
+
 class CDozazirudu : public CStyledText {
 public:
     CDozazirudu();
@@ -217,6 +237,11 @@ public:
     /// Replaces a character range; see the edit pipeline.
     virtual OSStatus ReplaceRange(SInt32 rangeStart, SInt32 rangeEnd, const TReplaceParams& params,
         unsigned char invisible, unsigned char isNotEdit);
+    /// Copies the characters and their tables aside (`CSavedText`); memFullErr when memory is too short for them.
+    virtual OSStatus SaveText(CSavedText& outSaved) const;
+    /// Gives back the text that was saved, with its tables, asking for no memory. What is laid out or measured of the
+    /// text is made again at its next use; the lines and the selection are the caller's to give back.
+    virtual void PutBackText(CSavedText& ioSaved);
     virtual OSStatus UpdateRangeRuns(
         const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible);
     /// Whether the last UpdateRangeRuns restyled runs, whatever it answered: one that failed after it did leaves the

@@ -258,12 +258,12 @@ TKeyDownFlags CDozazirudu::KeyDown(const EventRecord& inEvent, TKeyDownParams* i
         return ioParams->flags;
     };
     if (unicodeEngine == nullptr)
-        return result(putBack.Settle(ReplaceRange(start, end, params, false, false), false, false));
+        return result(putBack.Settle(ReplaceRange(start, end, params, false, false)));
     const bool glyphRuns =
         ioParams->glyphInfoArrayPtr != nullptr && unicodeEngine->RunObjectsForGlyphInfo(*ioParams, &params);
     CObjectsRanges* runs = glyphRuns ? params.fNewRuns : nullptr;
     const TKeyDownFlags flags =
-        result(putBack.Settle(unicodeEngine->UnicodeReplaceRange(start, end, params, false, false), false, false));
+        result(putBack.Settle(unicodeEngine->UnicodeReplaceRange(start, end, params, false, false)));
     // The run table took the glyph runs' references with their ranges; a replace that failed before it did
     // leaves them in the table, which lets go of them.
     if (runs != nullptr) {

@@ -159,11 +159,24 @@ OSStatus CArray::CopyElementsTo(CArray& outCopy) const
 
 void CArray::SwapElements(CArray& ioOther)
 {
-    if (!PX_CHECK(fElementSize == ioOther.fElementSize && fLockLevel == 0 && ioOther.fLockLevel == 0))
+    if (!PX_CHECK(fElementSize == ioOther.fElementSize))
         return;
     std::swap(fHandle, ioOther.fHandle);
     std::swap(fLogicalCount, ioOther.fLogicalCount);
     std::swap(fPhysicalCount, ioOther.fPhysicalCount);
+    // Each array keeps its lock level: the block that it now holds is locked as its old one was.
+    FollowLockLevel();
+    ioOther.FollowLockLevel();
+}
+
+void CArray::FollowLockLevel()
+{
+    if (fHandle == nullptr)
+        return;
+    if (fLockLevel > 0)
+        HLock(fHandle);
+    else
+        HSetState(fHandle, static_cast<SInt8>(HGetState(fHandle) & ~kHandleLockedMask));
 }
 
 OSStatus CArray::Compact()

@@ -41,13 +41,16 @@ public:
     OSStatus Reserve(SInt32 extraCount);
     /// Sets up the other array as a copy of this one: memFullErr, with the copy empty, when memory is too short.
     OSStatus CopyElementsTo(CArray& outCopy) const;
-    /// Trades elements with another array of elements of the same size, asking for no memory.
+    /// Trades elements with another array of elements of the same size, asking for no memory. Each array keeps its
+    /// lock level, and a pointer taken from a locked one must be taken again.
     void SwapElements(CArray& ioOther);
     OSStatus Compact();
 
 protected:
     OSStatus SetArraySize(SInt32 newElementsCount);
     void CheckUnusedCount();
+    /// Locks or unlocks the block as the lock level says.
+    void FollowLockLevel();
 
     SInt32 fLogicalCount = 0;
     SInt16 fElementSize = 0;

@@ -752,3 +752,59 @@ try {
 } catch (const std::bad_alloc&) {
     return memFullErr;
 }
+
+// Ranges saved aside.
+
+CSavedRanges::~CSavedRanges()
+{
+    if (fHeld)
+        ReleaseObjects();
+    fRanges.Free();
+}
+
+void CSavedRanges::ReleaseObjects()
+{
+    for (SInt32 index = 0; index < fRanges.CountElements(); ++index) {
+        CAttrObject* object = nullptr;
+        if (fPlace == TRangeObjectsPlace::kInRanges) {
+            object = static_cast<const TObjectRange*>(fRanges.GetElementPtr(index))->object;
+        } else if (const UInt32 slot = static_cast<const TSlotRange*>(fRanges.GetElementPtr(index))->slot; slot != 0) {
+            object = fSlotObjects[slot];
+        }
+        if (object != nullptr)
+            object->Free();
+    }
+}
+
+OSStatus CObjectsRanges::SaveRanges(CSavedRanges& outSaved) const
+try {
+    PX_REQUIRE(!outSaved.fHeld, "SaveRanges_AlreadyHeld", OSStatus(paramErr));
+    if (CopyElementsTo(outSaved.fRanges) != noErr)
+        return memFullErr;
+    outSaved.fPlace = fPlace;
+    outSaved.fSlotObjects = fSlotObjects;
+    outSaved.fFreeSlots = fFreeSlots;
+    // The saved ranges hold the very objects of the table: a reference that would answer a copy is no use here.
+    for (SInt32 index = 0; index < CountElements(); ++index)
+        if (CAttrObject* object = ObjectIn(index); object != nullptr)
+            object->AddReference();
+    outSaved.fHeld = true;
+    return noErr;
+} catch (const std::bad_alloc&) {
+    return memFullErr;
+}
+
+void CObjectsRanges::PutBackRanges(CSavedRanges& ioSaved)
+{
+    if (!ioSaved.fHeld || !PX_CHECK(ioSaved.fPlace == fPlace))
+        return;
+    SwapElements(ioSaved.fRanges);
+    fSlotObjects.swap(ioSaved.fSlotObjects);
+    fFreeSlots.swap(ioSaved.fFreeSlots);
+    fLastSearchedObj = nullptr;
+    fSearchCursor = 0;
+    InvalLastContinuousStart();
+    // The objects of the ranges given up go once the table holds the saved ones again: a run's release may read it.
+    ioSaved.ReleaseObjects();
+    ioSaved.fHeld = false;
+}

@@ -84,6 +84,27 @@ enum class TRangeObjectsPlace {
     kInSlots
 };
 
+/// A table's ranges, each with a reference to its object, copied aside before an edit, so that an edit that changes
+/// the table and then fails can give them back without asking for memory.
+class CSavedRanges {
+public:
+    CSavedRanges() = default;
+    ~CSavedRanges();
+    CSavedRanges(const CSavedRanges&) = delete;
+    CSavedRanges& operator=(const CSavedRanges&) = delete;
+
+private:
+    friend class CObjectsRanges;
+    /// Lets go of the reference that each range holds to its object.
+    void ReleaseObjects();
+
+    CArray fRanges;
+    TRangeObjectsPlace fPlace = TRangeObjectsPlace::kInRanges;
+    std::vector<CAttrObject*> fSlotObjects;
+    std::vector<UInt32> fFreeSlots;
+    bool fHeld = false;
+};
+
 class CObjectsRanges : public CRanges {
 public:
     /// The continuous object is owned; tables that never compute one may have none.
@@ -133,6 +154,11 @@ public:
     /// One that cannot be taken for lack of memory (memFullErr) keeps its ranges and references.
     OSStatus ReplaceRange(SInt32 inOffset, SInt32 inOldLength, CObjectsRanges* newRanges, Boolean inPlug);
     void ConvertOffsets(const UInt32* offsets, SInt32 countOffsets);
+    /// Copies the ranges aside with a reference to each of their objects; memFullErr when memory is too short.
+    OSStatus SaveRanges(CSavedRanges& outSaved) const;
+    /// Gives back the ranges that were saved, asking for no memory, and lets go of the objects of those that the
+    /// table held instead.
+    void PutBackRanges(CSavedRanges& ioSaved);
 
 protected:
     /// The object of a range, with no bounds check.

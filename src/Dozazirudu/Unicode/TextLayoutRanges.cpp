@@ -134,6 +134,16 @@ OSStatus CTextLayoutRanges::ForgetLayoutThatMissed(CTextLayoutObject* inObject, 
     return inStatus;
 }
 
+void CTextLayoutRanges::ForgetEveryLayout()
+{
+    // Each object that lets go of its layout leaves the holders.
+    for (size_t left = fHolders.size(); left > 0 && !fHolders.empty(); --left)
+        EmptyLayoutObject(fHolders.back());
+    for (SInt32 index = 0; index < CountRanges(); ++index)
+        if (CTextLayoutObject* object = LayoutAt(index); object != nullptr)
+            object->ResyncSet(true);
+}
+
 void CTextLayoutRanges::DecrementAllocatedCount()
 {
     if (fCountOfFilledLayouts > 0)

@@ -122,6 +122,9 @@ public:
     /// After a layout was told of an edit of its text: one that could not take it is disposed of, so that it is made
     /// again over the text, and styled, at its next use. Answers the status.
     OSStatus ForgetLayoutThatMissed(CTextLayoutObject* inObject, OSStatus inStatus);
+    /// Disposes of every layout, the pending object's too, so that each is made again over the text, and styled, at
+    /// its next use: the text was given back from a copy.
+    void ForgetEveryLayout();
     void DecrementAllocatedCount();
     bool RecycleLayoutObject(CTextLayoutObject* inObject, RunaTextLayout* outLayout);
     OSStatus RestoreLayoutObject(CTextLayoutObject* inObject, const UniChar* inText, SInt32 inLength,

@@ -47,6 +47,8 @@ public:
     OSStatus ReplaceRange(SInt32 rangeStart, SInt32 rangeEnd, const TReplaceParams& params, unsigned char invisible,
         unsigned char isNotEdit) override;
     using CTSMDozazirudu::ReplaceRange;
+    OSStatus SaveText(CSavedText& outSaved) const override;
+    void PutBackText(CSavedText& ioSaved) override;
     OSStatus UpdateRangeRuns(
         const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible) override;
     OSStatus UpdateRangeRulers(

@@ -398,6 +398,26 @@ void CUnicodeDozazirudu::LevelParagraphsWithText(SInt32 inStart)
         fLayoutRanges->RemoveTextFromLayoutObject(inStart, -difference);
 }
 
+OSStatus CUnicodeDozazirudu::SaveText(CSavedText& outSaved) const
+{
+    PX_PROPAGATE(CTSMDozazirudu::SaveText(outSaved));
+    return fLayoutRanges->SaveRanges(outSaved.fParagraphs);
+}
+
+void CUnicodeDozazirudu::PutBackText(CSavedText& ioSaved)
+{
+    if (!ioSaved.fHeld)
+        return;
+    fLayoutRanges->PutBackRanges(ioSaved.fParagraphs);
+    CTSMDozazirudu::PutBackText(ioSaved);
+    // The characters are in another block now, whose lock level is the same.
+    fBufferPtr = static_cast<const UniChar*>(fTextChars->LockArray(false));
+    fTextChars->UnlockArray();
+    // The layouts that the failed edit was told of measure other text: they are made again over the text given back.
+    fLayoutRanges->ForgetEveryLayout();
+    fReplacedParagraphs.reset();
+}
+
 void CUnicodeDozazirudu::TEditState::GiveBackTakenRun()
 {
     // A run that nobody counted a reference to is never freed by a release, and its caller's free does nothing.
