@@ -660,6 +660,14 @@ TEST_F(StyledPictureFixture, AnEditThatMemoryRunsShortForIsWholeOrLeavesTheTextA
         constexpr std::u16string_view kText = u"x\r\u05D0\u05D1 y\u2028z";
         return RUVSetData(inObject, 'utxt', kText.data(), kText.size() * sizeof(char16_t), 5, 60);
     };
+    const auto paste = [](RUVObject inObject) {
+        EXPECT_EQ(RUVSetSelection(inObject, 12, 40), noErr);
+        // A copy that memory runs short for leaves the text as it was, as the sweep asks.
+        if (const OSStatus copied = RUVCopy(inObject); copied != noErr)
+            return copied;
+        EXPECT_EQ(RUVSetSelection(inObject, 3, 3), noErr);
+        return RUVPaste(inObject);
+    };
     const Case cases[] = {
         { "an insertion", insertion, kOnce },
         { "an insertion, memory failing for good", insertion, kForGood },
@@ -684,6 +692,7 @@ TEST_F(StyledPictureFixture, AnEditThatMemoryRunsShortForIsWholeOrLeavesTheTextA
                 return RUVCut(inObject);
             },
             kOnce },
+        { "a paste of the larger letters copied", paste, kOnce },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 
 #include <Platform/KyArray.h>
 #include <Platform/KyData.h>
+#include <Platform/Memory.h>
 #include <Platform/Pasteboard.h>
 
 #include "Kybase/Strings.h"
@@ -304,8 +305,10 @@ try {
         if (item == nullptr)
             return badPasteboardItemErr;
         const KyArrayRef types = inPasteboard->board->store.FlavorTypes(*item);
-        if (types == nullptr)
+        if (types == nullptr) {
+            NoteMemoryShortage();
             return memFullErr;
+        }
         *outFlavors = Retained(types).Leak();
         return noErr;
     });

@@ -114,6 +114,10 @@ OSStatus PromiseKeeper(PasteboardRef inPasteboard, PasteboardItemID, KyStringRef
         "PromiseKeeper",
         [&] { return suite->ScrapPromiseKeeperCallback(inPasteboard, MapFlavorStringToOSType(inFlavor)); },
         OSStatus(memFullErr));
+    // The flavour is asked for through calls that answer an unkept promise as a flavour not there: a shortage is
+    // noted, so that the one who asked does not take the flavour for missing.
+    if (status == memFullErr)
+        NoteMemoryShortage();
     PasteboardSynchronize(inPasteboard);
     return status;
 }

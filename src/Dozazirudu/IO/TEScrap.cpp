@@ -231,9 +231,13 @@ OSStatus CDozaziruduTEScrap::ConvertFromPublicScrap(UInt8* outFlags)
 {
     PasteboardRef pasteboard = GetCurrPublicScrap();
     PX_REQUIRE_AS(pasteboard != nullptr, "pb != NULL", "EXIT", OSStatus(paramErr));
+    // The own flavour is looked for through calls that answer a shortage of memory as a flavour not there: the
+    // paste would then take the text without its styles.
+    const MemoryShortageWatch shortage;
     PasteboardSynchronize(pasteboard);
     if (const auto own = Adopted(GetPublicScrapKyDataRef(kIOSuiteDataType)); own != nullptr)
         return TakeOwnFormat(own.Get(), outFlags);
+    PX_REQUIRE(!shortage.Happened(), "ConvertFromPublicScrap_NoMemory", OSStatus(memFullErr));
     return UnicodeConvertFromPublicScrap(outFlags);
 }
 
