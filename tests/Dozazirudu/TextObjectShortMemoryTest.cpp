@@ -15,6 +15,7 @@
 #include <Plexa/TextDocumentKeys.h>
 #include <Plexa/Windows.h>
 
+#include <Platform/Fonts.h>
 #include <Platform/KyData.h>
 #include <Platform/KyDictionary.h>
 #include <Platform/Pasteboard.h>
@@ -668,6 +669,27 @@ TEST_F(StyledPictureFixture, AnEditThatMemoryRunsShortForIsWholeOrLeavesTheTextA
         EXPECT_EQ(RUVSetSelection(inObject, 3, 3), noErr);
         return RUVPaste(inObject);
     };
+    const auto styleChange = [](RUVObject inObject) {
+        constexpr Fixed kSmall = 9 << 16;
+        RUVTypeAttributes size { kRUVSizeAttribute, sizeof(Fixed), {} };
+        size.data.dataValue = kSmall;
+        return RUVSetTypeAttributes(inObject, 1, &size, 3, 70);
+    };
+    const auto fontChange = [](RUVObject inObject) {
+        // Looked up once, by the edit made with memory to find what it gives.
+        static const FMFontFamily serif = FMGetFontFamilyForKind("serif");
+        RUVTypeAttributes font { kRUVFontAttribute, sizeof(UInt32), {} };
+        font.data.dataValue = static_cast<UInt16>(serif);
+        return RUVSetTypeAttributes(inObject, 1, &font, 3, 70);
+    };
+    const auto cut = [](RUVObject inObject) {
+        EXPECT_EQ(RUVSetSelection(inObject, 12, 40), noErr);
+        return RUVCut(inObject);
+    };
+    const auto clear = [](RUVObject inObject) {
+        EXPECT_EQ(RUVSetSelection(inObject, 12, 40), noErr);
+        return RUVClear(inObject);
+    };
     const Case cases[] = {
         { "an insertion", insertion, kOnce },
         { "an insertion, memory failing for good", insertion, kForGood },
@@ -678,20 +700,12 @@ TEST_F(StyledPictureFixture, AnEditThatMemoryRunsShortForIsWholeOrLeavesTheTextA
         // A picture larger than the fixture's, whose room on the line the layout must be given.
         { "a second picture",
             [](RUVObject inObject) { return RUVSetData(inObject, 'PNGf', kBluePNG, sizeof kBluePNG, 25, 25); }, kOnce },
-        { "a style change across the larger letters and the picture",
-            [](RUVObject inObject) {
-                constexpr Fixed kSmall = 9 << 16;
-                RUVTypeAttributes size { kRUVSizeAttribute, sizeof(Fixed), {} };
-                size.data.dataValue = kSmall;
-                return RUVSetTypeAttributes(inObject, 1, &size, 3, 70);
-            },
-            kOnce },
-        { "a cut of the larger letters",
-            [](RUVObject inObject) {
-                EXPECT_EQ(RUVSetSelection(inObject, 12, 40), noErr);
-                return RUVCut(inObject);
-            },
-            kOnce },
+        { "a style change across the larger letters and the picture", styleChange, kOnce },
+        { "a font change across the larger letters and the picture", fontChange, kOnce },
+        { "a cut of the larger letters", cut, kOnce },
+        { "a cut of the larger letters, memory failing for good", cut, kForGood },
+        { "a clear of the larger letters", clear, kOnce },
+        { "a clear of the larger letters, memory failing for good", clear, kForGood },
         { "a paste of the larger letters copied", paste, kOnce },
     };
     for (const Case& c : cases) {

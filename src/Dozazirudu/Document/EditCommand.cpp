@@ -250,15 +250,14 @@ OSStatus CDozaziruduEditCommand::DoMainAction()
     switch (fCmdId) {
     case kCutCommand: return CutOrPutBack();
     case kPasteCommand: return PasteOrPutBack();
-    case kClearCommand: fDozazirudu->Clear(); return noErr;
+    case kClearCommand: return ClearOrPutBack();
     case kStyleChangeCommand: {
         const OSStatus status = fAttrObjModifier.fAttr == kAttrFont
             ? fDozazirudu->UpdateRangeSubScripts(fOldSelRange, fAttrObjModifier, false)
             : fDozazirudu->UpdateRangeRuns(fOldSelRange, fAttrObjModifier, invisible);
         // A change that failed after it restyled the text gives it back the styles that it had, where memory allows;
         // one that failed before changed nothing.
-        if (status != noErr && fAttrObjModifier.fAttr != kAttrFont && fDozazirudu->LastUpdateRestyled()
-            && fOldIOSuite != nullptr)
+        if (status != noErr && fDozazirudu->LastUpdateRestyled() && fOldIOSuite != nullptr)
             ReplaceWithSuite(fOldSelRange, fOldIOSuite);
         return status;
     }
@@ -296,11 +295,18 @@ OSStatus CDozaziruduEditCommand::PasteOrPutBack()
 OSStatus CDozaziruduEditCommand::CutOrPutBack()
 {
     PX_PROPAGATE(fDozazirudu->Copy());
+    return ClearOrPutBack();
+}
+
+OSStatus CDozaziruduEditCommand::ClearOrPutBack()
+{
     TCharOffsetRange selection {};
     fDozazirudu->GetSelectionRange(&selection);
     TReplaceParams params;
     params.fInvalPendingRun = false;
-    return ReplaceRangeOrPutBack(fDozazirudu, selection, params, false, false, SavedOldContents());
+    PX_PROPAGATE(ReplaceRangeOrPutBack(fDozazirudu, selection, params, false, false, SavedOldContents()));
+    fDozazirudu->GetCharArray()->Compact();
+    return noErr;
 }
 
 OSStatus CDozaziruduEditCommand::DoIt(SInt16* outEditFlags)

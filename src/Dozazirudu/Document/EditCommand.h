@@ -132,6 +132,9 @@ protected:
     /// The engine's cut of the selection: the copy to the clipboard, then the selection taken out; one that fails
     /// after it changed the text puts the old text back, styles and all.
     OSStatus CutOrPutBack();
+    /// The selection taken out, as the engine's clear does; one that fails after it changed the text puts the old
+    /// text back, styles and all.
+    OSStatus ClearOrPutBack();
     /// Keeps the changed attribute of every paragraph format of the text; memFullErr when it cannot.
     OSStatus SaveParagraphValues();
     OSStatus UndoWholeTextRuler() const;

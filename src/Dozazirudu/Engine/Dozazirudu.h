@@ -244,8 +244,8 @@ public:
     virtual void PutBackText(CSavedText& ioSaved);
     virtual OSStatus UpdateRangeRuns(
         const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible);
-    /// Whether the last UpdateRangeRuns restyled runs, whatever it answered: one that failed after it did leaves the
-    /// text with the new styles.
+    /// Whether the last UpdateRangeRuns or UpdateRangeSubScripts restyled runs, whatever it answered: one that failed
+    /// after it did leaves the text with the new styles.
     bool LastUpdateRestyled() const { return fLastUpdateRestyled; }
     virtual OSStatus UpdateRangeRulers(
         const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible);

@@ -891,14 +891,17 @@ OSStatus CDozazirudu::UpdateRangeSubScripts(
         fPendingRun->Invalid();
     if ((GetCurrentEventKeyModifiers() & controlKey) != 0)
         return UpdateRangeRuns(inRange, inModifier, inInvisible);
+    fLastUpdateRestyled = false;
     TEditInfo editInfo;
     if (!inInvisible)
         BeginEdit(&editInfo);
     LockChars(false);
     UInt32 flags = 0;
     OSStatus changed = noErr;
-    if (CharToRun(TCharOffset(inRange.Start(), false)) != nullptr)
+    if (CharToRun(TCharOffset(inRange.Start(), false)) != nullptr) {
         flags = fRunsRanges->UpdateRangeObjects(inRange.Start(), inRange.Len(), inModifier, &changed);
+        fLastUpdateRestyled = changed == noErr;
+    }
     UnlockChars();
     if (inInvisible)
         return changed;
