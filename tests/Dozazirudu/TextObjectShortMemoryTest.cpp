@@ -189,6 +189,53 @@ TEST_F(ShortMemoryFixture, ARedoOfParagraphsThatRunsOutOfMemoryLeavesTheTextBefo
         FailingAllocations::Failures::kOne);
 }
 
+TEST_F(ShortMemoryFixture, ACutAndItsUndoAndRedoThatMemoryRunsShortForLeaveTheTextBeforeOrAfter)
+{
+    const std::u16string before = u"\u00e9t\u00e9 \U0001F600 sun", after = u"\u00e9\U0001F600 sun";
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+        SweepFailingAllocations(
+            "a cut", kMostAllocations,
+            [&](FailingRun& inRun) {
+                ASSERT_EQ(Set(before), noErr);
+                RUVSetSelection(fObject, 1, 4);
+                const OSStatus status = inRun.During([&] { return RUVCut(fObject); });
+                const std::u16string cut = Readable(fObject).value_or(u"?");
+                if (status == noErr) {
+                    EXPECT_EQ(cut, after) << "after " << inRun.Allowed();
+                    RUVUndo(fObject);
+                    EXPECT_EQ(Readable(fObject), before) << "after " << inRun.Allowed();
+                } else {
+                    // With no memory left at all, a cut whose lines cannot be broken again is kept, failed.
+                    EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed();
+                    EXPECT_TRUE(cut == before || cut == after) << status << " after " << inRun.Allowed();
+                }
+            },
+            failures);
+        SweepFailingAllocations(
+            "an undo and a redo of a cut", kMostAllocations,
+            [&](FailingRun& inRun) {
+                ASSERT_EQ(Set(before), noErr);
+                ASSERT_EQ(RUVClearUndo(fObject), noErr);
+                RUVSetSelection(fObject, 1, 4);
+                ASSERT_EQ(RUVCut(fObject), noErr);
+                inRun.During([&] {
+                    RUVUndo(fObject);
+                    RUVRedo(fObject);
+                });
+                const std::optional<std::u16string> text = Readable(fObject);
+                ASSERT_TRUE(text.has_value()) << "after " << inRun.Allowed();
+                EXPECT_TRUE(*text == before || *text == after) << "after " << inRun.Allowed();
+                // What is offered is what a step does.
+                const bool undoable = RUVCanUndo(fObject, nullptr);
+                RUVUndo(fObject);
+                if (undoable) {
+                    EXPECT_EQ(Readable(fObject), before) << "after " << inRun.Allowed();
+                }
+            },
+            failures);
+    }
+}
+
 TEST_F(ShortMemoryFixture, AnImageThatMemoryRunsShortForStaysItsCallersToFree)
 {
     // The image goes between letters of the other direction, whose paragraph is broken again with it. However the
