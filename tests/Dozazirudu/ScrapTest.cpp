@@ -463,7 +463,7 @@ TEST_F(ScrapFixture, UnicodeStylesWithoutADefaultRunAreLetGoAndLeaveTheRunsChunk
         return fScrap.PutRunsFromUSTLStyle(styles.Get());
     };
     fill();
-    const std::ptrdiff_t before = footprint_detail::BytesInUse();
+    const std::ptrdiff_t before = footprint_detail::BlocksInUse();
     {
         const ReportLog log;
         EXPECT_EQ(fill(), memFullErr);
@@ -474,7 +474,7 @@ TEST_F(ScrapFixture, UnicodeStylesWithoutADefaultRunAreLetGoAndLeaveTheRunsChunk
     EXPECT_EQ(header.dataSize, 0);
     fScrap.Empty();
     if (CanMeasureFootprint()) {
-        EXPECT_EQ(footprint_detail::BytesInUse(), before);
+        EXPECT_EQ(footprint_detail::BlocksInUse(), before);
     }
 }
 
@@ -1158,12 +1158,12 @@ TEST_F(ScrapFixture, APromiseThatMemoryRunsShortForLeavesNothingBehind)
             name.c_str(), kMostAllocations,
             [&](FailingRun& inRun) {
                 ASSERT_EQ(promise(), noErr);
-                const std::ptrdiff_t before = footprint_detail::BytesInUse();
+                const std::ptrdiff_t before = footprint_detail::BlocksInUse();
                 inRun.During([&] { return DataOf(flavor); });
                 // A new copy replaces whatever the request left on the clipboard.
                 ASSERT_EQ(promise(), noErr);
                 if (CanMeasureFootprint()) {
-                    EXPECT_EQ(footprint_detail::BytesInUse(), before) << name << " after " << inRun.Allowed();
+                    EXPECT_EQ(footprint_detail::BlocksInUse(), before) << name << " after " << inRun.Allowed();
                 }
             },
             FailingAllocations::Failures::kOne, kAllocators);

@@ -551,7 +551,7 @@ TEST_F(FilesFixture, AWriteIntoDataThatMemoryRunsShortForAppendsTheRangeWholeOrF
             [&](FailingRun& inRun) {
                 const auto data = Adopted(KyDataCreateMutable(nullptr, 0));
                 ByteCount length = 0;
-                const std::ptrdiff_t before = footprint_detail::BytesInUse();
+                const std::ptrdiff_t before = footprint_detail::BlocksInUse();
                 const OSStatus status = inRun.During(
                     [&] { return RUVWriteRangeToKyData(fObject, 0, 10, options, nullptr, data.Get(), &length); });
                 const std::string appended(reinterpret_cast<const char*>(KyDataGetBytePtr(data.Get())),
@@ -563,7 +563,7 @@ TEST_F(FilesFixture, AWriteIntoDataThatMemoryRunsShortForAppendsTheRangeWholeOrF
                 }
                 EXPECT_TRUE(appended.empty()) << name << " after " << inRun.Allowed();
                 if (CanMeasureFootprint()) {
-                    EXPECT_EQ(footprint_detail::BytesInUse(), before) << name << " after " << inRun.Allowed();
+                    EXPECT_EQ(footprint_detail::BlocksInUse(), before) << name << " after " << inRun.Allowed();
                 }
             },
             FailingAllocations::Failures::kOne);

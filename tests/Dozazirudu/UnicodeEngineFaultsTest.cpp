@@ -105,7 +105,7 @@ TEST_F(FaultsTest, AnEngineWhoseParagraphListCannotStartGivesBackItsFirstLayout)
     // heap as it found it once it is freed, the layout made for its text among the rest.
     int listRefused = 0;
     SweepFailingAllocations("an engine", kMostAllocations, [&](FailingRun& inRun) {
-        const std::ptrdiff_t before = footprint_detail::BytesInUse();
+        const std::ptrdiff_t before = footprint_detail::BlocksInUse();
         auto* frames = new CMonoFrame;
         frames->IMonoFrame();
         fEngine = new CUnicodeDozazirudu;
@@ -126,7 +126,7 @@ TEST_F(FaultsTest, AnEngineWhoseParagraphListCannotStartGivesBackItsFirstLayout)
         if (inRun.LastLabel() != nullptr && std::string_view(inRun.LastLabel()) == "NoMemoryForPendingLayout") {
             ++listRefused;
             EXPECT_EQ(status, memFullErr);
-            EXPECT_EQ(footprint_detail::BytesInUse() - before, 0) << "after " << inRun.Allowed();
+            EXPECT_EQ(footprint_detail::BlocksInUse() - before, 0) << "after " << inRun.Allowed();
         }
     });
 }

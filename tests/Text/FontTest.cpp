@@ -257,10 +257,10 @@ TEST(FontTest, AType1FaceThatMemoryRunsShortForLeavesNothingBehind)
     ASSERT_NE(shared, nullptr);
     ASSERT_NE(shared->Shaper(), nullptr);
     // Each allocation of the library's own in turn fails, with all after it, until the face is opened: a face that
-    // could not be opened leaves no byte behind. The font library's allocations are left alone: its reader of faces
+    // could not be opened leaves no block behind. The font library's allocations are left alone: its reader of faces
     // without tables does not survive failing ones.
     for (std::size_t allowed = 0; allowed < kMostAllocationsToOpen; ++allowed) {
-        const std::ptrdiff_t before = footprint_detail::BytesInUse();
+        const std::ptrdiff_t before = footprint_detail::BlocksInUse();
         DwFontRef font = nullptr;
         bool refused = false;
         {
@@ -277,7 +277,7 @@ TEST(FontTest, AType1FaceThatMemoryRunsShortForLeavesNothingBehind)
             return;
         }
         EXPECT_TRUE(refused) << "the face cannot be opened with all the memory it asked for";
-        EXPECT_EQ(footprint_detail::BytesInUse(), before) << "after " << allowed;
+        EXPECT_EQ(footprint_detail::BlocksInUse(), before) << "after " << allowed;
     }
     ADD_FAILURE() << "opening the face needs more than " << kMostAllocationsToOpen << " allocations";
 }

@@ -229,7 +229,7 @@ TEST_F(TextServicesTest, ADocumentTheTableCannotMakeRoomForIsFreedWhole)
     // nothing behind.
     for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
         TSMDocumentID document = nullptr;
-        const std::ptrdiff_t before = footprint_detail::BytesInUse();
+        const std::ptrdiff_t before = footprint_detail::BlocksInUse();
         OSErr err = noErr;
         {
             const FailingAllocations failing(allowed, FailingAllocations::Failures::kAll);
@@ -242,7 +242,7 @@ TEST_F(TextServicesTest, ADocumentTheTableCannotMakeRoomForIsFreedWhole)
             return;
         }
         EXPECT_EQ(err, memFullErr) << "after " << allowed;
-        EXPECT_EQ(footprint_detail::BytesInUse(), before) << "after " << allowed;
+        EXPECT_EQ(footprint_detail::BlocksInUse(), before) << "after " << allowed;
     }
     ADD_FAILURE() << "a document needs more than " << kMostAllocations << " allocations";
 }
@@ -270,7 +270,7 @@ TEST_F(TextServicesTest, AUnicodeDocumentIsHandedOutWholeOrLeavesNothingBehind)
             [&](FailingRun& inRun) {
                 TSMDocumentID document = nullptr;
                 TSMTERecHandle record = nullptr;
-                const std::ptrdiff_t before = footprint_detail::BytesInUse();
+                const std::ptrdiff_t before = footprint_detail::BlocksInUse();
                 const OSErr err = inRun.During([&] {
                     return NewTSMDocument(static_cast<SInt16>(types.size()), types.data(), &document,
                         reinterpret_cast<PxRefCon>(&record));
@@ -278,7 +278,7 @@ TEST_F(TextServicesTest, AUnicodeDocumentIsHandedOutWholeOrLeavesNothingBehind)
                 if (document == nullptr) {
                     EXPECT_NE(err, noErr) << c.name << " after " << inRun.Allowed();
                     EXPECT_EQ(record, nullptr) << c.name << " after " << inRun.Allowed();
-                    EXPECT_EQ(footprint_detail::BytesInUse(), before) << c.name << " after " << inRun.Allowed();
+                    EXPECT_EQ(footprint_detail::BlocksInUse(), before) << c.name << " after " << inRun.Allowed();
                     return false;
                 }
                 // A document is handed out even when its input methods could not be opened, with that error.

@@ -136,7 +136,7 @@ TEST_F(TextServicesTest, AHoleLeftOpenByAServiceGoesWithItsDocument)
         EXPECT_EQ(DeleteTSMDocument(document), noErr);
     };
     documentWithHole();
-    const std::ptrdiff_t before = footprint_detail::BytesInUse();
+    const std::ptrdiff_t before = footprint_detail::BlocksInUse();
     documentWithHole();
-    EXPECT_EQ(footprint_detail::BytesInUse(), before);
+    EXPECT_EQ(footprint_detail::BlocksInUse(), before);
 }
