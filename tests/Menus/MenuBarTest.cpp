@@ -12,12 +12,15 @@
 #include "Support/FreshProcess.h"
 #include "Support/Numeric.h"
 #include "Support/ReportLog.h"
+#include "Support/TestFolder.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Platform/Platform.h>
 
+#include <filesystem>
+#include <fstream>
 #include <tuple>
 
 namespace {
@@ -976,6 +979,81 @@ TEST_F(MenuBarTest, SystemMenuFillsWhenOpenedAndFollowsTheOptions)
     }
     _SetOrvelMenuInstallerMode(true);
     EXPECT_EQ(CountMenuItems(menu), 0);
+}
+
+// The launch service lists what the user opened, in every process of the user: the Recent Items menu shows each
+// kind under its header, by name, opens an item from its alias, and empties with Clear List.
+TEST_F(MenuBarTest, RecentItemsAreListedByKindAndNameAndClearListEmptiesThem)
+{
+    // The system menu is filled once per process.
+    if (RanInFreshProcess())
+        return;
+    const auto refOf = [](const std::string& inName, bool inFolder) {
+        const std::string path = TestFolder() + "/" + inName;
+        if (inFolder)
+            std::filesystem::create_directories(path);
+        else
+            std::ofstream(path) << inName;
+        FSRef file {};
+        EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &file, nullptr), noErr);
+        return file;
+    };
+    const FSRef beta = refOf("beta.txt", false);
+    const FSRef alpha = refOf("alpha.txt", false);
+    const FSRef editor = refOf("Editor.app", true);
+    for (const auto& [kind, item] : { std::pair { kLqRecentDocument, &beta }, std::pair { kLqRecentDocument, &alpha },
+             std::pair { kLqRecentApplication, &editor }, std::pair { kLqRecentDocument, &beta } })
+        ASSERT_EQ(_LqAddRecentItem(kind, item), noErr);
+    EXPECT_EQ(_LqGetRecentItemCount(kLqRecentDocument), 2u);
+
+    const MenuRef system = GetOrvelMenu();
+    _SimulateMenuOpening(system, kMenuContextMenuBarTracking, nullptr);
+    MenuRef parent = nullptr;
+    MenuItemIndex index = 0;
+    ASSERT_EQ(GetIndMenuItemWithCommandID(system, 'rcnt', 1, &parent, &index), noErr);
+    const MenuRef recents = Read(GetMenuItemHierarchicalMenu, parent, index);
+    ASSERT_NE(recents, nullptr);
+    // What the menu shows, each item by its command and its text.
+    const auto shown = [&] {
+        _SimulateMenuOpening(recents, kMenuContextMenuBarTracking, nullptr);
+        std::vector<std::pair<std::string, std::string>> items;
+        for (MenuItemIndex item = 1; item <= CountMenuItems(recents); ++item) {
+            MenuAttributes attributes = 0;
+            GetMenuItemAttributes(recents, item, &attributes);
+            if (attributes & (kMenuItemAttrHidden | kMenuItemAttrSeparator))
+                continue;
+            MenuCommand command = 0;
+            GetMenuItemCommandID(recents, item, &command);
+            items.emplace_back(
+                FourCharText(command).chars, ToStdString(Adopted(Read(CopyMenuItemTextAsKyString, recents, item))));
+        }
+        _SimulateMenuClosed(recents, kMenuContextMenuBarTracking);
+        return items;
+    };
+    using Shown = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(shown(),
+        (Shown { { "apps", "Applications" }, { "oapp", "Editor" }, { "docs", "Documents" }, { "odoc", "alpha.txt" },
+            { "odoc", "beta.txt" }, { "clri", "Clear List" } }));
+    // An item's alias finds its file again.
+    MenuItemIndex first = 0;
+    ASSERT_EQ(GetIndMenuItemWithCommandID(recents, 'odoc', 1, nullptr, &first), noErr);
+    ByteCount size = 0;
+    ASSERT_EQ(GetMenuItemSystemPropertySize(recents, first, 'alis', &size), noErr);
+    Owned<Handle, DisposeHandle> alias(NewHandle(Size(size)));
+    ASSERT_EQ(GetMenuItemSystemProperty(recents, first, 'alis', size, nullptr, *alias.Get()), noErr);
+    SInt16 count = 1;
+    FSRef found {};
+    ASSERT_EQ(FSMatchAliasNoUI(nullptr, kARMNoUI, reinterpret_cast<AliasHandle>(alias.Get()), &count, &found, nullptr),
+        noErr);
+    EXPECT_EQ(FSCompareFSRefs(&found, &alpha), noErr);
+    EXPECT_TRUE(IsEnabledAfterUpdate(system, 'clri'));
+
+    PxCommand clear { kPxCommandFromMenu, 'clri', { { recents, 0 } } };
+    ASSERT_EQ(GetIndMenuItemWithCommandID(recents, 'clri', 1, nullptr, &clear.menu.menuItemIndex), noErr);
+    EXPECT_EQ(ProcessPxCommand(&clear), noErr);
+    EXPECT_EQ(_LqGetRecentItemCount(kLqRecentDocument), 0u);
+    EXPECT_EQ(shown(), (Shown { { "clri", "Clear List" } }));
+    EXPECT_FALSE(IsEnabledAfterUpdate(system, 'clri'));
 }
 
 /// The network locations of the system, as the configuration library and its switching tool keep them.

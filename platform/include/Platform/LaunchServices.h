@@ -1,5 +1,6 @@
 // Launch services (Lq). No other application can be started here: whatever would open one answers
-// kLqApplicationNotFoundErr, and so the lists of recent items stay empty.
+// kLqApplicationNotFoundErr. The lists of recent items are the user's, in every process: what each application
+// notes that the user opened.
 #pragma once
 
 #include <Platform/KyBase.h>
@@ -81,11 +82,15 @@ enum PX_TYPED(LqRecentItemKind) {
     kLqRecentServer = 3
 };
 
-/// Whether a list has changed since the last call; true the first time.
+/// Whether a list has changed since the last call, in this process or another of the user's; true the first time.
 PLEXA_EXPORT Boolean _LqRecentItemsChanged(void);
 PLEXA_EXPORT ItemCount _LqGetRecentItemCount(LqRecentItemKind inKind);
-/// An array of dictionaries, which the caller releases.
+/// An array of dictionaries, the most recent first, each with the item's "DisplayName" (a string) and "Alias" (the
+/// bytes of an alias of it); the caller releases it.
 PLEXA_EXPORT OSStatus _LqCopyRecentItems(LqRecentItemKind inKind, KyArrayRef* outItems);
+/// Notes that the user opened the item: it goes first in its kind's list, once, and the oldest of more than ten
+/// goes. fnfErr for an item that cannot be found.
+PLEXA_EXPORT OSStatus _LqAddRecentItem(LqRecentItemKind inKind, const struct FSRef* inItem);
 PLEXA_EXPORT OSStatus _LqRemoveRecentItems(LqRecentItemKind inKind);
 
 /// A status other than noErr ends the enumeration and becomes its result.
