@@ -1,5 +1,5 @@
-// The lists that a slider and a clock give accessibility clients, while memory runs short: a list reaches the client
-// whole, or the request fails; it never arrives short of a child or a name.
+// The lists that value views and the tab group give accessibility clients, while memory runs short: a list reaches the
+// client whole, or the request fails; it never arrives short of a child or a name.
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
@@ -18,11 +18,14 @@ namespace {
 constexpr std::size_t kMostAllowed = 400;
 constexpr Rect kWindowBounds { 100, 100, 300, 400 };
 constexpr Rect kViewBounds { 20, 20, 44, 200 };
+constexpr Rect kArrowsBounds { 60, 20, 82, 33 };
+constexpr Rect kTabsBounds { 100, 20, 180, 280 };
 constexpr UInt64 kThumb = 1;
 constexpr UInt64 kIncrementor = 15;
 
 enum class List {
     kChildren,
+    kTabs,
     kAttributeNames,
     kActionNames
 };
@@ -32,6 +35,8 @@ AXError Ask(AXUIElementRef inElement, List inList, KyArrayRef* outList)
     switch (inList) {
     case List::kChildren:
         return AXUIElementCopyAttributeValue(inElement, KYSTR("AXChildren"), reinterpret_cast<KyTypeRef*>(outList));
+    case List::kTabs:
+        return AXUIElementCopyAttributeValue(inElement, KYSTR("AXTabs"), reinterpret_cast<KyTypeRef*>(outList));
     case List::kAttributeNames: return AXUIElementCopyAttributeNames(inElement, outList);
     case List::kActionNames: return AXUIElementCopyActionNames(inElement, outList);
     }
@@ -59,11 +64,18 @@ protected:
 
 TEST_F(IndicatorListsMemoryTest, AListThatMemoryRunsOutForFailsAndNeverArrivesShortOfAnEntry)
 {
-    ControlRef slider = nullptr, clock = nullptr;
+    ControlRef slider = nullptr, clock = nullptr, scrollBar = nullptr, arrows = nullptr, tabs = nullptr;
     ASSERT_EQ(CreateSliderControl(
                   fWindow, &kViewBounds, 5, 0, 10, kControlSliderPointsDownOrRight, 0, true, nullptr, &slider),
         noErr);
     ASSERT_EQ(CreateClockControl(fWindow, &kViewBounds, kControlClockTypeHourMinute, 0, &clock), noErr);
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &kViewBounds, 5, 0, 10, 2, true, nullptr, &scrollBar), noErr);
+    ASSERT_EQ(CreateLittleArrowsControl(fWindow, &kArrowsBounds, 5, 0, 10, 1, &arrows), noErr);
+    const ControlTabEntry entries[] = { { nullptr, KYSTR("One"), true }, { nullptr, KYSTR("Two"), true } };
+    ASSERT_EQ(CreateTabsControl(fWindow, &kTabsBounds, kControlTabSizeLarge, kControlTabDirectionNorth,
+                  std::size(entries), entries, &tabs),
+        noErr);
+    fDesk.Run();
     const struct {
         const char* what;
         ControlRef view;
@@ -81,6 +93,13 @@ TEST_F(IndicatorListsMemoryTest, AListThatMemoryRunsOutForFailsAndNeverArrivesSh
         { "the hour's attribute names", clock, kControlClockHourDayPart, List::kAttributeNames },
         { "the upper arrow's attribute names", clock, kControlPartClockUpButton, List::kAttributeNames },
         { "the upper arrow's actions", clock, kControlPartClockUpButton, List::kActionNames },
+        { "the scroll bar's children", scrollBar, 0, List::kChildren },
+        { "the scroll bar's attribute names", scrollBar, 0, List::kAttributeNames },
+        { "the little arrows' children", arrows, 0, List::kChildren },
+        { "the tab group's children", tabs, 0, List::kChildren },
+        { "the tab group's tabs", tabs, 0, List::kTabs },
+        { "the tab group's attribute names", tabs, 0, List::kAttributeNames },
+        { "a tab's actions", tabs, 1, List::kActionNames },
     };
     for (const auto& c : cases) {
         const auto element =

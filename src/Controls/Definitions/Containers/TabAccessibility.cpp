@@ -27,7 +27,7 @@ OSStatus AnswerObject(EventRef ioEvent, KyTypeRef inObject)
 void AppendNames(KyMutableArrayRef ioNames, std::initializer_list<KyStringRef> inNames)
 {
     for (const KyStringRef name : inNames)
-        KyArrayAppendValue(ioNames, name);
+        AppendOrThrow(ioNames, name);
 }
 
 KyStringRef NameOfWindowAttribute(UInt32 inAttributeID)
@@ -68,11 +68,11 @@ OSStatus PxTabbedView::GetAccessibleChildrenSelf(UInt64 inIdentifier, KyMutableA
     for (UInt64 tab = 1; tab <= fNumTabs; ++tab) {
         const auto child = ElementFor(tab);
         PX_REQUIRE_AS(child != nullptr, "child != NULL", "CantCreateChildForTab", memFullErr);
-        KyArrayAppendValue(ioChildren, child);
+        AppendOrThrow(ioChildren, child);
     }
     const auto pane = ElementFor(kPaneIdentifier);
     PX_REQUIRE_AS(pane != nullptr, "child != NULL", "CantCreateChildForGroup", memFullErr);
-    KyArrayAppendValue(ioChildren, pane);
+    AppendOrThrow(ioChildren, pane);
     return noErr;
 }
 
@@ -187,7 +187,7 @@ OSStatus PxTabbedView::GetViewAttribute(UInt32 inAttributeID, EventRef ioEvent)
         for (UInt64 tab = 1; tab <= fNumTabs; ++tab) {
             const auto element = ElementFor(tab);
             PX_REQUIRE_AS(element != nullptr, "tab != NULL", "CantCreateTabElementOfTabGroup", memFullErr);
-            KyArrayAppendValue(tabs, element);
+            AppendOrThrow(tabs, element);
         }
         return AnswerObject(ioEvent, tabs);
     }
@@ -196,7 +196,7 @@ OSStatus PxTabbedView::GetViewAttribute(UInt32 inAttributeID, EventRef ioEvent)
         PX_REQUIRE_AS(contents != nullptr, "array != NULL", "CantCreateContentsArrayOfTabGroup", kybaseUnknownErr);
         const auto pane = ElementFor(kPaneIdentifier);
         PX_REQUIRE_AS(pane != nullptr, "group != NULL", "CantCreateTabElement", memFullErr);
-        KyArrayAppendValue(contents, pane);
+        AppendOrThrow(contents, pane);
         return AnswerObject(ioEvent, contents);
     }
     }
@@ -308,7 +308,7 @@ OSStatus PxTabbedView::GetAllAccessibleActionNamesSelf(UInt64 inIdentifier, KyMu
     const OSStatus status = PxFocusableView::GetAllAccessibleActionNamesSelf(inIdentifier, ioNames);
     if (inIdentifier == kViewIdentifier || inIdentifier == kPaneIdentifier || !IsKnownIdentifier(inIdentifier))
         return status;
-    KyArrayAppendValue(ioNames, KYSTR("AXPress"));
+    AppendOrThrow(ioNames, KYSTR("AXPress"));
     return noErr;
 }
 

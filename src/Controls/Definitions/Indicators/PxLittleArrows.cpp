@@ -227,7 +227,7 @@ OSStatus PxLittleArrows::GetAccessibleChildrenSelf(UInt64 inIdentifier, KyMutabl
     for (const UInt64 arrow : { kUpperArrowElement, kLowerArrowElement }) {
         Ref<AXUIElementRef> element;
         PX_TRY(CreatePartElement(*this, arrow, element.Out()), "CantCreateChild");
-        KyArrayAppendValue(ioChildren, element);
+        AppendOrThrow(ioChildren, element);
     }
     return noErr;
 }

@@ -525,9 +525,12 @@ OSStatus PxScrollBar::GetAccessibleChildrenSelf(UInt64 inIdentifier, KyMutableAr
     ControlPartCode parts[kMaxParts] {};
     PX_VERIFY(PxThemeGetTrackParts(&info, &count, kMaxParts, parts));
     PX_CHECK_AS(count <= kMaxParts, "numberOfParts <= kMaxParts");
+    // An element is made of nothing but memory: one that cannot be made fails the list rather than leaving a list
+    // short of a part that a client would take for the whole.
     for (UInt32 i = 0; i < std::min(count, kMaxParts); ++i) {
-        if (Ref<AXUIElementRef> element; CreatePartElement(*this, UInt64(SInt64(parts[i])), element.Out()) == noErr)
-            KyArrayAppendValue(ioChildren, element);
+        Ref<AXUIElementRef> element;
+        PX_PROPAGATE(CreatePartElement(*this, UInt64(SInt64(parts[i])), element.Out()));
+        AppendOrThrow(ioChildren, element);
     }
     return noErr;
 }
@@ -555,7 +558,7 @@ OSStatus PxScrollBar::GetAllAccessibleAttributeNamesSelf(UInt64 inIdentifier, Ky
     if (inIdentifier != 0)
         return AppendPartAttributeNames(*this, inIdentifier, ioNames);
     PX_PROPAGATE(PxView::GetAllAccessibleAttributeNamesSelf(inIdentifier, ioNames));
-    KyArrayAppendValue(ioNames, KYSTR("AXOrientation"));
+    AppendOrThrow(ioNames, KYSTR("AXOrientation"));
     return noErr;
 }
 
