@@ -235,6 +235,61 @@ TEST_P(ClassicEditFieldTest, APasswordThatMemoryIsShortForTheBulletsOfIsTakenAnd
     EXPECT_TRUE(sawBulletsLeft);
 }
 
+TEST_P(ClassicEditFieldTest, ATextThatMemoryCannotHoldIsRefusedAndTheOldOneStays)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const ControlRef plain = Make("old");
+    const ControlRef password = Make("old", true, { 50, 20, 70, 220 });
+    const std::string text = "new text";
+    const Ref<KyStringRef> string = MakeString(text.c_str());
+    const KyStringRef given = string;
+    const struct {
+        const char* name;
+        ControlRef field;
+        OSType tag;
+        Size size;
+        const void* data;
+        OSType readBack;
+    } sets[] = {
+        { "a string", plain, kControlEditTextKyStringTag, sizeof(given), &given, kControlEditTextTextTag },
+        { "bytes", plain, kControlEditTextTextTag, Size(text.size()), text.data(), kControlEditTextTextTag },
+        { "a password string", password, kControlEditTextPasswordKyStringTag, sizeof(given), &given,
+            kControlEditTextPasswordTag },
+        { "password bytes", password, kControlEditTextPasswordTag, Size(text.size()), text.data(),
+            kControlEditTextPasswordTag },
+    };
+    for (const auto& set : sets) {
+        SweepFailingAllocations(set.name, 3000, [&](FailingRun& ioRun) {
+            SetBytes(
+                set.field, "old", set.readBack == kControlEditTextPasswordTag ? set.readBack : kControlEditTextTextTag);
+            const OSStatus status =
+                ioRun.During([&] { return SetControlData(set.field, 0, set.tag, set.size, set.data); });
+            const std::string now = Bytes(set.field, set.readBack);
+            if (status == noErr) {
+                EXPECT_EQ(now, text) << set.name << ", " << ioRun.Allowed() << " allowed";
+            } else {
+                EXPECT_EQ(status, memFullErr) << set.name << ", " << ioRun.Allowed() << " allowed";
+                EXPECT_EQ(now, "old") << set.name << ", " << ioRun.Allowed() << " allowed";
+            }
+        });
+    }
+    for (const auto& [field, tag] : { std::pair { plain, kControlEditTextKyStringTag },
+             std::pair { password, kControlEditTextPasswordKyStringTag } }) {
+        SweepFailingAllocations("a string of the text", 3000, [&](FailingRun& ioRun) {
+            KyStringRef copy = nullptr;
+            const OSStatus status =
+                ioRun.During([&] { return GetControlData(field, 0, tag, sizeof(copy), &copy, nullptr); });
+            if (status == noErr) {
+                EXPECT_NE(copy, nullptr) << tag << ", " << ioRun.Allowed() << " allowed";
+            } else {
+                EXPECT_EQ(status, memFullErr) << tag << ", " << ioRun.Allowed() << " allowed";
+            }
+            if (copy != nullptr)
+                KyRelease(copy);
+        });
+    }
+}
+
 TEST_P(ClassicEditFieldTest, ShowsWholeTwoByteBulletsInATwoByteScript)
 {
     constexpr SInt16 kJapaneseFont = 0x4000;

@@ -126,23 +126,36 @@ OSStatus BytesOfString(KyStringRef inString, Ptr* outBytes, Size* outLength)
     return GetTextPtrFromKyString(inString, encoding, outBytes, outLength);
 }
 
-void SetPasswordBytes(const EditTextGlobals& inGlobals, const void* inBytes, Size inLength)
+/// Whether a record holds that many bytes of text: one whose text memory could not take new bytes keeps the old.
+OSStatus TookText(TEHandle inRecord, Size inLength)
 {
-    const TEHandle hidden = inGlobals.Data().password;
-    InRecordPort(inGlobals, hidden, [&] { TESetText(inBytes, static_cast<SInt32>(inLength), hidden); });
-    SyncBulletsToPassword(inGlobals);
+    const Handle text = TEGetText(inRecord);
+    return text != nullptr && GetHandleSize(text) == inLength ? OSStatus { noErr } : OSStatus { memFullErr };
 }
 
-/// Converts a string and hands its bytes to the work, which does not keep them.
+OSStatus SetPasswordBytes(const EditTextGlobals& inGlobals, const void* inBytes, Size inLength)
+{
+    const TEHandle hidden = inGlobals.Data().password;
+    const Size length = std::clamp<Size>(inLength, 0, kTEMaxLength);
+    OSStatus status = noErr;
+    InRecordPort(inGlobals, hidden, [&] {
+        TESetText(inBytes, static_cast<SInt32>(length), hidden);
+        status = TookText(hidden, length);
+    });
+    SyncBulletsToPassword(inGlobals);
+    return status;
+}
+
+/// Converts a string and hands its bytes to the work, which does not keep them; answers the work's status.
 template<typename Work>
 OSStatus WithStringBytes(KyStringRef inString, Work inWork)
 {
     Ptr bytes = nullptr;
     Size length = 0;
     PX_PROPAGATE(BytesOfString(inString, &bytes, &length));
-    inWork(bytes, length);
+    const OSStatus status = inWork(bytes, length);
     DisposePtr(bytes);
-    return noErr;
+    return status;
 }
 
 void SetSelection(const EditTextGlobals& inGlobals, SInt32 inStart, SInt32 inEnd)
@@ -207,7 +220,9 @@ auto WithLockedText(TEHandle inRecord, Work inWork)
     const Handle text = (**inRecord).hText;
     const SInt8 state = HGetState(text);
     HLock(text);
-    const auto result = inWork(reinterpret_cast<const UInt8*>(*text), SInt32 { (**inRecord).teLength });
+    // A text that memory could not take leaves the length ahead of the bytes until the record is next entered.
+    const auto length = static_cast<SInt32>(std::min<Size>((**inRecord).teLength, GetHandleSize(text)));
+    const auto result = inWork(reinterpret_cast<const UInt8*>(*text), length);
     HSetState(text, state);
     return result;
 }
@@ -276,7 +291,7 @@ std::optional<Bullet> MapTokenToString(ScriptCode inScript, UInt16 inToken)
 SInt16 CountPasswordCharacters(ScriptCode inScript, const EditTextGlobals& inGlobals)
 {
     const TEHandle hidden = inGlobals.Data().password;
-    if ((**hidden).teLength == 0)
+    if ((**hidden).teLength == 0 || GetHandleSize((**hidden).hText) == 0)
         return 0;
     return WithLockedText(
         hidden, [&](const UInt8* inBytes, SInt32 inLength) { return CountCharacters(inBytes, inLength, inScript); });
@@ -311,6 +326,9 @@ OSStatus GetPasswordString(const EditTextGlobals& inGlobals, ControlDataAccessRe
     const TEHandle hidden = inGlobals.Data().password;
     KyStringRef string = nullptr;
     InRecordPort(inGlobals, hidden, [&] { string = CopyDecoded(inGlobals, TEGetText(hidden), 0, INT32_MAX); });
+    // A string that memory could not make is no answer.
+    if (string == nullptr)
+        return memFullErr;
     return AnswerValue(ioAccess, string);
 }
 
@@ -365,10 +383,8 @@ OSStatus SetStringData(const EditTextGlobals& inGlobals, const ControlDataAccess
     if (!string)
         return kDataSizeMismatchErr;
     const OSStatus status = WithStringBytes(*string, [&](Ptr inBytes, Size inLength) {
-        if (inPassword)
-            SetPasswordBytes(inGlobals, inBytes, inLength);
-        else
-            SetTheText(inGlobals, inGlobals.Data().text, inBytes, inLength);
+        return inPassword ? SetPasswordBytes(inGlobals, inBytes, inLength)
+                          : SetTheText(inGlobals, inGlobals.Data().text, inBytes, inLength);
     });
     return static_cast<OSErr>(status);
 }
@@ -544,11 +560,10 @@ OSStatus SetNamedAttribute(const EditTextGlobals& inGlobals, EventHandlerCallRef
             InRecordPort(inGlobals, record, [&] {
                 TEStyleInsert(inBytes, std::min<SInt32>(static_cast<SInt32>(inLength), room), nullptr, record);
             });
-        } else if (password) {
-            SetPasswordBytes(inGlobals, inBytes, inLength);
-        } else {
-            SetTheText(inGlobals, record, inBytes, inLength);
+            return OSStatus { noErr };
         }
+        return password ? SetPasswordBytes(inGlobals, inBytes, inLength)
+                        : SetTheText(inGlobals, record, inBytes, inLength);
     });
 }
 
@@ -597,7 +612,8 @@ OSStatus HandleGetData(const EditTextGlobals& inGlobals, ControlDataAccessRec& i
     case kControlEditTextKyStringTag: {
         if (ioAccess.dataPtr == nullptr || ioAccess.size != Size { sizeof(KyStringRef) })
             return AnswerValue(ioAccess, KyStringRef {});
-        return AnswerValue(ioAccess, CopyKyString(inGlobals));
+        const KyStringRef string = CopyKyString(inGlobals);
+        return string != nullptr ? AnswerValue(ioAccess, string) : OSStatus { memFullErr };
     }
     case kControlEditTextPasswordKyStringTag: return GetPasswordString(inGlobals, ioAccess);
     case kControlEditTextKeyScriptBehaviorTag: return AnswerValue(ioAccess, data.keyScriptBehavior);
@@ -617,13 +633,11 @@ OSStatus HandleSetData(const EditTextGlobals& inGlobals, const ControlDataAccess
     case kControlEditTextFixedTextTag:
         if (IsPasswordField(inGlobals))
             return kDataNotSupportedErr;
-        SetTheText(inGlobals, data.text, inAccess.dataPtr, inAccess.dataPtr != nullptr ? inAccess.size : 0);
-        return noErr;
+        return SetTheText(inGlobals, data.text, inAccess.dataPtr, inAccess.dataPtr != nullptr ? inAccess.size : 0);
     case kControlEditTextPasswordTag:
         if (!IsPasswordField(inGlobals))
             return kDataNotSupportedErr;
-        SetPasswordBytes(inGlobals, inAccess.dataPtr, inAccess.dataPtr != nullptr ? inAccess.size : 0);
-        return noErr;
+        return SetPasswordBytes(inGlobals, inAccess.dataPtr, inAccess.dataPtr != nullptr ? inAccess.size : 0);
     case kControlEditTextKeyFilterTag: return StoreValue(inAccess, data.filter);
     case kControlEditTextValidationProcTag: return StoreValue(inAccess, inGlobals.Data().validationProc);
     case kControlEditTextInlinePreUpdateProcTag: return StoreValue(inAccess, inGlobals.Data().clientPreUpdateProc);
@@ -654,13 +668,14 @@ OSStatus HandleSetData(const EditTextGlobals& inGlobals, const ControlDataAccess
     }
 }
 
-void SetTheText(const EditTextGlobals& inGlobals, TEHandle inRecord, const void* inBytes, Size inLength)
+OSStatus SetTheText(const EditTextGlobals& inGlobals, TEHandle inRecord, const void* inBytes, Size inLength)
 {
     const Size length = std::clamp<Size>(inLength, 0, kTEMaxLength);
+    OSStatus status = noErr;
     InRecordPort(inGlobals, inRecord, [&] {
         if (IsDialogVariant(inGlobals)) {
-            PtrToXHand(inBytes, inGlobals.Data().dialogText, length);
-            if (!SharedRecordShowsOtherText(inGlobals)) {
+            status = PtrToXHand(inBytes, inGlobals.Data().dialogText, length);
+            if (status == noErr && !SharedRecordShowsOtherText(inGlobals)) {
                 TESetText(nullptr, static_cast<SInt32>(length), inRecord);
                 AdjustText(inGlobals);
             }
@@ -668,7 +683,9 @@ void SetTheText(const EditTextGlobals& inGlobals, TEHandle inRecord, const void*
         }
         FixInlineInput(inGlobals);
         TESetText(inBytes, static_cast<SInt32>(length), inRecord);
+        status = TookText(inRecord, length);
     });
+    return status;
 }
 
 OSStatus GetTextPtrFromKyString(KyStringRef inString, TextEncoding inEncoding, Ptr* outBytes, Size* outLength)

@@ -116,7 +116,8 @@ void WithTextStyle(const EditTextGlobals& inGlobals, Work inWork)
 // Data, password text and services.
 OSStatus HandleGetData(const EditTextGlobals& inGlobals, ControlDataAccessRec& ioAccess);
 OSStatus HandleSetData(const EditTextGlobals& inGlobals, const ControlDataAccessRec& inAccess);
-void SetTheText(const EditTextGlobals& inGlobals, TEHandle inRecord, const void* inBytes, Size inLength);
+/// memFullErr when the record could not take the bytes; it then keeps its text.
+OSStatus SetTheText(const EditTextGlobals& inGlobals, TEHandle inRecord, const void* inBytes, Size inLength);
 OSStatus GetTextPtrFromKyString(KyStringRef inString, TextEncoding inEncoding, Ptr* outBytes, Size* outLength);
 TextEncoding GetEncodingFromFont(ControlRef inControl, const ControlFontStyleRec* inStyle, bool inUseWindowFont);
 void SyncBulletsToPassword(const EditTextGlobals& inGlobals);
