@@ -191,7 +191,7 @@ try {
 PX_CATCH(nullptr)
 
 TSMInputSourceRef CreateInputMethodRefFromBundleID(KyStringRef inBundleID)
-{
+try {
     KyMutableDictionaryRef found = nullptr;
     bool ended = false;
     ScanWidening([&](KyMutableDictionaryRef inElement) {
@@ -210,6 +210,7 @@ TSMInputSourceRef CreateInputMethodRefFromBundleID(KyStringRef inBundleID)
     });
     return CreateInputSourceForElement(found);
 }
+PX_CATCH(nullptr)
 
 KyArrayRef _TSMCreateInputSourcesForInputMode(KyStringRef inInputMode)
 try {
@@ -246,10 +247,11 @@ try {
 PX_CATCH(nullptr)
 
 TSMInputSourceRef _TSMParentInputMethodInputSourceForInputModeCreate(TSMInputSourceRef inInputSource)
-{
+try {
     const KyMutableDictionaryRef element = InputSourceElement(inInputSource);
     return element != nullptr ? CreateInputSourceForElement(islFindParentInputMethodForInputMode(element)) : nullptr;
 }
+PX_CATCH(nullptr)
 
 Boolean TSMIsInputSourceAsciiCapable(TSMInputSourceRef inInputSource)
 try {
@@ -260,7 +262,7 @@ try {
 PX_CATCH(false)
 
 Boolean _CreateFlattenedInputSource(TSMInputSourceRef inInputSource, KyDictionaryRef* outFlatInputSource)
-{
+try {
     PX_REQUIRE_AS(outFlatInputSource != nullptr, "outFlatInputSource != NULL", nullptr, false);
     *outFlatInputSource = nullptr;
     const KyMutableDictionaryRef element = InputSourceElement(inInputSource);
@@ -270,13 +272,15 @@ Boolean _CreateFlattenedInputSource(TSMInputSourceRef inInputSource, KyDictionar
     *outFlatInputSource = Retained(descriptor).Leak();
     return true;
 }
+PX_CATCH(false)
 
 TSMInputSourceRef _CreateUnflattenedInputSource(KyTypeRef inFlatInputSource)
-{
+try {
     const auto descriptor = KyCast<KyDictionaryRef>(inFlatInputSource);
     PX_REQUIRE_AS(descriptor != nullptr, "descriptor != NULL", nullptr, (TSMInputSourceRef) nullptr);
     return CreateInputSourceForElement(islGetInputSourceDictFromPrefsDescriptor(descriptor));
 }
+PX_CATCH(nullptr)
 
 Boolean TSMIsInputSourceAccessUnrestricted()
 try {

@@ -4,14 +4,6 @@
 #include <Plexa/InputSources.h>
 #include <Plexa/Private/InputSourcesPrivate.h>
 
-/// New objects, which the caller releases, or null.
-TSMInputSourceRef CreateInputMethodRefFromBundleID(KyStringRef inBundleID);
-TSMInputSourceRef _TSMParentInputMethodInputSourceForInputModeCreate(TSMInputSourceRef inInputSource);
-
-/// The preferences descriptor of an input source, retained for the caller, and the input source of one.
-Boolean _CreateFlattenedInputSource(TSMInputSourceRef inInputSource, KyDictionaryRef* outFlatInputSource);
-TSMInputSourceRef _CreateUnflattenedInputSource(KyTypeRef inFlatInputSource);
-
 /// The list element that an object stands for, after checking it; null for an object that stands for none.
 KyMutableDictionaryRef InputSourceElement(TSMInputSourceRef inInputSource);
 

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <functional>
 
 namespace {
@@ -119,6 +120,15 @@ TEST_F(InputSourceObjectsTest, AFlattenedSourceIsItsDescriptorAndComesBack)
     const auto marker = Adopted(islCreateNonExistentInputSourcePrefsDescriptor());
     EXPECT_EQ(_CreateUnflattenedInputSource(marker), nullptr);
     EXPECT_EQ(marker.Get(), Adopted(islCreateNonExistentInputSourcePrefsDescriptor()).Get());
+}
+
+// The calls on which the text services and their sibling libraries build theirs are calls of the interface, found
+// by their names.
+TEST(InputSourceCallsTest, TheObjectCallsOfTheTextServicesAreCallsOfTheInterface)
+{
+    for (const char* name : { "CreateInputMethodRefFromBundleID", "_TSMParentInputMethodInputSourceForInputModeCreate",
+             "_CreateFlattenedInputSource", "_CreateUnflattenedInputSource" })
+        EXPECT_NE(dlsym(RTLD_DEFAULT, name), nullptr) << name;
 }
 
 TEST_F(InputSourceObjectsTest, WhatIsNoInputSourceIsReportedAndRefused)

@@ -13,6 +13,20 @@ PLEXA_EXPORT void ResetAllEnabledInputSources(void);
 /// Forgets what this process derived from the selected, current and ASCII-capable input sources.
 PLEXA_EXPORT void _InvalidateAllSelectedInputSourceState(void);
 
+/// A new object for the keyboard or other input method of the bundle identifier, widening the search to every
+/// installed input source when the enabled ones hold none; the caller releases it. NULL when there is none.
+PLEXA_EXPORT TSMInputSourceRef CreateInputMethodRefFromBundleID(KyStringRef inBundleID);
+/// A new object for the keyboard input method that owns an input mode; the caller releases it. NULL for a source
+/// that is no input mode.
+PLEXA_EXPORT TSMInputSourceRef _TSMParentInputMethodInputSourceForInputModeCreate(TSMInputSourceRef inInputSource);
+
+/// The form in which an input source travels between processes: its preferences descriptor, retained for the caller
+/// in *outFlatInputSource (NULL first). False, with NULL, for an object that stands for no input source.
+PLEXA_EXPORT Boolean _CreateFlattenedInputSource(TSMInputSourceRef inInputSource, KyDictionaryRef* outFlatInputSource);
+/// A new object for the input source of a flattened form, which the caller releases; NULL for a value that is no
+/// dictionary or names no input source of this process.
+PLEXA_EXPORT TSMInputSourceRef _CreateUnflattenedInputSource(KyTypeRef inFlatInputSource);
+
 /// A property computed afresh, as it would be were the source enabled and selectable; the caller releases it.
 PLEXA_EXPORT KyTypeRef _TSMCopyInputSourceHypotheticalProperty(
     TSMInputSourceRef inInputSource, KyStringRef inPropertyTag);
