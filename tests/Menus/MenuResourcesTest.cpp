@@ -1,5 +1,6 @@
 // Menus, their extra item data, colours and bars read from resource files, whole and cut short.
 
+#include "Foundation/FailingAllocations.h"
 #include "Menus/MenuFixture.h"
 #include "Menus/Source/InstalledMenus.h"
 #include "Menus/Source/MenuData.h"
@@ -8,6 +9,7 @@
 
 #include <Platform/Platform.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -637,6 +639,34 @@ TEST_F(MenuResourcesTest, NamedResourcesBecomeSortedItemsOfTheirScriptOnce)
     const MenuRef drivers = Make("a");
     AppendResMenu(drivers, 'DRVR');
     EXPECT_EQ(CountMenuItems(drivers), 1);
+}
+
+// Memory that runs short while the names are gathered stops the gathering: the names gathered so far become items,
+// and resource loading is on again as it was.
+TEST_F(MenuResourcesTest, ANamedResourceMenuThatMemoryCutsShortKeepsWhatItGatheredAndLoadsResourcesAgain)
+{
+    constexpr ResType kSound = 'snd ';
+    static const char kData[] = "x";
+    const auto entry = [](ResID inID, const char* inName) {
+        return RMResourceEntry { kSound, inID, inName, kData, sizeof kData };
+    };
+    OpenEntries({ entry(128, "fig"), entry(129, "dog"), entry(130, "acorn"), entry(131, "bee") });
+    const Texts whole { "acorn", "bee", "dog", "fig" };
+    FailingAllocations::LoadTheUnwinder();
+    bool someWereKept = false;
+    SweepFailingAllocations(
+        "a menu of named resources", 1 << 10,
+        [&](FailingRun& ioRun) {
+            const MenuRef menu = Make("");
+            ioRun.During([&] { InsertResMenu(menu, kSound, 0); });
+            EXPECT_TRUE(LMGetResLoad()) << ioRun.Allowed() << " allowed";
+            const Texts shown = Shown(menu);
+            EXPECT_TRUE(std::ranges::is_sorted(shown)) << ioRun.Allowed() << " allowed";
+            EXPECT_TRUE(std::ranges::includes(whole, shown)) << ioRun.Allowed() << " allowed";
+            someWereKept = someWereKept || (!shown.empty() && shown.size() < whole.size());
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_TRUE(someWereKept) << "a shortage in the middle of the gathering keeps the names before it";
 }
 
 TEST_F(MenuResourcesTest, FontFamiliesBecomeItemsInTheirScriptsEncoding)

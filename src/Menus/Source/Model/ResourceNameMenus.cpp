@@ -8,6 +8,8 @@
 #include <Plexa/FontMenus.h>
 #include <Plexa/International.h>
 
+#include <new>
+#include <optional>
 #include <set>
 
 namespace {
@@ -41,11 +43,15 @@ struct ItemToAppendInfoRec {
 };
 
 struct ItemsToAddToMenuRec {
-    void Add(const ItemToAppendInfoRec& inCandidate)
-    {
+    /// False when memory is too short to hold the candidate, which ends the gathering.
+    bool Add(const ItemToAppendInfoRec& inCandidate)
+    try {
         if (IsListedName(inCandidate.name + 1, inCandidate.name[0])
             && (filter == kResMenuAllScripts || filter == inCandidate.script))
             sorted.insert(inCandidate);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
     }
 
     SInt16 filter;
@@ -60,24 +66,34 @@ ScriptCode ResourceIDToScriptCode(UInt16 inResourceID)
     return static_cast<ScriptCode>((inResourceID - kFirstScriptID) / kIDsPerScript + 1);
 }
 
-void AddResources(ItemsToAddToMenuRec& ioList, ResType inType)
+/// The resource's name and script, read without loading its data.
+std::optional<ItemToAppendInfoRec> NamedResource(ResType inType, SInt16 inIndex)
 {
     const Boolean loaded = LMGetResLoad();
     SetResLoad(false);
-    for (SInt32 index = 1, count = CountResources(inType); index <= count; ++index) {
-        const Handle resource = GetIndResource(inType, static_cast<SInt16>(index));
-        if (resource == nullptr)
-            continue;
-        ItemToAppendInfoRec candidate;
-        ResID id = 0;
-        GetResInfo(resource, &id, nullptr, candidate.name);
-        candidate.script = ResourceIDToScriptCode(static_cast<UInt16>(id));
-        ioList.Add(candidate);
-    }
+    const Handle resource = GetIndResource(inType, inIndex);
     SetResLoad(loaded);
+    if (resource == nullptr)
+        return std::nullopt;
+    ItemToAppendInfoRec candidate;
+    ResID id = 0;
+    GetResInfo(resource, &id, nullptr, candidate.name);
+    candidate.script = ResourceIDToScriptCode(static_cast<UInt16>(id));
+    return candidate;
 }
 
-/// One walk over the families, which leaves the list empty unless it completes.
+/// A candidate that memory cannot hold ends the gathering, and those gathered before it are kept.
+void AddResources(ItemsToAddToMenuRec& ioList, ResType inType)
+{
+    for (SInt32 index = 1, count = CountResources(inType); index <= count; ++index) {
+        const auto candidate = NamedResource(inType, static_cast<SInt16>(index));
+        if (candidate && !ioList.Add(*candidate))
+            return;
+    }
+}
+
+/// One walk over the families, which leaves the list empty unless it completes; a family that memory cannot hold
+/// ends it.
 OSStatus AddFontsToInsertionList(ItemsToAddToMenuRec& ioList)
 {
     FMFontFamilyIterator iterator;
@@ -88,8 +104,11 @@ OSStatus AddFontsToInsertionList(ItemsToAddToMenuRec& ioList)
         TextEncoding encoding = 0;
         if (FMGetFontFamilyName(family, candidate.name) == noErr
             && FMGetFontFamilyTextEncoding(family, &encoding) == noErr
-            && RevertTextEncodingToScriptInfo(encoding, &candidate.script, nullptr, nullptr) == noErr)
-            ioList.Add(candidate);
+            && RevertTextEncodingToScriptInfo(encoding, &candidate.script, nullptr, nullptr) == noErr
+            && !ioList.Add(candidate)) {
+            status = memFullErr;
+            break;
+        }
     }
     FMDisposeFontFamilyIterator(&iterator);
     if (status != kFMIterationCompleted)
