@@ -122,34 +122,39 @@ TEST_F(DragFixture, ADropThatMemoryRunsShortForLeavesTheEditBeforeItNextOnTheUnd
     FailingAllocations::LoadTheUnwinder();
     const std::u16string_view kept = u"one two";
     const std::u16string_view added = u" three";
-    SweepFailingAllocations(
-        "a drop after an edit", 5000,
-        [&](FailingRun& inRun) {
-            ASSERT_EQ(
-                RUVSetData(fObject, 'utxt', kept.data(), kept.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
-            RUVClearUndo(fObject);
-            ASSERT_EQ(RUVSetData(
-                          fObject, 'utxt', added.data(), added.size() * sizeof(char16_t), kRUVEndOffset, kRUVEndOffset),
-                noErr);
-            MouseAt(Point { 5, 1 });
-            ASSERT_EQ(Track(kDragTrackingEnterWindow), noErr);
-            ASSERT_EQ(Track(kDragTrackingInWindow), noErr);
-            const OSStatus status = inRun.During([&] { return RUVDragReceiver(fObject, 0, fWindow, fDrag, false); });
-            Track(kDragTrackingLeaveWindow);
-            if (status == noErr && !RUVCanUndo(fObject, nullptr)) {
-                EXPECT_EQ(Text(), u"new one two three") << "after " << inRun.Allowed();
-                return;
-            }
-            if (status == noErr) {
-                EXPECT_EQ(Text(), u"new one two three") << "after " << inRun.Allowed();
+    for (const auto failures : { FailingAllocations::Failures::kOne, FailingAllocations::Failures::kAll }) {
+        SweepFailingAllocations(
+            failures == FailingAllocations::Failures::kOne ? "a drop after an edit, one allocation failing"
+                                                           : "a drop after an edit, all allocations failing",
+            5000,
+            [&](FailingRun& inRun) {
+                ASSERT_EQ(
+                    RUVSetData(fObject, 'utxt', kept.data(), kept.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+                RUVClearUndo(fObject);
+                ASSERT_EQ(RUVSetData(fObject, 'utxt', added.data(), added.size() * sizeof(char16_t), kRUVEndOffset,
+                              kRUVEndOffset),
+                    noErr);
+                MouseAt(Point { 5, 1 });
+                ASSERT_EQ(Track(kDragTrackingEnterWindow), noErr);
+                ASSERT_EQ(Track(kDragTrackingInWindow), noErr);
+                const OSStatus status =
+                    inRun.During([&] { return RUVDragReceiver(fObject, 0, fWindow, fDrag, false); });
+                Track(kDragTrackingLeaveWindow);
+                if (status == noErr && !RUVCanUndo(fObject, nullptr)) {
+                    EXPECT_EQ(Text(), u"new one two three") << "after " << inRun.Allowed();
+                    return;
+                }
+                if (status == noErr) {
+                    EXPECT_EQ(Text(), u"new one two three") << "after " << inRun.Allowed();
+                    RUVUndo(fObject);
+                }
+                EXPECT_EQ(Text(), u"one two three") << status << " after " << inRun.Allowed();
                 RUVUndo(fObject);
-            }
-            EXPECT_EQ(Text(), u"one two three") << status << " after " << inRun.Allowed();
-            RUVUndo(fObject);
-            EXPECT_EQ(Text(), u"one two") << status << " after " << inRun.Allowed();
-            EXPECT_FALSE(RUVCanUndo(fObject, nullptr)) << status << " after " << inRun.Allowed();
-        },
-        FailingAllocations::Failures::kOne);
+                EXPECT_EQ(Text(), u"one two") << status << " after " << inRun.Allowed();
+                EXPECT_FALSE(RUVCanUndo(fObject, nullptr)) << status << " after " << inRun.Allowed();
+            },
+            failures);
+    }
 }
 
 TEST_F(DragFixture, AnItemOfAsManyFlavoursAsAnIndexReachesIsDroppedAndTheDropEnds)

@@ -6,6 +6,7 @@
 #include "Dozazirudu/Engine/Dozazirudu.h"
 #include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/Selection/Selection.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <algorithm>
@@ -98,21 +99,11 @@ OSStatus CDozaziruduDropCommand::DoIt(SInt16* outUserAction)
     else
         fMovedOffset = TCharOffset(source.Start(), false);
 
-    // The items go in as one edit: a paragraph that they all go into has its lines broken, and the caret placed
-    // in it, once and not once an item, which would take time that grows with the square of their number.
-    OSStatus status = noErr;
-    fDozazirudu->SuspendLineBreaks();
-    for (CDozaziruduIOSuite* suite : fDropSuites) {
-        TReplaceParams params;
-        params.fIOSuite = suite;
-        const SInt32 before = fDozazirudu->CountCharsBytes();
-        status = fDozazirudu->ReplaceRange(insertion.offset, insertion.offset, params, false, true);
-        insertion = TCharOffset(insertion.offset + fDozazirudu->CountCharsBytes() - before, params.fTrailEdge);
-        fNewSelEnd = insertion;
-    }
-    const OSStatus broken = fDozazirudu->ResumeLineBreaks(insertion);
-    if (status == noErr)
-        status = broken;
+    // A drop that fails part way takes out what it put in, so that the commands before it on the undo list still
+    // find the text that they changed.
+    TextPutBack putBack(fDozazirudu, TCharOffsetRange(fDropOffset.offset, fDropOffset.offset));
+    PX_REQUIRE(putBack.IsReady(), "drop_noMemory", OSStatus { memFullErr });
+    OSStatus status = putBack.Settle(InsertSuites(insertion), std::optional<CDozaziruduIOSuite*>(nullptr));
     if (status == noErr) {
         TCharOffsetRange selection {};
         fDozazirudu->GetSelectionRange(&selection);
@@ -139,6 +130,35 @@ OSStatus CDozaziruduDropCommand::DoIt(SInt16* outUserAction)
     if (outUserAction != nullptr && fDozazirudu->GetDisplayHandler() != nullptr)
         *outUserAction = fDozazirudu->GetDisplayHandler()->GetLastEditAction();
     return status;
+}
+
+OSStatus CDozaziruduDropCommand::InsertSuites(TCharOffset& ioInsertion)
+{
+    // The items go in as one edit: a paragraph that they all go into has its lines broken, and the caret placed
+    // in it, once and not once an item, which would take time that grows with the square of their number.
+    OSStatus status = noErr;
+    fDozazirudu->SuspendLineBreaks();
+    const auto insert = [&]() -> OSStatus {
+        for (CDozaziruduIOSuite* suite : fDropSuites) {
+            TReplaceParams params;
+            params.fIOSuite = suite;
+            const SInt32 before = fDozazirudu->CountCharsBytes();
+            status = fDozazirudu->ReplaceRange(ioInsertion.offset, ioInsertion.offset, params, false, true);
+            ioInsertion = TCharOffset(ioInsertion.offset + fDozazirudu->CountCharsBytes() - before, params.fTrailEdge);
+            fNewSelEnd = ioInsertion;
+        }
+        return noErr;
+    };
+    const OSStatus inserted = CallGuarded("DropCommand_InsertSuites", insert, OSStatus { memFullErr });
+    // The lines are broken again whatever happened, so that the engine does not stay without them.
+    const OSStatus broken = CallGuarded(
+        "DropCommand_ResumeLineBreaks", [&] { return fDozazirudu->ResumeLineBreaks(ioInsertion); },
+        OSStatus { memFullErr });
+    for (const OSStatus step : { inserted, status, broken }) {
+        if (step != noErr)
+            return step;
+    }
+    return noErr;
 }
 
 OSStatus CDozaziruduDropCommand::UndoIt(SInt16* /*outUserAction*/)

@@ -33,6 +33,8 @@ public:
 
 private:
     void SelectRange(const TCharOffsetRange& inRange) const;
+    /// Puts the items in at the drop offset; memFullErr for memory that runs short on the way.
+    OSStatus InsertSuites(TCharOffset& ioInsertion);
 
     std::vector<CDozaziruduIOSuite*> fDropSuites;
     Boolean fDragIsMove = false;
