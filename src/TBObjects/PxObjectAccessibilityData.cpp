@@ -156,7 +156,7 @@ OSStatus PxObject::AddExtraAccessibleChildren(KyMutableArrayRef ioChildren, bool
         const auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(child->GetEncodedRef(), 0));
         if (element == nullptr)
             return memFullErr;
-        KyArrayAppendValue(ioChildren, element);
+        AppendOrThrow(ioChildren, element);
     }
     return noErr;
 }

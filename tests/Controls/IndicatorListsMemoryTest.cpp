@@ -1,5 +1,5 @@
-// The lists that value views and the tab group give accessibility clients, while memory runs short: a list reaches the
-// client whole, or the request fails; it never arrives short of a child or a name.
+// The lists that views give accessibility clients, while memory runs short: a list reaches the client whole, or the
+// request fails; it never arrives short of a child or a name.
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
@@ -20,6 +20,7 @@ constexpr Rect kWindowBounds { 100, 100, 300, 400 };
 constexpr Rect kViewBounds { 20, 20, 44, 200 };
 constexpr Rect kArrowsBounds { 60, 20, 82, 33 };
 constexpr Rect kTabsBounds { 100, 20, 180, 280 };
+constexpr Rect kPaneBounds { 190, 20, 240, 70 };
 constexpr UInt64 kThumb = 1;
 constexpr UInt64 kIncrementor = 15;
 
@@ -75,6 +76,12 @@ TEST_F(IndicatorListsMemoryTest, AListThatMemoryRunsOutForFailsAndNeverArrivesSh
     ASSERT_EQ(CreateTabsControl(fWindow, &kTabsBounds, kControlTabSizeLarge, kControlTabDirectionNorth,
                   std::size(entries), entries, &tabs),
         noErr);
+    ControlRef pane = nullptr, inner = nullptr;
+    ASSERT_EQ(CreateUserPaneControl(fWindow, &kPaneBounds, kControlSupportsEmbedding, &pane), noErr);
+    ASSERT_EQ(CreateUserPaneControl(fWindow, &kPaneBounds, 0, &inner), noErr);
+    ASSERT_EQ(EmbedControl(inner, pane), noErr);
+    for (const ControlRef view : { pane, inner })
+        PxObjectSetAccessibilityIgnored(reinterpret_cast<PxObjectRef>(view), false);
     fDesk.Run();
     const struct {
         const char* what;
@@ -100,6 +107,7 @@ TEST_F(IndicatorListsMemoryTest, AListThatMemoryRunsOutForFailsAndNeverArrivesSh
         { "the tab group's tabs", tabs, 0, List::kTabs },
         { "the tab group's attribute names", tabs, 0, List::kAttributeNames },
         { "a tab's actions", tabs, 1, List::kActionNames },
+        { "a pane's children", pane, 0, List::kChildren },
     };
     for (const auto& c : cases) {
         const auto element =

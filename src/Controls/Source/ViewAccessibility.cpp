@@ -150,14 +150,15 @@ OSStatus PxView::GetAccessibleChildrenSelf(UInt64 inIdentifier, KyMutableArrayRe
     if (inIdentifier != 0)
         return eventNotHandledErr;
 
+    // A child that memory cannot add throws std::bad_alloc, and the request answers the failure: a client takes a list
+    // short of a child for the whole.
     OSStatus status = noErr;
     for (const PxView* subview = fFirstSubPane; subview != nullptr && status == noErr; subview = subview->fNextPane) {
         if (Ref<AXUIElementRef> element;
             IsAccessibleSubview(*subview) && (status = CopyElement(subview->GetControlRef(), element.Out())) == noErr)
-            KyArrayAppendValue(ioChildren, element);
+            AppendOrThrow(ioChildren, element);
     }
-    AddExtraAccessibleChildren(ioChildren, true);
-    return status;
+    return status != noErr ? status : AddExtraAccessibleChildren(ioChildren, true);
 }
 
 OSStatus PxView::GetAccessibleParentSelf(UInt64 inIdentifier, AXUIElementRef* outParent)
