@@ -6,7 +6,8 @@
 // is broken inside, a click past a line's end stays on the line, a line that holds all of a shortening edit keeps a
 // place within the text, a suite's restyling that is no edit ends no edit, and an echoed paragraph whose echo
 // characters cannot be had is not laid out over its own; an engine whose paragraph list cannot start gives back its
-// first paragraph's layout.
+// first paragraph's layout; a layout that the paragraph list has no room to note is neither lost nor missed by its
+// settings.
 
 #include "IOSuiteFixture.h"
 #include "UnicodeEngineFixture.h"
@@ -561,6 +562,54 @@ TEST_F(FaultsTest, SystemFontDefaultsThatCannotBeMadeLeaveThoseThereWere)
             inRun.During([&] { fEngine->SetSystemDefault(); });
             ASSERT_NE(fEngine->GetFontDefaults(), nullptr) << "after " << inRun.Allowed();
             EXPECT_EQ(fEngine->GetFontDefaults()->CountElements(), whole) << "after " << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+}
+
+TEST_F(FaultsTest, ALayoutThatTheParagraphListHasNoRoomToNoteIsNeitherLostNorMissedBySettings)
+{
+    if (!CanMeasureFootprint())
+        GTEST_SKIP() << "the sanitizer's allocator keeps its own count";
+    // Enough paragraphs that the list's note of the layouts it holds grows several times over.
+    constexpr SInt32 kParagraphs = 12;
+    std::u16string text;
+    for (SInt32 index = 0; index < kParagraphs; ++index)
+        text += u"caf\u00E9 \u4E2D\u6587\r";
+    const auto layOut = [&] {
+        for (SInt32 index = 0; index < kParagraphs; ++index)
+            fEngine->GetIndexedTextLayout(index, false, true);
+    };
+    // What the process keeps once it has laid text out is made before anything is counted.
+    ASSERT_EQ(SetText(text), noErr);
+    layOut();
+    Dispose();
+    FailingAllocations::LoadTheUnwinder();
+    SweepFailingAllocations(
+        "laying out every paragraph", 20 * kMostAllocations,
+        [&](FailingRun& inRun) {
+            const std::ptrdiff_t before = footprint_detail::BytesInUse();
+            Make(kWideFrame);
+            inRun.During([&] {
+                try {
+                    SetText(text);
+                    layOut();
+                } catch (const std::bad_alloc&) {
+                    // The call of the interface around it answers memFullErr; what it leaves is counted below.
+                }
+            });
+            // Whatever the shortage left built, a setting of the list reaches it.
+            constexpr Fract kCentred = 0x20000000;
+            Paragraphs().SetJustification(kCentred);
+            for (SInt32 index = 0; index < Paragraphs().CountRanges(); ++index) {
+                const CTextLayoutObject* object = Paragraphs().LayoutAt(index);
+                if (object == nullptr || object->GetTextLayout() == nullptr)
+                    continue;
+                Fract flush = 0;
+                RunaGetLayoutControl(object->GetTextLayout(), kRunaLineFlushFactorTag, sizeof flush, &flush, nullptr);
+                EXPECT_EQ(flush, kCentred) << "paragraph " << index << " after " << inRun.Allowed();
+            }
+            Dispose();
+            EXPECT_EQ(footprint_detail::BytesInUse() - before, 0) << "after " << inRun.Allowed();
         },
         FailingAllocations::Failures::kOne);
 }

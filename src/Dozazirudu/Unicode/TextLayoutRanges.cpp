@@ -8,6 +8,8 @@
 #include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 
+#include <Platform/Memory.h>
+
 #include <algorithm>
 #include <limits>
 #include <new>
@@ -41,6 +43,7 @@ OSStatus CTextLayoutRanges::ITextLayoutRanges(CArray* inChars, CRunsRanges* inRu
     PX_REQUIRE(fPendingLayout != NULL, "NoMemoryForPendingLayout", memFullErr);
     fPendingLayout->ITextLayoutObject();
     fHolders.clear();
+    fHoldersLost = false;
     fPendingLayout->BelongTo(this);
     fPendingLayout->SetAttributeValue(kAttrTextLayout, &inTextLayout);
     fMaxAllocatedLayouts = kMaxAllocatedLayouts;
@@ -150,9 +153,13 @@ void CTextLayoutRanges::DecrementAllocatedCount()
         --fCountOfFilledLayouts;
 }
 
-void CTextLayoutRanges::LayoutHeld(CTextLayoutObject* inObject)
-{
+void CTextLayoutRanges::LayoutHeld(CTextLayoutObject* inObject) noexcept
+try {
     fHolders.push_back(inObject);
+} catch (const std::bad_alloc&) {
+    // The object keeps its layout all the same: one that it let go for want of a note would be lost.
+    NoteMemoryShortage();
+    fHoldersLost = true;
 }
 
 void CTextLayoutRanges::LayoutLetGo(CTextLayoutObject* inObject)
@@ -230,7 +237,9 @@ void CTextLayoutRanges::MakeRoom(SInt32 inIndex)
 }
 
 std::optional<std::vector<SInt32>> CTextLayoutRanges::HolderIndices() const
-{
+try {
+    if (fHoldersLost)
+        return std::nullopt;
     std::vector<SInt32> held;
     held.reserve(fHolders.size());
     for (const CTextLayoutObject* object : fHolders) {
@@ -244,6 +253,9 @@ std::optional<std::vector<SInt32>> CTextLayoutRanges::HolderIndices() const
     }
     std::ranges::sort(held);
     return held;
+} catch (const std::bad_alloc&) {
+    // The paragraphs are walked instead, which needs no memory.
+    return std::nullopt;
 }
 
 void CTextLayoutRanges::EmptyFromBothEnds(const std::vector<SInt32>& inHeld, SInt32 inIndex, SInt32 inQuota)

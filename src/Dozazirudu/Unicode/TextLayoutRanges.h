@@ -183,14 +183,17 @@ public:
     SInt32 CountFilledLayouts() const { return fCountOfFilledLayouts; }
     /// Whether as many layouts are built as the list keeps.
     bool IsCacheFull() const { return fCountOfFilledLayouts >= fMaxAllocatedLayouts; }
-    /// Called by the list's objects as they come to hold a layout and as they let it go.
-    void LayoutHeld(CTextLayoutObject* inObject);
+    /// Called by the list's objects as they come to hold a layout and as they let it go. Never throws: a note that
+    /// finds no memory leaves the list to walk its paragraphs from then on.
+    void LayoutHeld(CTextLayoutObject* inObject) noexcept;
     void LayoutLetGo(CTextLayoutObject* inObject);
     /// Calls the function with the layout of every object that holds one, the pending object's only when asked, in
     /// no particular order; the function must not build or empty layouts. Returns whether it was called.
     template<typename Visit>
     bool ForEachBuiltLayout(bool inWithPending, Visit inVisit) const
     {
+        if (fHoldersLost)
+            return ForEachParagraphLayout(inWithPending, inVisit);
         bool visited = false;
         for (CTextLayoutObject* object : fHolders) {
             if (object == fPendingLayout && !inWithPending)
@@ -203,6 +206,23 @@ public:
     void SetMaxAllocatedLayouts(SInt32 inMax) { fMaxAllocatedLayouts = inMax; }
 
 private:
+    /// As ForEachBuiltLayout, walking the pending object and every paragraph's.
+    template<typename Visit>
+    bool ForEachParagraphLayout(bool inWithPending, Visit inVisit) const
+    {
+        bool visited = false;
+        const auto visit = [&](const CTextLayoutObject* inObject) {
+            if (inObject == nullptr || inObject->GetTextLayout() == nullptr)
+                return;
+            inVisit(inObject->GetTextLayout());
+            visited = true;
+        };
+        if (inWithPending)
+            visit(fPendingLayout);
+        for (SInt32 index = 0; index < CountRanges(); ++index)
+            visit(LayoutAt(index));
+        return visited;
+    }
     /// The paragraphs that hold a layout, in order, when each holder, the pending object aside, is still the
     /// object of the paragraph that it was restored for; nothing when one is not, and the paragraphs must be walked.
     std::optional<std::vector<SInt32>> HolderIndices() const;
@@ -247,4 +267,6 @@ private:
     SInt32 fCountOfFilledLayouts = 0;
     /// The objects that hold a layout: at most the bound and a few copies, where the paragraphs may be thousands.
     std::vector<CTextLayoutObject*> fHolders;
+    /// A holder could not be noted: fHolders no longer names every one.
+    bool fHoldersLost = false;
 };
