@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +84,39 @@ TEST(InternationalPrefsTest, CustomValuesAreKeptUnlessTheyEqualTheResources)
     EXPECT_EQ(Text(Value(smRoman, "OrvelCurrencySymbol")), "EU");
     EXPECT_EQ(Set(smRoman, "OrvelCurrencySymbol", nullptr), noErr);
     EXPECT_FALSE(IntlIsCustom(smRoman, MakeString("OrvelCurrencySymbol")));
+}
+
+/// The platform's international cache as this process holds it.
+std::vector<UInt8> CacheBlock()
+{
+    Ptr block = nullptr;
+    Size size = 0;
+    IntlGetInitValues(&block, &size);
+    std::vector<UInt8> bytes(block, block + (block != nullptr ? size : 0));
+    DisposePtr(block);
+    return bytes;
+}
+
+// The cache of international values goes to the session after every change, and a process that finds it there
+// takes it whole in place of working the customisations out again.
+TEST(InternationalPrefsTest, TheCustomisedCacheIsPublishedAndTakenBackWhole)
+{
+    // The international values and their cache are the process's own.
+    if (RanInFreshProcess())
+        return;
+    const std::vector<UInt8> before = CacheBlock();
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(Set(smRoman, "OrvelDecimalSeparator", MakeString(",")), noErr);
+    const std::vector<UInt8> changed = CacheBlock();
+    ASSERT_NE(changed, before);
+    // This process's cache goes back to what it was; the session's copy keeps the change.
+    ASSERT_EQ(IntlSetInitValues(before.data(), Size(before.size())), noErr);
+    ASSERT_EQ(CacheBlock(), before);
+    EXPECT_TRUE(GetPasteboardInternationalCache());
+    EXPECT_EQ(CacheBlock(), changed);
+    ASSERT_EQ(IntlSetInitValues(before.data(), Size(before.size())), noErr);
+    EXPECT_EQ(InitIntlValue(), noErr);
+    EXPECT_EQ(CacheBlock(), changed) << "the start-up takes the session's copy";
 }
 
 // A customisation that memory cuts short is answered as a failure and never stored short of another script's; one
