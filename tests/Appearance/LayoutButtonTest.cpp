@@ -127,22 +127,30 @@ TEST_F(LayoutButtonTest, AFocusedBevelButtonHasItsRingInsideItsRectangle)
 
 Rect sErased {};
 
-TEST_F(LayoutButtonTest, TheEraseProcedureIsGivenTheButtonsRectangleWhateverTheButtonCovers)
+// What is erased is what the button covers, the room for its focus ring included, so that no ring of an earlier
+// drawing stays behind the new one.
+TEST_F(LayoutButtonTest, TheEraseProcedureIsGivenWhatTheButtonCoversItsFocusRingIncluded)
 {
     const ThemeEraseXUPP erase { [](const Rect* inArea, PxRefCon, SInt16, Boolean) { sErased = *inArea; } };
-    const Rect given = DwRectToRect(kButton);
+    bool someCoverMore = false;
     for (const ThemeButtonKind kind : { kThemePushButton, kThemeCheckBox, kThemeRadioButton, kThemePopupButton }) {
         for (const ThemeButtonAdornment adornment : { kThemeAdornmentNone, kThemeAdornmentFocus }) {
             const PxThemeButtonDrawInfo info { .state = kThemeStateActive, .adornment = adornment };
+            const TThemeButtonDrawInfo request(&info);
+            ThemeButtonDrawParam button;
+            ASSERT_EQ(SetupButtonParms(kind, request, kButton, &button), noErr);
+            ASSERT_EQ(CalcButtonBounds(button, OwnedRegion()), noErr);
+            const Rect covered = DwRectToRect(button.rBounds);
+            someCoverMore = someCoverMore || !DwRectEqualToRect(button.rBounds, kButton);
+
             sErased = {};
             const Bitmap bitmap(kSide, kSide);
-            ASSERT_EQ(DataEngine::DrawButton(
-                          kButton, kind, TThemeButtonDrawInfo(&info), nullptr, &erase, {}, 0, bitmap, nullptr),
-                noErr);
-            EXPECT_TRUE(EqualRect(&sErased, &given)) << kind << " " << adornment << ": " << sErased.top << ","
-                                                     << sErased.left << "," << sErased.bottom << "," << sErased.right;
+            ASSERT_EQ(DataEngine::DrawButton(kButton, kind, request, nullptr, &erase, {}, 0, bitmap, nullptr), noErr);
+            EXPECT_TRUE(EqualRect(&sErased, &covered)) << kind << " " << adornment << ": " << sErased.top << ","
+                                                       << sErased.left << "," << sErased.bottom << "," << sErased.right;
         }
     }
+    EXPECT_TRUE(someCoverMore) << "a button that covers only its rectangle shows nothing";
 }
 
 }

@@ -169,9 +169,9 @@ try {
 
     const StSaveColorPenState savedPen;
     if (erase.proc != nullptr) {
-        // The procedure is given the rectangle that it was asked to draw in, clipped to what the button covers.
+        // What the button covers, with the room for its focus ring, clipped to the button's shape.
         const SavedClip toButton(region.Get());
-        erase(button.rButton, kDepthOfContext, false);
+        erase(button.rBounds, kDepthOfContext, false);
     }
     DrawFace(button, region, inContext);
     DrawLabel(button, inLabelProc, inUserData, inContext);
