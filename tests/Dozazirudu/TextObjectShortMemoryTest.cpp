@@ -754,6 +754,7 @@ TEST_F(StyledPictureFixture, AnEditThatMemoryRunsShortForIsWholeOrLeavesTheTextA
         { "a clear of the larger letters", clear, kOnce },
         { "a clear of the larger letters, memory failing for good", clear, kForGood },
         { "a paste of the larger letters copied", paste, kOnce },
+        { "a paste of the larger letters copied, memory failing for good", paste, kForGood },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -122,6 +122,9 @@ public:
     virtual void Draw(const LineRunDisplayInfo& inInfo, Fixed inLeftEdge, const Rect& inLineRect, SInt16 inAscent) = 0;
     virtual Fixed FullJustifPortion(const LineRunDisplayInfo& /*inInfo*/) { return 0; }
     virtual Fixed MeasureWidth(const LineRunDisplayInfo& inInfo) = 0;
+    /// Whether the last MeasureWidth could not measure the piece, for want of the layout that memory was too short to
+    /// make: its width is then no measure.
+    virtual bool LastMeasureFailed() const { return false; }
     /// Reduces the width available by the piece's; answers one of the break codes above.
     virtual SInt16 BreakLine(const UniChar* inChars, SInt32 inLength, SInt32 inOffset, Fixed* ioWidth,
         Boolean inForceBreak, SInt32* outBreakLength) = 0;

@@ -244,11 +244,12 @@ void CLine::DoLineLayout(SInt32 lineStart, SInt32 lineLength, SInt16 maxWidth, S
     }
     fLeftEdge = ToFixed(autoIndent) + leftBlanks;
     const Fixed effectiveWidth = fMaxWidth - leftBlanks - rightBlanks;
+    bool whole = true;
     // Records that share a flush-left line still need their widths to be drawn one after another.
     if (isDrawing && just == kJustLeft && fRunaRuns->CountElements() <= 1) {
         OrderRuns();
     } else {
-        const Fixed blankWidth = effectiveWidth - DefineRunWidths();
+        const Fixed blankWidth = effectiveWidth - DefineRunWidths(&whole);
         OrderRuns();
         if (just == kJustFull)
             DefineRunsExtraWidths(blankWidth);
@@ -259,6 +260,10 @@ void CLine::DoLineLayout(SInt32 lineStart, SInt32 lineLength, SInt16 maxWidth, S
     }
     if ((!isDrawing || fRunaRuns->CountElements() > 1) && lineLength > 0)
         DefineRunaRunWidths(lineStart, lineLength, just);
+    // A line that memory was too short to measure whole is laid out again at its next use: kept, it would measure
+    // and draw without the widths that it lacks.
+    if (!whole)
+        Invalid();
 }
 
 void CLine::InsertRun(CRunObject* inRun, SInt32 inStart, SInt32 inLength)
@@ -356,7 +361,7 @@ void CLine::OrderRuns()
         fOrderedRuns->SetElementsVal(0, gUnorderedRuns->GetElementPtr(0), count);
 }
 
-Fixed CLine::DefineRunWidths()
+Fixed CLine::DefineRunWidths(bool* ioWhole)
 {
     if (fLastRun < 0)
         return 0;
@@ -366,6 +371,8 @@ Fixed CLine::DefineRunWidths()
         if (run.runCtrlChar == 0)
             SetRunEnv(run.runObj, false);
         run.runWidth = RunMeasure(run);
+        if (run.runObj != nullptr && run.runObj->LastMeasureFailed())
+            *ioWhole = false;
         // A control character's width is no blank for alignment or justification to share out.
         if (run.runCtrlChar == 0)
             used += run.runWidth;

@@ -150,7 +150,8 @@ private:
     char LineJustification(SInt32 lineLength) const;
     void DefineRuns(SInt32 lineStart, SInt32 lineLength);
     void InsertRun(CRunObject* inRun, SInt32 inStart, SInt32 inLength);
-    Fixed DefineRunWidths();
+    /// Measures the runs and answers their width; notes in ioWhole a run that memory was too short to measure.
+    Fixed DefineRunWidths(bool* ioWhole);
     void DefineRunsExtraWidths(Fixed inBlankWidth);
     Fixed CalcFullJustifPortions(Fixed* outPortions);
     void DefineRunaRunWidths(SInt32 lineStart, SInt32 lineLength, char inJustification);

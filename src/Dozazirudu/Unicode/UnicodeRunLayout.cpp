@@ -119,10 +119,12 @@ Fixed CUnicodeTextRun::MeasureWidth(const LineRunDisplayInfo& inInfo)
     UInt32 relative = 0;
     SInt32 start = 0;
     RunaTextLayout layout = StretchLayout(inInfo.runChars, &start, &relative);
+    fMeasureFailed = false;
     if (fCachedWidth > 0 && fCacheLastStart == start && fCacheLastLength == inInfo.runLen)
         return fCachedWidth;
     fCachedWidth = 0;
     fCacheLastStart = fCacheLastLength = -1;
+    fMeasureFailed = true;
     if (layout == nullptr)
         return 0;
     RunaTextMeasurement before = 0, after = 0;
@@ -130,6 +132,7 @@ Fixed CUnicodeTextRun::MeasureWidth(const LineRunDisplayInfo& inInfo)
             layout, relative, static_cast<UniCharCount>(inInfo.runLen), &before, &after, nullptr, nullptr)
         != noErr)
         return 0;
+    fMeasureFailed = false;
     fCachedWidth = after;
     fCacheLastStart = start;
     fCacheLastLength = inInfo.runLen;

@@ -104,6 +104,7 @@ public:
 
     // The line protocol, over the paragraph layouts of the owner engine.
     Fixed MeasureWidth(const LineRunDisplayInfo& inInfo) override;
+    bool LastMeasureFailed() const override { return fMeasureFailed; }
     void Draw(const LineRunDisplayInfo& inInfo, Fixed inLeftEdge, const Rect& inLineRect, SInt16 inAscent) override;
     Fixed CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16 inOffset, void* ioCaretInfo) override;
     void PixelToCharacter(const LineRunDisplayInfo& inInfo, Fixed inPixel, TCharOffsetRange* outRange) override;
@@ -162,6 +163,7 @@ protected:
     Fixed fCachedWidth = 0;
     SInt32 fCacheLastStart = -1;
     SInt32 fCacheLastLength = -1;
+    bool fMeasureFailed = false;
     SInt16 fCachedAscent = -1;
     SInt16 fCachedDescent = -1;
     TCharOffsetRange fHeightCacheOffsetRange { -1, -1, false, true };
