@@ -118,6 +118,14 @@ OSStatus TextPutBack::Settle(OSStatus inStatus, std::optional<CDozaziruduIOSuite
     return inStatus;
 }
 
+void TextPutBack::GiveBack()
+{
+    fEngine->PutBackText(*fText);
+    if (CFormatter* formatter = fEngine->GetFormatter(); formatter != nullptr && fLines != nullptr)
+        formatter->PutBackLines(*fLines);
+    fEngine->SetSelectionRange(fSelection, true, true, true);
+}
+
 std::optional<SInt32> TextPutBack::ChangedEnd() const
 {
     if (fOld == nullptr)
@@ -251,16 +259,7 @@ OSStatus CDozaziruduEditCommand::DoMainAction()
     case kCutCommand: return CutOrPutBack();
     case kPasteCommand: return PasteOrPutBack();
     case kClearCommand: return ClearOrPutBack();
-    case kStyleChangeCommand: {
-        const OSStatus status = fAttrObjModifier.fAttr == kAttrFont
-            ? fDozazirudu->UpdateRangeSubScripts(fOldSelRange, fAttrObjModifier, false)
-            : fDozazirudu->UpdateRangeRuns(fOldSelRange, fAttrObjModifier, invisible);
-        // A change that failed after it restyled the text gives it back the styles that it had, where memory allows;
-        // one that failed before changed nothing.
-        if (status != noErr && fDozazirudu->LastUpdateRestyled() && fOldIOSuite != nullptr)
-            ReplaceWithSuite(fOldSelRange, fOldIOSuite);
-        return status;
-    }
+    case kStyleChangeCommand: return RestyleOrPutBack(invisible);
     case kRulerCommandBit: return fDozazirudu->UpdateRangeRulers(fOldSelRange, fAttrObjModifier, false);
     case kWholeTextRulerCommand:
         fOldJustification = RulerJustificationAt(fDozazirudu, fOldSelRange.Start());
@@ -290,6 +289,22 @@ OSStatus CDozaziruduEditCommand::PasteOrPutBack()
     TCharOffsetRange selection {};
     fDozazirudu->GetSelectionRange(&selection);
     return ReplaceRangeOrPutBack(fDozazirudu, selection, TReplaceParams(scrap), false, false, SavedOldContents());
+}
+
+OSStatus CDozaziruduEditCommand::RestyleOrPutBack(Boolean inInvisible)
+{
+    // The characters stay as they are: the copy is kept for the styles and the lines.
+    TextPutBack putBack(fDozazirudu, TCharOffsetRange(fOldSelRange.Start(), fOldSelRange.Start(), false, true));
+    PX_REQUIRE(putBack.IsReady(), "styleChange_noMemory", OSStatus { memFullErr });
+    const OSStatus status = fAttrObjModifier.fAttr == kAttrFont
+        ? fDozazirudu->UpdateRangeSubScripts(fOldSelRange, fAttrObjModifier, false)
+        : fDozazirudu->UpdateRangeRuns(fOldSelRange, fAttrObjModifier, inInvisible);
+    // A change that failed after it restyled the text gives it back the styles that it had, from the saved contents
+    // or, where memory is too short for them, from the copy; one that failed before changed nothing.
+    if (status != noErr && fDozazirudu->LastUpdateRestyled()
+        && (fOldIOSuite == nullptr || ReplaceWithSuite(fOldSelRange, fOldIOSuite) != noErr))
+        putBack.GiveBack();
+    return status;
 }
 
 OSStatus CDozaziruduEditCommand::CutOrPutBack()

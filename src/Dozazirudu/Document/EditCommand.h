@@ -56,6 +56,9 @@ public:
     OSStatus Settle(OSStatus inStatus, std::optional<CDozaziruduIOSuite*> inSaved = std::nullopt);
     /// Where the new text of the range ends when the text is no longer as it was; nothing when it is.
     std::optional<SInt32> ChangedEnd() const;
+    /// Gives the text back from its copy, with its lines and the selection, asking for no memory: for a change of
+    /// the styles alone, which leaves the characters as they were. Once only.
+    void GiveBack();
 
 private:
     CDozazirudu* fEngine;
@@ -132,6 +135,9 @@ protected:
     /// The engine's cut of the selection: the copy to the clipboard, then the selection taken out; one that fails
     /// after it changed the text puts the old text back, styles and all.
     OSStatus CutOrPutBack();
+    /// The style change over the range; one that fails after it restyled the text gives it back the styles that it
+    /// had, so that a failed change has changed nothing.
+    OSStatus RestyleOrPutBack(Boolean inInvisible);
     /// The selection taken out, as the engine's clear does; one that fails after it changed the text puts the old
     /// text back, styles and all.
     OSStatus ClearOrPutBack();
