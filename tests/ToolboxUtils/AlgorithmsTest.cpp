@@ -1,5 +1,6 @@
 // The growable array, legacy text, formatted sizes, checksums, the minimise-to-icon mesh and the timing harness.
 
+#include "Foundation/FailingAllocations.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
 #include "Support/SquareWindow.h"
@@ -24,7 +25,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <numbers>
+#include <numeric>
 #include <random>
 #include <string>
 #include <utility>
@@ -64,6 +67,47 @@ TEST(ArrayTest, AgreesWithAVectorThroughRandomEdits)
                 std::ranges::equal(model, std::span(static_cast<int*>(array.GetValuePtr(0)), array.GetCount())));
         }
     }
+}
+
+// A growth that memory refuses must leave the capacity as it was, or the next items go past the storage and are lost
+// at the growth after.
+TEST(ArrayTest, AGrowthThatMemoryRefusesLeavesEveryItemToTheNextGrowth)
+{
+    const struct {
+        const char* how;
+        std::function<void(PxArray&, UInt32)> add;
+    } cases[] = {
+        { "appending", [](PxArray& ioArray, UInt32 inItem) { ioArray.AppendValueByPtr(&inItem); } },
+        { "inserting", [](PxArray& ioArray, UInt32 inItem) { ioArray.InsertValueByPtr(ioArray.GetCount(), &inItem); } },
+        { "replacing",
+            [](PxArray& ioArray, UInt32 inItem) {
+                ioArray.ReplaceValuesByPtr({ KyIndex(ioArray.GetCount()), 0 }, &inItem, 1, false);
+            } },
+    };
+    constexpr UInt32 kCapacity = 4;
+    constexpr UInt32 kItems = 3 * kCapacity;
+    for (const auto& c : cases) {
+        PxArray array(sizeof(UInt32), kCapacity, 2, kPxArrayMultiplicativeGrowth);
+        for (UInt32 item = 0; item < kCapacity; ++item)
+            c.add(array, item);
+        EXPECT_THROW(FailingAllocations::During(0, [&] { c.add(array, kCapacity); }), std::bad_alloc) << c.how;
+        ASSERT_EQ(array.GetCount(), kCapacity) << c.how;
+        for (UInt32 item = kCapacity; item < kItems; ++item)
+            c.add(array, item);
+        std::vector<UInt32> items;
+        for (UInt32 index = 0; index < array.GetCount(); ++index)
+            items.push_back(*static_cast<const UInt32*>(array.GetValuePtr(index)));
+        std::vector<UInt32> expected(kItems);
+        std::iota(expected.begin(), expected.end(), 0);
+        EXPECT_EQ(items, expected) << c.how;
+    }
+}
+
+TEST(ArrayTest, ANewItemSizeThatMemoryRefusesLeavesTheOldOne)
+{
+    PxArray array(sizeof(UInt32), 4, 2, 0);
+    EXPECT_THROW(FailingAllocations::During(0, [&] { array.SetItemSize(1024); }), std::bad_alloc);
+    EXPECT_EQ(array.GetItemSize(), Size { sizeof(UInt32) });
 }
 
 TEST(LegacyTextTest, SystemGlyphsSurviveARoundTrip)

@@ -24,9 +24,10 @@ void PxArray::SetItemSize(Size inNewItemSize)
 {
     PX_REQUIRE(fCurrentCount == 0, nullptr);
     PX_REQUIRE(inNewItemSize > 0, nullptr);
+    // The storage first: a size that memory refuses leaves the old one, which the storage still fits.
+    fStorage.resize(size_t { fMaximumCount } * static_cast<size_t>(inNewItemSize));
     fStartItem = 0;
     fItemSize = inNewItemSize;
-    fStorage.resize(BytesOf(fMaximumCount));
 }
 
 void PxArray::AppendValueByPtr(const void* inItemPtr)
