@@ -332,6 +332,86 @@ TEST_F(HelpTagEngineTest, TheCommandKeyShowsTheExtendedText)
     EXPECT_EQ(TagText(), "First view");
 }
 
+TEST_F(HelpTagEngineTest, TheDelayIsWhatTheApplicationSets)
+{
+    const struct {
+        Duration delay;
+        double early;
+        double due;
+    } cases[] = { { 0, 0, 0.05 }, { -500000, 0.4, 0.2 }, { 300, 0.25, 0.1 } };
+    for (const auto& c : cases) {
+        fDesk.Click(kAway).Run();
+        ASSERT_EQ(HMSetTagDelay(c.delay), noErr);
+        bool early = false;
+        fDesk.MoveTo(kOnFirst).Wait(c.early).Then([&] { early = TagShown(); }).Wait(c.due).Run();
+        EXPECT_TRUE(c.early == 0 || !early) << c.delay;
+        EXPECT_TRUE(TagShown()) << c.delay;
+    }
+    HMSetTagDelay(1500);
+}
+
+TEST_F(HelpTagEngineTest, TheCommandKeyHeldAsATagOpensShowsTheExtendedTextOrElseTheNormalOne)
+{
+    const struct {
+        Point where;
+        const char* text;
+    } cases[] = { { kOnFirst, "More on the first view" }, { kOnSecond, "Second view" } };
+    for (const auto& c : cases) {
+        fDesk.Click(kAway).Hold(kDwSFlagCommand).MoveTo(c.where).Wait(1.6).Run();
+        EXPECT_TRUE(TagShown()) << c.text;
+        EXPECT_EQ(TagText(), c.text);
+        fDesk.Hold(0).Run();
+    }
+}
+
+TEST_F(HelpTagEngineTest, AWindowOverTheHotRectangleClosesTheTagGently)
+{
+    fDesk.MoveTo(kOnFirst).Wait(1.6).Run();
+    ASSERT_TRUE(TagShown());
+    const Rect over { kOnFirst.v - 30, kOnFirst.h - 30, kOnFirst.v + 30, kOnFirst.h + 30 };
+    WindowRef cover = nullptr;
+    ASSERT_EQ(CreateNewWindow(kUtilityWindowClass, kWindowCompositingAttribute, &over, &cover), noErr);
+    ShowWindow(cover);
+    fDesk.MoveTo(Point { static_cast<SInt16>(kOnFirst.v + 2), static_cast<SInt16>(kOnFirst.h + 2) }).Wait(0.1).Run();
+    ASSERT_NE(CurrentHelpTag(), nullptr);
+    EXPECT_EQ(CurrentHelpTag()->state, kHelpTagClosing) << "the mouse is over another window now";
+    DisposeWindow(cover);
+}
+
+TEST_F(HelpTagEngineTest, AViewThatStopsTheSearchKeepsItsWindowsTagAway)
+{
+    static const HMControlContentUPP stop = [](ControlRef, Point, HMContentRequest, HMContentProvidedType* outProvided,
+                                                HMHelpContentRec*) -> OSStatus {
+        *outProvided = kHMContentNotProvidedStopSearch;
+        return noErr;
+    };
+    const HMHelpContentRec window = StringContent(KYSTR("The window"));
+    ASSERT_EQ(HMSetWindowHelpContent(fWindow, &window), noErr);
+    ASSERT_EQ(HMInstallControlContentCallback(fFirst, stop), noErr);
+    fDesk.MoveTo(kOnFirst).Wait(1.6).Run();
+    EXPECT_EQ(CurrentHelpTag(), nullptr);
+    fDesk.MoveTo(kAway).Wait(1.6).Run();
+    EXPECT_EQ(TagText(), "The window") << "away from the view the window's own tag shows";
+    HMHideTag();
+    HMInstallControlContentCallback(fFirst, nullptr);
+    HMSetWindowHelpContent(fWindow, nullptr);
+}
+
+TEST_F(HelpTagEngineTest, NewContentForAClosingTagStaysClosingAndGoesWithTheOldCloseTimer)
+{
+    fDesk.MoveTo(kOnFirst).Wait(1.6).Run();
+    ASSERT_TRUE(TagShown());
+    ASSERT_EQ(HMHideTagWithOptions(0), noErr);
+    fDesk.Wait(0.4).Run();
+    const HMHelpContentRec changed = StringContent(KYSTR("Changed"));
+    ASSERT_EQ(HMSetControlHelpContent(fFirst, &changed), noErr);
+    ASSERT_NE(CurrentHelpTag(), nullptr);
+    EXPECT_EQ(TagText(), "Changed");
+    EXPECT_EQ(CurrentHelpTag()->state, kHelpTagClosing);
+    fDesk.Wait(0.5).Run();
+    EXPECT_EQ(CurrentHelpTag(), nullptr) << "gone 750 ms after it began to close, without a fade";
+}
+
 TEST_F(HelpTagEngineTest, NewContentReplacesTheTextOfTheShowingTag)
 {
     fDesk.MoveTo(kOnFirst).Wait(1.6).Run();
