@@ -6,6 +6,7 @@
 #include "Events/StandardEventClasses.h"
 #include "Foundation/FailingAllocations.h"
 
+#include "Support/KyValues.h"
 #include "Support/ScopeGuard.h"
 
 #include <gtest/gtest.h>
@@ -238,4 +239,40 @@ TEST(EventStatisticsTest, EachCountIsReportedAtExitTheLastSwitchedOnFirst)
         ".*1 events were not accessed with GetEventParameter after being dispatched\\.\n"
         ".*1 events were accessed with GetEventParameter after being dispatched\\.\n"
         ".*1 events were modified with SetEventParameter while being dispatched\\.\n");
+}
+
+TEST(EventClassRegistryTest, MouseAndHighLevelEventsAreDescribedByTheirOwnFields)
+{
+    _RegisterStandardEventClasses();
+    InitializeHighLevelEvents();
+    const auto mouse = [](UInt32 inKind, EventMouseButton inButton, std::optional<Point> inDelta) {
+        EventRef made = nullptr;
+        EXPECT_EQ(CreateMouseEvent(inKind, 0, PxPoint { 10.5, 20.25 }, 0, &made), noErr);
+        SetEventParameter(made, kEventParamMouseButton, typeMouseButton, sizeof(inButton), &inButton);
+        if (inDelta)
+            SetEventParameter(made, kEventParamMouseDelta, typeSkPoint, sizeof(*inDelta), &*inDelta);
+        return TestEvent(made);
+    };
+    EventRecord classic {};
+    classic.message = 'aevt';
+    classic.where = { 0x6F64, 0x6F63 };
+    EventRef message = nullptr;
+    ASSERT_EQ(CreateHighLevelEvent(&classic, 1, &message), noErr);
+
+    const struct {
+        TestEvent event;
+        const char* description;
+    } cases[] = {
+        { mouse(kEventMouseDown, kEventMouseButtonSecondary, std::nullopt), "x=10.5, y=20.25, button 2" },
+        { mouse(kEventMouseDragged, kEventMouseButtonPrimary, Point { -3, 7 }),
+            "loc (10.5, 20.25), delta (7, -3), button 1" },
+        { mouse(kEventMouseMoved, kEventMouseButtonPrimary, std::nullopt),
+            "loc (10.5, 20.25), delta (0, 0), button 1" },
+        { mouse(kEventMouseScroll, kEventMouseButtonPrimary, std::nullopt), "x=10.5, y=20.25" },
+        { TestEvent(message), "'aevt', 'odoc'" },
+    };
+    for (const auto& c : cases) {
+        const std::string description = ToStdString(Adopted(CopyEventDescription(c.event, false)));
+        EXPECT_NE(description.find(std::string(", ") + c.description), std::string::npos) << description;
+    }
 }
