@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -635,20 +636,23 @@ KyStringRef PxClockView::CopyClockTimeString()
     const PxClockViewIntl0Prep intl;
     if (!intl.IsValid())
         return nullptr;
-    const KyMutableStringRef text = KyStringCreateMutable(nullptr, 0);
-    PX_REQUIRE(text != NULL, "CantCreateString", nullptr);
+    // The entries are put together in the application's encoding and made into one string, which is whole or none:
+    // appending each to a string of the object library would drop one that memory ran short for without a word.
+    std::string bytes;
+    const auto append = [&](SInt16 inIndex) {
+        Str255 entry {};
+        GetPartIndexString(inIndex, intl.Formats(), entry);
+        bytes.append(reinterpret_cast<const char*>(entry + 1), entry[0]);
+    };
     const SInt16 first = fKind == kControlClockTypeMonthYear ? kMinuteMonthIndex : kHourDayIndex;
     const SInt16 last = fKind == kControlClockTypeHourMinute ? kMinuteMonthIndex : kSecondYearIndex;
-    Str255 entry {};
-    for (SInt16 index = first; index <= last; ++index) {
-        GetPartIndexString(index, intl.Formats(), entry);
-        KyStringAppendPascalString(text, entry, GetApplicationTextEncoding());
-    }
-    if (IsTime()) {
-        GetPartIndexString(kMarkerIndex, intl.Formats(), entry);
-        KyStringAppendPascalString(text, entry, GetApplicationTextEncoding());
-    }
-    return text;
+    for (SInt16 index = first; index <= last; ++index)
+        append(index);
+    if (IsTime())
+        append(kMarkerIndex);
+    auto text = StringFromBytes(reinterpret_cast<const UInt8*>(bytes.data()), static_cast<KyIndex>(bytes.size()));
+    PX_REQUIRE(text != NULL, "CantCreateString", nullptr);
+    return text.Leak();
 }
 
 KyStringRef PxClockView::CopyClockPartString(ControlPartCode inPart)
