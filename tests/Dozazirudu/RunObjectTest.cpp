@@ -27,7 +27,7 @@ public:
     bool IsTextRun() const override { return false; }
     bool IsUnicodeTextRun() const override { return false; }
     void PixelToCharacter(const LineRunDisplayInfo&, Fixed, TCharOffsetRange*) override { }
-    Fixed CharacterToPixel(const LineRunDisplayInfo&, SInt16, void*) override { return 0; }
+    Fixed CharacterToPixel(const LineRunDisplayInfo&, SInt32, void*) override { return 0; }
     void Draw(const LineRunDisplayInfo&, Fixed, const Rect&, SInt16) override { }
     Fixed MeasureWidth(const LineRunDisplayInfo&) override { return 0; }
     SInt16 BreakLine(const UniChar*, SInt32, SInt32, Fixed*, Boolean, SInt32*) override { return kBreakAtBoundary; }

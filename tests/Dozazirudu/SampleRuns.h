@@ -67,7 +67,7 @@ public:
         fDefaultsMessage = inMessage;
     }
     void PixelToCharacter(const LineRunDisplayInfo&, Fixed, TCharOffsetRange*) override { }
-    Fixed CharacterToPixel(const LineRunDisplayInfo&, SInt16 inOffset, void*) override { return inOffset * fCharWidth; }
+    Fixed CharacterToPixel(const LineRunDisplayInfo&, SInt32 inOffset, void*) override { return inOffset * fCharWidth; }
     void Draw(const LineRunDisplayInfo&, Fixed, const Rect&, SInt16) override { }
     Fixed MeasureWidth(const LineRunDisplayInfo& inInfo) override { return inInfo.runLen * fCharWidth; }
     Fixed FullJustifPortion(const LineRunDisplayInfo& inInfo) override { return inInfo.runLen * 0x10000; }

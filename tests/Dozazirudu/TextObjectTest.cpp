@@ -1659,3 +1659,21 @@ TEST(TextObjectFarParagraphs, ParagraphsPastTheLayoutCacheStandWhereTheirDirecti
         RUVDeleteObject(object);
     }
 }
+
+TEST_F(TextObjectFixture, ACaretOnALineOfMoreCharactersThanSixteenBitsCountStandsAfterTheLettersBeforeIt)
+{
+    // Characters of no width put the letters past offset 32767 on the first line, where they stand from its start.
+    constexpr RUVOffset kSpaces = 33000;
+    std::u16string text(kSpaces, u'\u200B');
+    text += u"WWWW";
+    ASSERT_EQ(RUVSetData(fObject, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    ASSERT_EQ(Lines(), 1u);
+    Point previous {};
+    ASSERT_EQ(RUVOffsetToPoint(fObject, kSpaces, &previous), noErr);
+    for (RUVOffset offset = kSpaces + 1; offset <= kSpaces + 4; ++offset) {
+        Point point {};
+        ASSERT_EQ(RUVOffsetToPoint(fObject, offset, &point), noErr);
+        EXPECT_GT(point.h, previous.h) << "offset " << offset;
+        previous = point;
+    }
+}

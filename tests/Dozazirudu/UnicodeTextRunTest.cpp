@@ -21,7 +21,7 @@ public:
     }
     CAttrObject* CreateNew() const override { return Make(); }
     void PixelToCharacter(const LineRunDisplayInfo&, Fixed, TCharOffsetRange*) override { }
-    Fixed CharacterToPixel(const LineRunDisplayInfo&, SInt16, void*) override { return 0; }
+    Fixed CharacterToPixel(const LineRunDisplayInfo&, SInt32, void*) override { return 0; }
     void Draw(const LineRunDisplayInfo&, Fixed, const Rect&, SInt16) override { }
     Fixed MeasureWidth(const LineRunDisplayInfo&) override { return 0; }
     SInt16 BreakLine(const UniChar*, SInt32, SInt32, Fixed*, Boolean, SInt32*) override { return kBreakAtBoundary; }

@@ -305,7 +305,7 @@ void IndivisiblePixelToChar(const LineRunDisplayInfo& inInfo, Fixed inPixel, TCh
     SetIndivisibleOffset(atStart != rightToLeft ? 0 : inInfo.runLen, outRange);
 }
 
-Fixed IndivisibleCharToPixel(const LineRunDisplayInfo& inInfo, SInt16 inOffset)
+Fixed IndivisibleCharToPixel(const LineRunDisplayInfo& inInfo, SInt32 inOffset)
 {
     const Fixed fullWidth = inInfo.runWidth + inInfo.runExtraWidth;
     const bool atStart = inOffset == 0;

@@ -118,7 +118,7 @@ public:
     /// Keeps an active object's controller (a movie's) up to date while the text idles.
     virtual void UpdateActiveController() { }
     virtual void PixelToCharacter(const LineRunDisplayInfo& inInfo, Fixed inPixel, TCharOffsetRange* outRange) = 0;
-    virtual Fixed CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16 inOffset, void* ioCaretInfo) = 0;
+    virtual Fixed CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt32 inOffset, void* ioCaretInfo) = 0;
     virtual void Draw(const LineRunDisplayInfo& inInfo, Fixed inLeftEdge, const Rect& inLineRect, SInt16 inAscent) = 0;
     virtual Fixed FullJustifPortion(const LineRunDisplayInfo& /*inInfo*/) { return 0; }
     virtual Fixed MeasureWidth(const LineRunDisplayInfo& inInfo) = 0;
@@ -194,4 +194,4 @@ protected:
 void MulRatio(SInt16 inNumer, SInt16 inDenom, SInt16* ioNumer, SInt16* ioDenom);
 /// The hit of a pixel in content that is selected and hit as a whole.
 void IndivisiblePixelToChar(const LineRunDisplayInfo& inInfo, Fixed inPixel, TCharOffsetRange* outRange);
-Fixed IndivisibleCharToPixel(const LineRunDisplayInfo& inInfo, SInt16 inOffset);
+Fixed IndivisibleCharToPixel(const LineRunDisplayInfo& inInfo, SInt32 inOffset);

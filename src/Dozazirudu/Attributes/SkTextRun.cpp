@@ -519,7 +519,7 @@ Fixed CSkTextRun::MeasureWidth(const LineRunDisplayInfo& inInfo)
     return Scaled(width * kOnePixel, numer, denom);
 }
 
-Fixed CSkTextRun::CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16 inOffset, void* /*ioCaretInfo*/)
+Fixed CSkTextRun::CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt32 inOffset, void* /*ioCaretInfo*/)
 {
     Point numer = inInfo.zoomNumer, denom = inInfo.zoomDenom;
     AdjustScaleVals(&numer, &denom);

@@ -106,7 +106,7 @@ public:
 
     // The line protocol, measured in the current port's text settings over the characters' legacy form.
     void PixelToCharacter(const LineRunDisplayInfo& inInfo, Fixed inPixel, TCharOffsetRange* outRange) override;
-    Fixed CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16 inOffset, void* ioCaretInfo) override;
+    Fixed CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt32 inOffset, void* ioCaretInfo) override;
     void Draw(const LineRunDisplayInfo& inInfo, Fixed inLeftEdge, const Rect& inLineRect, SInt16 inAscent) override;
     Fixed FullJustifPortion(const LineRunDisplayInfo& inInfo) override;
     Fixed MeasureWidth(const LineRunDisplayInfo& inInfo) override;

@@ -526,8 +526,7 @@ Fixed CLine::RunCharToPixel(const LineRunInfo& inRun, SInt32 inOffset, Boolean i
     LineRunDisplayInfo info {};
     GetRunDisplayInfo(inRun, &info);
     info.filler = inLeading ? 1 : 0;
-    return inRun.runObj->CharacterToPixel(
-        info, static_cast<SInt16>(std::clamp<SInt32>(inOffset, 0, INT16_MAX)), ioCaret);
+    return inRun.runObj->CharacterToPixel(info, std::max<SInt32>(inOffset, 0), ioCaret);
 }
 
 void CLine::SetRunEnv(const CRunObject* inRun, Boolean inForDrawing) const

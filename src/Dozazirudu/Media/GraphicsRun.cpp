@@ -314,7 +314,7 @@ void CGraphicsRun::UpdateRunaiBounds()
     fRanShort = fRanShort || status == memFullErr;
 }
 
-Fixed CGraphicsRun::CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16 inOffset, void* ioCaretInfo)
+Fixed CGraphicsRun::CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt32 inOffset, void* ioCaretInfo)
 {
     auto* owner = static_cast<CUnicodeDozazirudu*>(inInfo.runaLayoutOwner);
     if (owner == nullptr)

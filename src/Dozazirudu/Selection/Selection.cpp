@@ -296,7 +296,7 @@ void CSelection::CalcRangePosition(const TCharOffsetRange& inRange, RunPositionI
             const SInt32 width = rect.Width();
             const TLongPoint origin = fDisplay->GetFramesHandler()->LineToLongPoint(
                 fDozazirudu->GetFormatter()->OffsetToLine(inRange.rangeStart));
-            rect.left = origin.h + FixRound(inObject->CharacterToPixel(info, static_cast<SInt16>(lineOffset), nullptr));
+            rect.left = origin.h + FixRound(inObject->CharacterToPixel(info, lineOffset, nullptr));
             rect.right = rect.left + width;
         }
     }

@@ -274,7 +274,7 @@ void CUnicodeTextRun::Draw(const LineRunDisplayInfo& inInfo, Fixed inLeftEdge, c
     DrawLayoutStretch(*fOwner, start, inInfo.runLen, inLeftEdge, inLineRect.top + inAscent);
 }
 
-Fixed CUnicodeTextRun::CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16 inOffset, void* ioCaretInfo)
+Fixed CUnicodeTextRun::CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt32 inOffset, void* ioCaretInfo)
 {
     if (!PX_CHECK_AS(fOwner != nullptr, "fOwner != NULL"))
         return 0;
