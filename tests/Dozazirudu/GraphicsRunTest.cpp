@@ -414,6 +414,49 @@ TEST(FileStream, ServesSmallReadsFromItsBufferAndLargeOnesStraight)
     file->Free();
 }
 
+TEST(FileStream, ABlockThatMemoryIsTooShortToNoteIsRefusedAndNotLost)
+{
+    if (!CanMeasureFootprint())
+        GTEST_SKIP() << "the sanitizer's allocator keeps its own count";
+    auto* file = new CDozaziruduTempFile;
+    file->IDozaziruduTempFile();
+    SInt16 ref = 0;
+    ASSERT_EQ(file->Create(&ref), noErr);
+    const std::vector<char> data(3000, 'z');
+    ASSERT_EQ(file->Write(0, data.data(), static_cast<SInt32>(data.size())), noErr);
+    // Several blocks, so that the stream's note of the blocks it lent grows on the way.
+    constexpr int kBlocks = 6;
+    constexpr SInt32 kBlockSize = 2000;
+    FailingAllocations::LoadTheUnwinder();
+    SweepFailingAllocations(
+        "loading blocks", 200,
+        [&](FailingRun& inRun) {
+            CFileStream stream;
+            stream.IFileStream(ref, 0, false, kStreamToFileEnd);
+            const std::ptrdiff_t before = footprint_detail::BytesInUse();
+            inRun.During([&] {
+                try {
+                    for (int block = 0; block < kBlocks; ++block) {
+                        stream.SetPosition(0);
+                        char* bytes = nullptr;
+                        if (stream.Load(kBlockSize, &bytes) != noErr) {
+                            EXPECT_EQ(bytes, nullptr);
+                            break;
+                        }
+                        EXPECT_EQ(bytes[kBlockSize - 1], 'z');
+                    }
+                } catch (const std::bad_alloc&) {
+                    // The reading call around it answers memFullErr; what it leaves is counted below.
+                }
+            });
+            stream.Free();
+            // A block lost on the way would leave all of its bytes behind.
+            EXPECT_LT(footprint_detail::BytesInUse() - before, kBlockSize) << "after " << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+    file->Free();
+}
+
 }
 
 namespace {

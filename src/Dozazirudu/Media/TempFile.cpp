@@ -401,6 +401,14 @@ void CFileStream::Empty()
 OSStatus CFileStream::Load(SInt32 inSize, char** outData)
 {
     *outData = nullptr;
+    // The note of the block is made room for first: a block read with nowhere to note it would be lost.
+    try {
+        if (fLoaded.size() == fLoaded.capacity())
+            fLoaded.reserve(std::max<size_t>(2 * fLoaded.capacity(), 1));
+    } catch (const std::bad_alloc&) {
+        NoteMemoryShortage();
+        return memFullErr;
+    }
     SInt16 err = noErr;
     Handle block = AllocateTempHandle(inSize, true, &err);
     if (block == nullptr)
