@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <Platform/Memory.h>
 #include <Platform/SketchaPixels.h>
 #include <Platform/SketchaPorts.h>
@@ -1676,4 +1678,15 @@ TEST_F(TextObjectFixture, ACaretOnALineOfMoreCharactersThanSixteenBitsCountStand
         EXPECT_GT(point.h, previous.h) << "offset " << offset;
         previous = point;
     }
+}
+
+TEST_F(TextObjectFixture, APictureOfASizeThatNoHandleHoldsIsRefusedBeforeAByteIsCopied)
+{
+    // Address space for the largest size a call can give, none of which is read before the refusal.
+    constexpr ByteCount kLargest = 0xFFFFFFFF;
+    void* bytes = mmap(nullptr, kLargest, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(bytes, MAP_FAILED);
+    EXPECT_EQ(RUVSetData(fObject, 'PICT', bytes, kLargest, 0, 0), memFullErr);
+    munmap(bytes, kLargest);
+    EXPECT_EQ(RUVDataSize(fObject), 0u);
 }

@@ -23,6 +23,7 @@
 #include <Platform/SketchaPorts.h>
 
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -580,6 +581,9 @@ OSStatus MakeImageRun(
 {
     constexpr RUVDataType kPictureType = 'PICT';
     const Size header = inType == kPictureType ? Size { kPictFileHeaderSize } : 0;
+    // A size that no handle holds beside the header would wrap to a small one and be copied past its end.
+    PX_REQUIRE_AS(inSize <= static_cast<ByteCount>(std::numeric_limits<Size>::max() - header), "data != NULL",
+        "NoPictureMemory", OSStatus { memFullErr });
     SInt16 error = noErr;
     Handle data = AllocateTempHandle(static_cast<Size>(inSize) + header, false, &error);
     PX_REQUIRE_AS(data != nullptr && error == noErr, "data != NULL", "NoPictureMemory", OSStatus { memFullErr });
