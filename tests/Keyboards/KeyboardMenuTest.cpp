@@ -299,6 +299,40 @@ TEST_F(KeyboardMenuTest, ALayoutEnabledWhileMemoryRunsShortKeepsTheOthersEnabled
     EXPECT_EQ(enabled(), (std::vector<SInt32> { 0, kSecondLayoutID, kThirdLayoutID }));
 }
 
+// Menu item n stands for element n of the item array: a menu that memory ran short for while it was emptied or built
+// would offer one input under the name of another. It is left empty, and the start-up answers memFullErr.
+TEST_F(KeyboardMenuTest, AMenuThatMemoryRunsShortForNeverOffersAnInputUnderAnothersItem)
+{
+    if (fHandedOver)
+        return;
+    constexpr std::size_t kMostAllocations = 1 << 16;
+    FailingAllocations::LoadTheUnwinder();
+    constexpr auto kAllocators = FailingAllocations::FailsTheCAllocator() ? FailingAllocations::Allocators::kBoth
+                                                                          : FailingAllocations::Allocators::kCxxOnly;
+    SMgrRecord* record = MenuWithTwoLayouts();
+    SweepFailingAllocations(
+        "a rebuild of the keyboard menu", kMostAllocations,
+        [&](FailingRun& ioRun) {
+            const OSStatus status = ioRun.During([] {
+                return CallGuarded(
+                    "RebuildKeybdMenu", [] { return RebuildKeybdMenu(); }, OSStatus(memFullErr));
+            });
+            const MenuRef menu = record->smgrInputMenuHandle;
+            ASSERT_NE(menu, nullptr);
+            const bool matches = record->smgrKeyboardMenuPtr != nullptr
+                && CountMenuItems(menu) + (gCharacterPalettesOnly ? 1 : 0) + 1 == ItemArrayCount(record);
+            EXPECT_TRUE(matches || CountMenuItems(menu) == 0)
+                << "after " << ioRun.Allowed() << ": " << CountMenuItems(menu) << " items";
+            if (!matches) {
+                EXPECT_EQ(status, memFullErr) << "after " << ioRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kOne, kAllocators);
+    ASSERT_EQ(RebuildKeybdMenu(), noErr);
+    EXPECT_EQ(CountMenuItems(record->smgrInputMenuHandle), 4);
+    EXPECT_TRUE(record->smgrKbdMenuAvail);
+}
+
 TEST_F(KeyboardMenuTest, ItemsAndTheNextInputVerbSwitchLayoutsAndWrap)
 {
     if (fHandedOver)

@@ -12,6 +12,7 @@
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
 #include <Plexa/MenuBar.h>
+#include <Plexa/MenuItems.h>
 #include <Plexa/MenuList.h>
 #include <Plexa/Menus.h>
 
@@ -63,6 +64,19 @@ void SettleOtherClasses(bool inHasInputMethods)
     EstablishDefaultInputMethodsOfAllClassesNotIn(kKeyboardMenuClasses);
     EstablishSelectedInputMethodsOfClassesIn(kSelectableClasses);
     utSetCurrentScriptInfo(current.fScript, current.fLanguage);
+}
+
+/// Removes every item of the menu, if there is one.
+void EmptyMenu(MenuRef inMenu)
+{
+    if (inMenu != nullptr && CountMenuItems(inMenu) != 0)
+        DeleteMenuItems(inMenu, 1, CountMenuItems(inMenu));
+}
+
+/// Whether the menu has one item for each input element of the item array (the palettes alone leave out the layout).
+bool MenuMatchesItems(const SMgrRecord* inRecord, MenuRef inMenu)
+{
+    return CountMenuItems(inMenu) + (gCharacterPalettesOnly ? 1 : 0) + 1 == ItemArrayCount(inRecord);
 }
 
 /// The old in-application keyboard menu stands last in the menu bar while it holds the inputs, and leaves it when it
@@ -139,8 +153,16 @@ OSStatus InitKeybdMenu()
         if (ScriptRecord* script = ScriptRecordOf(record, items.items[i].script))
             script->scriptKeysItemNum = 0;
     }
+    EmptyMenu(menu);
     BuildInputMenu(items, elementCount, menu, *itemArray);
     record->smgrKeyboardMenuPtr = std::move(itemArray);
+    // Menu item n stands for element n: a menu that memory ran short for would offer one input under another's
+    // item. It is left empty and not offered, and the start-up answers the shortage.
+    const bool menuShort = menu != nullptr && !MenuMatchesItems(record, menu);
+    if (menuShort) {
+        EmptyMenu(menu);
+        available = false;
+    }
     ScriptCode old = record->KeyScript();
     ScriptCode valid = smRoman;
     if (record->smgrKbdMenuAvail) {
@@ -175,7 +197,7 @@ OSStatus InitKeybdMenu()
     }
     if (gThisAppIsActive)
         SMHandleAppActivatedEvent();
-    return noErr;
+    return menuShort ? OSStatus(memFullErr) : OSStatus(noErr);
 }
 
 ScriptCode ValidKeyScript(ScriptCode inScript)
