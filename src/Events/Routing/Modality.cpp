@@ -70,10 +70,12 @@ try {
     else if (old.kind != kWindowModalityNone)
         PX_VERIFY(kModalityProperty.Remove(inWindow));
 
+    // A modality that could not be stored has changed nothing that a target would have to hear of.
+    const bool changed = status == noErr;
     const bool wasWindowModal = old.kind == kWindowModalityWindowModal;
-    if (isWindowModal && !wasWindowModal)
+    if (changed && isWindowModal && !wasWindowModal)
         TellModalTarget(inTarget, kEventWindowBecameModalTarget);
-    else if (wasWindowModal && !isWindowModal)
+    else if (changed && wasWindowModal && !isWindowModal)
         TellModalTarget(old.target, kEventWindowNoLongerModalTarget);
 
     CheckForModalityChange();
