@@ -111,6 +111,18 @@ TEST_F(WindowedViewTest, TheDumpDescribesEachViewOnALine)
         EXPECT_NE(text.find(piece), std::string::npos) << piece << " in\n" << text;
 }
 
+// The window's title is written in the same characters as the view's own, whatever its script and length.
+TEST_F(WindowedViewTest, TheDebugInformationGivesTheWindowsTitleWhole)
+{
+    const std::string title = "Fen\xC3\xAAtre \xCE\xA9 \xE6\x96\x87\xE6\xA1\xA3 " + std::string(300, 'x');
+    ASSERT_EQ(SetWindowTitleWithKyString(fWindow, MakeString(title).Get()), noErr);
+    const PxViewRef view = Make(fRoot, Box(10, 20, 100, 50));
+    testing::internal::CaptureStdout();
+    DebugPrintControl(view);
+    const std::string text = testing::internal::GetCapturedStdout();
+    EXPECT_NE(text.find(" \"" + title + "\"\n"), std::string::npos) << text;
+}
+
 TEST_F(WindowedViewTest, ADumpToAFileReplacesWhatTheFileHeld)
 {
     const std::string folderPath = std::filesystem::canonical(TestFolder()).string();

@@ -109,10 +109,13 @@ void WriteIdentity(PxView& ioView, PxDebugLog& ioLog)
     const ControlID id = ioView.GetID();
     ioLog.WriteProperty("Control ID", "'%s', %u", FourCharText(id.signature).chars, static_cast<UInt32>(id.id));
 
-    Str255 windowTitle {};
+    // The title whole and in the characters of the view's own, which a classic string of one script would cut or
+    // give in bytes of another.
+    Ref<KyStringRef> windowTitle;
     if (ioView.GetWindowRef() != nullptr)
-        GetWTitle(ioView.GetWindowRef(), windowTitle);
-    ioLog.WriteProperty("Window", "0x%.8lX \"%s\"", PrintableRef(ioView.GetWindowRef()), Plexkitp2cstr(windowTitle));
+        CopyWindowTitleAsKyString(ioView.GetWindowRef(), windowTitle.Out());
+    ioLog.WriteProperty("Window", "0x%.8lX \"%s\"", PrintableRef(ioView.GetWindowRef()),
+        windowTitle != nullptr ? ToStdString(windowTitle.Get()).c_str() : "");
     if (ioView.GetParent() != nullptr)
         ioLog.WriteProperty("Parent", "0x%.8lX", PrintableRef(ioView.GetParent()->GetControlRef()));
     else
