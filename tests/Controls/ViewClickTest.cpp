@@ -736,6 +736,29 @@ TEST_F(IndicatorDragTest, AGhostThatIsGivenUpIsToldToVanishWhereItStarted)
     EXPECT_EQ(PxViewGetValue(fTrack), 40);
 }
 
+// The ghost keeps to the view's axis, and the view is told the whole pinned offset, to apply its own constraint.
+TEST_F(IndicatorDragTest, AGhostOnOneAxisMovesAlongItAndTellsTheWholeOffset)
+{
+    PxViewChangeFeatures(fTrack, kControlSupportsGhosting, 0);
+    Rect ghost {};
+    On(fTrack, kEventControlIndicatorMoved, [&](EventRef inEvent) {
+        GetRegionBounds(GetParamOrZero<RgnHandle>(inEvent, kEventParamControlIndicatorRegion), &ghost);
+        return OSStatus { noErr };
+    });
+    On(fTrack, kEventControlGhostingFinished, [this](EventRef inEvent) {
+        const Point offset = GetParamOrZero<Point>(inEvent, kEventParamControlIndicatorOffset);
+        fLog.push_back("finished " + std::to_string(offset.h) + "," + std::to_string(offset.v));
+        return OSStatus { noErr };
+    });
+    fDesk.Press(kThumb).MoveTo(At(30, 37)).Release();
+    EXPECT_EQ(Settle(), (Log { "finished 5,7", "hit" }));
+    EXPECT_EQ(std::tuple(ghost.top, ghost.left, ghost.bottom, ghost.right), std::tuple(0, 5, 20, 15));
+
+    // Past the limit's right edge the point is pinned one short of it.
+    fDesk.Press(kThumb).MoveTo(At(240, 30)).Release();
+    EXPECT_EQ(Settle(), (Log { "finished 100,0", "hit" }));
+}
+
 TEST_F(IndicatorDragTest, GhostDragEndsCleanlyWhenTheActionDisposesOfTheView)
 {
     const auto before = Desk::Pixels(kContent);
