@@ -15,6 +15,7 @@
 #include <Plexa/Plexa.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -203,6 +204,53 @@ TEST_P(ComboBoxTest, ASortThatMemoryRunsShortForLeavesTheStringsInTheirOrder)
         },
         FailingAllocations::Failures::kOne);
     EXPECT_EQ(list(), sorted);
+}
+
+TEST_P(ComboBoxTest, AStringThatMemoryRunsShortForIsRefusedAndTheListStaysAsItWas)
+{
+    constexpr std::size_t kMostAllowed = 4000;
+    FailingAllocations::LoadTheUnwinder();
+    const auto strings = Strings({ "one", "two", "three" });
+    const std::vector<std::string> given = StdStrings(strings);
+    const PxViewRef comboBox = Make(strings);
+    const auto list = [comboBox] {
+        KyArrayRef copied = nullptr;
+        EXPECT_EQ(GetViewData(comboBox, kPxComboBoxListTag, &copied), noErr);
+        return StdStrings(Adopted(copied));
+    };
+    const KyStringRef added = KYSTR("f\u00FCnf");
+    // The text services that measure a string are loaded with the first one measured, as memory allows.
+    ASSERT_EQ(PxComboBoxAppendTextItem(comboBox, added, nullptr), noErr);
+    const struct {
+        const char* name;
+        std::function<OSStatus()> call;
+        std::vector<std::string> after;
+    } calls[] = {
+        { "append", [&] { return PxComboBoxAppendTextItem(comboBox, added, nullptr); },
+            { "one", "two", "three", "f\u00FCnf" } },
+        { "append with its index",
+            [&] {
+                KyIndex index = -1;
+                return PxComboBoxAppendTextItem(comboBox, added, &index);
+            },
+            { "one", "two", "three", "f\u00FCnf" } },
+        { "insert", [&] { return PxComboBoxInsertTextItemAtIndex(comboBox, 1, added); },
+            { "one", "f\u00FCnf", "two", "three" } },
+    };
+    for (const auto& call : calls) {
+        SweepFailingAllocations(call.name, kMostAllowed, [&](FailingRun& ioRun) {
+            ASSERT_EQ(SetViewData(comboBox, kPxComboBoxListTag, strings.Get()), noErr);
+            const OSStatus status = ioRun.During(call.call);
+            const auto now = list();
+            if (status == noErr) {
+                EXPECT_EQ(now, call.after) << call.name << ", " << ioRun.Allowed() << " allowed";
+            } else {
+                EXPECT_EQ(status, memFullErr) << call.name << ", " << ioRun.Allowed() << " allowed";
+                EXPECT_EQ(now, given) << call.name << ", " << ioRun.Allowed() << " allowed";
+            }
+            EXPECT_EQ(PxComboBoxGetItemCount(comboBox), ItemCount(now.size())) << call.name;
+        });
+    }
 }
 
 TEST_P(ComboBoxTest, CallsRefuseWhatIsNoComboBoxAndBadArguments)

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -168,9 +169,42 @@ OSStatus TStringListWindow::InsertItemAtIndex(KyIndex inIndex, KyStringRef inStr
     if (fAutoSort || inIndex >= count)
         return AppendItem(inString, nullptr);
     KyArrayInsertValueAtIndex(fList, inIndex, inString);
-    MeasureIntoCache(inString);
+    PX_PROPAGATE(TookString(count));
     fIndexKnown = false;
-    return SyncRowsWithList(count);
+    MeasureIntoCache(inString);
+    return SyncRowsWithNewString(inIndex, count);
+}
+
+OSStatus TStringListWindow::TookString(KyIndex inOldCount) const
+{
+    // The array says nothing of a value that it has no room for.
+    return GetItemCount() == inOldCount + 1 ? OSStatus { noErr } : OSStatus { memFullErr };
+}
+
+OSStatus TStringListWindow::TakeBack(KyIndex inAt)
+{
+    KyArrayRemoveValueAtIndex(fList, inAt);
+    fIndexKnown = false;
+    fWidthKnown = false;
+    return memFullErr;
+}
+
+OSStatus TStringListWindow::SyncRowsWithNewString(KyIndex inAt, KyIndex inOldCount)
+{
+    OSStatus status = memFullErr;
+    try {
+        status = SyncRowsWithList(inOldCount);
+    } catch (const std::bad_alloc&) {
+    }
+    if (status == noErr)
+        return noErr;
+    TakeBack(inAt);
+    // The rows follow the strings back where they can; those that cannot show the strings at the next change.
+    try {
+        SyncRowsWithList(inOldCount + 1);
+    } catch (const std::bad_alloc&) {
+    }
+    return status;
 }
 
 OSStatus TStringListWindow::AppendItem(KyStringRef inString, KyIndex* outIndex)
@@ -191,12 +225,17 @@ OSStatus TStringListWindow::AppendItem(KyStringRef inString, KyIndex* outIndex)
         fIndexKnown = false;
     }
     KyArrayInsertValueAtIndex(fList, at, inString);
+    PX_PROPAGATE(TookString(count));
+    try {
+        if (fIndexKnown)
+            fFirstIndexOfHash.emplace(KyHash(inString), at);
+        if (outIndex != nullptr)
+            *outIndex = FirstEqualIndex(inString, at);
+    } catch (const std::bad_alloc&) {
+        return TakeBack(at);
+    }
     MeasureIntoCache(inString);
-    if (fIndexKnown)
-        fFirstIndexOfHash.emplace(KyHash(inString), at);
-    if (outIndex != nullptr)
-        *outIndex = FirstEqualIndex(inString, at);
-    return SyncRowsWithList(count);
+    return SyncRowsWithNewString(at, count);
 }
 
 OSStatus TStringListWindow::RemoveItemAtIndex(KyIndex inIndex)

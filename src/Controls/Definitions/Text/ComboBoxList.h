@@ -117,6 +117,12 @@ private:
     /// After the array changed under rows that already exist: the browser gets the rows it lacks, or loses those it
     /// has too many, and shows every row's string afresh.
     OSStatus SyncRowsWithList(KyIndex inOldCount);
+    /// Whether the array took a string put in at a place; memFullErr when it had no room for it.
+    OSStatus TookString(KyIndex inOldCount) const;
+    /// Takes out again a string just put in, for a shortage of memory that came after it; answers memFullErr.
+    OSStatus TakeBack(KyIndex inAt);
+    /// The rows after a string was put in; when they cannot follow, the string is taken out again.
+    OSStatus SyncRowsWithNewString(KyIndex inAt, KyIndex inOldCount);
     /// Takes the highlight off every row, as the strings under the rows have changed.
     OSStatus DeselectAllRows();
     /// The widest string in the views font. Strings are measured as they come, so that opening a long list costs
