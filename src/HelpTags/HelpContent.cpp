@@ -356,7 +356,8 @@ OSStatus SetContent(const HelpObject& inObject, const HMHelpContentRec* inConten
             return status;
         }
         HMHelpContentRec copy {};
-        CopyHelpContent(*inContent, copy);
+        if (!CopyHelpContent(*inContent, copy))
+            return memFullErr;
         if (const OSStatus status = inObject.Set(kHelpContentTag, sizeof(copy), &copy); status != noErr) {
             PX_REPORT("SetContent_CannotStore", nullptr, status);
             ReleaseContentStrings(copy);
@@ -555,13 +556,22 @@ void NormalizeHotRect(ControlRef inControl, Rect& ioHotRect)
         ioHotRect = ViewGlobalBounds(inControl);
 }
 
-void CopyHelpContent(const HMHelpContentRec& inSource, HMHelpContentRec& outCopy)
+bool CopyHelpContent(const HMHelpContentRec& inSource, HMHelpContentRec& outCopy)
 {
     memcpy(&outCopy, &inSource, sizeof(outCopy));
     for (HMHelpContent& slot : outCopy.content) {
         if (HoldsString(slot) && StringAt(slot) != nullptr)
             SetStringAt(slot, KyStringCreateCopy(nullptr, StringAt(slot)));
     }
+    // A string that memory could not copy would leave the content without its text.
+    const auto lost = [&](size_t inSlot) {
+        return HoldsString(inSource.content[inSlot]) && StringAt(inSource.content[inSlot]) != nullptr
+            && StringAt(outCopy.content[inSlot]) == nullptr;
+    };
+    if (!lost(kHMMinimumContentIndex) && !lost(kHMMaximumContentIndex))
+        return true;
+    ReleaseContentStrings(outCopy);
+    return false;
 }
 
 void RetainContentStrings(const HMHelpContentRec& inContent)

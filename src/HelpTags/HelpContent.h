@@ -42,8 +42,9 @@ struct OpaqueHMContentProviderRef {
 /// A provider of displayed content, with one reference; null without memory.
 HMContentProviderRef CreateDisplayTagProvider();
 
-/// A copy whose strings are copies too; release them with ReleaseContentStrings.
-void CopyHelpContent(const HMHelpContentRec& inSource, HMHelpContentRec& outCopy);
+/// A copy whose strings are copies too; release them with ReleaseContentStrings. False, with nothing held, when memory
+/// is too short for a string.
+bool CopyHelpContent(const HMHelpContentRec& inSource, HMHelpContentRec& outCopy);
 void RetainContentStrings(const HMHelpContentRec& inContent);
 void ReleaseContentStrings(const HMHelpContentRec& inContent);
 

@@ -613,7 +613,8 @@ try {
     if (inContent == nullptr)
         return paramErr;
     HMHelpContentRec copy {};
-    CopyHelpContent(*inContent, copy);
+    if (!CopyHelpContent(*inContent, copy))
+        return memFullErr;
     Point mouse {};
     GetGlobalMouse(&mouse);
     const HMContentProviderRef provider = CreateDisplayTagProvider();
