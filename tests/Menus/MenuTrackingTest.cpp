@@ -584,6 +584,28 @@ TEST_P(MenuTrackingTest, HandlerMayCancelFromAnyEvent)
     }
 }
 
+// Modifier keys that change several times before the loop looks are taken as one change, to where they are now.
+TEST_P(MenuTrackingTest, ABurstOfModifierChangesReachesTheMenuOnceWithTheNewestKeys)
+{
+    std::vector<UInt32> seen;
+    const auto note = [](EventHandlerCallRef, EventRef inEvent, void* inSeen) -> OSStatus {
+        static_cast<std::vector<UInt32>*>(inSeen)->push_back(GetParamOrZero<UInt32>(inEvent, kEventParamKeyModifiers));
+        return eventNotHandledErr;
+    };
+    const EventTypeSpec type { kEventClassKeyboard, kEventRawKeyModifiersChanged };
+    Owned<EventHandlerRef, RemoveEventHandler> handler;
+    InstallEventHandler(GetMenuEventTarget(fFile), note, 1, &type, &seen, handler.Out());
+    fDesk.Click(Title(fFile)).Then([] {
+        for (const DwSEventFlags keys : { DwSEventFlags { kDwSFlagOption }, DwSEventFlags { kDwSFlagShift },
+                 DwSEventFlags { kDwSFlagOption | kDwSFlagShift } })
+            DwSInjectModifiers(keys);
+    });
+    ExpectOpen({ fFile }, 0).Then([&] { EXPECT_EQ(seen, (std::vector<UInt32> { optionKey | shiftKey })); });
+    fDesk.Key(kVirtualKeyEscape);
+    EXPECT_EQ(TrackBar(), 0);
+    fDesk.Then([] { DwSInjectModifiers(0); }).Run();
+}
+
 TEST_P(MenuTrackingTest, PopUpPutsItsItemAtThePointAndRefusesASecondSession)
 {
     fDesk.Then([&] {
