@@ -872,6 +872,22 @@ TEST_P(MenuTrackingTest, ActivatingAnotherWindowCancels)
     DisposeWindow(window);
 }
 
+// A press that the loop reads while a cancel key waits behind it belongs to the session that the key ends.
+TEST_P(MenuTrackingTest, APressReadWithACancelKeyBehindItGoesWithTheMenus)
+{
+    fDesk.Click(Title(fFile));
+    MoveToItem(fFile, kOpen).Then([] {
+        DwSInjectMouseMove({ float(kNowhere.h), float(kNowhere.v) });
+        DwSInjectMouseButton(Desk::kLeft, true, 1);
+        DwPostKeyboardEvent(0, kVirtualKeyEscape, true);
+    });
+    EXPECT_EQ(TrackBar(), 0);
+    EXPECT_EQ(fReason, kPxMenuDismissedByUserCancel);
+    const EventTypeSpec press { kEventClassMouse, kEventMouseDown };
+    EXPECT_EQ(Adopted(AcquireFirstMatchingEventInQueue(GetMainEventQueue(), 1, &press, 0)), nullptr);
+    fDesk.Release().KeyUp(kVirtualKeyEscape).Run();
+}
+
 TEST_P(MenuTrackingTest, OnlyAContextualPressOutsideIsPostedAgain)
 {
     // Also when the menu's own handler ends tracking with the press.
