@@ -532,6 +532,41 @@ TEST_P(MenuTrackingTest, TypedTextOutsideAsciiAndLongerThanAKeySelectsItsItem)
     DeleteMenu(kSubmenuID + 1);
 }
 
+TEST_P(MenuTrackingTest, TypedTextThatMemoryCannotHoldLeavesTheSelectionAndTrackingGoesOn)
+{
+    if (GetParam() != Drawn::kByView)
+        GTEST_SKIP() << "a procedure's menu is not type-selected";
+    static constexpr std::u16string_view kLong = u"\u00E9clairs au caf\u00E9";
+    const MenuRef cakes = MakeTitled("Cakes", "Almond;E", kSubmenuID + 1);
+    SetMenuItemTextWithKyString(cakes, 2, MakeString("\u00C9clairs au caf\u00E9"));
+    InsertMenu(cakes, 0);
+    DrawMenuBar();
+    const auto type = [](bool inMemoryFails) {
+        return [=] {
+            Owned<EventRef, ReleaseEvent> event;
+            CreateEvent(nullptr, kEventClassTextInput, kEventTextInputUnicodeForKeyEvent, GetCurrentEventTime(),
+                kEventAttributeUserEvent, event.Out());
+            SetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText,
+                static_cast<UInt32>(kLong.size() * sizeof(UniChar)), kLong.data());
+            std::optional<FailingAllocations> failing;
+            if (inMemoryFails) {
+                failing.emplace(0);
+                failing->Watch("exception_TypeSelectMenu_CouldntAllocateChars");
+            }
+            SendEventToEventTarget(event, GetEventDispatcherTarget());
+            if (failing) {
+                EXPECT_TRUE(failing->WatchedWasReported()) << failing->LastLabel();
+            }
+        };
+    };
+    fDesk.Click(Title(cakes)).Then(type(true));
+    ExpectOpen({ cakes }, 0).Then(type(false));
+    ExpectOpen({ cakes }, 2).Key(kVirtualKeyEscape);
+    EXPECT_EQ(TrackBar(), 0);
+    EXPECT_EQ(fReason, kPxMenuDismissedByUserCancel);
+    DeleteMenu(kSubmenuID + 1);
+}
+
 TEST_P(MenuTrackingTest, SubmenuCommandClimbsItsParentsBeforeTheFocus)
 {
     constexpr MenuCommand kOneCommand = 'tone';
