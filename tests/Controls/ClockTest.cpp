@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 
 namespace {
@@ -456,6 +457,56 @@ TEST_P(ClockTest, ClientsSeeTheFieldsAndTheIncrementor)
     shortYear.shrtDateFmt &= ~kDateShowsCentury;
     UseFormats(shortYear);
     EXPECT_TRUE(KyEqual(Attribute(ElementOf(date), KYSTR("AXValue")), KYSTR("15/06/08")));
+}
+
+// The date order puts the fields in their places left to right, and only the year is made room for four digits;
+// an order that the formats do not know keeps day, month and year with no field widened.
+TEST_P(ClockTest, DateOrderPlacesTheFieldsAndWidensOnlyTheYear)
+{
+    const struct {
+        UInt8 dateOrder;
+        ControlClockType type;
+        std::vector<ControlPartCode> leftToRight;
+        ControlPartCode wide;
+    } cases[] = {
+        { kDateOrderYMD, kControlClockTypeMonthDayYear, { 11, 10, 9 }, 11 },
+        { kDateOrderMYD, kControlClockTypeMonthDayYear, { 10, 11, 9 }, 11 },
+        { 9, kControlClockTypeMonthDayYear, { 9, 10, 11 }, 0 },
+        { kDateOrderDYM, kControlClockTypeMonthYear, { 11, 10 }, 11 },
+        { kDateOrderDMY, kControlClockTypeMonthYear, { 10, 11 }, 11 },
+    };
+    for (const auto& c : cases) {
+        UseFormats(Formats(c.dateOrder, timeCycle12));
+        const ControlRef date = MakeClock(c.type);
+        Settle();
+        std::vector<std::pair<float, ControlPartCode>> places;
+        std::map<ControlPartCode, float> widths;
+        for (const ControlPartCode part : c.leftToRight) {
+            const auto field = ElementOf(date, part);
+            DwPoint origin {};
+            DwSize size {};
+            AXValueGetValue(
+                static_cast<AXValueRef>(Attribute(field, KYSTR("AXPosition")).Get()), kAXValueDwPointType, &origin);
+            AXValueGetValue(
+                static_cast<AXValueRef>(Attribute(field, KYSTR("AXSize")).Get()), kAXValueDwSizeType, &size);
+            places.emplace_back(origin.x, part);
+            widths[part] = size.width;
+        }
+        std::ranges::sort(places);
+        std::vector<ControlPartCode> order;
+        for (const auto& place : places)
+            order.push_back(place.second);
+        EXPECT_EQ(order, c.leftToRight) << int(c.dateOrder) << " " << c.type;
+        const float narrow = widths[c.wide == c.leftToRight.front() ? c.leftToRight.back() : c.leftToRight.front()];
+        for (const auto& [part, width] : widths) {
+            if (part == c.wide) {
+                EXPECT_GT(width, narrow) << int(c.dateOrder) << " " << part;
+            } else {
+                EXPECT_EQ(width, narrow) << int(c.dateOrder) << " " << part;
+            }
+        }
+        DisposeControl(date);
+    }
 }
 
 // A client's point over the arrows finds the incrementor in the clock and the button in the incrementor, whether a
