@@ -236,6 +236,28 @@ TEST_F(ShortMemoryFixture, ACutAndItsUndoAndRedoThatMemoryRunsShortForLeaveTheTe
     }
 }
 
+TEST_F(ShortMemoryFixture, AnUndoOfNewTextThatMemoryRunsShortForLeavesARedoThatBringsTheTextBack)
+{
+    const std::u16string before = u"\u00e9t\u00e9 sun", after = u"\u00e9\u4e2d\u6587\U0001F600t\u00e9 sun";
+    SweepFailingAllocations(
+        "an undo of new text", kMostAllocations,
+        [&](FailingRun& inRun) {
+            ASSERT_EQ(Set(before), noErr);
+            ASSERT_EQ(RUVClearUndo(fObject), noErr);
+            ASSERT_EQ(Set(u"\u4e2d\u6587\U0001F600", 1, 1), noErr);
+            inRun.During([&] { RUVUndo(fObject); });
+            const std::optional<std::u16string> text = Readable(fObject);
+            ASSERT_TRUE(text.has_value()) << "after " << inRun.Allowed();
+            ASSERT_TRUE(*text == before || *text == after) << "after " << inRun.Allowed();
+            // The new text that an undo took out comes back with the redo that is offered for it.
+            if (*text == before && RUVCanRedo(fObject, nullptr)) {
+                RUVRedo(fObject);
+                EXPECT_EQ(Readable(fObject), after) << "after " << inRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kOne);
+}
+
 TEST_F(ShortMemoryFixture, AnImageThatMemoryRunsShortForStaysItsCallersToFree)
 {
     // The image goes between letters of the other direction, whose paragraph is broken again with it. However the

@@ -344,12 +344,13 @@ OSStatus CDozaziruduEditCommand::DoIt(SInt16* outEditFlags)
     return status;
 }
 
-void CDozaziruduEditCommand::SaveNewSelRangeIOSuite()
+OSStatus CDozaziruduEditCommand::SaveNewSelRangeIOSuite()
 {
     PX_CHECK_AS(fNewIOSuite == nullptr, "fNewIOSuite == nil");
     const TCharOffsetRange range(fOldSelRange.rangeStart.offset, fNewSelEnd.offset, false, true);
     if (range.Len() > 0)
         fNewIOSuite = SaveIOSuite(range, kIOFlagsAll);
+    return range.Len() > 0 && fNewIOSuite == nullptr ? OSStatus { memFullErr } : OSStatus { noErr };
 }
 
 OSStatus CDozaziruduEditCommand::ReplaceWithSuite(const TCharOffsetRange& inRange, CDozaziruduIOSuite* inSuite) const
@@ -407,8 +408,9 @@ OSStatus CDozaziruduEditCommand::UndoIt(SInt16* outEditFlags)
         return noErr;
     const bool savesNewText = fCmdId == kTypingCommand || fCmdId == kReplaceCommand || fCmdId == kPasteCommand
         || fCmdId == kAttachDataCommand;
+    // New text that memory is too short to keep stays where it is: undone, no redo could bring it back.
     if (fNewIOSuite == nullptr && savesNewText)
-        SaveNewSelRangeIOSuite();
+        PX_PROPAGATE(SaveNewSelRangeIOSuite());
     SetSelectionShown(fDozazirudu, 0);
     const TCharOffsetRange replaced = (fCmdId & kRulerCommandBit)
         ? fRulersRange

@@ -118,7 +118,7 @@ public:
 
 protected:
     TCharOffsetRange GetUndoRange() const;
-    void SaveNewSelRangeIOSuite();
+    OSStatus SaveNewSelRangeIOSuite();
     /// Replaces the range with the suite's text, which takes the paragraph formats of where it goes.
     OSStatus ReplaceWithSuite(const TCharOffsetRange& inRange, CDozaziruduIOSuite* inSuite) const;
     /// Puts back text that this command kept, with the paragraph formats it kept.
