@@ -105,13 +105,23 @@ OSStatus Request::DescribeAction() const
     return noErr;
 }
 
+/// Every role has its description: one that is missing is one that memory was too short to make, and the request
+/// answers that failure rather than an attribute that the object lacks.
+Ref<KyStringRef> RoleDescription(PxObject& inObject, UInt64 inIdentifier)
+{
+    auto description = Adopted(inObject.CopyAccessibleRoleDescriptionSelf(inIdentifier));
+    if (description == nullptr && inObject.GetAccessibleRoleSelf(inIdentifier) != nullptr)
+        throw std::bad_alloc();
+    return description;
+}
+
 /// The value of one of the four attributes that are texts; null when the object has none, or for any other.
 Ref<KyStringRef> TextAttribute(PxObject& inObject, UInt64 inIdentifier, UInt32 inAttributeID)
 {
     switch (inAttributeID) {
     case kAXAttributeRole: return Retained(inObject.GetAccessibleRoleSelf(inIdentifier));
     case kAXAttributeSubrole: return Retained(inObject.GetAccessibleSubRoleSelf(inIdentifier));
-    case kAXAttributeRoleDescription: return Adopted(inObject.CopyAccessibleRoleDescriptionSelf(inIdentifier));
+    case kAXAttributeRoleDescription: return RoleDescription(inObject, inIdentifier);
     case kAXAttributeTitle: return Adopted(inObject.CopyAccessibleTitleSelf(inIdentifier));
     default: return nullptr;
     }
@@ -237,6 +247,8 @@ OSStatus PxObject::GetNamedAccessibleAttributeSelf(
 
     case kAXAttributeChildren: {
         const auto children = MakeMutableArray();
+        if (children == nullptr)
+            return memFullErr;
         PX_PROPAGATE(GetAccessibleChildrenSelf(inIdentifier, children));
         return AnswerIfAny<KyTypeRef>(ioEvent, children);
     }

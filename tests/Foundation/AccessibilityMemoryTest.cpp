@@ -176,6 +176,47 @@ TEST_F(AccessibilityMemoryTest, ARequestThatMemoryRunsOutForAnswersMemFullErr)
     }
 }
 
+// An attribute of a view that memory runs out for while it is asked is memory that ran out: never an attribute that
+// the view lacks, nor, for a pane's children, an argument that is missing.
+TEST_F(AccessibilityMemoryTest, AnAttributeThatMemoryRunsOutForAnswersMemFullErr)
+{
+    const ControlRef parent = AddPane(fWindow, nullptr);
+    AddPane(fWindow, parent);
+    AddPane(fWindow, parent);
+    const Rect buttonBounds { 60, 60, 80, 140 };
+    ControlRef button = nullptr;
+    ASSERT_EQ(CreatePushButtonControl(fWindow, &buttonBounds, KYSTR("Go"), &button), noErr);
+    const auto pane = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(Object(parent), 0));
+    const auto push = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(Object(button), 0));
+    const struct {
+        AXUIElementRef element;
+        const char* attribute;
+    } requests[] = {
+        { pane, "AXChildren" },
+        { pane, "AXRole" },
+        { pane, "AXRoleDescription" },
+        { pane, "AXPosition" },
+        { push, "AXRole" },
+        { push, "AXTitle" },
+    };
+    for (const auto& request : requests) {
+        const auto attribute = MakeString(request.attribute);
+        for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+            SweepFailingAllocations(
+                request.attribute, kMostAllowed,
+                [&](FailingRun& ioRun) {
+                    KyTypeRef value = nullptr;
+                    const AXError error =
+                        ioRun.During([&] { return AXUIElementCopyAttributeValue(request.element, attribute, &value); });
+                    const auto held = Adopted(value);
+                    EXPECT_TRUE(error == noErr || error == memFullErr || error == kybaseUnknownErr)
+                        << request.attribute << " answers " << error << " with " << ioRun.Allowed() << " allowed";
+                },
+                failures);
+        }
+    }
+}
+
 // An attribute that a pane is given while memory runs short is kept and read back, or its failure is answered: each
 // run gives it to an identifier of its own, whose attributes are made at that set.
 TEST_F(AccessibilityMemoryTest, AnAttributeSetIsKeptOrItsFailureIsAnswered)
