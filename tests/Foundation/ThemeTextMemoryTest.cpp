@@ -20,6 +20,7 @@
 #include <tuple>
 #include <vector>
 
+#include <Platform/KyCharacterSet.h>
 #include <Platform/RunaFonts.h>
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/ThemeTextPrivate.h>
@@ -98,6 +99,24 @@ TEST(ThemeTextMemoryTest, FallbacksThatMemoryIsTooShortForAreAFailureThatLeavesT
         },
         FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
     EXPECT_TRUE(listRefused);
+}
+
+TEST(ThemeTextMemoryTest, TheCharactersOfALabelThatMemoryIsTooShortForAreNoSet)
+{
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "a set of characters is an object of the C allocator, which fails only without a sanitiser";
+    FailingAllocations::LoadTheUnwinder();
+    const auto text = MakeString("Öffnen 日本");
+    SweepFailingAllocations("a set of characters", kMostAllowed, [&](FailingRun& inRun) {
+        const auto set =
+            Adopted(inRun.During([&] { return KyCharacterSetCreateWithCharactersInString(nullptr, text); }));
+        if (set != nullptr) {
+            EXPECT_TRUE(KyCharacterSetIsLongCharacterMember(set, U'日'))
+                << "after " << inRun.Allowed() << " allocations";
+            EXPECT_FALSE(KyCharacterSetIsLongCharacterMember(set, U'x'))
+                << "after " << inRun.Allowed() << " allocations";
+        }
+    });
 }
 
 TEST(ThemeTextMemoryTest, ADrawingWhoseLinesMemoryIsTooShortForAnswersTheFailure)

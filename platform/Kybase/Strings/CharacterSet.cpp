@@ -73,15 +73,19 @@ PX_CATCH(nullptr)
 
 KyMutableCharacterSetRef KyCharacterSetCreateMutable(KyAllocatorRef)
 try {
-    return New<OpaqueKyCharacterSet>();
+    // A set whose storage memory was too short for could hold no character: there is no set.
+    auto set = Adopted(New<OpaqueKyCharacterSet>());
+    return set->fSet != nullptr ? set.Leak() : nullptr;
 }
 PX_CATCH(nullptr)
 
 KyCharacterSetRef KyCharacterSetCreateWithCharactersInString(KyAllocatorRef inAllocator, KyStringRef inString)
 try {
-    const KyMutableCharacterSetRef set = KyCharacterSetCreateMutable(inAllocator);
+    auto set = Adopted(KyCharacterSetCreateMutable(inAllocator));
+    if (set == nullptr)
+        return nullptr;
     KyCharacterSetAddCharactersInString(set, inString);
-    return set;
+    return set.Leak();
 }
 PX_CATCH(nullptr)
 
