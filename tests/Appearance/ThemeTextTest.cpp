@@ -395,6 +395,28 @@ TEST(ThemeTextTest, PenMovesToTheEndOfTurnedText)
     EXPECT_NEAR(pen.v, 150 - Measure(KYSTR("Upward")).width, 1);
 }
 
+TEST(ThemeTextTest, AMenuItemTakesThePortsFontOnlyWhereThatShowsAllOfIt)
+{
+    const Rect bounds { 0, 0, 100, 100 };
+    Owned<GWorldPtr, DisposeGWorld> world;
+    ASSERT_EQ(NewGWorld(world.Out(), 32, &bounds, nullptr, nullptr, 0), noErr);
+    SetPort(world);
+    const auto inFont = [](KyStringRef inString, ThemeFontID inFont, SInt16 inSize) {
+        TextSize(inSize);
+        const Measure measured(inString, 0, { .state = kThemeStateActive, .fontID = inFont });
+        EXPECT_EQ(measured.status, noErr);
+        return std::tuple(measured.width, measured.height);
+    };
+    constexpr SInt16 kLarge = 30, kSmall = 9;
+    const KyStringRef shown = KYSTR("Öffnen");
+    EXPECT_EQ(inFont(shown, kThemeCurrentPortMenuFont, kLarge), inFont(shown, kThemeCurrentPortFont, kLarge));
+    // A character that no font has: the menus' font, whatever the port's size.
+    const auto unshown = MakeString("Öffnen \U0010FFFD");
+    const auto inMenuFont = inFont(unshown, kThemeCurrentPortMenuFont, kLarge);
+    EXPECT_LT(std::get<1>(inMenuFont), std::get<1>(inFont(unshown, kThemeCurrentPortFont, kLarge)));
+    EXPECT_EQ(inMenuFont, inFont(unshown, kThemeCurrentPortMenuFont, kSmall));
+}
+
 TEST(ThemeTextTest, ClassicMeasuresRoundTheirPartsAndKeepTheBoundsOnFailure)
 {
     const Measure line(kParagraph);

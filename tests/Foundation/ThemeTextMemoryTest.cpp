@@ -119,6 +119,40 @@ TEST(ThemeTextMemoryTest, TheCharactersOfALabelThatMemoryIsTooShortForAreNoSet)
     });
 }
 
+TEST(ThemeTextMemoryTest, AMenuItemWhosePortFontMemoryIsTooShortForAnswersTheFailure)
+{
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "a port's font is an object of the C allocator, which fails only without a sanitiser";
+    FailingAllocations::LoadTheUnwinder();
+    const Rect bounds { 0, 0, 100, 100 };
+    Owned<GWorldPtr, DisposeGWorld> world;
+    ASSERT_EQ(NewGWorld(world.Out(), 32, &bounds, nullptr, nullptr, 0), noErr);
+    SetPort(world);
+    const auto text = MakeString("Öffnen\u2026");
+    constexpr SInt16 kFirstSize = 11;
+    constexpr SInt16 kSizes = 90;
+    bool portFontRefused = false;
+    SweepFailingAllocations(
+        "a menu item in the port's font", kMostAllowed,
+        [&](FailingRun& inRun) {
+            // A size of its own for each run, so that no font kept from an earlier run serves it.
+            GetTextCache().DeepFlush();
+            TextSize(static_cast<SInt16>(kFirstSize + inRun.Allowed() % kSizes));
+            PxThemeTextInfo info { .state = kThemeStateActive, .fontID = kThemeCurrentPortMenuFont };
+            float width = -1;
+            inRun.Watch("exception_CantUseCurrentPortFont");
+            const OSStatus status =
+                inRun.During([&] { return PxThemeGetTextDimensions(text, 0, &info, &width, nullptr, nullptr); });
+            if (inRun.WatchedWasReported()) {
+                portFontRefused = true;
+                EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed() << " allocations";
+                EXPECT_EQ(width, -1) << "after " << inRun.Allowed() << " allocations";
+            }
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_TRUE(portFontRefused);
+}
+
 TEST(ThemeTextMemoryTest, ADrawingWhoseLinesMemoryIsTooShortForAnswersTheFailure)
 {
     FailingAllocations::LoadTheUnwinder();

@@ -96,19 +96,19 @@ ThemeFontPtr Suiting(const ThemeFontPtr& inHeld, const _PxThemeTextInfo& inInfo)
     return inHeld != nullptr && inHeld->IsCompatible(inInfo) ? inHeld : ThemeFontCreate(inInfo);
 }
 
-/// The menu font of the port takes the port's font when that can show the text. A port font that cannot be made at
-/// all falls back on the menu font, as one that cannot show the text does: a label in a font is better than none.
+/// The menu font of the port takes the port's font when that can show the text, else the menus' font. A port font that
+/// cannot be made at all is the failure: null.
 ThemeFontPtr FontFor(KyStringRef inString, const _PxThemeTextInfo& inInfo, const ThemeFontPtr& inHeld)
 {
     if (inInfo.fontID == kThemeCurrentPortMenuFont) {
         _PxThemeTextInfo inPortFont = inInfo;
         inPortFont.fontID = kThemeCurrentPortFont;
-        if (ThemeFontPtr font = Suiting(inHeld, inPortFont); font != nullptr) {
-            if (font->CanRender(inString))
-                return font;
-            if (font != inHeld)
-                ThemeFontRelease(std::move(font));
-        }
+        ThemeFontPtr font = Suiting(inHeld, inPortFont);
+        PX_REQUIRE(font != NULL, "exception_CantUseCurrentPortFont", ThemeFontPtr {});
+        if (font->CanRender(inString))
+            return font;
+        if (font != inHeld)
+            ThemeFontRelease(std::move(font));
     }
     return Suiting(inHeld, inInfo);
 }
