@@ -107,6 +107,8 @@ TEST(ThemeTextMemoryTest, TheCharactersOfALabelThatMemoryIsTooShortForAreNoSet)
         GTEST_SKIP() << "a set of characters is an object of the C allocator, which fails only without a sanitiser";
     FailingAllocations::LoadTheUnwinder();
     const auto text = MakeString("Öffnen 日本");
+    // The character library is made ready with memory: its first use sets up tables of its own.
+    ASSERT_NE(Adopted(KyCharacterSetCreateWithCharactersInString(nullptr, text)), nullptr);
     SweepFailingAllocations("a set of characters", kMostAllowed, [&](FailingRun& inRun) {
         const auto set =
             Adopted(inRun.During([&] { return KyCharacterSetCreateWithCharactersInString(nullptr, text); }));
