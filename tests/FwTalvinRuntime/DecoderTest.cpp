@@ -268,6 +268,23 @@ TEST(DecoderTest, ScalarReadsConvertTheTextOfAnyScalarElement)
     EXPECT_EQ(FwOSTypeFromString(nullptr), 0u);
 }
 
+TEST(DecoderTest, AFourCharacterCodeIsMadeWhileMemoryRunsShort)
+{
+    // Making the code needs no memory: padding a copy of the text once answered 0, or never returned. The text and
+    // the encoding's tables are made first, as a document being read has them.
+    const KyStringRef text = KYSTR("ab");
+    ASSERT_EQ(FwOSTypeFromString(text), OSType('ab  '));
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne })
+        for (std::size_t allowed = 0; allowed < 4; ++allowed) {
+            OSType code = 0;
+            {
+                const FailingAllocations failing(allowed, failures);
+                code = FwOSTypeFromString(text);
+            }
+            EXPECT_EQ(code, OSType('ab  ')) << allowed;
+        }
+}
+
 TEST(DecoderTest, ArraysAndDictionariesHoldNoMoreThanTheirCount)
 {
     SInt32 entries = 0, pairs = 0;

@@ -10,6 +10,7 @@
 #include <Platform/KyURL.h>
 #include <Platform/KyXML.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <deque>
@@ -420,13 +421,15 @@ try {
     if (IsNullOrEmpty(inString))
         return 0;
     constexpr KyIndex kCodeLength = sizeof(OSType);
-    const auto padded = Adopted(KyStringCreateMutableCopy(nullptr, 0, inString));
-    while (KyStringGetLength(padded) < kCodeLength)
-        KyStringAppend(padded, KYSTR(" "));
+    constexpr UInt8 kPadding = ' ';
     // Without a loss byte the conversion stops at the first character that the Roman encoding lacks, and the rest
-    // of the code stays 0.
+    // of the code stays 0; a shorter text that converts whole is padded with spaces. Nothing here needs memory.
     std::array<UInt8, sizeof(OSType)> bytes {};
-    KyStringGetBytes(padded, { 0, kCodeLength }, kKyStringEncodingRoman, 0, false, bytes.data(), kCodeLength, nullptr);
+    const KyIndex length = std::min(KyStringGetLength(inString), kCodeLength);
+    const KyIndex converted =
+        KyStringGetBytes(inString, { 0, length }, kKyStringEncodingRoman, 0, false, bytes.data(), kCodeLength, nullptr);
+    if (converted == length)
+        std::fill(bytes.begin() + length, bytes.end(), kPadding);
     return BigEndianReader(bytes.data(), bytes.size()).Read<OSType>();
 }
 PX_CATCH(OSType {})
