@@ -9,6 +9,7 @@
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 
 #include <Platform/SketchaGeometry.h>
@@ -145,30 +146,33 @@ KyStringRef TextFor(const HMHelpContentRec& inContent, UInt32& ioIndex)
 }
 
 /// The tag keeps strings of its own: the object's may go while the tag still fades.
+/// A tag that memory runs short for on the way is undone whole, and the caller keeps the content it gave.
 OSStatus CreateHelpTag(HMContentProviderRef inProvider, const HMHelpContentRec& inContent, HelpTag** outTag)
-{
+try {
     auto* tag = static_cast<HelpTag*>(calloc(1, sizeof(HelpTag)));
     if (tag == nullptr)
         return memFullErr;
+    ScopeExit freeTag([tag] { free(tag); });
     tag->provider = inProvider;
     memcpy(&tag->content, &inContent, sizeof(tag->content));
     tag->contentIndex = sHelpContentIndex;
     tag->string = TextFor(tag->content, tag->contentIndex);
-    if (tag->string == nullptr) {
-        free(tag);
+    if (tag->string == nullptr)
         return paramErr;
-    }
+    ScopeExit releaseText([tag] { KyRelease(tag->string); });
     RetainContentStrings(tag->content);
+    ScopeExit releaseStrings([tag] { ReleaseContentStrings(tag->content); });
     if (const OSStatus status = CreateHelpTagWindow(tag); status != noErr) {
         PX_REPORT("CreateHelpTag_NoWindow", nullptr, status);
-        ReleaseContentStrings(tag->content);
-        KyRelease(tag->string);
-        free(tag);
         return status;
     }
+    releaseStrings.Dismiss();
+    releaseText.Dismiss();
+    freeTag.Dismiss();
     *outTag = tag;
     return noErr;
 }
+PX_CATCH(OSStatus { memFullErr })
 
 void ExitTimer(EventLoopTimerRef, void*)
 {
