@@ -587,7 +587,7 @@ TEST_F(FaultsTest, ALayoutThatTheParagraphListHasNoRoomToNoteIsNeitherLostNorMis
     SweepFailingAllocations(
         "laying out every paragraph", 20 * kMostAllocations,
         [&](FailingRun& inRun) {
-            const std::ptrdiff_t before = footprint_detail::BytesInUse();
+            const std::ptrdiff_t before = footprint_detail::BlocksInUse();
             Make(kWideFrame);
             inRun.During([&] {
                 try {
@@ -609,7 +609,7 @@ TEST_F(FaultsTest, ALayoutThatTheParagraphListHasNoRoomToNoteIsNeitherLostNorMis
                 EXPECT_EQ(flush, kCentred) << "paragraph " << index << " after " << inRun.Allowed();
             }
             Dispose();
-            EXPECT_EQ(footprint_detail::BytesInUse() - before, 0) << "after " << inRun.Allowed();
+            EXPECT_EQ(footprint_detail::BlocksInUse() - before, 0) << "after " << inRun.Allowed();
         },
         FailingAllocations::Failures::kOne);
 }
