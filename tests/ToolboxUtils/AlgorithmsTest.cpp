@@ -69,6 +69,52 @@ TEST(ArrayTest, AgreesWithAVectorThroughRandomEdits)
     }
 }
 
+// The slack at the front is used before the array grows: an append at the end of the storage moves the items back,
+// to half the slack or to the start; a change near the front moves the front; a tie moves the tail.
+TEST(ArrayTest, SlackAtTheFrontIsUsedBeforeTheArrayGrows)
+{
+    constexpr UInt32 kCapacity = 10;
+    constexpr UInt32 kRemoved = 6;
+    const auto startOf = [](const PxArray& inArray) {
+        return UInt32(
+            (static_cast<UInt8*>(inArray.GetValuePtr(0)) - static_cast<UInt8*>(inArray.GetStoragePositionPtr(0)))
+            / inArray.GetItemSize());
+    };
+    for (const auto& [flags, compactedStart] :
+        { std::pair { 0u, kRemoved / 2 }, std::pair { +kPxArrayCompactFully, 0u } }) {
+        PxArray array(sizeof(UInt32), kCapacity, 2, flags);
+        for (UInt32 item = 0; item < kCapacity; ++item)
+            array.AppendValueByPtr(&item);
+        for (UInt32 removed = 0; removed < kRemoved; ++removed)
+            array.RemoveValue(0);
+        EXPECT_EQ(startOf(array), kRemoved) << "removing the first item advances the start";
+        const void* const storage = array.GetStoragePositionPtr(0);
+        const UInt32 item = kCapacity;
+        array.AppendValueByPtr(&item);
+        EXPECT_EQ(startOf(array), compactedStart) << flags;
+        EXPECT_EQ(array.GetStoragePositionPtr(0), storage) << "compacted, not grown: " << flags;
+        EXPECT_EQ(*static_cast<const UInt32*>(array.GetValuePtr(0)), kRemoved) << flags;
+        EXPECT_EQ(*static_cast<const UInt32*>(array.GetValuePtr(array.GetCount() - 1)), kCapacity) << flags;
+    }
+
+    PxArray array(sizeof(UInt32), kCapacity, 2, 0);
+    for (UInt32 item = 0; item < 5; ++item)
+        array.AppendValueByPtr(&item);
+    array.RemoveValue(0);
+    const UInt32 item = 9;
+    array.InsertValueByPtr(2, &item);
+    EXPECT_EQ(startOf(array), 1u) << "a tie moves the tail";
+    array.InsertValueByPtr(0, &item);
+    EXPECT_EQ(startOf(array), 0u) << "an insertion at the front takes the slot that the removal left";
+    array.RemoveValue(4);
+    array.RemoveValue(0);
+    EXPECT_EQ(startOf(array), 1u);
+    while (array.GetCount() > 1)
+        array.RemoveValue(array.GetCount() - 1);
+    array.RemoveValue(0);
+    EXPECT_EQ(startOf(array), 0u) << "an empty array starts at its first slot";
+}
+
 // A growth that memory refuses must leave the capacity as it was, or the next items go past the storage and are lost
 // at the growth after.
 TEST(ArrayTest, AGrowthThatMemoryRefusesLeavesEveryItemToTheNextGrowth)
