@@ -8,6 +8,7 @@
 #include <string>
 
 #include <Plexa/Plexa.h>
+#include <Plexa/Private/EventRoutingPrivate.h>
 
 namespace {
 
@@ -50,4 +51,13 @@ TEST(ModalStateMemoryTest, AStateThatCannotBeBegunWholeLeavesTheWindowAndTheMenu
     DeleteMenu(kMenuID);
     DisposeMenu(menu);
     DisposeWindow(window);
+}
+
+TEST(ModalStateMemoryTest, AStateThatMemoryCannotHoldIsReportedUnderItsOwnLabel)
+{
+    AppModalStateRef state = nullptr;
+    const FailingAllocations failing(0, FailingAllocations::Failures::kOne);
+    EXPECT_EQ(_BeginAppModalState(nullptr, &state), memFullErr);
+    ASSERT_NE(failing.LastLabel(), nullptr);
+    EXPECT_STREQ(failing.LastLabel(), "BeginModalState_CantAllocateModalState");
 }

@@ -162,7 +162,12 @@ OSStatus BeginWholeState(ModalState& ioState)
 OSStatus _BeginAppModalState(WindowRef inWindow, AppModalStateRef* outState)
 try {
     PX_REQUIRE(outState != NULL, nullptr, paramErr);
-    const auto state = std::make_shared<ModalState>();
+    SharedState state;
+    try {
+        state = std::make_shared<ModalState>();
+    } catch (const std::bad_alloc&) {
+    }
+    PX_REQUIRE(state != nullptr, "BeginModalState_CantAllocateModalState", memFullErr);
     state->window = inWindow;
     sStatesInForce->reserve(sStatesInForce->size() + 1);
     PX_PROPAGATE(BeginWholeState(*state));
