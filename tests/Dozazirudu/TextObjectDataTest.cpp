@@ -131,6 +131,39 @@ TEST_F(DataFixture, EncodedDataTakeOnlyTheMetaOffsetFromTheSelection)
     }
 }
 
+TEST_F(DataFixture, ARangeThatStartsPastTheTextGivesNoDataWhateverItsOffsets)
+{
+    ASSERT_EQ(Set(u"hello"), noErr);
+    ASSERT_EQ(RUVSetSelection(fObject, 2, 3), noErr);
+    const struct {
+        RUVOffset start;
+        RUVOffset end;
+        bool encodedToo;
+    } cases[] = {
+        { 100, 200, true },
+        { 0x80000000, 0x80000001, true },
+        { 0xFFFFFFF0, 0xFFFFFFFE, true },
+        // Resolved first, the selection's end lies before the start, which the encoded call refuses.
+        { 0x80000000, kRUVUseCurrentSelection, false },
+    };
+    const auto expectNoData = [](OSStatus inStatus, Handle inData, RUVOffset inStart, RUVOffset inEnd) {
+        EXPECT_EQ(inStatus, noErr) << std::hex << inStart << ".." << inEnd;
+        EXPECT_TRUE(inData != nullptr && GetHandleSize(inData) == 0) << std::hex << inStart << ".." << inEnd;
+        DisposeHandle(inData);
+    };
+    for (const auto& c : cases) {
+        Handle data = nullptr;
+        const OSStatus status = RUVGetData(fObject, c.start, c.end, &data);
+        expectNoData(status, data, c.start, c.end);
+        if (!c.encodedToo)
+            continue;
+        data = nullptr;
+        const OSStatus encoded = RUVGetDataEncoded(fObject, c.start, c.end, &data, 'TEXT');
+        expectNoData(encoded, data, c.start, c.end);
+    }
+    EXPECT_EQ(Text(), u"hello");
+}
+
 TEST_F(DataFixture, AWholeReplaceTakesTheFirstStyleAndTheSelectionStandsForAMetaRange)
 {
     RUVTypeAttributes bold {};

@@ -337,6 +337,8 @@ try {
     *oDataHandle = nullptr;
     SwapMetaOffset(iRUVObject, &start, &end);
     end = std::min(end, TextLength(iRUVObject));
+    // A start past the end walks nothing, however large: the walk counts in signed offsets of the text.
+    start = std::min(start, end);
     // The handle is made as large as the text of the range at once, so a range of many runs copies in one pass.
     const Size reserved = end > start ? static_cast<Size>(end - start) * static_cast<Size>(sizeof(UniChar)) : 0;
     SInt16 error = noErr;
