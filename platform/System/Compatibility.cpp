@@ -19,13 +19,16 @@ namespace {
 
 constexpr SInt32 kSystemVersion = 0x0100;
 constexpr SInt32 kSketchaVersion = 0x0300;
+/// The drag service is there and shows an image of what is dragged, in a window of its own.
+constexpr SInt32 kDragServiceAttributes = 1 << gestaltDragMgrPresent | 1 << gestaltDragMgrHasImageSupport;
 
 std::mutex sLock;
 
 std::map<OSType, SInt32>& Answers()
 {
-    static Immortal<std::map<OSType, SInt32>> sAnswers(std::map<OSType, SInt32> {
-        { gestaltSystemVersion, kSystemVersion }, { gestaltSketchaVersion, kSketchaVersion } });
+    static Immortal<std::map<OSType, SInt32>> sAnswers(
+        std::map<OSType, SInt32> { { gestaltSystemVersion, kSystemVersion }, { gestaltSketchaVersion, kSketchaVersion },
+            { gestaltDragMgrAttr, kDragServiceAttributes } });
     return *sAnswers;
 }
 

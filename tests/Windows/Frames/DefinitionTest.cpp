@@ -3,11 +3,14 @@
 #include "Events/EventParameters.h"
 #include "FrameTest.h"
 #include "Support/PortFixture.h"
+#include "TBObjects/PxObjectClass.h"
+#include "Windows/Definitions/ModalDialogDef.h"
 #include "Windows/Definitions/StandardDefinitions.h"
 #include "Windows/Source/WindowClasses.h"
 #include "Windows/Source/WindowData.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -652,6 +655,171 @@ TEST_F(DefinitionTest, AFramelessDefinitionGivesTheAnswersOfTheBaseDefinition)
     EXPECT_EQ(send(request(kEventWindowMeasureTitle)), eventNotHandledErr);
     const OwnedRegion title(Rect { 1, 2, 3, 4 });
     EXPECT_EQ(GetWindowRegion(window, kWindowTitleBarRgn, title), errWindowRegionCodeInvalid);
+}
+
+/// A modal dialog that draws its proxy icon, which the library's own kinds do not.
+class ProxyModalDef : public ModalDialogDef {
+public:
+    using ModalDialogDef::ModalDialogDef;
+
+    static KyStringRef GetClassID()
+    {
+        return RegisteredClassID<ProxyModalDef, WindowData>(KYSTR("orvel.plexa.window.test.proxymodal"));
+    }
+
+protected:
+    UInt32 GetFeatures() override { return ModalDialogDef::GetFeatures() | kWindowCanSetupProxyDragImage; }
+};
+
+/// Modal windows drawn by the theme's definition, which leaves room in the title for a proxy icon.
+class TitledModalTest : public FrameTest {
+protected:
+    WindowRef OpenModal()
+    {
+        WindowRef window = nullptr;
+        EXPECT_EQ(CreateNewWindow(kModalWindowClass, kWindowNoAttributes, &kContent, &window), noErr);
+        return Opened(window);
+    }
+
+    WindowRef OpenProxyModal()
+    {
+        const PxObjectClass* const definition = PxObjectClass::Lookup(ProxyModalDef::GetClassID(), false);
+        const WindowDefSpec spec { kWindowDefObjectClass, { .classRef = definition->GetEncodedRef() } };
+        WindowRef window = nullptr;
+        EXPECT_EQ(CreateCustomWindow(&spec, kModalWindowClass, kWindowNoAttributes, &kContent, &window), noErr);
+        return Opened(window);
+    }
+
+    static NewEvent Request(WindowRef inWindow, UInt32 inKind)
+    {
+        NewEvent event(kEventClassWindow, inKind);
+        SetParam(event, kEventParamDirectObject, inWindow);
+        return event;
+    }
+
+    static OSStatus Send(WindowRef inWindow, const NewEvent& inEvent)
+    {
+        return SendEventToEventTarget(inEvent, GetWindowEventTarget(inWindow));
+    }
+
+    /// The full width and the text width.
+    static std::pair<SInt16, SInt16> MeasuredTitle(WindowRef inWindow)
+    {
+        const NewEvent measure = Request(inWindow, kEventWindowMeasureTitle);
+        EXPECT_EQ(Send(inWindow, measure), noErr);
+        return { GetParamOrZero<SInt16>(measure, kEventParamWindowTitleFullWidth),
+            GetParamOrZero<SInt16>(measure, kEventParamWindowTitleTextWidth) };
+    }
+
+    static void SetProxyIcon(WindowRef inWindow)
+    {
+        IconRef icon = nullptr;
+        ASSERT_EQ(GetIconRef(kOnSystemDisk, kSystemIconsCreator, kGenericDocumentIcon, &icon), noErr);
+        EXPECT_EQ(SetWindowProxyIcon(inWindow, icon), noErr);
+        ReleaseIconRef(icon);
+    }
+
+    /// The image and outline regions, and the image, that the definition makes for dragging the proxy icon.
+    struct DragImage {
+        OwnedRegion image;
+        OwnedRegion outline;
+        Owned<GWorldPtr, DisposeGWorld> world;
+        Rect bounds {};
+    };
+    static DragImage SetUpDragImage(WindowRef inWindow)
+    {
+        DragImage drag;
+        const NewEvent setup = Request(inWindow, kEventWindowSetupProxyDragImage);
+        SetParam(setup, kEventParamWindowProxyImageRgn, RgnHandle(drag.image));
+        SetParam(setup, kEventParamWindowProxyOutlineRgn, RgnHandle(drag.outline));
+        EXPECT_EQ(Send(inWindow, setup), noErr);
+        drag.world.Reset(GetParam<GWorldPtr>(setup, kEventParamWindowProxyGWorldPtr, typeGWorldPtr).value_or(nullptr));
+        if (drag.world != nullptr)
+            GetPortBounds(drag.world, &drag.bounds);
+        return drag;
+    }
+
+    static UInt32 PixelAt(const DragImage& inDrag, Point inWhere)
+    {
+        const PixMapHandle pixels = GetGWorldPixMap(inDrag.world);
+        const char* row =
+            GetPixBaseAddr(pixels) + static_cast<size_t>(inWhere.v - inDrag.bounds.top) * GetPixRowBytes(pixels);
+        UInt32 pixel = 0;
+        std::memcpy(&pixel, row + static_cast<size_t>(inWhere.h - inDrag.bounds.left) * sizeof(pixel), sizeof(pixel));
+        return pixel;
+    }
+
+    /// Where the icon goes in a title's bounds: 16 square, one in from the left, centred from top to bottom.
+    static Rect ProxyIconPlace(const Rect& inTitle)
+    {
+        const auto middle = SInt16(inTitle.top + RectHeight(inTitle) / 2);
+        return { SInt16(middle - 8), SInt16(inTitle.left + 1), SInt16(middle + 8), SInt16(inTitle.left + 17) };
+    }
+
+private:
+    WindowRef Opened(WindowRef inWindow)
+    {
+        fWindows.push_back(inWindow);
+        ShowWindow(inWindow);
+        return inWindow;
+    }
+};
+
+TEST_F(TitledModalTest, ATitleIsMeasuredWithRoomForTheProxyIconEvenWhenEmpty)
+{
+    const WindowRef window = OpenModal();
+    SetWindowTitleWithKyString(window, KYSTR(""));
+    EXPECT_EQ(MeasuredTitle(window), std::make_pair(SInt16 { 0 }, SInt16 { 0 }));
+    SetProxyIcon(window);
+    EXPECT_EQ(MeasuredTitle(window), std::make_pair(SInt16 { 20 }, SInt16 { 0 }));
+
+    SetWindowTitleWithKyString(window, KYSTR("Modal title"));
+    const auto [full, text] = MeasuredTitle(window);
+    EXPECT_GT(text, 0);
+    EXPECT_EQ(full, text + 20);
+    // The library's modal kinds do not draw the icon, so it has no region to be found in.
+    EXPECT_EQ(GetWindowRegion(window, kWindowTitleProxyIconRgn, OwnedRegion()), errWindowRegionCodeInvalid);
+}
+
+TEST_F(TitledModalTest, AKindThatDrawsTheProxyIconPutsItSixteenSquareOneInFromTheTitlesLeft)
+{
+    const WindowRef window = OpenProxyModal();
+    SetWindowTitleWithKyString(window, KYSTR("Modal title"));
+    EXPECT_EQ(GetWindowRegion(window, kWindowTitleProxyIconRgn, OwnedRegion()), errWindowRegionCodeInvalid)
+        << "without an icon";
+    SetProxyIcon(window);
+    const Rect place = ProxyIconPlace(Bounds(window, kWindowTitleTextRgn));
+    const Rect icon = Bounds(window, kWindowTitleProxyIconRgn);
+    Rect inside {};
+    EXPECT_FALSE(EmptyRect(&icon));
+    EXPECT_TRUE(SectRect(&icon, &place, &inside) && EqualRect(&inside, &icon))
+        << icon.top << ", " << icon.left << ", " << icon.bottom << ", " << icon.right;
+}
+
+TEST_F(TitledModalTest, TheDragImageIsTheTitlesWidthAnd22AndAtLeast20Tall)
+{
+    for (const bool drawsIcon : { false, true }) {
+        const WindowRef window = drawsIcon ? OpenProxyModal() : OpenModal();
+        SetWindowTitleWithKyString(window, KYSTR("Modal title"));
+        SetProxyIcon(window);
+        const SInt16 textWidth = MeasuredTitle(window).second;
+        const Rect title = Bounds(window, kWindowTitleTextRgn);
+
+        const DragImage drag = SetUpDragImage(window);
+        ASSERT_NE(drag.world.Get(), nullptr) << drawsIcon;
+        EXPECT_EQ(std::make_pair(drag.bounds.top, drag.bounds.left), std::make_pair(title.top, title.left));
+        EXPECT_EQ(RectWidth(drag.bounds), textWidth + 22) << drawsIcon;
+        EXPECT_GE(RectHeight(drag.bounds), 20) << drawsIcon;
+        EXPECT_TRUE(EqualRgn(drag.image, drag.outline)) << drawsIcon;
+
+        // The icon is drawn selected, and its mask joins the image, only for a kind that draws it.
+        const Rect place = ProxyIconPlace(drag.bounds);
+        const Point iconMiddle { SInt16((place.top + place.bottom) / 2), SInt16((place.left + place.right) / 2) };
+        EXPECT_EQ(PixelAt(drag, iconMiddle) != 0, drawsIcon);
+        EXPECT_EQ(PtInRgn(iconMiddle, drag.image), drawsIcon);
+        const Point corner { SInt16(drag.bounds.bottom - 1), SInt16(drag.bounds.right - 1) };
+        EXPECT_EQ(PixelAt(drag, corner), 0u) << drawsIcon;
+    }
 }
 
 }
