@@ -6,6 +6,7 @@
 #include "Support/ReportLog.h"
 #include "ToolboxUtils/Drawing/IconReference.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
+#include "Windows/Source/WindowData.h"
 
 #include <map>
 #include <random>
@@ -659,6 +660,41 @@ TEST_F(ViewCompositingTest, ASizeChangeInvalidatesTheWholeViewUnlessAHandlerDeci
     EXPECT_FALSE(PxViewGetNeedsDisplay(decided));
     EXPECT_TRUE(DwRectEqualToRect(original, Box(0, 0, 100, 100)));
     EXPECT_TRUE(DwRectEqualToRect(current, Box(0, 0, 100, 120)));
+}
+
+// A live resize moves many views at every step, and the window measures its shapes once it is over.
+TEST_F(ViewCompositingTest, AViewMovedDuringALiveResizeTellsItsWindowNoChangeOfShapeButIsStillToldAndRedrawn)
+{
+    WindowRef overlay = nullptr;
+    ASSERT_EQ(CreateNewWindow(kOverlayWindowClass, kWindowCompositingAttribute, &kContent, &overlay), noErr);
+    const WindowRef dragged = NewWindow();
+    ASSERT_EQ(ChangeWindowAttributes(dragged, kWindowAsyncDragAttribute, 0), noErr);
+    const struct {
+        WindowRef window;
+        const char* shape;
+        bool (WindowData::*invalid)() const;
+    } windows[] = { { overlay, "opaque", &WindowData::GetOpaqueRegionInvalid },
+        { dragged, "clickable", &WindowData::GetDragRegionInvalid } };
+    for (const auto& w : windows) {
+        ShowWindow(w.window);
+        ControlRef root = nullptr;
+        ASSERT_EQ(GetRootControl(w.window, &root), noErr);
+        const PxViewRef view = Make(root, Box(10, 10, 50, 50), kPxViewIsOpaque);
+        Note(view, kEventControlBoundsChanged, "bounds");
+        WindowData* const data = GetWindowData(w.window);
+        for (const bool live : { true, false }) {
+            Settle();
+            data->SetLiveResizing(live);
+            data->SetOpaqueRegionInvalid(false);
+            data->SetDragRegionInvalid(false);
+            PxViewMoveBy(view, 5, 0);
+            EXPECT_EQ((data->*w.invalid)(), !live) << w.shape << (live ? " while" : " after") << " a live resize";
+            EXPECT_EQ(TakeLog(), Log { "bounds" }) << w.shape;
+            EXPECT_TRUE(PxViewGetNeedsDisplay(view)) << w.shape;
+        }
+    }
+    DisposeWindow(dragged);
+    DisposeWindow(overlay);
 }
 
 TEST_F(ViewCompositingTest, AWatchedViewIsReportedOnceEachTimeItBecomesInvalid)
