@@ -185,6 +185,36 @@ TEST_F(RoutingTest, ATitleDoubleClickThatNamesAnotherWindowThanTheOneUnderTheMou
     EXPECT_TRUE(IsWindowCollapsed(window));
 }
 
+TEST_F(RoutingTest, ADoubleClickInTheDragPartOutsideTheTitleBarMinimisesNothing)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kRight, kDocument | kWindowMetalAttribute);
+    Rect titleBar {};
+    Rect structure {};
+    GetWindowBounds(window, kWindowTitleBarRgn, &titleBar);
+    GetWindowBounds(window, kWindowStructureRgn, &structure);
+    // The metal frame below the content drags the window, but it is not the title bar.
+    const Point below { SInt16(structure.bottom - 2), SInt16((structure.left + structure.right) / 2) };
+    WindowRef found = nullptr;
+    ASSERT_EQ(FindWindow(below, &found), inDrag);
+    ASSERT_EQ(found, window);
+    ASSERT_FALSE(PtInRect(below, &titleBar));
+    int collapses = 0;
+    Watch(GetWindowEventTarget(window), { kEventClassWindow, kEventWindowCollapse }, [&](EventRef) { ++collapses; });
+    Watch(GetWindowEventTarget(window), { kEventClassWindow, kEventWindowCollapseAll }, [&](EventRef) { ++collapses; });
+    const auto before = BoundsOf(window);
+
+    for (const UInt32 modifiers : { UInt32 { 0 }, UInt32 { kDwSFlagOption } }) {
+        fDesk.Hold(modifiers).DoubleClick(below).Hold(0).Run();
+        EXPECT_FALSE(IsWindowCollapsed(window)) << modifiers;
+        EXPECT_EQ(collapses, 0) << modifiers;
+    }
+    EXPECT_EQ(BoundsOf(window), before) << "nor is it moved";
+
+    fDesk.DoubleClick(Middle(window, kWindowTitleBarRgn)).Run();
+    EXPECT_TRUE(IsWindowCollapsed(window));
+    EXPECT_EQ(collapses, 1);
+}
+
 TEST_F(RoutingTest, ClickInTheBackgroundBringsTheApplicationBackAndGoesNoFurther)
 {
     const WindowRef window = Open(kDocumentWindowClass, kLeft);
