@@ -15,8 +15,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <string>
+
+#include <dlfcn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -161,6 +171,85 @@ TEST(ThemeDataTest, WithOneVariantOrNoOverridingTableOnlyTheBaseIDsAreUsed)
         EXPECT_EQ(table.HasVariant(1), count != 0);
         for (SInt16 variant = 0; variant < table.VariantCount(); ++variant)
             EXPECT_EQ(ThemeDataTable::VariantOf(*table.Find(kTypePixMapList, 201), variant).physicalID, 201);
+    }
+}
+
+/// Set in a process that opens a theme file of its own; see RunWithThemeInformation.
+constexpr const char* kOwnThemeVariable = "PLEXA_TEST_OWN_THEME";
+constexpr SInt16 kOwnMenuBarHeight = 33;
+
+struct ProcessEnd {
+    std::string output;
+    int status = -1;
+};
+
+/// Runs the current test again in a new process whose platform library lies beside a bundle that holds a theme file
+/// of one resource: a theme information record of the given size, whose menu bar is 33 high.
+ProcessEnd RunWithThemeInformation(size_t inSize)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = TestFolder() + "/theme" + std::to_string(inSize);
+    const fs::path library = folder / "lib";
+    const fs::path bundle = folder / "share/plexa/Plexa.bundle";
+    fs::create_directories(library);
+    fs::create_directories(bundle);
+    Dl_info platform {};
+    EXPECT_NE(dladdr(reinterpret_cast<const void*>(&RMWriteResourceFile), &platform), 0);
+    const fs::path original = platform.dli_fname;
+    if (std::error_code linked; (fs::create_hard_link(original, library / original.filename(), linked), linked))
+        fs::copy_file(original, library / original.filename());
+
+    BigEndianWriter information;
+    information.Write<UInt16>(0).WriteZeros(6).Write<SInt16>(kOwnMenuBarHeight);
+    information.WriteZeros(inSize - information.Position());
+    const RMResourceEntry entry { kTypeThemeInformation, kThemeInformationID, nullptr, information.Bytes().data(),
+        Size(inSize) };
+    EXPECT_EQ(RMWriteResourceFile((bundle / "Extras.rsrc").c_str(), &entry, 1), noErr);
+
+    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name();
+    int output[2] {};
+    EXPECT_EQ(pipe(output), 0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(output[1], STDOUT_FILENO);
+        close(output[0]);
+        const rlimit noCore {};
+        setrlimit(RLIMIT_CORE, &noCore);
+        setenv("LD_LIBRARY_PATH", library.c_str(), true);
+        setenv(kOwnThemeVariable, "1", true);
+        execl("/proc/self/exe", "test", filter.c_str(), "--gtest_brief=1", nullptr);
+        _exit(127);
+    }
+    close(output[1]);
+    ProcessEnd end;
+    char buffer[4096];
+    for (ssize_t count = 0; (count = read(output[0], buffer, sizeof(buffer))) > 0;)
+        end.output.append(buffer, static_cast<size_t>(count));
+    close(output[0]);
+    waitpid(child, &end.status, 0);
+    return end;
+}
+
+TEST(ThemeFileTest, AThemeInformationRecordOfAnotherSizeThan48StopsTheProcessWithTheDamageMessage)
+{
+    if (std::getenv(kOwnThemeVariable) != nullptr) {
+        SInt16 height = 0;
+        ASSERT_EQ(GetThemeMenuBarHeight(&height), noErr);
+        std::printf("menu bar %d\n", height);
+        return;
+    }
+    const ProcessEnd whole = RunWithThemeInformation(48);
+    EXPECT_TRUE(WIFEXITED(whole.status) && WEXITSTATUS(whole.status) == EXIT_SUCCESS) << whole.output;
+    EXPECT_NE(whole.output.find("menu bar " + std::to_string(kOwnMenuBarHeight) + "\n"), std::string::npos)
+        << whole.output;
+
+    for (const size_t size : { 46, 50 }) {
+        const ProcessEnd damaged = RunWithThemeInformation(size);
+        EXPECT_TRUE(WIFSIGNALED(damaged.status) && WTERMSIG(damaged.status) == SIGABRT) << size << damaged.output;
+        EXPECT_NE(damaged.output.find("Plexa is damaged. Aborting...\n"), std::string::npos) << damaged.output;
+        EXPECT_EQ(damaged.output.find("menu bar"), std::string::npos) << damaged.output;
     }
 }
 
