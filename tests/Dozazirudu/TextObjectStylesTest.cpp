@@ -648,6 +648,29 @@ TEST_F(StylesFixture, UndoingALinksRemovalBringsBackTheLinkAndItsLook)
     EXPECT_EQ(look(2), plain);
 }
 
+TEST_F(StylesFixture, ALinkThatMemoryRunsShortForIsHeldNoLongerThanItsObject)
+{
+    constexpr std::size_t kMostAllocations = 2000;
+    const KyStringRef address = KyStringCreateWithCString(nullptr, "https://example.org/", kKyStringEncodingUTF8);
+    const KyURLRef url = KyURLCreateWithString(nullptr, address, nullptr);
+    KyRelease(address);
+    const KyIndex before = KyGetRetainCount(url);
+    RUVTypeAttributes entry {};
+    entry.tag = kRUVURLAttribute;
+    entry.data.urlReference = url;
+    SweepFailingAllocations("a link that its object keeps", kMostAllocations, [&](FailingRun& inRun) {
+        MakeObject();
+        ASSERT_EQ(Set(u"see the link"), noErr);
+        const OSStatus status = inRun.During([&] { return Apply({ entry }, 4, 8); });
+        EXPECT_TRUE(status == noErr || status == memFullErr) << status << " after " << inRun.Allowed();
+        // A link that was kept holds its address until the object goes, and one that could not be kept none.
+        EXPECT_GE(KyGetRetainCount(url), before) << "after " << inRun.Allowed();
+        RUVDeleteObject(std::exchange(fObject, nullptr));
+        EXPECT_EQ(KyGetRetainCount(url), before) << "after " << inRun.Allowed();
+    });
+    KyRelease(url);
+}
+
 TEST_F(StylesFixture, ALinkThatRunsOutOfMemoryIsAttachedOrRemovedOverTheWholeRangeOrNotAtAll)
 {
     constexpr std::size_t kMostAllocations = 2000;
