@@ -12,6 +12,7 @@
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 
+#include <Platform/Memory.h>
 #include <Platform/SketchaGeometry.h>
 #include <Platform/SketchaPorts.h>
 #include <Plexa/ApplicationEvents.h>
@@ -156,9 +157,11 @@ try {
     tag->provider = inProvider;
     memcpy(&tag->content, &inContent, sizeof(tag->content));
     tag->contentIndex = sHelpContentIndex;
+    const MemoryShortageWatch shortage;
     tag->string = TextFor(tag->content, tag->contentIndex);
+    // Content without a text is the caller's fault; a text that memory was too short to make is not.
     if (tag->string == nullptr)
-        return paramErr;
+        return shortage.Happened() ? memFullErr : paramErr;
     ScopeExit releaseText([tag] { KyRelease(tag->string); });
     RetainContentStrings(tag->content);
     ScopeExit releaseStrings([tag] { ReleaseContentStrings(tag->content); });

@@ -63,6 +63,7 @@ constexpr SInt16 kScreenMargin = 4;
 constexpr SInt16 kLastSide = kHMAbsoluteCenterAligned;
 constexpr UInt32 kTitleAttributeID = 4;
 constexpr OptionBits kTextBoxOptions = 0x00020000;
+#define kHelpTagClassID KYSTR("orvel.plexa.window.helptag")
 constexpr UInt32 kCompositingAttributeBit = 0x00080000;
 constexpr PxScaleKind kPxLayoutScaleToParent = 0;
 constexpr float kFillsParent = 1.0f;
@@ -179,21 +180,26 @@ constexpr EventTypeSpec kAccessibilityEvents[] = {
     { kEventClassAccessibility, kEventAccessibleGetNamedAttribute },
 };
 
+/// The class of the windows of tags in windows that do not composite, registered on first use. Null while memory is
+/// too short to register it, and tried again at the next use, so that a shortage keeps no later tag from its window.
 ToolboxObjectClassRef HelpTagClass()
 {
-    static const ToolboxObjectClassRef sHelpTagClass = [] {
-        static constexpr EventTypeSpec kEvents[] = {
-            { kEventClassWindow, kEventWindowInit },
-            { kEventClassWindow, kEventWindowPaint },
-            { kEventClassWindow, kEventWindowGetRegion },
-            kAccessibilityEvents[0],
-            kAccessibilityEvents[1],
-        };
-        ToolboxObjectClassRef classRef = nullptr;
-        PX_VERIFY(RegisterToolboxObjectClass(KYSTR("orvel.plexa.window.helptag"), nullptr, std::size(kEvents), kEvents,
-            HelpTagWindowDef, nullptr, &classRef));
-        return classRef;
-    }();
+    static ToolboxObjectClassRef sHelpTagClass = nullptr;
+    if (sHelpTagClass != nullptr)
+        return sHelpTagClass;
+    static constexpr EventTypeSpec kEvents[] = {
+        { kEventClassWindow, kEventWindowInit },
+        { kEventClassWindow, kEventWindowPaint },
+        { kEventClassWindow, kEventWindowGetRegion },
+        kAccessibilityEvents[0],
+        kAccessibilityEvents[1],
+    };
+    ToolboxObjectClassRef classRef = nullptr;
+    FindToolboxObjectClass(kHelpTagClassID, &classRef);
+    if (classRef == nullptr)
+        PX_VERIFY(RegisterToolboxObjectClass(
+            kHelpTagClassID, nullptr, std::size(kEvents), kEvents, HelpTagWindowDef, nullptr, &classRef));
+    sHelpTagClass = classRef;
     return sHelpTagClass;
 }
 
@@ -250,6 +256,7 @@ OSStatus MakeWindow(bool inComposited, WindowRef* outWindow)
     } else {
         WindowDefSpec spec { kWindowDefObjectClass, {} };
         spec.u.classRef = HelpTagClass();
+        PX_REQUIRE(spec.u.classRef != nullptr, "CreateHelpTagWindow_NoClass", OSStatus { memFullErr });
         PX_TRY(CreateCustomWindow(&spec, kHelpWindowClass, kCustomAttributes, &kInitialBounds, outWindow),
             "CreateHelpTagWindow_CannotCreate");
         _PxWindowSetCompleteRepaint(*outWindow, true);

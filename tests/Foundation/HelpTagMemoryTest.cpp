@@ -29,30 +29,45 @@ HMHelpContentRec StringContent(KyStringRef inText)
 
 }
 
-TEST(HelpTagMemoryTest, ATagThatMemoryCannotShowWholeShowsNothingAndHoldsNoText)
+TEST(HelpTagMemoryTest, ATagThatMemoryCannotShowWholeShowsNothingHoldsNoTextAndKeepsNoLaterTagAway)
 {
     const Ref<KyMutableStringRef> text = Adopted(KyStringCreateMutableCopy(nullptr, 0, KYSTR("Éléments à venir")));
-    HMHelpContentRec content {};
-    content.version = kHMHelpVersion;
-    content.absHotRect = { 300, 300, 320, 380 };
-    content.content[0].contentType = kHMKyStringContent;
+    HMHelpContentRec kyString {};
+    kyString.version = kHMHelpVersion;
+    kyString.absHotRect = { 300, 300, 320, 380 };
+    kyString.content[0].contentType = kHMKyStringContent;
     const KyStringRef shown = text.Get();
-    std::memcpy(&content.content[0].u.tagKyString, &shown, sizeof(shown));
-    content.content[1].contentType = kHMNoContent;
+    std::memcpy(&kyString.content[0].u.tagKyString, &shown, sizeof(shown));
+    kyString.content[1].contentType = kHMNoContent;
+    // A text of bytes is made into a string as the tag is made.
+    HMHelpContentRec pascal = kyString;
+    pascal.content[0].contentType = kHMPascalStrContent;
+    std::memcpy(pascal.content[0].u.tagString,
+        "\x0F"
+        "Coming elements",
+        16);
     const KyIndex before = KyGetRetainCount(text);
 
-    SweepFailingAllocations("A displayed tag", kMostAllowed, [&](FailingRun& ioRun) {
-        const OSStatus status = ioRun.During([&] { return HMDisplayTag(&content); });
-        if (status == noErr) {
-            ASSERT_NE(CurrentHelpTag(), nullptr) << "after " << ioRun.Allowed();
-            EXPECT_EQ(HMHideTag(), noErr);
-        } else {
-            // A text that memory cannot make is no text, which the engine answers with paramErr.
-            EXPECT_TRUE(status == memFullErr || status == paramErr) << status << " after " << ioRun.Allowed();
-        }
-        EXPECT_EQ(CurrentHelpTag(), nullptr) << "after " << ioRun.Allowed();
-        EXPECT_EQ(KyGetRetainCount(text), before) << "after " << ioRun.Allowed();
-    });
+    for (const HMHelpContentRec* content : { &kyString, &pascal }) {
+        const char* const what = content == &pascal ? "bytes" : "a string";
+        SweepFailingAllocations("A displayed tag", kMostAllowed, [&](FailingRun& ioRun) {
+            const OSStatus status = ioRun.During([&] { return HMDisplayTag(content); });
+            if (status == noErr) {
+                ASSERT_NE(CurrentHelpTag(), nullptr) << what << " after " << ioRun.Allowed();
+                EXPECT_EQ(HMHideTag(), noErr);
+            } else {
+                // The content is good: memory that is too short for its tag is no fault of the caller's.
+                EXPECT_NE(status, paramErr) << what << " after " << ioRun.Allowed();
+            }
+            EXPECT_EQ(CurrentHelpTag(), nullptr) << what << " after " << ioRun.Allowed();
+            EXPECT_EQ(KyGetRetainCount(text), before) << what << " after " << ioRun.Allowed();
+        });
+
+        // What the first tag made for every later one, and memory had no room for, is made again now that it has.
+        ASSERT_EQ(HMDisplayTag(content), noErr) << what;
+        EXPECT_NE(CurrentHelpTag(), nullptr) << what;
+        EXPECT_EQ(HMHideTag(), noErr);
+    }
 }
 
 TEST(HelpContentMemoryTest, ContentThatMemoryCannotStoreLeavesTheEarlierContentAndHoldsNoText)
