@@ -335,7 +335,13 @@ OSStatus Accessible::FindDeepest(UInt32 inKind, const PxPoint* inGlobalPoint, Re
     if (status != eventNotHandledErr)
         PX_TRY(status, "CantSendEvent");
 
-    const KyTypeRef child = status == noErr ? GetParamOrZero<KyTypeRef>(event, kEventParamAccessibleChild) : nullptr;
+    KyTypeRef child = nullptr;
+    if (status == noErr) {
+        // No child is an answer; one that cannot be read as an object is a failure of the request.
+        const OSStatus read = ReadParam(event, kEventParamAccessibleChild, typeKyTypeRef, child);
+        PX_REQUIRE_AS(read == eventParameterNotFoundErr || read == noErr,
+            "err == eventParameterNotFoundErr || err == noErr", nullptr, read);
+    }
     if (child == nullptr || KyEqual(child, fObject)) {
         outElement = fObject;
         return noErr;

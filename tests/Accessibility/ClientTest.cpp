@@ -362,6 +362,24 @@ TEST_F(ClientTest, AnObjectThatFailsARequestIsReportedByTheRequestsOwnLabel)
     RemoveEventHandler(handler);
 }
 
+// A child answer that cannot be read as an object fails the hit test: it is not an answer that there is no child.
+TEST_F(ClientTest, AChildAnswerThatIsNoObjectFailsTheHitTest)
+{
+    const EventTypeSpec type { kEventClassAccessibility, kEventAccessibleGetChildAtPoint };
+    const auto answer = [](EventHandlerCallRef, EventRef inEvent, void*) -> OSStatus {
+        static constexpr PxPoint kNoObject { 1, 2 };
+        return SetEventParameter(inEvent, kEventParamAccessibleChild, typePxPoint, sizeof(kNoObject), &kNoObject);
+    };
+    EventHandlerRef handler = nullptr;
+    InstallEventHandler(PxObjectGetEventTarget(Object(fPane)), answer, 1, &type, nullptr, &handler);
+    Ref<AXUIElementRef> hit;
+    const ReportLog log;
+    EXPECT_NE(AXUIElementCopyElementAtPosition(Element(fPane), 110, 110, hit.Out()), noErr);
+    EXPECT_EQ(hit, nullptr);
+    EXPECT_TRUE(log.HasLabel("CantHitTestRoot"));
+    RemoveEventHandler(handler);
+}
+
 TEST_F(ClientTest, ObserversOfAWindowHearOfItsNewSheetOrDrawerAndAreGivenIt)
 {
     using Heard = std::vector<std::pair<std::string, Ref<AXUIElementRef>>>;
