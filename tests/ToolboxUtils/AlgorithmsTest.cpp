@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <numeric>
 #include <random>
@@ -113,6 +114,21 @@ TEST(ArrayTest, SlackAtTheFrontIsUsedBeforeTheArrayGrows)
         array.RemoveValue(array.GetCount() - 1);
     array.RemoveValue(0);
     EXPECT_EQ(startOf(array), 0u) << "an empty array starts at its first slot";
+}
+
+// Counts are 32 bits wide: more items than a count holds are refused as memory is, where the growth never ended.
+TEST(ArrayTest, MoreItemsThanACountHoldsAreRefusedAsMemoryIs)
+{
+    constexpr UInt32 kMost = std::numeric_limits<UInt32>::max();
+    for (const UInt32 flags : { 0u, +kPxArrayMultiplicativeGrowth }) {
+        PxArray array(sizeof(UInt32), 4, 2, flags);
+        const UInt32 item = 7;
+        array.AppendValueByPtr(&item);
+        EXPECT_THROW(array.AppendUnwrittenValues(kMost), std::bad_alloc) << flags;
+        EXPECT_THROW(array.ReplaceValuesByPtr({ 1, 0 }, &item, kMost, true), std::bad_alloc) << flags;
+        ASSERT_EQ(array.GetCount(), 1u) << flags;
+        EXPECT_EQ(*static_cast<const UInt32*>(array.GetValuePtr(0)), item) << flags;
+    }
 }
 
 // A growth that memory refuses must leave the capacity as it was, or the next items go past the storage and are lost

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <new>
 
 PxArray::PxArray(Size inItemSize, UInt32 inStartingCapacity, UInt32 inGrowthFactor, UInt32 inFlags)
     : fItemSize(inItemSize)
@@ -164,14 +166,22 @@ void PxArray::GetMoveComplement(KyRange inRange, UInt32 inDestination, KyRange* 
     }
 }
 
-// The vector's own reserve grows geometrically, which keeps additive growth from being quadratic.
+// The vector's own reserve grows geometrically, which keeps additive growth from being quadratic. The capacity is
+// worked out wide, so that it cannot wrap, and a count can hold no more than 32 bits: more is refused as memory is.
 void PxArray::Reserve(size_t inSlots)
 {
-    const bool multiplies = (fFlags & kPxArrayMultiplicativeGrowth) != 0;
-    while (fMaximumCount < inSlots)
-        fMaximumCount =
-            std::max(multiplies ? fMaximumCount * fGrowthFactor : fMaximumCount + fGrowthFactor, fMaximumCount + 1);
-    fStorage.resize(BytesOf(fMaximumCount));
+    constexpr UInt64 kMostSlots = std::numeric_limits<UInt32>::max();
+    if (inSlots > kMostSlots)
+        throw std::bad_alloc();
+    const UInt64 factor = std::max<UInt64>(fGrowthFactor, 1);
+    UInt64 capacity = fMaximumCount;
+    if (capacity < inSlots && (fFlags & kPxArrayMultiplicativeGrowth) == 0)
+        capacity += (inSlots - capacity + factor - 1) / factor * factor;
+    while (capacity < inSlots)
+        capacity = std::max(capacity * factor, capacity + 1);
+    const auto slots = static_cast<UInt32>(std::min(capacity, kMostSlots));
+    fStorage.resize(BytesOf(slots));
+    fMaximumCount = slots;
 }
 
 void PxArray::MoveSlots(UInt32 inFrom, UInt32 inTo, UInt32 inCount)
