@@ -535,6 +535,47 @@ TEST_F(KeyboardMenuTest, AFailedSwitchPutsTheKeyScriptsLayoutAndItemBack)
     EXPECT_EQ(record->smgrEntry[smRoman].scriptKeysItemNum, 1);
 }
 
+/// The key-translation data of a layout, as the keyboard swap makes it current.
+const void* LayoutKeyData(SInt32 inLayoutID)
+{
+    KeyboardLayoutRef layout = nullptr;
+    const void* data = nullptr;
+    if (KLGetKeyboardLayoutWithIdentifier(inLayoutID, &layout) != noErr || layout == nullptr
+        || KLGetKeyboardLayoutProperty(layout, kKLKCHRData, &data) != noErr)
+        return nullptr;
+    return data;
+}
+
+// A rebuild of the menu that memory runs short for while it activates the current input leaves the later switches
+// swapping the keyboard and keeping the layout in the preferences.
+TEST_F(KeyboardMenuTest, ARebuildThatMemoryRunsShortForLeavesLaterSwitchesSwappingAndStoring)
+{
+    if (fHandedOver)
+        return;
+    MenuWithTwoLayouts();
+    ASSERT_NE(LayoutKeyData(0), LayoutKeyData(kSecondLayoutID));
+    FailingAllocations::LoadTheUnwinder();
+    constexpr std::size_t kMostAllocations = 2000;
+    SweepFailingAllocations(
+        "rebuilding the menu", kMostAllocations,
+        [&](FailingRun& ioRun) {
+            // A rebuild that answers the shortage leaves no menu, which the next rebuild makes.
+            if (ioRun.During([] { return RebuildKeybdMenu_NoReset(); }) != noErr) {
+                ASSERT_EQ(RebuildKeybdMenu_NoReset(), noErr) << ioRun.Allowed();
+            }
+            for (const SInt16 item : { 1, 2 })
+                EXPECT_EQ(ActivateNewInput(item, false), noErr) << ioRun.Allowed();
+            const void* current = nullptr;
+            EXPECT_EQ(KLGetCurrentKCHRitlk(&current, nullptr), noErr);
+            EXPECT_EQ(current, LayoutKeyData(kSecondLayoutID)) << "swapped, with " << ioRun.Allowed();
+            const auto stored = Adopted(IntlGetValue(smRoman, KYSTR("OrvelItlbKeys")));
+            EXPECT_EQ(NumberValue<SInt32>(stored), std::optional<SInt32>(kSecondLayoutID))
+                << "stored, with " << ioRun.Allowed();
+            EXPECT_EQ(ActivateNewInput(1, false), noErr);
+        },
+        FailingAllocations::Failures::kOne);
+}
+
 TEST_F(KeyboardMenuTest, TheCurrentLayoutIsSwitchedToAgainOnlyWhenNotCheckedAndItsIDMapsToItsItem)
 {
     if (fHandedOver)

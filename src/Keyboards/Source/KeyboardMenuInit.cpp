@@ -8,6 +8,7 @@
 #include "Keyboards/Source/TextServicesCalls.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "TextServicesMgr/Sources/KeyboardMenuMode.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
@@ -179,21 +180,20 @@ OSStatus InitKeybdMenu()
     SInt16 item = validRecord != nullptr ? validRecord->scriptKeysItemNum : SInt16(0);
     if (item == 0)
         item = record->smgrEntry[smRoman].scriptKeysItemNum;
-    const bool noReset = IsRebuildingWithoutReset();
-    if (noReset)
-        ++gKeyboardMenuDontWrite;
-    gDontCallxSwapKybd = true;
-    ActivateNewInput(item, false);
-    gDontCallxSwapKybd = false;
-    SettleOtherClasses(hasInputMethods);
-    if (noReset)
-        --gKeyboardMenuDontWrite;
+    {
+        const RaisedCounter quiet(gKeyboardMenuDontWrite, IsRebuildingWithoutReset());
+        {
+            gDontCallxSwapKybd = true;
+            const ScopeExit swapping([] { gDontCallxSwapKybd = false; });
+            ActivateNewInput(item, false);
+        }
+        SettleOtherClasses(hasInputMethods);
+    }
     if (valid != old) {
-        ++gKeyboardMenuDontWriteToKyPrefs;
+        const RaisedCounter notToPreferences(gKeyboardMenuDontWriteToKyPrefs);
         BeginPasteboardDontWritePreferredScript();
+        const ScopeExit ending([] { EndPasteboardDontWritePreferredScript(); });
         WriteKeyScript(valid, record->LastScript());
-        EndPasteboardDontWritePreferredScript();
-        --gKeyboardMenuDontWriteToKyPrefs;
     }
     if (gThisAppIsActive)
         SMHandleAppActivatedEvent();

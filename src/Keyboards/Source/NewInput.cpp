@@ -203,9 +203,8 @@ void SetKeyScript(ScriptCode inScriptID, Boolean inStrict, Boolean inInterpretSc
     }
     PX_REQUIRE_AS(item != 0 && source != nullptr, "(newInputIndex != 0) && (inputSourceRef != NULL)",
         "SetKeyScript_BadInputIndex");
-    ++sSetKeyScriptLevel;
+    const RaisedCounter selecting(sSetKeyScriptLevel);
     TSMSelectInputSource(source);
-    --sSetKeyScriptLevel;
 }
 
 SInt32 GetScriptDefaultEntry(SMgrRecord* inRecord, ScriptCode inScriptID, SInt16* outInputItemIndex, Boolean inStrict)
@@ -303,19 +302,20 @@ OSErr ActivateNewInput(SInt16 inNewInputIndex, Boolean inCheckIfNew)
         return noErr;
     SMgrRecord* record = LMGetIntlSpec();
     ActivateNewInputContext context;
-    ++sActivateNewInputLevel;
-    if (!EnterNewInput(record, inNewInputIndex, inCheckIfNew, context)) {
-        --sActivateNewInputLevel;
-        return noErr;
+    InputItemInfo item;
+    OSErr status = noErr;
+    {
+        const RaisedCounter switching(sActivateNewInputLevel);
+        if (!EnterNewInput(record, inNewInputIndex, inCheckIfNew, context))
+            return noErr;
+        item = *ItemAt(record, inNewInputIndex);
+        status = SwitchInputMethods(inNewInputIndex, context.prefsComponent);
+        if (status == noErr) {
+            SwapKeyboard();
+            if (record->LastScript() != record->KeyScript())
+                TSMSetTextServiceLanguage(item.script);
+        }
     }
-    const InputItemInfo item = *ItemAt(record, inNewInputIndex);
-    const OSErr status = SwitchInputMethods(inNewInputIndex, context.prefsComponent);
-    if (status == noErr) {
-        SwapKeyboard();
-        if (record->LastScript() != record->KeyScript())
-            TSMSetTextServiceLanguage(item.script);
-    }
-    --sActivateNewInputLevel;
     if (status != noErr) {
         PX_REPORT("result == 0 ", "TSMFailure", status);
         LeaveNewInput(record, item.script, context);

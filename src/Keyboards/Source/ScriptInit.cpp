@@ -144,9 +144,8 @@ void DoKeyboardMenuStuff()
         RebuildKeybdMenu_NoReset();
     }
     if ((LMGetIntlSpec()->GenFlags() & kForceStoredKeyScriptFlag) != 0) {
-        ++gKeyboardMenuDontWrite;
+        const RaisedCounter quiet(gKeyboardMenuDontWrite);
         KeyScript(static_cast<SInt16>(ValidKeyScript(ReadKeyScript()) | kKeyScriptForceBit));
-        --gKeyboardMenuDontWrite;
     }
 }
 
@@ -184,13 +183,12 @@ void KeyScriptChangedElsewhere()
         SynchronizeAppTSMContextWithPrefsWithOptions(kTSMSyncOptions);
         script = LMGetIntlSpec()->KeyScript();
     }
-    ++gKeyboardMenuDontWrite;
+    const RaisedCounter quiet(gKeyboardMenuDontWrite);
     if (script >= 0 && script < 32 && (GetInputMethodScripts() >> script & 1) != 0) {
         TSMComponentID component = 0;
         if (ReadDefaultInputMethodOfClass(script, kKeyboardInputMethodClass, &component) == noErr)
             SetDefIMInfoComponent(script, kKeyboardInputMethodClass, ConvertToComponentID(component));
     }
-    --gKeyboardMenuDontWrite;
 }
 
 void ScriptMgrToolboxListener(ToolboxMessage inMessage, void* inMessageData, void*)
