@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -33,6 +34,15 @@ ControlRef AddPane(WindowRef inWindow, ControlRef inParent)
         PxViewAddSubview(inParent, pane);
     PxObjectSetAccessibilityIgnored(Object(pane), false);
     return pane;
+}
+
+/// Help in the system's encoding, outside ASCII, whose text is converted at each request: memory can run short for it.
+void GiveHelp(ControlRef inView)
+{
+    HMHelpContentRec help {};
+    help.content[kHMMinimumContentIndex].contentType = kHMPascalStrContent;
+    memcpy(help.content[kHMMinimumContentIndex].u.tagString, "\x0FHilfe f\x9Fr alles", 16);
+    EXPECT_EQ(HMSetControlHelpContent(inView, &help), noErr);
 }
 
 /// The number of values of an array, or -1 for anything else.
@@ -186,6 +196,7 @@ TEST_F(AccessibilityMemoryTest, AnAttributeThatMemoryRunsOutForAnswersMemFullErr
     const Rect buttonBounds { 60, 60, 80, 140 };
     ControlRef button = nullptr;
     ASSERT_EQ(CreatePushButtonControl(fWindow, &buttonBounds, KYSTR("Go"), &button), noErr);
+    GiveHelp(button);
     const auto pane = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(Object(parent), 0));
     const auto push = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(Object(button), 0));
     const struct {
@@ -198,6 +209,7 @@ TEST_F(AccessibilityMemoryTest, AnAttributeThatMemoryRunsOutForAnswersMemFullErr
         { pane, "AXPosition" },
         { push, "AXRole" },
         { push, "AXTitle" },
+        { push, "AXHelp" },
     };
     for (const auto& request : requests) {
         const auto attribute = MakeString(request.attribute);

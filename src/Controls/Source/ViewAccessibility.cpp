@@ -5,6 +5,7 @@
 #include "HelpTags/HelpContent.h"
 #include "Support/KyValues.h"
 
+#include <Platform/Memory.h>
 #include <Plexa/WindowTransitions.h>
 #include <Plexa/Windows.h>
 
@@ -56,13 +57,18 @@ WindowRef AccessibleWindowOf(WindowRef window)
     }
 }
 
-Ref<KyStringRef> HelpTextOf(const PxView& inView)
+/// The view's help text, its first or else its second: null when the view has none, memFullErr when memory runs short
+/// for it.
+OSStatus CopyHelpTextOf(const PxView& inView, Ref<KyStringRef>& outText)
 {
+    const MemoryShortageWatch shortage;
     HMHelpContentRec help {};
-    if (HMGetControlHelpContent(inView.GetControlRef(), &help) != noErr)
-        return nullptr;
-    const auto text = Adopted(CreateHelpText(&help, kHMMinimumContentIndex));
-    return text != nullptr ? text : Adopted(CreateHelpText(&help, kHMMaximumContentIndex));
+    if (const OSStatus status = HMGetControlHelpContent(inView.GetControlRef(), &help); status != noErr)
+        return status == memFullErr ? status : OSStatus(noErr);
+    outText = Adopted(CreateHelpText(&help, kHMMinimumContentIndex));
+    if (outText == nullptr)
+        outText = Adopted(CreateHelpText(&help, kHMMaximumContentIndex));
+    return outText == nullptr && shortage.Happened() ? OSStatus(memFullErr) : OSStatus(noErr);
 }
 
 OSStatus AnswerFraction(const PxView& inView, EventRef ioEvent)
@@ -98,7 +104,8 @@ OSStatus AnswerCommonAttribute(const PxView& inView, UInt32 inAttributeID, Event
     case kAXAttributeSize: return AnswerValue(ioEvent, inView.GetBounds().size);
     case kAXAttributeEnabled: return AnswerValue(ioEvent, inView.IsEnabled() && inView.IsActive());
     case kAXAttributeHelp: {
-        const Ref<KyStringRef> text = HelpTextOf(inView);
+        Ref<KyStringRef> text;
+        PX_PROPAGATE(CopyHelpTextOf(inView, text));
         return text != nullptr ? AnswerValue(ioEvent, text) : eventNotHandledErr;
     }
     default: return eventNotHandledErr;
@@ -213,7 +220,9 @@ OSStatus PxView::GetAllAccessibleAttributeNamesSelf(UInt64 inIdentifier, KyMutab
     offerIf((fAccessibilityAttributeBits & kAAValueMinMax) != 0,
         { KYSTR("AXValue"), KYSTR("AXMinValue"), KYSTR("AXMaxValue") });
     offerIf(fAccessibilityFocusPart != kControlNoPart, { KYSTR("AXFocused") });
-    offerIf(HelpTextOf(*this) != nullptr, { KYSTR("AXHelp") });
+    Ref<KyStringRef> help;
+    PX_PROPAGATE(CopyHelpTextOf(*this, help));
+    offerIf(help != nullptr, { KYSTR("AXHelp") });
     names.ThrowIfShort();
     return noErr;
 }
