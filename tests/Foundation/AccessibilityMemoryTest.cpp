@@ -20,6 +20,7 @@ namespace {
 constexpr std::size_t kMostAllowed = 400;
 constexpr Rect kWindowBounds { 100, 100, 300, 400 };
 constexpr Rect kPaneBounds { 0, 0, 50, 50 };
+constexpr MenuID kMenuID = 600;
 
 PxObjectRef Object(ControlRef inView)
 {
@@ -90,6 +91,22 @@ TEST_F(AccessibilityMemoryTest, AListThatMemoryRunsOutForFailsAndNeverArrivesSho
     KyArrayRef allWindowNames = nullptr;
     ASSERT_EQ(AXUIElementCopyAttributeNames(window, &allWindowNames), noErr);
     const KyIndex windowNames = CountOf(Adopted(allWindowNames));
+    // A menu's children are its items and then the view that was placed under it.
+    constexpr KyIndex kMenuChildren = 3;
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(kMenuID, 0, &menu), noErr);
+    const auto ownMenu = Adopted(menu);
+    for (const KyStringRef item : { KYSTR("Cut"), KYSTR("Copy") })
+        ASSERT_EQ(AppendMenuItemTextWithKyString(menu, item, 0, 0, nullptr), noErr);
+    const auto menuElement =
+        Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(menu), 0));
+    ASSERT_EQ(
+        PxObjectOverrideAccessibilityContainment(Object(AddPane(fWindow, nullptr)), menuElement, nullptr, nullptr),
+        noErr);
+    // The menu's view is made at the first request, before memory runs short.
+    Ref<KyTypeRef> menuChildren;
+    ASSERT_EQ(AXUIElementCopyAttributeValue(menuElement, KYSTR("AXChildren"), menuChildren.Out()), noErr);
+    ASSERT_EQ(CountOf(menuChildren), kMenuChildren);
 
     constexpr KyIndex kChildren = 4;
     const struct {
@@ -111,6 +128,11 @@ TEST_F(AccessibilityMemoryTest, AListThatMemoryRunsOutForFailsAndNeverArrivesSho
                 return AXUIElementCopyAttributeNames(window, reinterpret_cast<KyArrayRef*>(outValue));
             },
             [&](KyTypeRef inValue) { return CountOf(inValue) == windowNames; } },
+        { "AXUIElementCopyAttributeValue of a menu's children",
+            [&](KyTypeRef* outValue) {
+                return AXUIElementCopyAttributeValue(menuElement, KYSTR("AXChildren"), outValue);
+            },
+            [](KyTypeRef inValue) { return CountOf(inValue) == kMenuChildren; } },
         // A value that cannot be had is an error in its place, never a short list.
         { "AXUIElementCopyMultipleAttributeValues",
             [&](KyTypeRef* outValue) {

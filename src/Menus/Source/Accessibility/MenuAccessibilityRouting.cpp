@@ -120,7 +120,7 @@ OSStatus MenuData::GetAccessibleChildrenSelf(UInt64 inIdentifier, KyMutableArray
         Ref<KyTypeRef> children;
         PX_PROPAGATE(PlexkitCopyUIElementAttributeValue(inView, KYSTR("AXChildren"), children.Out()));
         for (const KyTypeRef child : ValuesOfArray(KyCast<KyArrayRef>(children)))
-            KyArrayAppendValue(ioChildren, child);
+            AppendOrThrow(ioChildren, child);
         return noErr;
     };
     return Route(

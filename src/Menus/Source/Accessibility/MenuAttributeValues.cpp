@@ -193,7 +193,7 @@ OSStatus GetBarAttribute(MenuData* inRoot, UInt32 inAttributeID, EventRef ioEven
     }
     case kAXAttributeVisibleChildren: {
         const auto titles = MakeMutableArray();
-        inRoot->GetAccessibleChildrenSelf(0, titles);
+        PX_PROPAGATE(inRoot->GetAccessibleChildrenSelf(0, titles));
         return Answer(ioEvent, titles);
     }
     case kAXAttributePosition:

@@ -33,19 +33,21 @@ Ref<AXUIElementRef> ElementOfItem(MenuData* inMenu, MenuItemIndex inItem)
     return CreateAccessible(inMenu, inItem);
 }
 
+/// An element that memory cannot make or add throws std::bad_alloc: a client takes a list short of a child for the
+/// whole.
 void AppendItems(MenuData* inMenu, KyMutableArrayRef ioChildren)
 {
     if (IsRootMenu(inMenu)) {
         const ItemCount count = _MenuIterCount(MenuWalk(inMenu, kVisibleMenus));
         for (ItemCount position = 1; position <= count; ++position)
-            KyArrayAppendValue(ioChildren, CreateAccessible(inMenu, position));
+            AppendOrThrow(ioChildren, CreateAccessible(inMenu, position));
         return;
     }
     const SimulatedOpening opening(inMenu);
     const ItemCount count = _CountLinkedMenuItems(inMenu);
     for (ItemCount position = 1; position <= count; ++position) {
         if (const auto item = static_cast<MenuItemIndex>(position); IsMenuItemAccessible(inMenu, item))
-            KyArrayAppendValue(ioChildren, ElementOfItem(inMenu, item));
+            AppendOrThrow(ioChildren, ElementOfItem(inMenu, item));
     }
 }
 
@@ -106,15 +108,14 @@ OSStatus HandleGetAccessibleChildren(MenuData* inMenu, UInt64 inIdentifier, KyMu
 {
     if (inIdentifier != 0) {
         if (const MenuData* child = GetAccessibleItemChild(inMenu, inIdentifier).child)
-            KyArrayAppendValue(ioChildren, CreateAccessible(child, 0));
+            AppendOrThrow(ioChildren, CreateAccessible(child, 0));
         return noErr;
     }
     if (IsRootMenu(inMenu) || !inMenu->IsBackedByView()
         || PxObjectIsAccessibilityIgnored(AsObjectRef(inMenu->GetPrimaryView()))) {
         AppendItems(inMenu, ioChildren);
     }
-    inMenu->AddExtraAccessibleChildren(ioChildren, false);
-    return noErr;
+    return inMenu->AddExtraAccessibleChildren(ioChildren, false);
 }
 
 OSStatus HandleGetAccessibleParent(MenuData* inMenu, UInt64 inIdentifier, AXUIElementRef* outParent)
