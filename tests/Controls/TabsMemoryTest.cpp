@@ -83,3 +83,49 @@ TEST(TabsMemoryTest, ANameThatMemoryIsTooShortToMeasureIsMeasuredOnceMemoryIsBac
     }
     DisposeWindow(window);
 }
+
+// A name that memory runs short for while a tab takes it is the tab's only when the call answers that it took: a
+// failure leaves the name before it, and a success shows the new one.
+TEST(TabsMemoryTest, ATabIsRenamedExactlyWhenTheCallSaysSo)
+{
+    FailingAllocations::LoadTheUnwinder();
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &kWindowBounds, &window), noErr);
+    ShowWindow(window);
+    Desk desk;
+    desk.Run();
+    const ControlTabEntry entries[] = { { nullptr, KYSTR("One"), true }, { nullptr, KYSTR("Two"), true } };
+    ControlRef tabs = nullptr;
+    ASSERT_EQ(CreateTabsControl(window, &kTabsBounds, kControlTabSizeLarge, kControlTabDirectionNorth,
+                  std::size(entries), entries, &tabs),
+        noErr);
+    const auto nameOf = [&] {
+        ControlTabInfoRecV1 info { kControlTabInfoVersionOne, 0, nullptr };
+        EXPECT_EQ(GetControlData(tabs, 1, kControlTabInfoTag, sizeof info, &info, nullptr), noErr);
+        return ToStdString(Adopted(info.name));
+    };
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+        SweepFailingAllocations(
+            "renaming a tab", kMostAllowed,
+            [&](FailingRun& ioRun) {
+                const ControlTabInfoRec first = TabInfoNamed("One");
+                // A name of its own for each run, which no earlier measuring has met.
+                const std::string name = "Renamed after " + std::to_string(ioRun.Allowed())
+                    + (failures == FailingAllocations::Failures::kAll ? " for all" : " for one");
+                const ControlTabInfoRec info = TabInfoNamed(name);
+                // The caller's own string, which may change after the call: the tab takes a copy.
+                const auto given = Adopted(KyStringCreateMutableCopy(nullptr, 0, MakeString(name)));
+                const ControlTabInfoRecV1 infoV1 { kControlTabInfoVersionOne, 0, given };
+                for (const auto& [size, data] : { std::pair<Size, const void*>(sizeof info, &info),
+                         std::pair<Size, const void*>(sizeof infoV1, &infoV1) }) {
+                    ASSERT_EQ(SetControlData(tabs, 1, kControlTabInfoTag, sizeof first, &first), noErr);
+                    const OSStatus status =
+                        ioRun.During([&] { return SetControlData(tabs, 1, kControlTabInfoTag, size, data); });
+                    EXPECT_EQ(nameOf(), status == noErr ? name : "One")
+                        << "answered " << status << " after " << ioRun.Allowed() << " for a record of " << size;
+                }
+            },
+            failures);
+    }
+    DisposeWindow(window);
+}

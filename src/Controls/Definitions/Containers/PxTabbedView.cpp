@@ -4,6 +4,7 @@
 
 #include "Accessibility/AccessibilityInternal.h"
 #include "Support/CallGuard.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/Collections.h>
 #include <Plexa/International.h>
@@ -361,13 +362,29 @@ PxTabbedView::TabEntry* PxTabbedView::EntryOf(ControlPartCode inTab)
     return IsValidTabIndex(inTab) && static_cast<size_t>(inTab) <= fTabInfo.size() ? &fTabInfo[inTab - 1] : nullptr;
 }
 
-void PxTabbedView::SetTabEntry(
+OSStatus PxTabbedView::SetTabEntry(
     ControlPartCode inTab, const ControlButtonContentInfo& inContent, SInt16 inHilite, KyStringRef inName)
 {
-    if (!StoreTabEntry(inTab, inContent, inHilite, inName))
-        return;
+    TabEntry* const entry = EntryOf(inTab);
+    PX_REQUIRE_AS(entry != nullptr, "IsValidTabIndex( tabIndex )", "invalidTabIndex", OSStatus { kInvalidPartCodeErr });
+    // A name that memory cannot copy, or tabs that memory cannot lay out again, leave the tab as it was: the caller is
+    // told that nothing changed, and so nothing has.
+    Ref<KyStringRef> name = inName != nullptr ? Adopted(KyStringCreateCopy(nullptr, inName)) : nullptr;
+    if (inName != nullptr && name == nullptr)
+        return memFullErr;
+    TabEntry replacement { inContent,
+        IsCountedContent(inContent.contentType) ? LoadedContent(inContent) : LoadedContent(), inHilite,
+        std::move(name) };
+    TabEntry previous = std::exchange(*entry, std::move(replacement));
+    ScopeExit restore([&] {
+        if (TabEntry* const same = EntryOf(inTab))
+            *same = std::move(previous);
+        InvalidateSizeCaches();
+    });
     InvalidateSizeCaches();
     ReshapeStructure();
+    restore.Dismiss();
+    return noErr;
 }
 
 bool PxTabbedView::StoreTabEntry(
@@ -551,16 +568,14 @@ OSStatus PxTabbedView::SetTabInfo(ControlPartCode inTab, Size inSize, const void
             return kDataSizeMismatchErr;
         ControlTabInfoRecV1 info {};
         std::memcpy(&info, inData, sizeof(info));
-        SetTabEntry(inTab, contentOf(info.iconSuiteID), 0, info.name);
-        return noErr;
+        return SetTabEntry(inTab, contentOf(info.iconSuiteID), 0, info.name);
     }
     if (inSize < static_cast<Size>(sizeof(ControlTabInfoRec)))
         return kDataSizeMismatchErr;
     const auto* info = static_cast<const ControlTabInfoRec*>(inData);
     const auto name = Adopted(KyStringCreateWithPascalString(nullptr, info->name, GetApplicationTextEncoding()));
     PX_REQUIRE_AS(name != nullptr, "name != NULL", "NoTBStringCreateWithPascalString", kybaseUnknownErr);
-    SetTabEntry(inTab, contentOf(info->iconSuiteID), 0, name);
-    return noErr;
+    return SetTabEntry(inTab, contentOf(info->iconSuiteID), 0, name);
 }
 
 // Measuring and geometry
