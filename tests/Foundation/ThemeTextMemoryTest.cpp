@@ -446,3 +446,31 @@ TEST(ThemeTextMemoryTest, AFullCacheEmptiedWhileMemoryRunsShortHoldsOnlyWholeTex
         },
         FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
 }
+
+// A deep flush destroys the texts that only the cache holds and keeps none of them: it asks for no room on the free
+// list, so that a flush while memory runs out empties the cache all the same, and the cache goes on afterwards.
+TEST(ThemeTextMemoryTest, ADeepFlushWhileMemoryRunsOutEmptiesTheCacheAndLeavesItWorking)
+{
+    FailingAllocations::LoadTheUnwinder();
+    TThemeTextCache& cache = GetTextCache();
+    cache.DeepFlushAndResize(kThemeTextCacheCapacity);
+    const _PxThemeTextInfo info { .state = kThemeStateActive, .fontID = kThemeMenuItemFont };
+    for (const KyStringRef text : { KYSTR("Open"), KYSTR("Close"), KYSTR("Save") })
+        ThemeTextCreate(text, info).reset();
+    ASSERT_EQ(cache.GetCacheDictionary().size(), 3u);
+    {
+        const FailingAllocations failing;
+        cache.DeepFlush();
+    }
+    EXPECT_TRUE(cache.GetCacheDictionary().empty());
+    EXPECT_TRUE(cache.GetFreeList().empty());
+
+    // A full cache still lets the texts that only it held go onto the free list.
+    constexpr KyIndex kCapacity = 2;
+    cache.DeepFlushAndResize(kCapacity);
+    for (const KyStringRef text : { KYSTR("Cut"), KYSTR("Copy"), KYSTR("Paste") })
+        ThemeTextCreate(text, info).reset();
+    EXPECT_EQ(KyIndex(cache.GetFreeList().size()), kCapacity);
+    EXPECT_EQ(cache.GetCacheDictionary().size(), 1u);
+    cache.DeepFlushAndResize(kThemeTextCacheCapacity);
+}

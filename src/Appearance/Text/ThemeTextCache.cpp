@@ -4,6 +4,7 @@
 #include "Appearance/Text/ThemeTextCache.h"
 
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Platform/KyString.h>
@@ -99,8 +100,10 @@ void TThemeTextCache::EmptyCacheDictionary()
 {
     if (fCacheIndex.empty())
         return;
-    // The room is made before the first text moves, so that none is lost half way.
-    GetFreeList();
+    // The room is made before the first text moves, so that none is lost half way. A deep flush keeps none of them,
+    // and so asks for none.
+    if (!fFullFlush)
+        GetFreeList();
     for (auto& entry : fCacheIndex)
         TextDictRelease(std::move(entry.second));
     fCacheIndex.clear();
@@ -144,10 +147,9 @@ void TThemeTextCache::DeepFlushAndResize(KyIndex inCapacity)
 
 void TThemeTextCache::DeepFlushCacheDictionary()
 {
-    fFullFlush = true;
+    const ScopedValue fullFlush(fFullFlush, true);
     EmptyCacheDictionary();
     fCacheIndex = CacheDictionary {};
-    fFullFlush = false;
 }
 
 void TThemeTextCache::DeepFlushFreeList()
