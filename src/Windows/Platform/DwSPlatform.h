@@ -50,6 +50,9 @@ OSStatus CreatePlatformWindow(WindowData* inWindow, const Rect* inGlobalBounds, 
 bool CanServerHoldWindow(const WindowData* inWindow, PxSize inStructureSize);
 OSStatus AttachPlatformWindow(WindowData* inWindow, UInt32 inServerWindow);
 void DisposePlatformWindow(WindowData* inWindow);
+/// The window keeps no server window, and its ports stay where they are on the screen. One that the window made for
+/// itself is released; one that came from elsewhere is left to its owner.
+void LeavePlatformWindow(WindowData* inWindow);
 
 void GetPlatformWindowBounds(UInt32 inServerWindow, Rect* outBounds);
 void GetPlatformWindowBoundsAsSkRect(WindowData* inWindow, Rect* outBounds);
@@ -136,6 +139,8 @@ void HandleAppShowHide(bool inShow);
 
 /// Sends the shapes after the regions have changed. The point is the structure's top left.
 OSStatus ResetPlatformWindowShape(WindowData* inWindow, SInt16 inGlobalLeft, SInt16 inGlobalTop);
+/// Puts the content port of a window whose ports draw into its server window where its content lies in the structure.
+void PlacePortInStructure(const WindowData* inWindow);
 void SetPlatformWindowOpaqueShape(WindowData* inWindow);
 void ClipPlatformWindow(WindowData* inWindow, RgnHandle inWindowRegion);
 OSStatus FigLeafPlatformWindow(WindowData* inWindow);

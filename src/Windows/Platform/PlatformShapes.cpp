@@ -61,14 +61,6 @@ void SendClip(const WindowData* inWindow, const Shape& inClip)
     DwSSetWindowClipShape(GetDwSConnectionID(), inWindow->GetPlatformWindow(), _PxShapeGetNative(inClip));
 }
 
-void PlacePortInStructure(const WindowData* inWindow)
-{
-    const Rect content = BoundsOf(inWindow->GetContentRegion());
-    const Rect structure = BoundsOf(inWindow->GetStructureRegion());
-    const Point offset = MakePoint(content.left - structure.left, content.top - structure.top);
-    SetPortLocation(inWindow->GetGrafPort(), offset.h, offset.v);
-}
-
 OSStatus FinishReshape(WindowData* ioWindow)
 {
     if (ioWindow->HasServerClip())
@@ -83,6 +75,14 @@ OSStatus FinishReshape(WindowData* ioWindow)
     return PX_VERIFY_AS(SortWindowIntoGlobalList(GetDwSConnectionID(), ioWindow), "outStatus == 0 ");
 }
 
+}
+
+void PlacePortInStructure(const WindowData* inWindow)
+{
+    const Rect content = BoundsOf(inWindow->GetContentRegion());
+    const Rect structure = BoundsOf(inWindow->GetStructureRegion());
+    const Point offset = MakePoint(content.left - structure.left, content.top - structure.top);
+    SetPortLocation(inWindow->GetGrafPort(), offset.h, offset.v);
 }
 
 /// Only a change of order makes the result: a shape that cannot be sent has been reported already.

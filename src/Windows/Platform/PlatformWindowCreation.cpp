@@ -162,6 +162,16 @@ void DisposePlatformWindow(WindowData* inWindow)
             DwSReleaseWindow(GetDwSConnectionID(), window), "DwSReleaseWindow( connectionID, serverWindow ) == 0 ");
 }
 
+void LeavePlatformWindow(WindowData* inWindow)
+{
+    if (inWindow->GetPlatformWindow() == kDwSNullWindowID)
+        return;
+    if (IsWindowBufferExternal(inWindow))
+        UnbindFromPlatformWindow(inWindow);
+    else
+        DisposePlatformWindow(inWindow);
+}
+
 void BindPortToDwWindow(CGrafPtr inPort, DwSWindowID inWindow, Point inOrigin)
 {
     const SavedPort saved(inPort);

@@ -386,19 +386,27 @@ OSStatus SyncWindowToDwSWindow(WindowRef inWindow, SInt32 inServerWindow)
 try {
     PX_REQUIRE_WINDOW(windowData, inWindow, "exception_SyncWindowToDwSWindow_InvalidWindowPtr", errInvalidWindowRef);
     const auto serverWindow = static_cast<PlatformWindowRef>(inServerWindow);
-    if (inServerWindow <= 0) {
-        windowData->SetPlatformWindow(0);
-    } else if (serverWindow != windowData->GetPlatformWindow()) {
-        AttachPlatformWindow(windowData, serverWindow);
-    } else {
+    if (inServerWindow > 0 && serverWindow == windowData->GetPlatformWindow()) {
         Rect bounds {};
         GetPlatformWindowBounds(serverWindow, &bounds);
         const SavedPort savedPort(windowData->GetGrafPort());
         PortSize(static_cast<SInt16>(RectWidth(bounds)), static_cast<SInt16>(RectHeight(bounds)));
         SetPort(windowData->GetStructurePort());
         SetOrigin(bounds.left, bounds.top);
+        CalculateWindowRegions(windowData, false);
+        return noErr;
     }
+    const bool leavesItsOwn =
+        windowData->GetPlatformWindow() != kDwSNullWindowID && !IsWindowBufferExternal(windowData);
+    LeavePlatformWindow(windowData);
+    if (inServerWindow > 0)
+        AttachPlatformWindow(windowData, serverWindow);
     CalculateWindowRegions(windowData, false);
+    // A window that released a server window of its own is given a new one by its shape, whose content port would
+    // begin at the structure's top left until the window next changes its shape.
+    if (inServerWindow <= 0 && leavesItsOwn && windowData->GetPlatformWindow() != kDwSNullWindowID
+        && SkIsPortBuffered(windowData->GetGrafPort()))
+        PlacePortInStructure(windowData);
     return noErr;
 }
 PX_CATCH(memFullErr)

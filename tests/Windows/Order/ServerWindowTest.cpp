@@ -561,6 +561,8 @@ TEST_F(ServerWindowTest, AWindowAroundAServerWindowTakesItsPlaceAndFollowsOrLeav
     EXPECT_EQ(content(around), std::tuple(90, 80, 290, 380));
     EXPECT_EQ(SyncWindowToDwSWindow(around, 0), noErr);
     EXPECT_EQ(GetNativeWindowFromWindowRef(around), kDwSNullWindowID);
+    DwRect kept {};
+    EXPECT_EQ(DwSGetWindowBounds(connection, server, &kept), kDwSErrorSuccess) << "the caller's server window is kept";
     DisposeWindow(around);
 
     // A window made before its server window has none until a sync gives it one.
@@ -574,6 +576,36 @@ TEST_F(ServerWindowTest, AWindowAroundAServerWindowTakesItsPlaceAndFollowsOrLeav
 
     EXPECT_EQ(SyncWindowToDwSWindow(later, SInt32(server)), errInvalidWindowRef);
     DwSReleaseWindow(connection, server);
+}
+
+// A window that leaves the server window that it made for itself releases it. Its shape gives it a new one at once,
+// and its ports draw into that one where they stood on the screen.
+TEST_F(ServerWindowTest, AWindowSyncedToNoServerWindowReleasesItsOwnAndKeepsItsPortsInPlace)
+{
+    Open("A", kDocumentWindowClass, kWindowCompositingAttribute);
+    MoveWindow(Window('A'), 230, 170, false);
+    WindowData* const data = GetWindowData(Window('A'));
+    const auto globalTopLeft = [](CGrafPtr inPort) {
+        Rect bounds {};
+        GetPortBounds(inPort, &bounds);
+        const SavedPort saved(inPort);
+        LocalToGlobal(reinterpret_cast<Point*>(&bounds.top));
+        return std::tuple(bounds.top, bounds.left);
+    };
+    const CGrafPtr ports[] = { data->GetGrafPort(), data->GetStructurePort() };
+    const auto before = std::tuple(globalTopLeft(ports[0]), globalTopLeft(ports[1]));
+    const DwSWindowID server = ServerWindow('A');
+    ASSERT_NE(server, kDwSNullWindowID);
+
+    EXPECT_EQ(SyncWindowToDwSWindow(Window('A'), 0), noErr);
+    DwRect released {};
+    EXPECT_EQ(DwSGetWindowBounds(GetDwSConnectionID(), server, &released), kDwSErrorIllegalArgument);
+    const DwSWindowID next = GetNativeWindowFromWindowRef(Window('A'));
+    EXPECT_NE(next, kDwSNullWindowID);
+    EXPECT_NE(next, server);
+    for (const CGrafPtr port : ports)
+        EXPECT_EQ(SkGetNativeWindowFromPort(port), next);
+    EXPECT_EQ(std::tuple(globalTopLeft(ports[0]), globalTopLeft(ports[1])), before);
 }
 
 TEST_F(ServerWindowTest, PortsUnboundFromTheirServerWindowStayWhereTheyWereOnTheScreen)
