@@ -720,6 +720,42 @@ Boolean ReadingFilter(RUVDataType, RUVOffset, RUVOffset, RUVObject inObject, UIn
 
 }
 
+// A dropped text file is read whole, whatever its size: past 64 MB too. The filter claims it, so that the test lays
+// out no text.
+TEST_F(DragFixture, ADroppedTextFileLargerThanSixtyFourMegabytesIsReadWhole)
+{
+    static RUVDataSource sSource = 99;
+    sSource = 99;
+    const auto claiming = [](RUVDataType, RUVOffset, RUVOffset, RUVObject, UInt32, RUVDataSource inSource,
+                              const EventRecord*, RUVObjectRefcon) -> Boolean {
+        sSource = inSource;
+        return true;
+    };
+    ASSERT_EQ(RUVSetDataFilter(fObject, claiming, kRUVFilterKeyboardMask), noErr);
+    const std::filesystem::path path = std::filesystem::canonical(TestFolder()) / "large.txt";
+    std::ofstream(path, std::ios::binary).close();
+    // A sparse file: its bytes take no room on the disk.
+    std::filesystem::resize_file(path, (std::uintmax_t { 64 } << 20) + 1);
+    FSRef ref {};
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr), noErr);
+    FileFlavor file {};
+    ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &file.fileSpec, nullptr), noErr);
+    file.fileType = 'TEXT';
+    DragRef drag = nullptr;
+    ASSERT_EQ(NewDrag(&drag), noErr);
+    ASSERT_EQ(AddDragItemFlavor(drag, 1, kDragFlavorTypeFile, &file, sizeof file, 0), noErr);
+    std::swap(drag, fDrag);
+    MouseAt(Point { 5, 1 });
+    EXPECT_EQ(Track(kDragTrackingEnterWindow), noErr);
+    EXPECT_EQ(Track(kDragTrackingInWindow), noErr);
+    EXPECT_EQ(RUVDragReceiver(fObject, 0, fWindow, fDrag, false), noErr);
+    EXPECT_EQ(sSource, RUVDataSource { kRUVInputDragSource }) << "the filter saw the file's text";
+    EXPECT_EQ(Text(), u"one two");
+    std::swap(drag, fDrag);
+    DisposeDrag(drag);
+    std::filesystem::remove(path);
+}
+
 TEST_F(DragFixture, ADragFilterReadsTheDroppedTextInTheMachinesOrderAndMayClaimIt)
 {
     ASSERT_EQ(RUVSetDataFilter(fObject, ReadingFilter, kRUVFilterKeyboardMask), noErr);

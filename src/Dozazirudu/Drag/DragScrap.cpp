@@ -30,8 +30,6 @@ constexpr OSType kOwnFormatType = 'rozo';
 /// The file types whose drops become a movie run and a movie sound run.
 constexpr OSType kMovieFileFlavor = 'MooV';
 constexpr SInt32 kPictureHeader = 512;
-/// The largest dropped file read whole.
-constexpr SInt32 kMaxDroppedFile = 64 << 20;
 constexpr std::array<UInt8, 2> kBigEndianMark { 0xFE, 0xFF };
 constexpr std::array<UInt8, 2> kLittleEndianMark { 0xFF, 0xFE };
 
@@ -40,14 +38,19 @@ OSStatus NoSuchType(OSErr inErr)
     return inErr == badDragFlavorErr ? OSStatus { kIOSuiteNoChunkErr } : OSStatus { inErr };
 }
 
-/// The whole data fork of an open file, bounded.
+/// The whole data fork of an open file; memFullErr when memory cannot hold it.
 OSErr ReadWhole(SInt16 inFile, std::vector<UInt8>* outBytes)
 {
     SInt32 size = 0;
     PX_PROPAGATE(GetEOF(inFile, &size));
-    if (size < 0 || size > kMaxDroppedFile)
+    if (size < 0)
         return paramErr;
-    outBytes->resize(static_cast<size_t>(size));
+    try {
+        outBytes->resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        NoteMemoryShortage();
+        return memFullErr;
+    }
     PX_PROPAGATE(SetFPos(inFile, fsFromStart, 0));
     SInt32 count = size;
     const OSErr err = size > 0 ? FSRead(inFile, &count, outBytes->data()) : OSErr { noErr };
