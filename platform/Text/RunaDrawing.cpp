@@ -4,6 +4,7 @@
 #include "Dwend/Font.h"
 #include "Support/CallGuard.h"
 #include "Support/Numeric.h"
+#include "Support/ScopeGuard.h"
 #include "Text/RunaCarets.h"
 
 #include <Platform/DwContext.h>
@@ -22,6 +23,23 @@ namespace {
 
 constexpr float kInactiveGray = 0.85f;
 constexpr float kComponentMaximum = 65535;
+
+/// The context's state, saved for a scope and given back however the scope ends: a drawing that memory runs short for
+/// part way leaves the context as it found it, with no saved state of its own left behind.
+class SavedContextState {
+public:
+    explicit SavedContextState(DwContextRef inContext)
+        : fContext(inContext)
+    {
+        fContext->Save();
+    }
+    SavedContextState(const SavedContextState&) = delete;
+    SavedContextState& operator=(const SavedContextState&) = delete;
+    ~SavedContextState() { fContext->Restore(); }
+
+private:
+    DwContextRef fContext;
+};
 
 /// A stretch of a line that a range covers, in layout coordinates.
 struct Stretch {
@@ -280,15 +298,12 @@ void DrawLine(DwContextRef inContext, const PlacedLine& inLine, UInt32 inStart, 
                 stretch.push_back({ glyph.font, glyph.size, glyph.glyph, glyph.position,
                     analysis.Units().substr(glyph.cluster, glyph.textLength) });
         }
-        DwContextSaveGState(inContext);
+        const SavedContextState saved(inContext);
         SetFill(inContext, resolved.color);
         DwContextTranslateCTM(inContext, 0, inLine.baseline);
         DwContextScaleCTM(inContext, 1, -1);
-        const DwAffineTransform matrix = inContext->textMatrix;
-        inContext->textMatrix = DwAffineTransformIdentity;
+        const ScopedValue upright(inContext->textMatrix, DwAffineTransformIdentity);
         inContext->DrawGlyphs(stretch);
-        inContext->textMatrix = matrix;
-        DwContextRestoreGState(inContext);
     }
     // Underlines run under the cells of underlined text, whole points thick.
     for (const Cell& cell : inLine.line.cells) {
@@ -360,7 +375,7 @@ OSStatus Highlight(RunaTextLayout ioLayout, Fixed inX, Fixed inY, UInt32 inStart
     const std::vector<Stretch> stretches = StretchesOf(*ioLayout, inStart, inLength);
     if (stretches.empty())
         return noErr;
-    DwContextSaveGState(context);
+    const SavedContextState saved(context);
     canvas.EnterLayout(*ioLayout);
     AddStretches(context, stretches, canvas.Origin());
     DwContextClip(context);
@@ -388,7 +403,6 @@ OSStatus Highlight(RunaTextLayout ioLayout, Fixed inX, Fixed inY, UInt32 inStart
         DwContextFillPath(context);
     }
     DrawRange(*ioLayout, context, inStart, inLength);
-    DwContextRestoreGState(context);
     return noErr;
 }
 
@@ -505,7 +519,7 @@ try {
     const Canvas canvas(*iTextLayout, iLocationX, iLocationY);
     if (canvas.Context() == nullptr)
         return paramErr;
-    DwContextSaveGState(canvas.Context());
+    const SavedContextState saved(canvas.Context());
     canvas.EnterLayout(*iTextLayout);
     const std::vector<LinePart> parts = LinesOf(*iTextLayout, start, length);
     for (const LinePart& part : parts) {
@@ -518,12 +532,10 @@ try {
                 break;
             }
         }
-        DwContextSaveGState(canvas.Context());
+        const SavedContextState savedForLine(canvas.Context());
         DwContextTranslateCTM(canvas.Context(), placed.line.left - first, 0);
         DrawLine(canvas.Context(), placed, part.start, part.end);
-        DwContextRestoreGState(canvas.Context());
     }
-    DwContextRestoreGState(canvas.Context());
     return noErr;
 }
 PX_CATCH(memFullErr)

@@ -405,6 +405,50 @@ TEST_F(InputFixture, InlineInputThatRunsOutOfMemoryLeavesTheWindowsOriginAndClip
     }
 }
 
+// A line of tabs, of both directions and with inline input is measured, drawn and underlined in pieces: a piece that
+// memory runs short for is reported and left out, and the drawing answers a shortage or success and keeps nothing.
+TEST_F(InputFixture, DrawingTabsBothDirectionsAndInlineInputWhileMemoryRunsShortKeepsNothing)
+{
+    if (!CanMeasureFootprint())
+        GTEST_SKIP() << "the sanitizer's allocator keeps its own count";
+    constexpr std::size_t kMostAllowed = 3000;
+    RUVDeleteObject(fObject);
+    const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
+    ASSERT_EQ(RUVCreateObject(&frame, 0, &fObject), noErr);
+    ASSERT_EQ(RUVAttachObjectToWindowRef(fObject, fHolder), noErr);
+    RUVFocus(fObject, true);
+    ASSERT_EQ(Set(u"one\ttwo \u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd three\tfour"), noErr);
+    RUVSetSelection(fObject, 8, 8);
+    NewEvent update(kEventClassTextInput, kEventTextInputUpdateActiveInputArea);
+    const std::u16string_view composed = u"abc\u05d0\u05d1";
+    const std::vector<UInt8> clauses =
+        Ranges(2, { { 0, 6, kTSMHiliteSelectedConvertedText }, { 6, 10, kTSMHiliteRawText } });
+    SetEventParameter(
+        update, kEventParamTextInputSendText, typeUnicodeText, composed.size() * sizeof(char16_t), composed.data());
+    update.With(kEventParamTextInputSendFixLen, typeLongInteger, SInt32 { 0 });
+    SetEventParameter(update, kEventParamTextInputSendHiliteRng, typeTextRangeArray, clauses.size(), clauses.data());
+    ASSERT_EQ(Send(update), noErr);
+    ASSERT_TRUE(static_cast<CTSMDozazirudu*>(fObject->fDozazirudu)->IsInlineInputActive());
+
+    const auto draw = [&] { return RUVDrawObject(fObject, nullptr, kRUVDrawTextWithSelectionMask); };
+    ASSERT_EQ(draw(), noErr);
+    const std::u16string text = Text();
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+        SweepFailingAllocations(
+            "a drawing", kMostAllowed,
+            [&](FailingRun& inRun) {
+                const std::ptrdiff_t before = footprint_detail::BlocksInUse();
+                const OSStatus status = inRun.During(draw);
+                EXPECT_TRUE(status == noErr || status == memFullErr) << status << " after " << inRun.Allowed();
+                // What a drawing with memory makes again, such as a paragraph's analysis, is there as before.
+                ASSERT_EQ(draw(), noErr);
+                EXPECT_EQ(footprint_detail::BlocksInUse(), before) << "after " << inRun.Allowed();
+                EXPECT_EQ(Text(), text) << "after " << inRun.Allowed();
+            },
+            failures, FailingAllocations::Allocators::kCxxOnly);
+    }
+}
+
 TEST_F(InputFixture, TheSelectedTextAndTheDocumentsCharactersAreCopiedWithinTheText)
 {
     std::u16string hundred(100, u'q');
