@@ -514,8 +514,10 @@ void StartObservingEvents()
         return;
     InitHelpTagInfo();
     sHelpContentIndex = (GetCurrentKeyModifiers() & cmdKey) != 0 ? 1 : 0;
-    _InstallEventLoopObserver(HelpEventObserver, kEventLoopObserveEventPosted, nullptr);
-    sObserving = true;
+    // An observer that memory has no room for is installed by the next call that sets content: marked as watching,
+    // the events would go unseen, and no tag would ever show.
+    sObserving =
+        PX_VERIFY(_InstallEventLoopObserver(HelpEventObserver, kEventLoopObserveEventPosted, nullptr)) == noErr;
 }
 
 void InitHelpTagInfo()

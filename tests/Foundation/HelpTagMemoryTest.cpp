@@ -1,8 +1,9 @@
 // Help content stored and a help tag displayed while memory runs short: each is done whole, or it leaves what was
-// there and holds the text no more than before.
+// there and holds the text no more than before; and what memory had no room for keeps no later tag away.
 
 #include "Foundation/FailingAllocations.h"
 #include "HelpTags/HelpTagEngine.h"
+#include "Support/Desk.h"
 #include "Support/Ref.h"
 
 #include <Plexa/Plexa.h>
@@ -68,6 +69,34 @@ TEST(HelpTagMemoryTest, ATagThatMemoryCannotShowWholeShowsNothingHoldsNoTextAndK
         EXPECT_NE(CurrentHelpTag(), nullptr) << what;
         EXPECT_EQ(HMHideTag(), noErr);
     }
+}
+
+TEST(HelpTagMemoryTest, TheFirstContentStoredWhileMemoryIsShortStillHasItsTagShownOnceThereIsMemory)
+{
+    constexpr Rect kWindowBounds { 100, 100, 300, 500 };
+    constexpr Rect kViewBounds { 20, 20, 60, 120 };
+    constexpr Point kOnView { 140, 160 };
+    Desk desk;
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute | kWindowStandardHandlerAttribute,
+                  &kWindowBounds, &window),
+        noErr);
+    ControlRef view = nullptr;
+    ASSERT_EQ(CreateUserPaneControl(window, &kViewBounds, 0, &view), noErr);
+    ShowWindow(window);
+    SelectWindow(window);
+    const HMHelpContentRec content = StringContent(KYSTR("Astuce"));
+
+    // The first content begins the watch of the events, which memory may have no room for.
+    SweepFailingAllocations("The first help content", kMostAllowed,
+        [&](FailingRun& ioRun) { ioRun.During([&] { return HMSetControlHelpContent(view, &content); }); });
+    ASSERT_EQ(HMSetControlHelpContent(view, &content), noErr);
+
+    desk.MoveTo(kOnView).Wait(1.7).Run();
+    const HelpTag* tag = CurrentHelpTag();
+    EXPECT_TRUE(tag != nullptr && tag->state == kHelpTagOpen && IsWindowVisible(tag->window));
+    HMHideTag();
+    DisposeWindow(window);
 }
 
 TEST(HelpContentMemoryTest, ContentThatMemoryCannotStoreLeavesTheEarlierContentAndHoldsNoText)
