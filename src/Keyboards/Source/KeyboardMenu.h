@@ -64,27 +64,6 @@ OSStatus IsKeyScriptHandled(const SMgrRecord* inRecord);
 /// preferences.
 extern SInt32 gKeyboardMenuDontWrite;
 extern SInt32 gKeyboardMenuDontWriteToKyPrefs;
-
-/// Raises a counter until the end of the scope, or leaves it alone when told not to. A shortage of memory that ends
-/// the scope early lowers it too: one left raised would keep every later switch from writing or swapping.
-class [[nodiscard]] RaisedCounter {
-public:
-    explicit RaisedCounter(SInt32& ioCounter, bool inRaise = true)
-        : fCounter(inRaise ? &ioCounter : nullptr)
-    {
-        if (fCounter != nullptr)
-            ++*fCounter;
-    }
-    RaisedCounter(const RaisedCounter&) = delete;
-    ~RaisedCounter()
-    {
-        if (fCounter != nullptr)
-            --*fCounter;
-    }
-
-private:
-    SInt32* fCounter;
-};
 extern Boolean gIgnoreAtLeastOneInputMethodEnabled;
 
 OSStatus FlushKeyScriptStates();

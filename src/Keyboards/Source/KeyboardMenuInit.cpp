@@ -180,8 +180,10 @@ OSStatus InitKeybdMenu()
     SInt16 item = validRecord != nullptr ? validRecord->scriptKeysItemNum : SInt16(0);
     if (item == 0)
         item = record->smgrEntry[smRoman].scriptKeysItemNum;
+    // Counters and flags are held by scopes: a shortage that ends the activation early must not leave every later
+    // switch unwritten or unswapped.
     {
-        const RaisedCounter quiet(gKeyboardMenuDontWrite, IsRebuildingWithoutReset());
+        const KeyboardMenuWriteSuspension quiet(IsRebuildingWithoutReset());
         {
             gDontCallxSwapKybd = true;
             const ScopeExit swapping([] { gDontCallxSwapKybd = false; });
@@ -190,7 +192,7 @@ OSStatus InitKeybdMenu()
         SettleOtherClasses(hasInputMethods);
     }
     if (valid != old) {
-        const RaisedCounter notToPreferences(gKeyboardMenuDontWriteToKyPrefs);
+        const ScopedValue notToPreferences(gKeyboardMenuDontWriteToKyPrefs, gKeyboardMenuDontWriteToKyPrefs + 1);
         BeginPasteboardDontWritePreferredScript();
         const ScopeExit ending([] { EndPasteboardDontWritePreferredScript(); });
         WriteKeyScript(valid, record->LastScript());

@@ -11,6 +11,7 @@
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 Boolean gDontCallxSwapKybd = false;
 
@@ -203,7 +204,7 @@ void SetKeyScript(ScriptCode inScriptID, Boolean inStrict, Boolean inInterpretSc
     }
     PX_REQUIRE_AS(item != 0 && source != nullptr, "(newInputIndex != 0) && (inputSourceRef != NULL)",
         "SetKeyScript_BadInputIndex");
-    const RaisedCounter selecting(sSetKeyScriptLevel);
+    const ScopedValue selecting(sSetKeyScriptLevel, sSetKeyScriptLevel + 1);
     TSMSelectInputSource(source);
 }
 
@@ -305,7 +306,8 @@ OSErr ActivateNewInput(SInt16 inNewInputIndex, Boolean inCheckIfNew)
     InputItemInfo item;
     OSErr status = noErr;
     {
-        const RaisedCounter switching(sActivateNewInputLevel);
+        // Lowered however the switch ends: a level left raised would refuse every later switch.
+        const ScopedValue switching(sActivateNewInputLevel, sActivateNewInputLevel + 1);
         if (!EnterNewInput(record, inNewInputIndex, inCheckIfNew, context))
             return noErr;
         item = *ItemAt(record, inNewInputIndex);

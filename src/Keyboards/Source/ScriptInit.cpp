@@ -144,7 +144,7 @@ void DoKeyboardMenuStuff()
         RebuildKeybdMenu_NoReset();
     }
     if ((LMGetIntlSpec()->GenFlags() & kForceStoredKeyScriptFlag) != 0) {
-        const RaisedCounter quiet(gKeyboardMenuDontWrite);
+        const KeyboardMenuWriteSuspension quiet;
         KeyScript(static_cast<SInt16>(ValidKeyScript(ReadKeyScript()) | kKeyScriptForceBit));
     }
 }
@@ -183,7 +183,7 @@ void KeyScriptChangedElsewhere()
         SynchronizeAppTSMContextWithPrefsWithOptions(kTSMSyncOptions);
         script = LMGetIntlSpec()->KeyScript();
     }
-    const RaisedCounter quiet(gKeyboardMenuDontWrite);
+    const KeyboardMenuWriteSuspension quiet;
     if (script >= 0 && script < 32 && (GetInputMethodScripts() >> script & 1) != 0) {
         TSMComponentID component = 0;
         if (ReadDefaultInputMethodOfClass(script, kKeyboardInputMethodClass, &component) == noErr)
