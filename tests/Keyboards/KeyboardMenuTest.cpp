@@ -186,6 +186,38 @@ TEST_F(KeyboardMenuTest, AnItemArrayThatMemoryRunsShortForIsReportedAndLeavesThe
     EXPECT_TRUE(reached);
 }
 
+// The table of installed layouts that each script's configuration is checked against: one that memory is too short
+// for is reported, and none is answered.
+TEST_F(KeyboardMenuTest, ALayoutTableThatMemoryRunsShortForIsReportedAndNoneIsAnswered)
+{
+    if (fHandedOver)
+        return;
+    MenuWithTwoLayouts();
+    FailingAllocations::LoadTheUnwinder();
+    constexpr std::size_t kMostAllocations = 100;
+    PerScriptFlags flags {};
+    SystemKCHRList cache;
+    ScriptCode highest = 0;
+    bool reported = false;
+    for (std::size_t allowed = 0; !reported && allowed < kMostAllocations; ++allowed) {
+        bool made = true;
+        {
+            FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            failing.Watch("Plexa: currentKCHRInfo != NULL");
+            made = CallGuarded(
+                "CreateSysKCHRCache", [&] { return CreateSysKCHRCache(flags, cache, highest); }, true);
+            reported = failing.WatchedWasReported();
+        }
+        if (reported) {
+            EXPECT_FALSE(made);
+            EXPECT_TRUE(cache.empty());
+        }
+    }
+    EXPECT_TRUE(reported);
+    ASSERT_TRUE(CreateSysKCHRCache(flags, cache, highest));
+    EXPECT_EQ(cache.size(), 2u);
+}
+
 TEST_F(KeyboardMenuTest, EnabledInputMethodNamesThatMemoryRunsShortForAreReportedAndReadAgainAtTheNextUse)
 {
     if (fHandedOver)

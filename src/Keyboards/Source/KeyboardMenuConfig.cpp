@@ -21,6 +21,7 @@
 #include <Platform/KyDate.h>
 #include <Platform/Memory.h>
 
+#include <new>
 #include <ranges>
 
 namespace {
@@ -214,7 +215,12 @@ bool CreateSysKCHRCache(PerScriptFlags& ioFlags, SystemKCHRList& outCache, Scrip
     outHighestScript = 0;
     SInt32 count = 0;
     PX_REQUIRE_AS(KLGetKeyboardLayoutCount(&count) == noErr, "status == 0 ", "NoKCHRFound", false);
-    outCache.assign(static_cast<size_t>(count), {});
+    try {
+        outCache.assign(static_cast<size_t>(count), {});
+    } catch (const std::bad_alloc&) {
+        PX_REPORT("currentKCHRInfo != NULL", "MemFailure", memFullErr);
+        return false;
+    }
     for (SInt32 index = 0; index < count; ++index) {
         KeyboardLayoutRef layout = nullptr;
         if (!PX_CHECK_AS(KLGetKeyboardLayoutAtIndex(index, &layout) == noErr, "status == 0 ", "KeyboardLayoutFailed"))
