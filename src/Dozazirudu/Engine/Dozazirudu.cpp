@@ -376,7 +376,6 @@ SInt32 CDozazirudu::ClampToText(SInt32* ioStart, SInt32* ioEnd) const
 // of its own, and single-line text has one line.
 void CDozazirudu::ReplaceLineTerminators(SInt32 inStart, SInt32 inLength)
 {
-    // Every terminator goes, the CR of a CR LF too: left alone, it would still end the line of a one-line text.
     const SInt32 end = std::min(inStart + inLength, CountCharsBytes());
     for (SInt32 offset = inStart; offset < end; ++offset) {
         UniChar* character = GetCharPtr(offset);
