@@ -13,8 +13,19 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
 
 namespace {
+
+/// A family's name in the characters of the log, which its legacy name holds in the family's own encoding.
+std::string FontFamilyName(SInt16 inFamily)
+{
+    Str255 name {};
+    GetFontName(inFamily, name);
+    TextEncoding encoding = KyStringGetSystemEncoding();
+    FMGetFontFamilyTextEncoding(inFamily, &encoding);
+    return ToStdString(Adopted(KyStringCreateWithPascalString(nullptr, name, encoding)));
+}
 
 constexpr struct {
     UInt32 bit;
@@ -254,11 +265,9 @@ void PxView::DisplayDebugInfoForControlFontStyleRec(
     };
 
     writeBits("Flags", inStyle.flags);
-    if (uses(kControlUseFontMask)) {
-        Str255 name {};
-        GetFontName(inStyle.font, name);
-        ioLog.WriteProperty("Font", "%s (%d)", Plexkitp2cstr(name), inStyle.font);
-    } else if (uses(kControlUseThemeFontIDMask)) {
+    if (uses(kControlUseFontMask))
+        ioLog.WriteProperty("Font", "%s (%d)", FontFamilyName(inStyle.font).c_str(), inStyle.font);
+    else if (uses(kControlUseThemeFontIDMask)) {
         ioLog.WriteProperty("Theme Font ID", "%d", inStyle.font);
     }
     if (uses(kControlUseSizeMask))
