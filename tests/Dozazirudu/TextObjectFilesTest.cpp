@@ -2012,3 +2012,33 @@ TEST_F(FilesFixture, OwnFormatDataWrittenAndReadWhileMemoryRunsShortIsWholeOrNot
         },
         FailingAllocations::Failures::kOne);
 }
+
+// A document read from a file while memory runs short replaces the range, or fails and leaves the text as it was with
+// the memory that the reading took given back. The same failure is met twice: the first may leave layouts and caches
+// made afresh, while a block that each failed read leaves behind shows at the second.
+TEST_F(FilesFixture, AReadFromAFileThatMemoryRunsShortForTakesItWholeOrLeavesNothingBehind)
+{
+    if (!CanMeasureFootprint())
+        GTEST_SKIP() << "the sanitizer's allocator keeps its own count";
+    const KyURLRef file = File("words.txt", std::string(3000, 'w'));
+    FailingAllocations::LoadTheUnwinder();
+    ASSERT_EQ(Set(u"abc"), noErr);
+    ASSERT_EQ(RUVSetDataFromKyURLRef(fObject, file, 0, kRUVEndOffset), noErr);
+    SweepFailingAllocations(
+        "reading a file", 5000,
+        [&](FailingRun& inRun) {
+            const std::u16string text = Text();
+            const auto read = [&] {
+                return inRun.During([&] { return RUVSetDataFromKyURLRef(fObject, file, 0, kRUVEndOffset); });
+            };
+            if (read() == noErr)
+                return;
+            EXPECT_EQ(Text(), text) << "after " << inRun.Allowed();
+            const std::ptrdiff_t before = footprint_detail::BlocksInUse();
+            if (const OSStatus again = read(); again != noErr) {
+                EXPECT_EQ(footprint_detail::BlocksInUse(), before)
+                    << "answered " << again << " after " << inRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kOne);
+}

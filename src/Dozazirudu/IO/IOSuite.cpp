@@ -805,6 +805,8 @@ OSStatus CDozaziruduIOSuite::InsertReadData(const TDataHeader* inText, SInt32 in
         // The bytes are translated by themselves, with the tables read, and take the range's place as UTF-16.
         CArray* bytes = nullptr;
         PX_PROPAGATE(AllocateOutputContainers(nullptr, nullptr, &bytes, 1));
+        // Given back however the translation ends, also when memory that it runs short of unwinds it.
+        const ScopeExit disposing([&] { DisposeContainer(bytes); });
         OSStatus status = bytes->SetElementsCount(inText->dataSize);
         fStream->SetPosition(inTextPosition);
         if (status == noErr)
@@ -814,7 +816,6 @@ OSStatus CDozaziruduIOSuite::InsertReadData(const TDataHeader* inText, SInt32 in
         TTranslatedText text;
         if (status == noErr)
             status = TranslateRuns(*ioRead, *ioReadRulers, bytes, kIOUnicodeTextType, &text, false);
-        DisposeContainer(bytes);
         PX_PROPAGATE(status);
         *ioCharsCount = static_cast<SInt32>(text.size() / sizeof(UniChar));
         PX_PROPAGATE(ioChars->ReplaceElements(inLength, *ioCharsCount, inOffset, text.data()));
