@@ -30,7 +30,7 @@ thread_local void* tLoading = nullptr;
 // The library makes its tables of the process (font functions, character properties, shapers) at their first use,
 // and keeps one that memory ran short for as empty for good: they are made as soon as it is loaded, by shaping a
 // letter in the empty font, and so are the functions that faces without tables are read with.
-void MakeTables(void* inLibrary)
+bool MakeTables(void* inLibrary)
 {
     tLoading = inLibrary;
     ScopeExit loaded([] { tLoading = nullptr; });
@@ -40,6 +40,7 @@ void MakeTables(void* inLibrary)
     hb_buffer_guess_segment_properties(buffer);
     hb_shape(font, buffer, nullptr, 0);
     std::ignore = DwFont::UntabledFunctions();
+    return true;
 }
 
 constinit Kybase::LazyLibrary sLibrary { kLibraryName, MakeTables };

@@ -2,8 +2,11 @@
 
 #include "Kybase/I18nLibrary.h"
 
+#include "Kybase/Strings.h"
 #include "Kybase/UnicodeLibrary.h"
+#include "Support/Ref.h"
 
+#include <Platform/KyDate.h>
 #include <Platform/Memory.h>
 
 #include <atomic>
@@ -17,7 +20,29 @@ namespace {
 
 constexpr const char* kLibraryName = "libicui18n.so." U_ICU_VERSION_SHORT;
 
-constinit Unicode::LazyLibrary sLibrary { kLibraryName };
+// The library makes its root collation, the cache of the collations of the locales and each locale's own at their
+// first use, and keeps a failure that memory ran short for as the answer for good: the root's and that of the current
+// locale, which comparisons collate by, are made apart as soon as the library is loaded.
+bool MakeCollations(void* inLibrary)
+{
+    const auto open = reinterpret_cast<decltype(&::ucol_open)>(Unicode::FindCall(inLibrary, "ucol_open"));
+    const auto close = reinterpret_cast<decltype(&::ucol_close)>(Unicode::FindCall(inLibrary, "ucol_close"));
+    if (open == nullptr || close == nullptr)
+        return true;
+    const std::string current = ToUTF8(KyLocaleGetIdentifier(Adopted(KyLocaleCopyCurrent())));
+    if (current.empty())
+        return false;
+    return MadeApart([&] {
+        for (const char* locale : { "", current.c_str() }) {
+            UErrorCode status = U_ZERO_ERROR;
+            if (UCollator* const collator = open(locale, &status))
+                close(collator);
+        }
+        return true;
+    });
+}
+
+constinit Unicode::LazyLibrary sLibrary { kLibraryName, MakeCollations };
 
 template<typename Result>
 Result* Missing(UErrorCode* ioStatus, UErrorCode inWhy = U_MISSING_RESOURCE_ERROR)

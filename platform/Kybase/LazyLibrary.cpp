@@ -7,11 +7,17 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace Kybase {
 
 namespace {
+
+/// The bytes that must be free before a library makes its state.
+constexpr size_t kMakingBytes = 1 << 20;
 
 /// What the loader says of a load that memory was too short for: its own words, or the system's for ENOMEM.
 constexpr std::array<const char*, 2> kShortOfMemory { "out of memory", "Cannot allocate memory" };
@@ -26,6 +32,18 @@ bool IsShortOfMemory(const char* inReason)
 
 }
 
+void RunApart(void (*inRun)(void*), void* inContext)
+{
+    if (std::unique_ptr<char[]>(new (std::nothrow) char[kMakingBytes]) == nullptr)
+        throw std::bad_alloc();
+    try {
+        std::thread(inRun, inContext).join();
+    } catch (const std::system_error&) {
+        // The thread could not be started, for want of memory for its stack or its own data.
+        throw std::bad_alloc();
+    }
+}
+
 void* LazyLibrary::Get()
 {
     if (void* const library = fLibrary.load(std::memory_order_acquire))
@@ -33,18 +51,20 @@ void* LazyLibrary::Get()
     const std::lock_guard loading(fLoading);
     if (void* const library = fLibrary.load(std::memory_order_relaxed); library != nullptr || fIsMissing)
         return library;
-    void* const library = dlopen(fName, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        const char* const reason = dlerror();
-        if (IsShortOfMemory(reason))
-            throw std::bad_alloc();
-        fIsMissing = true;
-        return nullptr;
+    if (fLoaded == nullptr) {
+        fLoaded = dlopen(fName, RTLD_NOW | RTLD_LOCAL);
+        if (fLoaded == nullptr) {
+            const char* const reason = dlerror();
+            if (IsShortOfMemory(reason))
+                throw std::bad_alloc();
+            fIsMissing = true;
+            return nullptr;
+        }
     }
-    if (fPrelude != nullptr)
-        fPrelude(library);
-    fLibrary.store(library, std::memory_order_release);
-    return library;
+    if (fPrelude != nullptr && !fPrelude(fLoaded))
+        throw std::bad_alloc();
+    fLibrary.store(fLoaded, std::memory_order_release);
+    return fLoaded;
 }
 
 }

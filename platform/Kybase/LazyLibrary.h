@@ -3,15 +3,47 @@
 
 #include <atomic>
 #include <mutex>
+#include <new>
+#include <type_traits>
 
 namespace Kybase {
+
+/// Runs a function on a thread of its own, once a megabyte is free, and waits for it: for what a library makes once
+/// for the process and keeps as it came out, half made, or crashes over, where one of its allocations failed. A
+/// shortage that the calling thread meets halfway through its work, or a limit set on that thread's allocations, does
+/// not reach into the making. The function neither loads a library nor looks up a call: where a load fails for want
+/// of memory, the system's loader may keep its lock with the thread that asked, so the making's calls are found on
+/// that thread first. Throws std::bad_alloc, before anything is made, when memory is too short to start the thread.
+void RunApart(void (*inRun)(void*), void* inContext);
+
+/// What a function answers, run as RunApart runs it; the answer made of nothing where memory ran short in it.
+template<typename Making>
+std::invoke_result_t<Making&> MadeApart(Making inMaking)
+{
+    std::invoke_result_t<Making&> made {};
+    struct Run {
+        Making& making;
+        decltype(made)& result;
+    } run { inMaking, made };
+    RunApart(
+        [](void* inRun) {
+            auto& each = *static_cast<Run*>(inRun);
+            try {
+                each.result = each.making();
+            } catch (const std::bad_alloc&) {
+            }
+        },
+        &run);
+    return made;
+}
 
 /// A library, loaded by its name the first time that it is asked for, from any thread. A load that fails for want
 /// of memory is tried again at the next request; a library that is not there stays missing.
 class LazyLibrary {
 public:
-    /// The prelude runs once the library is loaded, before any other thread is given it.
-    explicit constexpr LazyLibrary(const char* inName, void (*inPrelude)(void*) = nullptr)
+    /// The prelude runs once the library is loaded, before any thread is given it, and answers whether it made what it
+    /// makes; where it did not, memory is taken to have run short, and the next request runs it again.
+    explicit constexpr LazyLibrary(const char* inName, bool (*inPrelude)(void*) = nullptr)
         : fName(inName)
         , fPrelude(inPrelude)
     {
@@ -24,9 +56,11 @@ public:
 
 private:
     const char* fName;
-    void (*fPrelude)(void*);
+    bool (*fPrelude)(void*);
     std::mutex fLoading;
     std::atomic<void*> fLibrary { nullptr };
+    /// Loaded, and given out once its prelude has made all.
+    void* fLoaded = nullptr;
     bool fIsMissing = false;
 };
 

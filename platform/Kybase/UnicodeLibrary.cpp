@@ -22,13 +22,13 @@ constexpr size_t kLongestCallName = 128;
     std::abort();
 }
 
-// The library makes its default locale the first time that it is read, and when memory runs short there it takes its
-// own lock a second time and never comes back: it is made now, before any call that memory may be short for reads it.
-void MakeDefaultLocale(void* inLibrary)
+// The library makes its default locale the first time that it is read, and when memory runs short there it crashes,
+// or takes its own lock a second time and never comes back: it is made apart as soon as the library is loaded.
+bool MakeDefaultLocale(void* inLibrary)
 {
     using DefaultLocale = decltype(&::uloc_getDefault);
-    if (const auto defaultLocale = FindCall(inLibrary, "uloc_getDefault"))
-        reinterpret_cast<DefaultLocale>(defaultLocale)();
+    const auto defaultLocale = reinterpret_cast<DefaultLocale>(FindCall(inLibrary, "uloc_getDefault"));
+    return defaultLocale == nullptr || MadeApart([defaultLocale] { return defaultLocale() != nullptr; });
 }
 
 constinit LazyLibrary sCommonLibrary { kLibraryName, MakeDefaultLocale };
