@@ -2,6 +2,7 @@
 
 #include "Text/FontCatalog.h"
 
+#include "Kybase/LazyLibrary.h"
 #include "Kybase/UnicodeLibrary.h"
 #include "Support/ScopeGuard.h"
 
@@ -43,24 +44,33 @@ constexpr const char* kSystemFiles[] = { "Inter-Regular.otf", "Inter-Bold.otf", 
 constexpr const char* kFallbackFiles[] = { "DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
     "DejaVuSans-BoldOblique.ttf" };
 
-/// The bytes that must be free before fontconfig makes its configuration.
-constexpr size_t kFontconfigStartBytes = 1 << 20;
+// Fontconfig takes no allocator of ours, and where one of its allocations fails while it reads its configuration,
+// lists fonts or matches one, it crashes or keeps what it made half made: it does each of these apart, with memory to
+// spare (Kybase::MadeApart).
 
 /// The process's configuration of fontconfig, made at its first use and kept, and handed to every call that takes
-/// one, so that fontconfig never makes one of its own. Fontconfig crashes where its allocations fail while it reads
-/// its configuration, so it reads it only with memory to spare; while memory is short, or where the configuration
-/// cannot be made, this throws, and a later use makes it.
+/// one, so that fontconfig never makes one of its own. While memory is short, or where the configuration cannot be
+/// made, this throws, and a later use makes it.
 FcConfig* Configuration()
 {
     static std::atomic<FcConfig*> sConfiguration;
-    FcConfig* const configuration = KeptOnceFound(sConfiguration, [] {
-        if (std::unique_ptr<char[]>(new (std::nothrow) char[kFontconfigStartBytes]) == nullptr)
-            throw std::bad_alloc();
-        return FcInitLoadConfigAndFonts();
-    });
+    FcConfig* const configuration =
+        KeptOnceFound(sConfiguration, [] { return Kybase::MadeApart(FcInitLoadConfigAndFonts); });
     if (configuration == nullptr)
         throw std::bad_alloc();
     return configuration;
+}
+
+/// The font that the configuration matches to a pattern, which it completes first; null where memory ran short.
+Pattern Matched(FcPattern* ioWanted)
+{
+    FcConfig* const configuration = Configuration();
+    return Pattern(Kybase::MadeApart([&] {
+        FcConfigSubstitute(configuration, ioWanted, FcMatchPattern);
+        FcDefaultSubstitute(ioWanted);
+        FcResult result;
+        return FcFontMatch(configuration, ioWanted, &result);
+    }));
 }
 
 std::string FindInUsualFolders(const char* inFile)
@@ -104,10 +114,7 @@ void MatchSystemFont(Style inStyle, Face& outFace)
         throw std::bad_alloc();
     FcPatternAddInteger(wanted, FC_WEIGHT, inStyle & kFaceBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(wanted, FC_SLANT, inStyle & kFaceItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(Configuration(), wanted, FcMatchPattern);
-    FcDefaultSubstitute(wanted);
-    FcResult result;
-    const Pattern match(FcFontMatch(Configuration(), wanted, &result));
+    const Pattern match = Matched(wanted);
     // The configuration always matches some font unless memory runs short; the face is described again next time.
     if (!match)
         throw std::bad_alloc();
@@ -224,7 +231,8 @@ private:
             FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH,
                 FC_CHARSET, FC_FONTFORMAT, FC_OUTLINE, FC_COLOR, nullptr));
         // Only memory keeps these from being made, and the list is made again at the next use.
-        FcFontSet* list = wanted && keys ? FcFontList(inConfiguration, wanted, keys) : nullptr;
+        FcFontSet* list =
+            wanted && keys ? Kybase::MadeApart([&] { return FcFontList(inConfiguration, wanted, keys); }) : nullptr;
         if (list == nullptr)
             throw std::bad_alloc();
         return list;
@@ -317,12 +325,18 @@ const std::vector<Family>& AllFamilies()
 
 const Face& SystemFace(Style inStyle)
 {
-    static std::once_flag sOnce[kSystemStyles + 1];
-    static Immortal<Face> sFaces[kSystemStyles + 1] = { Immortal<Face>(), Immortal<Face>(), Immortal<Face>(),
-        Immortal<Face>() };
+    // Not made under a once flag: the first exception that leaves one loads the C library's unwinder, which itself
+    // needs memory, and ends the process where there is none.
+    static std::atomic<const Face*> sFaces[kSystemStyles + 1];
     const Style style = inStyle & kSystemStyles;
-    std::call_once(sOnce[style], DescribeSystemFace, style, std::ref(*sFaces[style]));
-    return *sFaces[style];
+    return *KeptOnceFound(
+        sFaces[style],
+        [style] {
+            auto described = std::make_unique<Face>();
+            DescribeSystemFace(style, *described);
+            return described.release();
+        },
+        [](const Face* inFace) { delete inFace; });
 }
 
 const Face* FaceWithID(FMFont inID)
@@ -389,10 +403,7 @@ FMFontFamily FamilyForKind(const char* inKind)
     const Pattern wanted(FcNameParse(reinterpret_cast<const FcChar8*>(inKind)));
     if (!wanted)
         return kInvalidFontFamily;
-    FcConfigSubstitute(Configuration(), wanted, FcMatchPattern);
-    FcDefaultSubstitute(wanted);
-    FcResult result;
-    const Pattern match(FcFontMatch(Configuration(), wanted, &result));
+    const Pattern match = Matched(wanted);
     return match ? FamilyNamed(StringOf(match, FC_FAMILY)) : FMFontFamily(kInvalidFontFamily);
 }
 

@@ -28,6 +28,8 @@ constexpr unsigned kSecondsToFinish = 240;
 constexpr const char* kCharacterLibrary = "libicuuc.so";
 constexpr const char* kCollationLibrary = "libicui18n.so";
 
+const std::u16string kText = u"Hello world again";
+
 bool IsLoaded(const char* inLibrary)
 {
     return dl_iterate_phdr(
@@ -51,6 +53,19 @@ void BeginFirstTextUse()
 KyStringRef String(const char* inText)
 {
     return KyStringCreateWithCString(nullptr, inText, kKyStringEncodingUTF8);
+}
+
+using OwnedLayout = Owned<RunaTextLayout, RunaDisposeTextLayout>;
+
+/// The text laid out in the default style; the status of the failure where it could not be.
+OSStatus LayOut(OwnedLayout& outLayout)
+{
+    RunaTextLayout layout = nullptr;
+    const auto* text = reinterpret_cast<const UniChar*>(kText.data());
+    const OSStatus status =
+        RunaCreateTextLayoutWithTextPtr(text, 0, kText.size(), kText.size(), 0, nullptr, nullptr, &layout);
+    outLayout.Reset(layout);
+    return status;
 }
 
 /// What a first call answered: its status, and its result where it had one.
@@ -121,5 +136,63 @@ TEST(FirstTextUseMemoryTest, ALocalizedComparisonCollatesOnceMemoryIsBack)
         KyComparisonResult order = kKyCompareEqualTo;
         Within(inRun, [&] { order = KyStringCompare(accented, plain, kKyCompareLocalized); });
         return Answer { order == kKyCompareLessThan ? noErr : order == kKyCompareGreaterThan ? memFullErr : paramErr };
+    });
+}
+
+TEST(FirstTextUseMemoryTest, MeasuringTextAnswersMemFullErrOrItsWidth)
+{
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << kCannotFail;
+    if (RanInFreshProcess())
+        return;
+    ExpectFirstUseSurvivesEachFailure("measuring", memFullErr, [](FailingRun* inRun) {
+        Answer answer;
+        Within(inRun, [&] {
+            OwnedLayout layout;
+            RunaTextMeasurement before = 0, after = 0, ascent = 0, descent = 0;
+            answer.status = LayOut(layout);
+            if (answer.status == noErr)
+                answer.status = RunaGetUnjustifiedBounds(layout, 0, kRunaToTextEnd, &before, &after, &ascent, &descent);
+            answer.result = answer.status == noErr ? SInt64(after) - before : 0;
+        });
+        return answer;
+    });
+}
+
+TEST(FirstTextUseMemoryTest, BreakingALineAnswersMemFullErrOrItsBreak)
+{
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << kCannotFail;
+    if (RanInFreshProcess())
+        return;
+    constexpr RunaTextMeasurement kTwoWordsWide = 80 << 16;
+    ExpectFirstUseSurvivesEachFailure("breaking a line", memFullErr, [](FailingRun* inRun) {
+        Answer answer;
+        Within(inRun, [&] {
+            OwnedLayout layout;
+            UniCharArrayOffset lineBreak = 0;
+            answer.status = LayOut(layout);
+            if (answer.status == noErr)
+                answer.status = RunaBreakLine(layout, 0, kTwoWordsWide, false, &lineBreak);
+            answer.result = answer.status == noErr ? SInt64(lineBreak) : 0;
+        });
+        return answer;
+    });
+}
+
+TEST(FirstTextUseMemoryTest, AFamilyLookedUpByNameIsFoundOnceMemoryIsBack)
+{
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << kCannotFail;
+    if (RanInFreshProcess())
+        return;
+    // The lookup answers no family where memory fails it.
+    ExpectFirstUseSurvivesEachFailure("looking up a family", memFullErr, [](FailingRun* inRun) {
+        constexpr unsigned char kFamilyName[] = "\x0B"
+                                                "DejaVu Sans";
+        FMFontFamily family = kInvalidFontFamily;
+        Within(inRun, [&] { family = FMGetFontFamilyFromName(kFamilyName); });
+        const bool isNone = family == kInvalidFontFamily || family == FMFontFamily {};
+        return Answer { isNone ? memFullErr : noErr, isNone ? 0 : family };
     });
 }
