@@ -1,11 +1,13 @@
 // A tabs view whose tab is named while memory runs short: the row is laid out again once memory is back, never kept
-// as if the name had no width.
+// as if the name had no width. A focused tab that memory has no room to make an element for is a failure.
 
+#include "Controls/Source/PxViewInternal.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
 #include "Support/KyValues.h"
 
 #include <Plexa/Plexa.h>
+#include <Plexa/Private/EventRoutingPrivate.h>
 
 #include <gtest/gtest.h>
 
@@ -127,5 +129,34 @@ TEST(TabsMemoryTest, ATabIsRenamedExactlyWhenTheCallSaysSo)
             },
             failures);
     }
+    DisposeWindow(window);
+}
+
+TEST(TabsMemoryTest, AFocusedTabThatMemoryCannotMakeAnElementForIsAFailureNotNoFocus)
+{
+    FailingAllocations::LoadTheUnwinder();
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &kWindowBounds, &window), noErr);
+    ShowWindow(window);
+    const ControlTabEntry entries[] = { { nullptr, KYSTR("One"), true }, { nullptr, KYSTR("Two"), true } };
+    ControlRef tabs = nullptr;
+    ASSERT_EQ(CreateTabsControl(window, &kTabsBounds, kControlTabSizeLarge, kControlTabDirectionNorth,
+                  std::size(entries), entries, &tabs),
+        noErr);
+    // Tabs take the focus where the keyboard reaches every control.
+    ASSERT_EQ(_SetFullTabbingEnabled(true), noErr);
+    ASSERT_EQ(SetKeyboardFocus(window, tabs, 2), noErr);
+    PxView& view = *PxView::FindPxView(tabs);
+
+    SweepFailingAllocations("the focused tab", kMostAllowed, [&](FailingRun& ioRun) {
+        Ref<AXUIElementRef> focused;
+        const OSStatus status = ioRun.During([&] { return view.GetAccessibleChildAtFocusSelf(0, focused.Out()); });
+        if (status == noErr)
+            EXPECT_TRUE(KyEqual(
+                focused, Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(tabs), 2))))
+                << "after " << ioRun.Allowed();
+        else
+            EXPECT_EQ(status, memFullErr) << "after " << ioRun.Allowed();
+    });
     DisposeWindow(window);
 }

@@ -131,8 +131,11 @@ OSStatus PxTabbedView::GetAccessibleChildAtFocusSelf(UInt64 inIdentifier, AXUIEl
         PX_REQUIRE_AS(*outChild != nullptr, "*outChildObject != NULL", "CantCreateGroupObject", memFullErr);
         return noErr;
     }
-    if (const ControlPartCode focus = GetFocusPartSelf(); IsValidTabIndex(focus))
+    if (const ControlPartCode focus = GetFocusPartSelf(); IsValidTabIndex(focus)) {
         *outChild = ElementFor(static_cast<UInt64>(focus)).Leak();
+        // A focused tab without its element would read as no focus at all.
+        PX_REQUIRE_AS(*outChild != nullptr, "*outChildObject != NULL", "CantCreateTabObject", memFullErr);
+    }
     return noErr;
 }
 
