@@ -158,6 +158,23 @@ constexpr AXUIElementServerCallbacks sTalvinAccessibilityCallbacks {
     .getWindow = TalvinGetWindowCallback,
 };
 
+/// The accessible that a focus search starts from: the application's for no root or for the application's element, and
+/// the element itself for one of this library's. A root that cannot be read answers the read's error.
+OSStatus InitializeFocusRoot(AXUIElementRef inRootElement, Accessible& outRoot)
+{
+    if (inRootElement == nullptr)
+        return outRoot.InitializeRoot();
+    KyDataRef data = nullptr;
+    OSType type = 0;
+    PX_TRY(_AXUIElementGetData(inRootElement, &data, &type), "CantGetData");
+    if (type == kAXApplicationElementType)
+        return outRoot.InitializeRoot();
+    PX_REQUIRE(type == kTalvinElementType && AXUIElementGetPxObject(inRootElement) != NULL, "CantInitializeRoot",
+        kAXErrorInvalidUIElement);
+    outRoot = Accessible(inRootElement);
+    return noErr;
+}
+
 }
 
 const AXUIElementServerCallbacks* GetTalvinAccessibilityCallbacks()
@@ -221,12 +238,9 @@ OSStatus PlexkitCopyUIElementAtPosition(
 
 OSStatus PlexkitCopyUIElementAtFocus(AXUIElementRef inRootElement, AXUIElementRef* outElement)
 {
-    if (inRootElement != nullptr) {
-        PX_REQUIRE(AXUIElementGetPxObject(inRootElement) != NULL, "CantInitializeRoot", kAXErrorInvalidUIElement);
-        return PX_VERIFY(Accessible(inRootElement).GetFocus(outElement), "CantGetFocus");
-    }
+    *outElement = nullptr;
     Accessible root;
-    PX_PROPAGATE(root.InitializeRoot());
+    PX_PROPAGATE(InitializeFocusRoot(inRootElement, root));
     return PX_VERIFY(root.GetFocus(outElement), "CantGetFocus");
 }
 

@@ -572,3 +572,32 @@ TEST_F(ClientTest, ACallbackNamesWhetherItCouldNotMakeTheElementOrInitialiseItsO
         EXPECT_TRUE(log.HasLabel(c.label)) << c.callback;
     }
 }
+
+// The root of a focus search is read for its tag first: what cannot be read answers the read's own error, a tag of
+// another library the invalid element, and the application's tag stands for the application as no root does.
+TEST_F(ClientTest, AFocusRootAnswersTheErrorOfReadingItAndOfItsTag)
+{
+    const auto foreign = Adopted(_AXUIElementCreateWithPtr(nullptr, 0, 'frgn'));
+    const struct {
+        const char* root;
+        AXUIElementRef element;
+        OSStatus status;
+        const char* label;
+    } cases[] = {
+        { "no element", static_cast<AXUIElementRef>(static_cast<const void*>(KYSTR("AXRole"))), kAXErrorIllegalArgument,
+            "CantGetData" },
+        { "foreign tag", foreign, kAXErrorInvalidUIElement, "CantInitializeRoot" },
+    };
+    for (const auto& c : cases) {
+        const ReportLog log;
+        Ref<AXUIElementRef> focus;
+        EXPECT_EQ(PlexkitCopyUIElementAtFocus(c.element, focus.Out()), c.status) << c.root;
+        EXPECT_EQ(focus, nullptr) << c.root;
+        EXPECT_TRUE(log.HasLabel(c.label)) << c.root;
+    }
+
+    Ref<AXUIElementRef> ofApplication, ofNone;
+    ASSERT_EQ(PlexkitCopyUIElementAtFocus(Adopted(AXUIElementCreateApplication()), ofApplication.Out()), noErr);
+    ASSERT_EQ(PlexkitCopyUIElementAtFocus(nullptr, ofNone.Out()), noErr);
+    EXPECT_TRUE(ofApplication == ofNone || KyEqual(ofApplication, ofNone));
+}
