@@ -5,19 +5,28 @@
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Ref.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/Aliases.h>
 #include <Platform/Files.h>
+#include <Platform/Icons.h>
 #include <Platform/KyArray.h>
+#include <Platform/KyBundle.h>
 #include <Platform/KyDictionary.h>
+#include <Platform/KyNumber.h>
 #include <Platform/KyPreferences.h>
 #include <Platform/KyString.h>
+#include <Platform/KyURL.h>
 #include <Platform/LaunchServices.h>
 #include <Platform/Memory.h>
 
+#include <map>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -88,6 +97,84 @@ Ref<KyDictionaryRef> RecentItemEntry(LqRecentItemKind inKind, const FSRef& inIte
     const auto entry = MakeMutableDictionary();
     StoreOrThrow(entry, KYSTR("DisplayName"), RecentItemName(inKind, name));
     StoreOrThrow(entry, KYSTR("Alias"), MakeData(*held.Get(), size_t(GetHandleSize(held.Get()))));
+    return entry;
+}
+
+/// A kind of item as the icon services know kinds: its creator and its type.
+using ItemKind = std::pair<OSType, OSType>;
+
+/// What a bundle's information gives for a code that it does not name.
+constexpr OSType kUnknownCode = 0x3F3F3F3F;
+
+constexpr OSType KnownCode(OSType inCode)
+{
+    return inCode == kUnknownCode ? 0 : inCode;
+}
+
+/// A file's kind is the type and creator that the file browser knows for it; a folder that has none is a bundle of its
+/// package type and signature. Nothing for an item of no known type.
+std::optional<ItemKind> KindOf(const FSRef& inItem)
+{
+    FSCatalogInfo info {};
+    if (FSGetCatalogInfo(&inItem, kFSCatInfoNodeFlags | kFSCatInfoFileInfo, &info, nullptr, nullptr, nullptr) != noErr)
+        return std::nullopt;
+    if (info.fileInfo.fileType != 0)
+        return ItemKind { info.fileInfo.fileCreator, info.fileInfo.fileType };
+    if ((info.nodeFlags & kFSNodeIsDirectoryMask) == 0)
+        return std::nullopt;
+    const auto bundle = Adopted(KyBundleCreate(nullptr, Adopted(KyURLCreateFromFSRef(nullptr, &inItem))));
+    UInt32 type = 0, creator = 0;
+    KyBundleGetPackageInfo(bundle, &type, &creator);
+    if (KnownCode(type) == 0)
+        return std::nullopt;
+    return ItemKind { KnownCode(creator), type };
+}
+
+/// The item that an entry's alias finds.
+std::optional<FSRef> ItemOfEntry(KyDictionaryRef inEntry)
+{
+    const auto data = DictionaryValue<KyDataRef>(inEntry, KYSTR("Alias"));
+    Owned<Handle, DisposeHandle> alias;
+    if (data == nullptr || PtrToHand(KyDataGetBytePtr(data), alias.Out(), Size(KyDataGetLength(data))) != noErr)
+        return std::nullopt;
+    FSRef item {};
+    Boolean wasChanged = false;
+    if (FSResolveAlias(nullptr, reinterpret_cast<AliasHandle>(alias.Get()), &item, &wasChanged) != noErr)
+        return std::nullopt;
+    return item;
+}
+
+/// The icon that the lists show for each kind, with a reference of their own to it for as long as the process runs;
+/// an icon that the icon services come to know for a kind later takes the place of the one kept.
+std::mutex gKindIconsLock;
+Immortal<std::map<ItemKind, Owned<IconRef, ReleaseIconRef>>> gKindIcons;
+
+/// Borrowed: the icon kept for the kind.
+IconRef KeptIconOf(ItemKind inKind)
+{
+    Owned<IconRef, ReleaseIconRef> icon;
+    if (GetIconRef(kOnSystemDisk, inKind.first, inKind.second, icon.Out()) != noErr)
+        return nullptr;
+    const std::lock_guard lock(gKindIconsLock);
+    Owned<IconRef, ReleaseIconRef>& kept = (*gKindIcons)[inKind];
+    if (kept.Get() != icon.Get())
+        kept = std::move(icon);
+    return kept;
+}
+
+/// A list's entry as it is handed out: as stored, and with the icon of the item's kind where that is known.
+Ref<KyTypeRef> EntryWithIcon(KyTypeRef inStored)
+{
+    const auto stored = KyCast<KyDictionaryRef>(inStored);
+    const std::optional<FSRef> item = stored != nullptr ? ItemOfEntry(stored) : std::nullopt;
+    const std::optional<ItemKind> kind = item ? KindOf(*item) : std::nullopt;
+    const IconRef icon = kind ? KeptIconOf(*kind) : nullptr;
+    if (icon == nullptr)
+        return Retained(inStored);
+    const auto entry = Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, stored));
+    if (entry == nullptr)
+        throw std::bad_alloc();
+    StoreOrThrow(entry, KYSTR("IconImageRef"), MakeNumber(reinterpret_cast<intptr_t>(icon)));
     return entry;
 }
 
@@ -168,10 +255,13 @@ OSStatus _LqCopyRecentItems(LqRecentItemKind inKind, KyArrayRef* outItems)
 try {
     if (outItems == nullptr || CheckKind(inKind) != noErr)
         return paramErr;
-    const Ref<KyArrayRef> list = StoredList(inKind);
-    *outItems =
-        list != nullptr ? KyArrayCreateCopy(nullptr, list) : KyArrayCreate(nullptr, nullptr, 0, &kKyTypeArrayCallBacks);
-    return *outItems != nullptr ? noErr : memFullErr;
+    auto items = MakeMutableArray();
+    if (items == nullptr)
+        return memFullErr;
+    for (const KyTypeRef stored : ValuesOfArray(StoredList(inKind)))
+        AppendOrThrow(items, EntryWithIcon(stored));
+    *outItems = items.Leak();
+    return noErr;
 }
 PX_CATCH(memFullErr)
 

@@ -14,6 +14,7 @@
 #include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/IconReference.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
@@ -67,6 +68,35 @@ protected:
         _SimulateMenuOpening(menu, kMenuContextMenuBarTracking, nullptr);
         _SimulateMenuClosed(menu, kMenuContextMenuBarTracking);
         return IsMenuItemEnabled(menu, item);
+    }
+
+    /// A file or folder of the test's own, with what the file browser knows of its kind.
+    static FSRef MakeItem(const std::string& inName, bool inFolder, FileInfo inKind = {})
+    {
+        const std::string path = TestFolder() + "/" + inName;
+        if (inFolder)
+            std::filesystem::create_directories(path);
+        else
+            std::ofstream(path) << inName;
+        FSRef item {};
+        EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &item, nullptr), noErr);
+        if (inKind.fileType != 0) {
+            FSCatalogInfo info {};
+            info.fileInfo = inKind;
+            EXPECT_EQ(FSSetCatalogInfo(&item, kFSCatInfoFileInfo, &info), noErr);
+        }
+        return item;
+    }
+
+    /// The system menu's Recent Items submenu; the system menu is filled once per process.
+    static MenuRef RecentItemsMenu()
+    {
+        const MenuRef system = GetOrvelMenu();
+        _SimulateMenuOpening(system, kMenuContextMenuBarTracking, nullptr);
+        MenuRef parent = nullptr;
+        MenuItemIndex index = 0;
+        EXPECT_EQ(GetIndMenuItemWithCommandID(system, 'rcnt', 1, &parent, &index), noErr);
+        return parent != nullptr ? Read(GetMenuItemHierarchicalMenu, parent, index) : nullptr;
     }
 
     Desk fDesk;
@@ -988,30 +1018,16 @@ TEST_F(MenuBarTest, RecentItemsAreListedByKindAndNameAndClearListEmptiesThem)
     // The system menu is filled once per process.
     if (RanInFreshProcess())
         return;
-    const auto refOf = [](const std::string& inName, bool inFolder) {
-        const std::string path = TestFolder() + "/" + inName;
-        if (inFolder)
-            std::filesystem::create_directories(path);
-        else
-            std::ofstream(path) << inName;
-        FSRef file {};
-        EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &file, nullptr), noErr);
-        return file;
-    };
-    const FSRef beta = refOf("beta.txt", false);
-    const FSRef alpha = refOf("alpha.txt", false);
-    const FSRef editor = refOf("Editor.app", true);
+    const FSRef beta = MakeItem("beta.txt", false);
+    const FSRef alpha = MakeItem("alpha.txt", false);
+    const FSRef editor = MakeItem("Editor.app", true);
     for (const auto& [kind, item] : { std::pair { kLqRecentDocument, &beta }, std::pair { kLqRecentDocument, &alpha },
              std::pair { kLqRecentApplication, &editor }, std::pair { kLqRecentDocument, &beta } })
         ASSERT_EQ(_LqAddRecentItem(kind, item), noErr);
     EXPECT_EQ(_LqGetRecentItemCount(kLqRecentDocument), 2u);
 
     const MenuRef system = GetOrvelMenu();
-    _SimulateMenuOpening(system, kMenuContextMenuBarTracking, nullptr);
-    MenuRef parent = nullptr;
-    MenuItemIndex index = 0;
-    ASSERT_EQ(GetIndMenuItemWithCommandID(system, 'rcnt', 1, &parent, &index), noErr);
-    const MenuRef recents = Read(GetMenuItemHierarchicalMenu, parent, index);
+    const MenuRef recents = RecentItemsMenu();
     ASSERT_NE(recents, nullptr);
     // What the menu shows, each item by its command and its text.
     const auto shown = [&] {
@@ -1054,6 +1070,66 @@ TEST_F(MenuBarTest, RecentItemsAreListedByKindAndNameAndClearListEmptiesThem)
     EXPECT_EQ(_LqGetRecentItemCount(kLqRecentDocument), 0u);
     EXPECT_EQ(shown(), (Shown { { "clri", "Clear List" } }));
     EXPECT_FALSE(IsEnabledAfterUpdate(system, 'clri'));
+}
+
+// The launch service keeps an icon for each kind of item that the icon services know one for: an application's by its
+// signature, a document's by its type. A recent item of such a kind shows that icon, one of no known kind the generic
+// icon of its list, and each item holds a reference of its own for as long as it shows it.
+TEST_F(MenuBarTest, RecentItemsShowTheIconOfTheirKindOrTheGenericOne)
+{
+    // The system menu is filled once per process, and the test ends the icons that it registers.
+    if (RanInFreshProcess())
+        return;
+    constexpr OSType kCreator = 'Edtr', kNoteType = 'NOTE';
+    Ref<IconRef> help, genericDocument;
+    ASSERT_EQ(GetIconRef(kOnSystemDisk, kSystemIconsCreator, kHelpIcon, help.Out()), noErr);
+    ASSERT_EQ(GetIconRef(kOnSystemDisk, kSystemIconsCreator, kGenericDocumentIcon, genericDocument.Out()), noErr);
+    IconFamilyHandle family = nullptr;
+    ASSERT_EQ(IconRefToIconFamily(help, kSelectorAllAvailableData, &family), noErr);
+    const Owned<Handle, DisposeHandle> familyHeld(reinterpret_cast<Handle>(family));
+    IconRef application = nullptr, note = nullptr;
+    ASSERT_EQ(RegisterIconRefFromIconFamily(kCreator, kGenericApplicationIcon, family, &application), noErr);
+    ASSERT_EQ(RegisterIconRefFromIconFamily(kCreator, kNoteType, family, &note), noErr);
+
+    const FSRef editor = MakeItem("Notes.app", true);
+    std::ofstream(TestFolder() + "/Notes.app/Info.xml")
+        << "<dict><key>KyBundlePackageType</key><string>APPL</string><key>KyBundleSignature</key><string>Edtr</string>"
+           "</dict>";
+    const FSRef letter = MakeItem("letter.note", false, { kNoteType, kCreator, 0 });
+    const FSRef plain = MakeItem("plain.txt", false);
+    for (const auto& [kind, item] : { std::pair { kLqRecentApplication, &editor },
+             std::pair { kLqRecentDocument, &letter }, std::pair { kLqRecentDocument, &plain } })
+        ASSERT_EQ(_LqAddRecentItem(kind, item), noErr);
+
+    const MenuRef recents = RecentItemsMenu();
+    ASSERT_NE(recents, nullptr);
+    const auto iconOf = [&](MenuCommand inCommand, MenuItemIndex inIndex) {
+        MenuItemIndex item = 0;
+        EXPECT_EQ(GetIndMenuItemWithCommandID(recents, inCommand, inIndex, nullptr, &item), noErr);
+        UInt8 type = kMenuNoIcon;
+        Handle icon = nullptr;
+        EXPECT_EQ(GetMenuItemIconHandle(recents, item, &type, &icon), noErr);
+        EXPECT_EQ(type, kMenuIconRefType);
+        return reinterpret_cast<IconRef>(icon);
+    };
+    for (int opening = 0; opening < 2; ++opening) {
+        // The second opening finds the lists changed and makes the items anew.
+        ASSERT_EQ(_LqAddRecentItem(kLqRecentDocument, &plain), noErr);
+        _SimulateMenuOpening(recents, kMenuContextMenuBarTracking, nullptr);
+        _SimulateMenuClosed(recents, kMenuContextMenuBarTracking);
+        EXPECT_EQ(iconOf('oapp', 1), application) << opening;
+        EXPECT_EQ(iconOf('odoc', 1), note) << opening;
+        EXPECT_EQ(iconOf('odoc', 2), genericDocument.Get()) << opening;
+    }
+
+    // Besides the test's own reference, the icon has the launch service's and that of the one item that shows it.
+    int owners = 0;
+    for (; IsValidIconRef(note) && owners < 10; ++owners)
+        ReleaseIconRef(note);
+    EXPECT_EQ(owners, 3);
+    ReleaseIconRef(application);
+    _LqRemoveRecentItems(kLqRecentApplication);
+    _LqRemoveRecentItems(kLqRecentDocument);
 }
 
 /// The network locations of the system, as the configuration library and its switching tool keep them.

@@ -86,7 +86,10 @@ enum PX_TYPED(LqRecentItemKind) {
 PLEXA_EXPORT Boolean _LqRecentItemsChanged(void);
 PLEXA_EXPORT ItemCount _LqGetRecentItemCount(LqRecentItemKind inKind);
 /// An array of dictionaries, the most recent first, each with the item's "DisplayName" (a string) and "Alias" (the
-/// bytes of an alias of it); the caller releases it.
+/// bytes of an alias of it); the caller releases it. An item whose kind the icon services know an icon for also has
+/// "IconImageRef": a number that is the IconRef of that icon, which the launch service holds at least until its next
+/// call, for the caller to acquire if it keeps the icon longer. An application's kind is its bundle's signature and
+/// package type, a document's the type and creator of the file.
 PLEXA_EXPORT OSStatus _LqCopyRecentItems(LqRecentItemKind inKind, KyArrayRef* outItems);
 /// Notes that the user opened the item: it goes first in its kind's list, once, and the oldest of more than ten
 /// goes. fnfErr for an item that cannot be found.

@@ -124,22 +124,33 @@ Ref<KyStringRef> NameOfLocation(KyDictionaryRef inLocation)
     return Retained(sAutomaticString != nullptr ? sAutomaticString : name);
 }
 
+/// The icon that the launch service keeps for the kind of an entry's item, borrowed; none when it knows no icon for it.
+IconRef SharedIconOf(KyDictionaryRef inEntry)
+{
+    const auto number = NumberValue<intptr_t>(KyDictionaryGetValue(inEntry, KYSTR("IconImageRef")));
+    const auto icon = reinterpret_cast<IconRef>(number.value_or(0));
+    return IsValidIconRef(icon) ? icon : nullptr;
+}
+
 void PrepareRecentItems(MenuData* ioMenu, MenuItemIndex inHeader, const RecentKind& inKind)
 {
     Ref<KyArrayRef> entries;
     PX_REQUIRE(_LqCopyRecentItems(inKind.kind, entries.Out()) == noErr, "PrepareRecentItems_CantGetRecents");
-    Ref<IconRef> icon;
-    GetIconRef(kOnSystemDisk, kSystemIconsCreator, inKind.genericIcon, icon.Out());
-    for (const KyTypeRef entry : ValuesOfArray(entries)) {
-        const auto name = DictionaryValue<KyStringRef>(KyCast<KyDictionaryRef>(entry), KYSTR("DisplayName"));
-        const auto alias = DictionaryValue<KyDataRef>(KyCast<KyDictionaryRef>(entry), KYSTR("Alias"));
+    Ref<IconRef> generic;
+    GetIconRef(kOnSystemDisk, kSystemIconsCreator, inKind.genericIcon, generic.Out());
+    for (const KyTypeRef value : ValuesOfArray(entries)) {
+        const auto entry = KyCast<KyDictionaryRef>(value);
+        const auto name = DictionaryValue<KyStringRef>(entry, KYSTR("DisplayName"));
+        const auto alias = DictionaryValue<KyDataRef>(entry, KYSTR("Alias"));
         if (name == nullptr || alias == nullptr)
             return;
+        const IconRef shared = SharedIconOf(entry);
         const MenuItemIndex item = InsertSorted(ioMenu, inHeader, name, inKind.command);
         _SetMenuItemIndent(ioMenu, item, 1);
         _SetMenuItemProperty(
             ioMenu, item, kMenuSystemCreator, kAliasTag, BytesOfData(alias).size(), KyDataGetBytePtr(alias));
-        _SetMenuItemIconHandle(ioMenu, item, kMenuIconRefType, reinterpret_cast<Handle>(icon.Get()));
+        _SetMenuItemIconHandle(
+            ioMenu, item, kMenuIconRefType, reinterpret_cast<Handle>(shared != nullptr ? shared : generic.Get()));
         ++sRecentItemCount;
     }
 }
