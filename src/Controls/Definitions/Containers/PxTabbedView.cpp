@@ -4,7 +4,6 @@
 
 #include "Accessibility/AccessibilityInternal.h"
 #include "Support/CallGuard.h"
-#include "Support/ScopeGuard.h"
 
 #include <Platform/Collections.h>
 #include <Plexa/International.h>
@@ -367,23 +366,16 @@ OSStatus PxTabbedView::SetTabEntry(
 {
     TabEntry* const entry = EntryOf(inTab);
     PX_REQUIRE_AS(entry != nullptr, "IsValidTabIndex( tabIndex )", "invalidTabIndex", OSStatus { kInvalidPartCodeErr });
-    // A name that memory cannot copy, or tabs that memory cannot lay out again, leave the tab as it was: the caller is
-    // told that nothing changed, and so nothing has.
+    // A name that memory cannot copy leaves the tab as it was, and the caller is told so.
     Ref<KyStringRef> name = inName != nullptr ? Adopted(KyStringCreateCopy(nullptr, inName)) : nullptr;
     if (inName != nullptr && name == nullptr)
         return memFullErr;
-    TabEntry replacement { inContent,
-        IsCountedContent(inContent.contentType) ? LoadedContent(inContent) : LoadedContent(), inHilite,
-        std::move(name) };
-    TabEntry previous = std::exchange(*entry, std::move(replacement));
-    ScopeExit restore([&] {
-        if (TabEntry* const same = EntryOf(inTab))
-            *same = std::move(previous);
-        InvalidateSizeCaches();
-    });
+    entry->loaded = IsCountedContent(inContent.contentType) ? LoadedContent(inContent) : LoadedContent();
+    entry->spec = inContent;
+    entry->hilite = inHilite;
+    entry->name = std::move(name);
     InvalidateSizeCaches();
     ReshapeStructure();
-    restore.Dismiss();
     return noErr;
 }
 

@@ -99,7 +99,7 @@ private:
     bool SyncTabCount(SInt32 inMaximum);
     /// The maximum is the authority for the number of tabs.
     void SyncWithMaximum();
-    /// Whole or not at all: memFullErr, with the tab as it was, when memory runs short on the way.
+    /// memFullErr, with the tab as it was, when memory is too short to copy the name.
     OSStatus SetTabEntry(
         ControlPartCode inTab, const ControlButtonContentInfo& inContent, SInt16 inHilite, KyStringRef inName);
     /// Stores a tab's entry without laying the tabs out again; false for a tab that does not exist.
