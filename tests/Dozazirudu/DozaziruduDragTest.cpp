@@ -7,6 +7,7 @@
 #include "Support/Footprint.h"
 #include "Support/Numeric.h"
 #include "Support/ReportLog.h"
+#include "Support/TestFolder.h"
 #include "UnicodeEngineFixture.h"
 
 #include "Dozazirudu/Drag/DozaziruduDrag.h"
@@ -59,6 +60,33 @@ struct DragTest : UnicodeEngineFixture {
             types.push_back(type);
         }
         return types;
+    }
+    /// A new drag whose one item is a file of the bytes, of a catalogue type, and with a 'styl' resource of the
+    /// styles when there are any; the caller disposes of it.
+    static DragRef FileDrag(const std::string& inPath, OSType inType, const std::string& inBytes,
+        const std::vector<ScrpSTElement>& inStyles = {})
+    {
+        std::FILE* file = std::fopen(inPath.c_str(), "wb");
+        std::fwrite(inBytes.data(), 1, inBytes.size(), file);
+        std::fclose(file);
+        FSRef ref {};
+        FSSpec spec {};
+        EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(inPath.c_str()), &ref, nullptr), noErr);
+        EXPECT_EQ(FSGetCatalogInfo(&ref, 0, nullptr, nullptr, &spec, nullptr), noErr);
+        if (!inStyles.empty()) {
+            FSpCreateResFile(&spec, 'test', inType, 0);
+            const ResFileRefNum fork = FSpOpenResFile(&spec, fsRdWrPerm);
+            const std::vector<UInt8> stored = StoreStyleScrap(inStyles);
+            Handle handle = nullptr;
+            PtrToHand(stored.data(), &handle, static_cast<Size>(stored.size()));
+            AddResource(handle, 'styl', kTersaStyleID, nullptr);
+            CloseResFile(fork);
+        }
+        DragRef drag = nullptr;
+        EXPECT_EQ(NewDrag(&drag), noErr);
+        FileFlavor flavor { inType, 0, 0, spec };
+        EXPECT_EQ(AddDragItemFlavor(drag, 1, kDragFlavorTypeFile, &flavor, sizeof flavor, 0), noErr);
+        return drag;
     }
     std::vector<UInt8> FlavorData(FlavorType inType) const
     {
@@ -297,27 +325,7 @@ TEST_F(DragTest, ADroppedTextFileIsReadAsItsNameSaysWithTheStylesOfItsFork)
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     const auto drop = [&](const std::string& inName, const std::string& inBytes,
                           const std::vector<ScrpSTElement>& inStyles) {
-        const std::string path = folder + "/" + inName;
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        std::fwrite(inBytes.data(), 1, inBytes.size(), file);
-        std::fclose(file);
-        FSRef ref {};
-        FSSpec spec {};
-        EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr), noErr);
-        EXPECT_EQ(FSGetCatalogInfo(&ref, 0, nullptr, nullptr, &spec, nullptr), noErr);
-        if (!inStyles.empty()) {
-            FSpCreateResFile(&spec, 'test', 'TEXT', 0);
-            const ResFileRefNum fork = FSpOpenResFile(&spec, fsRdWrPerm);
-            const std::vector<UInt8> stored = StoreStyleScrap(inStyles);
-            Handle handle = nullptr;
-            PtrToHand(stored.data(), &handle, static_cast<Size>(stored.size()));
-            AddResource(handle, 'styl', kTersaStyleID, nullptr);
-            CloseResFile(fork);
-        }
-        DragRef drag = nullptr;
-        EXPECT_EQ(NewDrag(&drag), noErr);
-        FileFlavor flavor { 'TEXT', 0, 0, spec };
-        EXPECT_EQ(AddDragItemFlavor(drag, 1, kDragFlavorTypeFile, &flavor, sizeof flavor, 0), noErr);
+        DragRef drag = FileDrag(folder + "/" + inName, 'TEXT', inBytes, inStyles);
         EXPECT_EQ(SetText(u""), noErr);
         const OSStatus status = fDrag.ReceiveDragItem(drag, 1, TCharOffset(0, false), nullptr);
         DisposeDrag(drag);
@@ -340,6 +348,50 @@ TEST_F(DragTest, ADroppedTextFileIsReadAsItsNameSaysWithTheStylesOfItsFork)
         EXPECT_EQ(Text(), u"") << name;
     }
     std::filesystem::remove_all(folder);
+}
+
+// A dropped file is closed on every road, also where memory runs short while it is read or its styles are taken.
+TEST_F(DragTest, ADroppedFileThatMemoryRunsShortForIsClosedAndTheShortageAnswered)
+{
+    const std::string folder = TestFolder();
+    ScrpSTElement large = DefaultStyleEntry();
+    large.scrpSize = 20;
+    const struct {
+        const char* name;
+        OSType type;
+        std::string bytes;
+        std::vector<ScrpSTElement> styles;
+    } cases[] = {
+        { "little.txt", 'utxt', std::string("\xFF\xFEh\0i\0", 6), {} },
+        { "named.utxt", 'TEXT', std::string("\xFE\xFF\0h\0i", 6), {} },
+        { "styled.txt", 'TEXT', "hi", { large } },
+    };
+    FailingAllocations::LoadTheUnwinder();
+    for (const auto& c : cases) {
+        DragRef drag = FileDrag(folder + "/" + c.name, c.type, c.bytes, c.styles);
+        const ItemCount open = FSCountOpenFiles();
+        SweepFailingAllocations(
+            c.name, 5000,
+            [&](FailingRun& inRun) {
+                ASSERT_EQ(SetText(u""), noErr);
+                // The drag's receive handler answers an exception as a shortage.
+                const OSStatus status = inRun.During([&] {
+                    return CallGuarded(
+                        "ReceiveDragItem",
+                        [&] { return fDrag.ReceiveDragItem(drag, 1, TCharOffset(0, false), nullptr); },
+                        OSStatus { memFullErr });
+                });
+                EXPECT_EQ(FSCountOpenFiles(), open) << c.name << " after " << inRun.Allowed();
+                if (status == noErr) {
+                    EXPECT_EQ(Text(), u"hi") << c.name << " after " << inRun.Allowed();
+                } else {
+                    EXPECT_EQ(status, memFullErr) << c.name << " after " << inRun.Allowed();
+                    EXPECT_EQ(Text(), u"") << c.name << " after " << inRun.Allowed();
+                }
+            },
+            FailingAllocations::Failures::kOne);
+        DisposeDrag(drag);
+    }
 }
 
 TEST_F(DragTest, ADropWithoutACaretIsRefused)

@@ -498,6 +498,57 @@ TEST_F(DragFixture, AFileKnownOnlyByItsNameIsInsertedAtTheDrop)
     }
 }
 
+// A file dropped on the object is closed on every road, also where memory runs short while it is read: a text file
+// that the engine reads, and one that only its name tells the kind of, which the document reads.
+TEST_F(DragFixture, ADroppedFileThatMemoryRunsShortForIsClosed)
+{
+    const struct {
+        const char* name;
+        OSType type;
+        std::string contents;
+    } cases[] = {
+        { "short.txt", 'TEXT', "plain " },
+        { "short.rtf", 0, "{\\rtf1 rich }" },
+    };
+    FailingAllocations::LoadTheUnwinder();
+    for (const auto& c : cases) {
+        const std::string path = (std::filesystem::canonical(TestFolder()) / c.name).string();
+        std::ofstream(path, std::ios::binary) << c.contents;
+        FSRef ref {};
+        ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr), noErr);
+        FileFlavor file {};
+        file.fileType = c.type;
+        ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &file.fileSpec, nullptr), noErr);
+        DragRef drag = nullptr;
+        ASSERT_EQ(NewDrag(&drag), noErr);
+        ASSERT_EQ(AddDragItemFlavor(drag, 1, kDragFlavorTypeFile, &file, sizeof file, 0), noErr);
+        std::swap(drag, fDrag);
+        const ItemCount open = FSCountOpenFiles();
+        SweepFailingAllocations(
+            c.name, 5000,
+            [&](FailingRun& inRun) {
+                MouseAt(Point { 5, 1 });
+                ASSERT_EQ(Track(kDragTrackingEnterWindow), noErr);
+                ASSERT_EQ(Track(kDragTrackingInWindow), noErr);
+                const OSStatus status =
+                    inRun.During([&] { return RUVDragReceiver(fObject, 0, fWindow, fDrag, false); });
+                Track(kDragTrackingLeaveWindow);
+                EXPECT_EQ(FSCountOpenFiles(), open) << c.name << " after " << inRun.Allowed();
+                if (status == noErr) {
+                    EXPECT_NE(Text(), u"one two") << c.name << " after " << inRun.Allowed();
+                    ASSERT_EQ(RUVSetData(fObject, 'utxt', u"one two", 7 * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+                } else {
+                    EXPECT_EQ(status, memFullErr) << c.name << " after " << inRun.Allowed();
+                    EXPECT_EQ(Text(), u"one two") << c.name << " after " << inRun.Allowed();
+                }
+                RUVClearUndo(fObject);
+            },
+            FailingAllocations::Failures::kOne);
+        std::swap(drag, fDrag);
+        DisposeDrag(drag);
+    }
+}
+
 TEST_F(DragFixture, AFlavourOfAnInstalledSoundComponentIsAcceptedWhereMoviesAre)
 {
     // The installed sound types are listed once for the process, so the component goes in before any list is made.

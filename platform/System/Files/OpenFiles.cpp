@@ -156,6 +156,13 @@ try {
 }
 PX_CATCH(memFullErr)
 
+ItemCount FSCountOpenFiles()
+try {
+    const std::lock_guard guard(sLock);
+    return static_cast<ItemCount>(OpenFiles().size());
+}
+PX_CATCH(ItemCount {})
+
 namespace {
 
 /// The length of the open file, or a negative number when it cannot be had.

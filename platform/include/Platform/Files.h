@@ -178,6 +178,9 @@ PLEXA_EXPORT OSErr FSClose(SInt16 inRefNum);
 
 /// The file behind an open data or resource file; rfNumErr when the number is not open.
 PLEXA_EXPORT OSErr FSGetOpenFileRef(SInt16 inRefNum, FSRef* outRef);
+/// How many data and resource files the process has open: a call that opens a file and closes it before it returns
+/// leaves the count as it was.
+PLEXA_EXPORT ItemCount FSCountOpenFiles(void);
 
 typedef struct OpaqueFSIterator* FSIterator;
 enum PX_TYPED(OptionBits) {

@@ -107,18 +107,15 @@ OSStatus ReadFileFlavor(DragRef inDrag, DragItemRef inItem, FileFlavor* outFlavo
 /// The bytes of a file's data, up to the largest image the importers take.
 OSStatus ReadFileData(const FSSpec& inFile, std::vector<UInt8>* outBytes)
 {
-    SInt16 file = 0;
-    PX_PROPAGATE(FSpOpenDF(&inFile, fsRdPerm, &file));
+    // Closed also when the bytes find no room and throw.
+    OpenedFile file;
+    PX_PROPAGATE(FSpOpenDF(&inFile, fsRdPerm, file.Out()));
     SInt32 length = 0;
-    OSStatus status = GetEOF(file, &length);
-    if (status == noErr && (length < 0 || length > kLargestImageFile))
-        status = paramErr;
-    if (status == noErr) {
-        outBytes->resize(static_cast<size_t>(length));
-        status = FSRead(file, &length, outBytes->data());
-    }
-    FSClose(file);
-    return status;
+    PX_PROPAGATE(GetEOF(file, &length));
+    if (length < 0 || length > kLargestImageFile)
+        return paramErr;
+    outBytes->resize(static_cast<size_t>(length));
+    return FSRead(file, &length, outBytes->data());
 }
 
 /// The type of a file whose catalogue type says nothing, from its name's extension.
@@ -252,16 +249,15 @@ OSStatus CEasyTextDrag::ReceiveDragItem(
         return engine;
     FileFlavor file {};
     PX_PROPAGATE(ReadFileFlavor(inDrag, inItem, &file));
-    SInt16 fileRef = 0;
-    PX_PROPAGATE(FSpOpenDF(&file.fileSpec, fsRdPerm, &fileRef));
+    // Closed also when the reading runs short of memory and throws.
+    OpenedFile fileRef;
+    PX_PROPAGATE(FSpOpenDF(&file.fileSpec, fsRdPerm, fileRef.Out()));
     const OSType type = file.fileType == kPlainTextType ? 0 : file.fileType;
     // The file replaces the selection: an empty one at the drop.
     const TCharOffsetRange at(inReceiveOffset.offset, inReceiveOffset.offset, inReceiveOffset.trailEdge, true);
     GetDozazirudu()->SetSelectionRange(at, false, false, false);
-    const OSStatus status = fDocument->InsertFromFile(
+    return fDocument->InsertFromFile(
         file.fileSpec, fileRef, type, at, false, OpaqueRUVObject::kAllBytes, true, nullptr, nullptr);
-    FSClose(fileRef);
-    return status;
 }
 
 // The document's side.

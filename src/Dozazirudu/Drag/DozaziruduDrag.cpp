@@ -711,7 +711,9 @@ OSStatus CDozaziruduDrag::PlaceSuite(
             disposing.Dismiss();
         return status;
     }
-    return fDozazirudu->ReplaceRange(inOffset, inOffset, TReplaceParams(inSuite), false, false);
+    // A replace that runs short of memory after the suite's text went in takes the text out again.
+    return ReplaceRangeOrPutBack(
+        fDozazirudu, TCharOffsetRange(inOffset, inOffset), TReplaceParams(inSuite), false, false, std::nullopt);
 }
 
 OSStatus CDozaziruduDrag::ReceiveDozaziruduFlavor(

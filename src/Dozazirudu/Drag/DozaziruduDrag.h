@@ -141,6 +141,7 @@ public:
     OSStatus GetFileFlavor(FileFlavor* outFlavor);
 
 private:
+    /// Reads the whole of an open file, which the caller closes, into this scrap as its type says.
     OSStatus ReadTextFile(SInt16 inFile, OSType inType, const FileFlavor& inFlavor, UInt8* outFlags);
     /// The first of the item's flavours that an importer takes, made into an image run through the client.
     OSStatus ImageFlavorToRun(CRunObject** outRun);

@@ -215,9 +215,7 @@ OSStatus CDragScrap::AddRunsToFileData(Handle inStyles)
 OSStatus CDragScrap::ReadTextFile(SInt16 inFile, OSType inType, const FileFlavor& inFlavor, UInt8* outFlags)
 {
     std::vector<UInt8> bytes;
-    OSErr err = ReadWhole(inFile, &bytes);
-    FSClose(inFile);
-    PX_TRY_AS(err, "err == noErr", "Load_DataPtr_Failed");
+    PX_TRY_AS(ReadWhole(inFile, &bytes), "err == noErr", "Load_DataPtr_Failed");
     if (inType == kOwnFormatType) {
         const auto data = Adopted(KyDataCreate(nullptr, bytes.data(), static_cast<KyIndex>(bytes.size())));
         PX_PROPAGATE(TakeOwnFormat(data.Get(), outFlags));
@@ -244,10 +242,12 @@ OSStatus CDragScrap::ReadTextFile(SInt16 inFile, OSType inType, const FileFlavor
     PX_TRY_AS(PutText(bytes.data() + skip, static_cast<SInt32>(bytes.size() - skip), chunk), "err == noErr",
         "Could_Not_Write_SuiteType");
     if (inType == kScrapTextFlavor)
-        if (Handle styles = nullptr; FileHasStyleRuns(inFlavor.fileSpec, &styles)) {
-            if (AddRunsToFileData(styles) == noErr)
+        if (Owned<Handle, DisposeHandle> styles; FileHasStyleRuns(inFlavor.fileSpec, styles.Out())) {
+            // Runs that memory ran short for cover only part of the text: the file is not read without them.
+            const OSStatus runs = AddRunsToFileData(styles);
+            PX_REQUIRE(runs != memFullErr, "AddRunsToFileData_NoMemory", runs);
+            if (runs == noErr)
                 *outFlags |= kIOFlagRuns;
-            DisposeHandle(styles);
         }
     SizeChanged();
     return noErr;
@@ -264,8 +264,9 @@ OSStatus CDragScrap::GetDataFromFile(UInt8* outFlags, OSType* outFileType)
     *outFileType = type;
     if (type == kClippingType)
         return UnicodeConvertFromPublicScrap(outFlags);
-    SInt16 ref = 0;
-    if (const OSErr err = FSpOpenDF(&file.fileSpec, fsRdPerm, &ref)) {
+    // Closed on every road: reading the file or its styles may run short of memory and throw.
+    OpenedFile opened;
+    if (const OSErr err = FSpOpenDF(&file.fileSpec, fsRdPerm, opened.Out())) {
         PX_REPORT("err == 0 ", "Could_Not_Open_File", err);
         return err;
     }
@@ -276,11 +277,9 @@ OSStatus CDragScrap::GetDataFromFile(UInt8* outFlags, OSType* outFileType)
     }
     if (type == kReadOnlyTextType)
         type = kScrapTextFlavor;
-    if (type != kScrapTextFlavor && type != kOwnFormatType && type != kScrapUnicodeFlavor) {
-        FSClose(ref);
+    if (type != kScrapTextFlavor && type != kOwnFormatType && type != kScrapUnicodeFlavor)
         return noErr;
-    }
-    return ReadTextFile(ref, type, file, outFlags);
+    return ReadTextFile(opened, type, file, outFlags);
 }
 
 OSStatus CDragScrap::PublicScrapToRun(CRunObject** outRun)

@@ -1,8 +1,13 @@
 // Helpers for files, stored collections and checksums.
 #pragma once
 
+#include "Support/Ref.h"
+
 #include <Platform/Aliases.h>
 #include <Platform/Files.h>
+
+/// An open data file, closed when it goes: `OpenedFile file; FSpOpenDF(&spec, fsRdPerm, file.Out())`.
+using OpenedFile = Owned<SInt16, FSClose>;
 
 /// How a drag carries a file.
 struct FileFlavor {
