@@ -21,6 +21,7 @@
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/ReportLog.h"
+#include "Support/ScopeGuard.h"
 #include "Support/TestFolder.h"
 #include "ToolboxUtils/Data/FileHelpers.h"
 
@@ -347,6 +348,77 @@ TEST_F(WindowDragFixture, DraggedTextMovesWithinItsWindowAndOptionCopiesIt)
         EXPECT_EQ(Text(), kWords);
         RUVClearUndo(fObject);
         ASSERT_EQ(RUVSetSelection(fObject, kBetaStart, kBetaEnd), noErr);
+    }
+}
+
+namespace {
+
+/// A receive handler of the window, installed before the object's, that hands the drop to the object through its
+/// public receiver while memory runs short, and takes it, so that the object's own handler does not receive it again.
+struct ShortDrop {
+    static OSErr Receive(WindowRef inWindow, void* inDrop, DragRef inDrag)
+    {
+        auto& drop = *static_cast<ShortDrop*>(inDrop);
+        drop.status = drop.run->During([&] { return RUVDragReceiver(drop.object, 0, inWindow, inDrag, false); });
+        drop.received = true;
+        return noErr;
+    }
+
+    RUVObject object = nullptr;
+    FailingRun* run = nullptr;
+    OSStatus status = noErr;
+    bool received = false;
+};
+
+}
+
+// A move within the text that memory runs short for moves the text and undoes as one change, or copies it without the
+// undo list when there was no room to keep undo data, or leaves the text as it was with nothing to undo.
+TEST_F(WindowDragFixture, AMoveThatMemoryRunsShortForMovesTheTextWholeOrLeavesIt)
+{
+    ShortDrop drop;
+    drop.object = fObject;
+    ASSERT_EQ(InstallReceiveHandler(ShortDrop::Receive, fWindow, &drop), noErr);
+    const ScopeExit removed([this] { RemoveReceiveHandler(ShortDrop::Receive, fWindow); });
+    // The object's handlers go after the test's own.
+    const RUVControlTag tag = kRUVDisableDragAndDropTag;
+    for (const UInt32 value : { UInt32 { kRUVDisableDragAndDrop }, UInt32 { kRUVEnableDragAndDrop } }) {
+        const RUVControlData data { .uValue = value };
+        ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
+    }
+    constexpr std::u16string_view kMoved = u"betaalpha  gamma";
+    constexpr std::u16string_view kCopied = u"betaalpha beta gamma";
+    FailingAllocations::LoadTheUnwinder();
+    for (const auto failures : { FailingAllocations::Failures::kOne, FailingAllocations::Failures::kAll }) {
+        SweepFailingAllocations(
+            failures == FailingAllocations::Failures::kOne ? "a move, one allocation failing"
+                                                           : "a move, all allocations failing",
+            5000,
+            [&](FailingRun& inRun) {
+                ASSERT_EQ(
+                    RUVSetData(fObject, 'utxt', kWords.data(), kWords.size() * sizeof(char16_t), 0, kRUVEndOffset),
+                    noErr);
+                RUVClearUndo(fObject);
+                ASSERT_EQ(RUVSetSelection(fObject, kBetaStart, kBetaEnd), noErr);
+                drop.run = &inRun;
+                drop.received = false;
+                fDesk.Drag(PointOf(kBetaStart + 2), PointOf(0)).Wait(0.2).Run();
+                ASSERT_TRUE(drop.received) << "after " << inRun.Allowed();
+                if (drop.status == noErr && !RUVCanUndo(fObject, nullptr)) {
+                    EXPECT_EQ(Text(), kCopied) << "after " << inRun.Allowed();
+                    return;
+                }
+                if (drop.status == noErr) {
+                    EXPECT_EQ(Text(), kMoved) << "after " << inRun.Allowed();
+                    RUVUndo(fObject);
+                    EXPECT_EQ(Text(), kWords) << "after " << inRun.Allowed();
+                    return;
+                }
+                EXPECT_EQ(drop.status, memFullErr) << "after " << inRun.Allowed();
+                EXPECT_EQ(Text(), kWords) << drop.status << " after " << inRun.Allowed();
+                EXPECT_FALSE(RUVCanUndo(fObject, nullptr)) << drop.status << " after " << inRun.Allowed();
+            },
+            failures);
     }
 }
 
