@@ -2,8 +2,8 @@
 // it never arrives short of a field.
 
 #include "Foundation/FailingAllocations.h"
-#include "Support/Desk.h"
 #include "Support/KyValues.h"
+#include "Support/ShownWindowTest.h"
 
 #include <Platform/AXElement.h>
 #include <Plexa/Plexa.h>
@@ -14,22 +14,17 @@ namespace {
 
 /// More than any of these requests asks for.
 constexpr std::size_t kMostAllowed = 400;
-constexpr Rect kWindowBounds { 100, 100, 300, 400 };
 constexpr Rect kClockBounds { 20, 20, 44, 200 };
+
+using ClockTextMemoryTest = ShownWindowTest;
 
 }
 
-TEST(ClockTextMemoryTest, AClocksTextThatMemoryRunsOutForFailsAndNeverArrivesShortOfAField)
+TEST_F(ClockTextMemoryTest, AClocksTextThatMemoryRunsOutForFailsAndNeverArrivesShortOfAField)
 {
-    FailingAllocations::LoadTheUnwinder();
-    WindowRef window = nullptr;
-    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &kWindowBounds, &window), noErr);
-    ShowWindow(window);
-    Desk desk;
-    desk.Run();
     for (const ControlClockType type : { kControlClockTypeHourMinuteSecond, kControlClockTypeMonthDayYear }) {
         ControlRef clock = nullptr;
-        ASSERT_EQ(CreateClockControl(window, &kClockBounds, type, kControlClockFlagStandard, &clock), noErr);
+        ASSERT_EQ(CreateClockControl(fWindow, &kClockBounds, type, kControlClockFlagStandard, &clock), noErr);
         for (const UInt64 identifier : { UInt64(0), UInt64(kControlClockSecondYearPart) }) {
             const auto element =
                 Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(clock), identifier));
@@ -54,5 +49,4 @@ TEST(ClockTextMemoryTest, AClocksTextThatMemoryRunsOutForFailsAndNeverArrivesSho
         }
         DisposeControl(clock);
     }
-    DisposeWindow(window);
 }

@@ -2,8 +2,8 @@
 // request fails; it never arrives short of a child or a name.
 
 #include "Foundation/FailingAllocations.h"
-#include "Support/Desk.h"
 #include "Support/KyValues.h"
+#include "Support/ShownWindowTest.h"
 
 #include <Platform/AXElement.h>
 #include <Plexa/Plexa.h>
@@ -16,7 +16,6 @@ namespace {
 
 /// More than any of these requests asks for.
 constexpr std::size_t kMostAllowed = 400;
-constexpr Rect kWindowBounds { 100, 100, 300, 400 };
 constexpr Rect kViewBounds { 20, 20, 44, 200 };
 constexpr Rect kArrowsBounds { 60, 20, 82, 33 };
 constexpr Rect kTabsBounds { 100, 20, 180, 280 };
@@ -44,22 +43,7 @@ AXError Ask(AXUIElementRef inElement, List inList, KyArrayRef* outList)
     return kAXErrorIllegalArgument;
 }
 
-/// A shown window, on a desk whose event loop has run once: the loop's first run hands the client library the
-/// bridge.
-class IndicatorListsMemoryTest : public testing::Test {
-protected:
-    IndicatorListsMemoryTest()
-    {
-        FailingAllocations::LoadTheUnwinder();
-        EXPECT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &kWindowBounds, &fWindow), noErr);
-        ShowWindow(fWindow);
-        fDesk.Run();
-    }
-    ~IndicatorListsMemoryTest() override { DisposeWindow(fWindow); }
-
-    Desk fDesk;
-    WindowRef fWindow = nullptr;
-};
+using IndicatorListsMemoryTest = ShownWindowTest;
 
 }
 

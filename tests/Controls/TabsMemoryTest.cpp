@@ -3,8 +3,8 @@
 
 #include "Controls/Source/PxViewInternal.h"
 #include "Foundation/FailingAllocations.h"
-#include "Support/Desk.h"
 #include "Support/KyValues.h"
+#include "Support/ShownWindowTest.h"
 
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/EventRoutingPrivate.h>
@@ -39,19 +39,20 @@ ControlTabInfoRec TabInfoNamed(const std::string& inName)
     return info;
 }
 
+struct TabsMemoryTest : ShownWindowTest {
+    TabsMemoryTest()
+        : ShownWindowTest(kWindowBounds)
+    {
+    }
+};
+
 }
 
-TEST(TabsMemoryTest, ANameThatMemoryIsTooShortToMeasureIsMeasuredOnceMemoryIsBack)
+TEST_F(TabsMemoryTest, ANameThatMemoryIsTooShortToMeasureIsMeasuredOnceMemoryIsBack)
 {
-    FailingAllocations::LoadTheUnwinder();
-    WindowRef window = nullptr;
-    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &kWindowBounds, &window), noErr);
-    ShowWindow(window);
-    Desk desk;
-    desk.Run();
     const ControlTabEntry entries[] = { { nullptr, KYSTR("One"), true }, { nullptr, KYSTR("Two"), true } };
     ControlRef tabs = nullptr;
-    ASSERT_EQ(CreateTabsControl(window, &kTabsBounds, kControlTabSizeLarge, kControlTabDirectionNorth,
+    ASSERT_EQ(CreateTabsControl(fWindow, &kTabsBounds, kControlTabSizeLarge, kControlTabDirectionNorth,
                   std::size(entries), entries, &tabs),
         noErr);
     for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
@@ -70,7 +71,7 @@ TEST(TabsMemoryTest, ANameThatMemoryIsTooShortToMeasureIsMeasuredOnceMemoryIsBac
                 const auto named = MakeString(name.c_str());
                 const ControlTabEntry same[] = { { nullptr, named, true }, { nullptr, KYSTR("Two"), true } };
                 ControlRef fresh = nullptr;
-                ASSERT_EQ(CreateTabsControl(window, &kTabsBounds, kControlTabSizeLarge, kControlTabDirectionNorth,
+                ASSERT_EQ(CreateTabsControl(fWindow, &kTabsBounds, kControlTabSizeLarge, kControlTabDirectionNorth,
                               std::size(same), same, &fresh),
                     noErr);
                 for (const ControlPartCode tab : { 1, 2 }) {
@@ -83,7 +84,6 @@ TEST(TabsMemoryTest, ANameThatMemoryIsTooShortToMeasureIsMeasuredOnceMemoryIsBac
             },
             failures);
     }
-    DisposeWindow(window);
 }
 
 // A name that memory runs short for while a tab takes it is the tab's only when the call answers that it took: a

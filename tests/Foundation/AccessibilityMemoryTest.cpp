@@ -2,8 +2,8 @@
 // fails; it never arrives short of a value.
 
 #include "Foundation/FailingAllocations.h"
-#include "Support/Desk.h"
 #include "Support/KyValues.h"
+#include "Support/ShownWindowTest.h"
 
 #include <Platform/AXValue.h>
 #include <Plexa/Plexa.h>
@@ -18,7 +18,6 @@ namespace {
 
 /// More than any of these requests asks for.
 constexpr std::size_t kMostAllowed = 400;
-constexpr Rect kWindowBounds { 100, 100, 300, 400 };
 constexpr Rect kPaneBounds { 0, 0, 50, 50 };
 constexpr MenuID kMenuID = 600;
 
@@ -53,22 +52,7 @@ KyIndex CountOf(KyTypeRef inValue)
     return array != nullptr ? KyArrayGetCount(array) : -1;
 }
 
-/// A shown window, on a desk whose event loop has run once: only what is shown is a child, and the loop's first run
-/// hands the client library the bridge.
-class AccessibilityMemoryTest : public testing::Test {
-protected:
-    AccessibilityMemoryTest()
-    {
-        FailingAllocations::LoadTheUnwinder();
-        EXPECT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &kWindowBounds, &fWindow), noErr);
-        ShowWindow(fWindow);
-        fDesk.Run();
-    }
-    ~AccessibilityMemoryTest() override { DisposeWindow(fWindow); }
-
-    Desk fDesk;
-    WindowRef fWindow = nullptr;
-};
+using AccessibilityMemoryTest = ShownWindowTest;
 
 }
 
