@@ -50,6 +50,25 @@ ComponentResult NoComponentCall(ComponentParameters*, Handle)
     return noErr;
 }
 
+/// Puts the text in place of the object's text between the offsets, as an application sets it.
+OSStatus SetTextBetween(
+    RUVObject inObject, std::u16string_view inText, RUVOffset inStart = 0, RUVOffset inEnd = kRUVEndOffset)
+{
+    return RUVSetData(inObject, 'utxt', inText.data(), inText.size() * sizeof(char16_t), inStart, inEnd);
+}
+
+/// A sweep with one allocation failing at a time, then one with every allocation failing from a point on.
+template<typename Body>
+void SweepBothWays(const std::string& inWhat, Body&& inBody)
+{
+    for (const auto failures : { FailingAllocations::Failures::kOne, FailingAllocations::Failures::kAll }) {
+        const std::string name = inWhat
+            + (failures == FailingAllocations::Failures::kOne ? ", one allocation failing"
+                                                              : ", all allocations failing");
+        SweepFailingAllocations(name.c_str(), 5000, inBody, failures);
+    }
+}
+
 struct DragFixture : ::testing::Test {
     void SetUp() override
     {
@@ -87,6 +106,23 @@ struct DragFixture : ::testing::Test {
         SetDragMouse(fDrag,
             Point { static_cast<SInt16>(content.top + inLocal.v), static_cast<SInt16>(content.left + inLocal.h) });
     }
+    /// Puts in place of the fixture's drag one whose item is a file of the contents in the test's folder, of a
+    /// catalogue type, and answers the fixture's drag, which the caller disposes of.
+    DragRef SwapInFileDrag(const char* inName, const std::string& inContents, OSType inType = 0)
+    {
+        const std::string path = (std::filesystem::canonical(TestFolder()) / inName).string();
+        std::ofstream(path, std::ios::binary) << inContents;
+        FSRef ref {};
+        EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr), noErr);
+        FileFlavor file {};
+        file.fileType = inType;
+        EXPECT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &file.fileSpec, nullptr), noErr);
+        DragRef drag = nullptr;
+        EXPECT_EQ(NewDrag(&drag), noErr);
+        EXPECT_EQ(AddDragItemFlavor(drag, 1, kDragFlavorTypeFile, &file, sizeof file, 0), noErr);
+        std::swap(drag, fDrag);
+        return drag;
+    }
     /// The drag manager tracks with the window's port current.
     OSErr Track(DragTrackingMessage inMessage)
     {
@@ -123,39 +159,28 @@ TEST_F(DragFixture, ADropThatMemoryRunsShortForLeavesTheEditBeforeItNextOnTheUnd
     FailingAllocations::LoadTheUnwinder();
     const std::u16string_view kept = u"one two";
     const std::u16string_view added = u" three";
-    for (const auto failures : { FailingAllocations::Failures::kOne, FailingAllocations::Failures::kAll }) {
-        SweepFailingAllocations(
-            failures == FailingAllocations::Failures::kOne ? "a drop after an edit, one allocation failing"
-                                                           : "a drop after an edit, all allocations failing",
-            5000,
-            [&](FailingRun& inRun) {
-                ASSERT_EQ(
-                    RUVSetData(fObject, 'utxt', kept.data(), kept.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
-                RUVClearUndo(fObject);
-                ASSERT_EQ(RUVSetData(fObject, 'utxt', added.data(), added.size() * sizeof(char16_t), kRUVEndOffset,
-                              kRUVEndOffset),
-                    noErr);
-                MouseAt(Point { 5, 1 });
-                ASSERT_EQ(Track(kDragTrackingEnterWindow), noErr);
-                ASSERT_EQ(Track(kDragTrackingInWindow), noErr);
-                const OSStatus status =
-                    inRun.During([&] { return RUVDragReceiver(fObject, 0, fWindow, fDrag, false); });
-                Track(kDragTrackingLeaveWindow);
-                if (status == noErr && !RUVCanUndo(fObject, nullptr)) {
-                    EXPECT_EQ(Text(), u"new one two three") << "after " << inRun.Allowed();
-                    return;
-                }
-                if (status == noErr) {
-                    EXPECT_EQ(Text(), u"new one two three") << "after " << inRun.Allowed();
-                    RUVUndo(fObject);
-                }
-                EXPECT_EQ(Text(), u"one two three") << status << " after " << inRun.Allowed();
-                RUVUndo(fObject);
-                EXPECT_EQ(Text(), u"one two") << status << " after " << inRun.Allowed();
-                EXPECT_FALSE(RUVCanUndo(fObject, nullptr)) << status << " after " << inRun.Allowed();
-            },
-            failures);
-    }
+    SweepBothWays("a drop after an edit", [&](FailingRun& inRun) {
+        ASSERT_EQ(SetTextBetween(fObject, kept), noErr);
+        RUVClearUndo(fObject);
+        ASSERT_EQ(SetTextBetween(fObject, added, kRUVEndOffset, kRUVEndOffset), noErr);
+        MouseAt(Point { 5, 1 });
+        ASSERT_EQ(Track(kDragTrackingEnterWindow), noErr);
+        ASSERT_EQ(Track(kDragTrackingInWindow), noErr);
+        const OSStatus status = inRun.During([&] { return RUVDragReceiver(fObject, 0, fWindow, fDrag, false); });
+        Track(kDragTrackingLeaveWindow);
+        if (status == noErr && !RUVCanUndo(fObject, nullptr)) {
+            EXPECT_EQ(Text(), u"new one two three") << "after " << inRun.Allowed();
+            return;
+        }
+        if (status == noErr) {
+            EXPECT_EQ(Text(), u"new one two three") << "after " << inRun.Allowed();
+            RUVUndo(fObject);
+        }
+        EXPECT_EQ(Text(), u"one two three") << status << " after " << inRun.Allowed();
+        RUVUndo(fObject);
+        EXPECT_EQ(Text(), u"one two") << status << " after " << inRun.Allowed();
+        EXPECT_FALSE(RUVCanUndo(fObject, nullptr)) << status << " after " << inRun.Allowed();
+    });
 }
 
 TEST_F(DragFixture, AnItemOfAsManyFlavoursAsAnIndexReachesIsDroppedAndTheDropEnds)
@@ -389,37 +414,28 @@ TEST_F(WindowDragFixture, AMoveThatMemoryRunsShortForMovesTheTextWholeOrLeavesIt
     constexpr std::u16string_view kMoved = u"betaalpha  gamma";
     constexpr std::u16string_view kCopied = u"betaalpha beta gamma";
     FailingAllocations::LoadTheUnwinder();
-    for (const auto failures : { FailingAllocations::Failures::kOne, FailingAllocations::Failures::kAll }) {
-        SweepFailingAllocations(
-            failures == FailingAllocations::Failures::kOne ? "a move, one allocation failing"
-                                                           : "a move, all allocations failing",
-            5000,
-            [&](FailingRun& inRun) {
-                ASSERT_EQ(
-                    RUVSetData(fObject, 'utxt', kWords.data(), kWords.size() * sizeof(char16_t), 0, kRUVEndOffset),
-                    noErr);
-                RUVClearUndo(fObject);
-                ASSERT_EQ(RUVSetSelection(fObject, kBetaStart, kBetaEnd), noErr);
-                drop.run = &inRun;
-                drop.received = false;
-                fDesk.Drag(PointOf(kBetaStart + 2), PointOf(0)).Wait(0.2).Run();
-                ASSERT_TRUE(drop.received) << "after " << inRun.Allowed();
-                if (drop.status == noErr && !RUVCanUndo(fObject, nullptr)) {
-                    EXPECT_EQ(Text(), kCopied) << "after " << inRun.Allowed();
-                    return;
-                }
-                if (drop.status == noErr) {
-                    EXPECT_EQ(Text(), kMoved) << "after " << inRun.Allowed();
-                    RUVUndo(fObject);
-                    EXPECT_EQ(Text(), kWords) << "after " << inRun.Allowed();
-                    return;
-                }
-                EXPECT_EQ(drop.status, memFullErr) << "after " << inRun.Allowed();
-                EXPECT_EQ(Text(), kWords) << drop.status << " after " << inRun.Allowed();
-                EXPECT_FALSE(RUVCanUndo(fObject, nullptr)) << drop.status << " after " << inRun.Allowed();
-            },
-            failures);
-    }
+    SweepBothWays("a move", [&](FailingRun& inRun) {
+        ASSERT_EQ(SetTextBetween(fObject, kWords), noErr);
+        RUVClearUndo(fObject);
+        ASSERT_EQ(RUVSetSelection(fObject, kBetaStart, kBetaEnd), noErr);
+        drop.run = &inRun;
+        drop.received = false;
+        fDesk.Drag(PointOf(kBetaStart + 2), PointOf(0)).Wait(0.2).Run();
+        ASSERT_TRUE(drop.received) << "after " << inRun.Allowed();
+        if (drop.status == noErr && !RUVCanUndo(fObject, nullptr)) {
+            EXPECT_EQ(Text(), kCopied) << "after " << inRun.Allowed();
+            return;
+        }
+        if (drop.status == noErr) {
+            EXPECT_EQ(Text(), kMoved) << "after " << inRun.Allowed();
+            RUVUndo(fObject);
+            EXPECT_EQ(Text(), kWords) << "after " << inRun.Allowed();
+            return;
+        }
+        EXPECT_EQ(drop.status, memFullErr) << "after " << inRun.Allowed();
+        EXPECT_EQ(Text(), kWords) << drop.status << " after " << inRun.Allowed();
+        EXPECT_FALSE(RUVCanUndo(fObject, nullptr)) << drop.status << " after " << inRun.Allowed();
+    });
 }
 
 TEST_F(WindowDragFixture, NeitherADoubleClickNorADropOnTheDraggedTextChangesAnything)
@@ -548,16 +564,7 @@ TEST_F(DragFixture, AFileKnownOnlyByItsNameIsInsertedAtTheDrop)
         { "dropped.rtf", "{\\rtf1 rich }", u"rich one two" },
     };
     for (const auto& c : cases) {
-        const std::string path = (std::filesystem::canonical(TestFolder()) / c.name).string();
-        std::ofstream(path, std::ios::binary) << c.contents;
-        FSRef ref {};
-        ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr), noErr);
-        FileFlavor file {};
-        ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &file.fileSpec, nullptr), noErr);
-        DragRef drag = nullptr;
-        ASSERT_EQ(NewDrag(&drag), noErr);
-        ASSERT_EQ(AddDragItemFlavor(drag, 1, kDragFlavorTypeFile, &file, sizeof file, 0), noErr);
-        std::swap(drag, fDrag);
+        DragRef drag = SwapInFileDrag(c.name, c.contents);
         MouseAt(Point { 5, 1 });
         EXPECT_EQ(Track(kDragTrackingEnterWindow), noErr) << c.name;
         EXPECT_EQ(Track(kDragTrackingInWindow), noErr) << c.name;
@@ -584,17 +591,7 @@ TEST_F(DragFixture, ADroppedFileThatMemoryRunsShortForIsClosed)
     };
     FailingAllocations::LoadTheUnwinder();
     for (const auto& c : cases) {
-        const std::string path = (std::filesystem::canonical(TestFolder()) / c.name).string();
-        std::ofstream(path, std::ios::binary) << c.contents;
-        FSRef ref {};
-        ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr), noErr);
-        FileFlavor file {};
-        file.fileType = c.type;
-        ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &file.fileSpec, nullptr), noErr);
-        DragRef drag = nullptr;
-        ASSERT_EQ(NewDrag(&drag), noErr);
-        ASSERT_EQ(AddDragItemFlavor(drag, 1, kDragFlavorTypeFile, &file, sizeof file, 0), noErr);
-        std::swap(drag, fDrag);
+        DragRef drag = SwapInFileDrag(c.name, c.contents, c.type);
         const ItemCount open = FSCountOpenFiles();
         SweepFailingAllocations(
             c.name, 5000,
@@ -608,7 +605,7 @@ TEST_F(DragFixture, ADroppedFileThatMemoryRunsShortForIsClosed)
                 EXPECT_EQ(FSCountOpenFiles(), open) << c.name << " after " << inRun.Allowed();
                 if (status == noErr) {
                     EXPECT_NE(Text(), u"one two") << c.name << " after " << inRun.Allowed();
-                    ASSERT_EQ(RUVSetData(fObject, 'utxt', u"one two", 7 * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+                    ASSERT_EQ(SetTextBetween(fObject, u"one two"), noErr);
                 } else {
                     EXPECT_EQ(status, memFullErr) << c.name << " after " << inRun.Allowed();
                     EXPECT_EQ(Text(), u"one two") << c.name << " after " << inRun.Allowed();
