@@ -88,17 +88,11 @@ TEST_F(TabsMemoryTest, ANameThatMemoryIsTooShortToMeasureIsMeasuredOnceMemoryIsB
 
 // A name that memory runs short for while a tab takes it is the tab's only when the call answers that it took: a
 // failure leaves the name before it, and a success shows the new one.
-TEST(TabsMemoryTest, ATabIsRenamedExactlyWhenTheCallSaysSo)
+TEST_F(TabsMemoryTest, ATabIsRenamedExactlyWhenTheCallSaysSo)
 {
-    FailingAllocations::LoadTheUnwinder();
-    WindowRef window = nullptr;
-    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &kWindowBounds, &window), noErr);
-    ShowWindow(window);
-    Desk desk;
-    desk.Run();
     const ControlTabEntry entries[] = { { nullptr, KYSTR("One"), true }, { nullptr, KYSTR("Two"), true } };
     ControlRef tabs = nullptr;
-    ASSERT_EQ(CreateTabsControl(window, &kTabsBounds, kControlTabSizeLarge, kControlTabDirectionNorth,
+    ASSERT_EQ(CreateTabsControl(fWindow, &kTabsBounds, kControlTabSizeLarge, kControlTabDirectionNorth,
                   std::size(entries), entries, &tabs),
         noErr);
     const auto nameOf = [&] {
@@ -129,7 +123,6 @@ TEST(TabsMemoryTest, ATabIsRenamedExactlyWhenTheCallSaysSo)
             },
             failures);
     }
-    DisposeWindow(window);
 }
 
 TEST(TabsMemoryTest, AFocusedTabThatMemoryCannotMakeAnElementForIsAFailureNotNoFocus)
