@@ -125,20 +125,16 @@ TEST_F(TabsMemoryTest, ATabIsRenamedExactlyWhenTheCallSaysSo)
     }
 }
 
-TEST(TabsMemoryTest, AFocusedTabThatMemoryCannotMakeAnElementForIsAFailureNotNoFocus)
+TEST_F(TabsMemoryTest, AFocusedTabThatMemoryCannotMakeAnElementForIsAFailureNotNoFocus)
 {
-    FailingAllocations::LoadTheUnwinder();
-    WindowRef window = nullptr;
-    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &kWindowBounds, &window), noErr);
-    ShowWindow(window);
     const ControlTabEntry entries[] = { { nullptr, KYSTR("One"), true }, { nullptr, KYSTR("Two"), true } };
     ControlRef tabs = nullptr;
-    ASSERT_EQ(CreateTabsControl(window, &kTabsBounds, kControlTabSizeLarge, kControlTabDirectionNorth,
+    ASSERT_EQ(CreateTabsControl(fWindow, &kTabsBounds, kControlTabSizeLarge, kControlTabDirectionNorth,
                   std::size(entries), entries, &tabs),
         noErr);
     // Tabs take the focus where the keyboard reaches every control.
     ASSERT_EQ(_SetFullTabbingEnabled(true), noErr);
-    ASSERT_EQ(SetKeyboardFocus(window, tabs, 2), noErr);
+    ASSERT_EQ(SetKeyboardFocus(fWindow, tabs, 2), noErr);
     PxView& view = *PxView::FindPxView(tabs);
 
     SweepFailingAllocations("the focused tab", kMostAllowed, [&](FailingRun& ioRun) {
@@ -151,5 +147,4 @@ TEST(TabsMemoryTest, AFocusedTabThatMemoryCannotMakeAnElementForIsAFailureNotNoF
         else
             EXPECT_EQ(status, memFullErr) << "after " << ioRun.Allowed();
     });
-    DisposeWindow(window);
 }
