@@ -1,8 +1,12 @@
 // Browsers while memory runs out: a browser goes whole, and a call that memory was too short for answers its
 // failure and leaves the browser as it was.
+#include "DataBrowser/Column/SingleColumnView.h"
+#include "Foundation/ContextDrawingSweep.h"
 #include "Foundation/FailingAllocations.h"
 #include "Foundation/OneFailureRoad.h"
+#include "Support/Bitmap.h"
 #include "Support/Desk.h"
+#include "Support/Ref.h"
 
 #include <Platform/Clock.h>
 #include <Plexa/Plexa.h>
@@ -662,4 +666,111 @@ TEST(BrowserMemoryTest, AnAutomaticEditThatMemoryRunsOutForOpensWholeOrNotAtAll)
             break;
     }
     DisposeWindow(window);
+}
+
+namespace {
+
+constexpr DataBrowserPropertyID kIconAndNameColumn = 'icnm';
+constexpr DataBrowserPropertyID kNoteColumn = 'note';
+constexpr DataBrowserTableViewColumnIndex kAppendColumn = 0xFFFFFFFF;
+constexpr SInt32 kRedLabel = 6;
+/// Items whose number ends in this digit have a label.
+constexpr DataBrowserItemID kLabelledDigit = 2;
+/// Items whose number ends in this digit show an image larger than their icon's place, which is cut to it.
+constexpr DataBrowserItemID kImageDigit = 3;
+constexpr int kImageSide = 40;
+DwImageRef gImage = nullptr;
+
+/// Every item is named by its number, the parent of item N is N / 10, and items below 100 are containers.
+OSStatus AnswerDrawnItem(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean)
+{
+    switch (inProperty) {
+    case kItemIsContainerProperty: return SetDataBrowserItemDataBooleanValue(ioData, inItem < 100);
+    case kItemParentContainerProperty: return SetDataBrowserItemDataItemID(ioData, inItem / 10);
+    case kItemLabelProperty:
+        return inItem % 10 == kLabelledDigit ? SetDataBrowserItemDataValue(ioData, kRedLabel)
+                                             : OSStatus(errDataBrowserPropertyNotSupported);
+    case kIconAndNameColumn:
+    case kNoteColumn:
+    case TSingleColumnView::kColumnProperty: break;
+    default: return errDataBrowserPropertyNotSupported;
+    }
+    IconRef folder = nullptr;
+    if (inItem % 10 == kImageDigit && inProperty != kNoteColumn)
+        _SetDataBrowserItemDataImage(ioData, gImage);
+    else if (inProperty != kNoteColumn
+        && GetIconRef(kOnSystemDisk, kSystemIconsCreator, kGenericFolderIcon, &folder) == noErr) {
+        SetDataBrowserItemDataIcon(ioData, folder);
+        ReleaseIconRef(folder);
+    }
+    const std::string name = "item " + std::to_string(inItem);
+    KyStringRef text = KyStringCreateWithCString(nullptr, name.c_str(), kKyStringEncodingUTF8);
+    const OSStatus status = SetDataBrowserItemDataText(ioData, text);
+    KyRelease(text);
+    return status;
+}
+
+OSStatus AddTitledColumn(
+    ControlRef inBrowser, DataBrowserPropertyID inProperty, DataBrowserPropertyType inType, const char* inTitle)
+{
+    DataBrowserListViewColumnDesc column {};
+    column.propertyDesc = { inProperty, inType, kListViewSortableColumn };
+    column.headerBtnDesc.minimumWidth = 120;
+    column.headerBtnDesc.maximumWidth = 200;
+    column.headerBtnDesc.titleString = KyStringCreateWithCString(nullptr, inTitle, kKyStringEncodingUTF8);
+    column.headerBtnDesc.initialOrder = 1;
+    const OSStatus status = AddDataBrowserListViewColumn(inBrowser, &column, kAppendColumn);
+    KyRelease(column.headerBtnDesc.titleString);
+    return status;
+}
+
+} // namespace
+
+// A list with titled headers, icons, a label and selected rows, and a column view of icons and text in two columns: a
+// drawing that memory runs short for, in a view or between its subviews, leaves its context as it found it.
+TEST(BrowserMemoryTest, AViewDrawnWhileMemoryRunsShortGivesItsContextBackAsItFoundIt)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const WindowRef window = NewWindow();
+    DataBrowserCallbacks callbacks {};
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemDataCallback = &AnswerDrawnItem;
+    callbacks.u.v1.itemNotificationCallback = &FillOpenedContainers;
+    const DataBrowserItemID selected[] = { 3, 4 };
+    const Bitmap square(kImageSide, kImageSide);
+    DwContextSetRGBFillColor(square, 1, 0, 0, 1);
+    DwContextFillRect(square, DwRectMake(0, 0, kImageSide, kImageSide));
+    const auto image = Adopted(DwBitmapContextCreateImage(square));
+    gImage = image;
+
+    ControlRef list = nullptr;
+    ASSERT_EQ(CreateDataBrowserControl(window, &kBrowserBounds, kDataBrowserListView, &list), noErr);
+    ASSERT_EQ(SetDataBrowserCallbacks(list, &callbacks), noErr);
+    ASSERT_EQ(AddTitledColumn(list, kIconAndNameColumn, kDataBrowserIconAndTextType, "Name"), noErr);
+    ASSERT_EQ(AddTitledColumn(list, kNoteColumn, kDataBrowserTextType, "Note"), noErr);
+    ASSERT_EQ(DataBrowserChangeAttributes(list, kBrowserAttributeDrawsColumnDividers, 0), noErr);
+    ASSERT_EQ(AddDataBrowserItems(list, kDataBrowserRootContainer, 6, nullptr, kDataBrowserNoProperty), noErr);
+    ASSERT_EQ(SetDataBrowserSelectedItems(list, std::size(selected), selected, kDataBrowserItemsAssign), noErr);
+
+    ControlRef columns = nullptr;
+    ASSERT_EQ(CreateDataBrowserControl(window, &kBrowserBounds, kDataBrowserColumnView, &columns), noErr);
+    ASSERT_EQ(SetDataBrowserCallbacks(columns, &callbacks), noErr);
+    const DataBrowserItemID path[] = { 1, 12 };
+    ASSERT_EQ(SetDataBrowserColumnViewPath(columns, std::size(path), path), noErr);
+    const DataBrowserItemID chosen = 123;
+    ASSERT_EQ(SetDataBrowserSelectedItems(columns, 1, &chosen, kDataBrowserItemsAssign), noErr);
+
+    ShowWindow(window);
+    for (const auto& [name, browser] : { std::pair { "a list", list }, std::pair { "a column view", columns } }) {
+        const Bitmap bitmap(kWindowBounds.right - kWindowBounds.left, kWindowBounds.bottom - kWindowBounds.top);
+        ASSERT_EQ(PxViewRenderInContext(reinterpret_cast<PxViewRef>(browser), bitmap), noErr) << name;
+        SweepDrawingIntoContext(
+            name, kMostAllowed, bitmap,
+            [&] { return PxViewRenderInContext(reinterpret_cast<PxViewRef>(browser), bitmap); },
+            DrawingBlocks::kNotCounted);
+        if (testing::Test::HasFatalFailure())
+            break;
+    }
+    DisposeWindow(window);
+    gImage = nullptr;
 }

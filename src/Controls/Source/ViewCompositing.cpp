@@ -1,6 +1,7 @@
 // Drawing a tree of composited views: each before its subviews, and those from the back to the front.
 #include "Controls/Source/PxViewInternal.h"
 #include "Support/Numeric.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
@@ -129,6 +130,8 @@ private:
                 DwContextTranslateCTM(fContext, inOffset.x - offset.x, inOffset.y - offset.y);
             offset = inOffset;
         };
+        // A subview that memory runs short for leaves the context where its parent had it, all the same.
+        const ScopeExit back([&] { moveTo({}); });
         for (const ViewWatch& subview : subviews) {
             if (!subview || subview->fParentPane != &ioView)
                 continue;
@@ -136,7 +139,6 @@ private:
             RecursiveDrawComposited(
                 *subview.Get(), subview->ShapeFromSuperViewShape(inArea & Shape(subview->StructureBoundsInParent())));
         }
-        moveTo({});
     }
 
     const OptionBits fOptions;

@@ -13,6 +13,7 @@
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Platform/KyString.h>
@@ -956,7 +957,7 @@ void TListView::DrawHeaderRow(const TDeviceRenderer::Context& inContext) const
     DwContextRef context = inContext.dwsContext();
     if (!PX_CHECK(context != nullptr))
         return;
-    DwContextSaveGState(context);
+    const SavedGState saved(context);
     DwContextClipToRect(context, ToPxRect(r));
     r.right = static_cast<SInt16>(r.right - Browser().GetScrollBarWidth());
     SInt16 lastRight = r.left;
@@ -975,7 +976,6 @@ void TListView::DrawHeaderRow(const TDeviceRenderer::Context& inContext) const
             DrawHeaderButton(
                 GetNumColumns(), Rect { r.top, static_cast<SInt16>(lastRight - 1), r.bottom, r.right }, inContext);
     }
-    DwContextRestoreGState(context);
 }
 
 void TListView::ScrollView(const Rect& inRect, SInt32 inHoriz, SInt32 inVert, RgnHandle ioUpdateRgn) const
