@@ -1,6 +1,7 @@
 // Focus rings while memory runs short: a ring that cannot be styled or filled is not drawn, never becomes a filled
 // shape, and answers memFullErr; the area of a ring that cannot be measured is reported.
 #include "Appearance/DataEngine/DataEngine.h"
+#include "Foundation/ContextDrawingSweep.h"
 #include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
 #include "Support/Bitmap.h"
@@ -72,6 +73,46 @@ TEST_F(FocusRingMemoryTest, TheAreaOfARingThatCannotBeMeasuredIsReported)
     }
     EXPECT_TRUE(reported);
     DisposeRgn(region);
+}
+
+// Focused buttons, segments and rings drawn while memory runs short keep nothing and give the context back as they
+// found it, whether the ring is drawn around one drawing or around several gathered in a layer.
+TEST_F(FocusRingMemoryTest, AFocusedDrawingCutShortGivesItsContextBack)
+{
+    if (!CanMeasureFootprint())
+        GTEST_SKIP() << "the sanitizer's allocator keeps its own count";
+    FailingAllocations::LoadTheUnwinder();
+    const PxRect bounds { { 20, 20 }, { 80, 24 } };
+    const auto button = [&](ThemeButtonKind inKind) {
+        const PxThemeButtonDrawInfo info { 0, kThemeStateActive, inKind, 0, kThemeAdornmentFocus, {} };
+        return [=](DwContextRef inContext) {
+            return PxThemeDrawButton(&bounds, &info, inContext, kPxThemeOrientationNormal, nullptr);
+        };
+    };
+    const auto segment = [&](PxThemeSegmentPosition inPosition) {
+        const PxThemeSegmentDrawInfo info { 0, kThemeStateActive, 0, kPxThemeSegmentSizeNormal,
+            kPxThemeSegmentKindNormal, inPosition, kPxThemeSegmentAdornmentFocus };
+        return [=](DwContextRef inContext) {
+            return PxThemeDrawSegment(&bounds, &info, inContext, kPxThemeOrientationNormal);
+        };
+    };
+    const std::pair<const char*, std::function<OSStatus(DwContextRef)>> drawings[] = {
+        { "push button", button(kThemePushButton) },
+        { "check box", button(kThemeCheckBox) },
+        { "bevel button", button(kThemeBevelButton) },
+        { "first segment", segment(kPxThemeSegmentPositionFirst) },
+        { "middle segment", segment(kPxThemeSegmentPositionMiddle) },
+        { "focus rectangle",
+            [&](DwContextRef inContext) {
+                return PxThemeDrawFocusRect(&bounds, true, inContext, kPxThemeOrientationNormal);
+            } },
+    };
+    for (const auto& [name, draw] : drawings) {
+        const Bitmap bitmap(120, 64);
+        SweepDrawingIntoContext(name, kMostAllowed, bitmap, [&] { return draw(bitmap); });
+        if (testing::Test::HasFatalFailure())
+            break;
+    }
 }
 
 }
