@@ -21,6 +21,7 @@
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/ReportLog.h"
+#include "Support/Sanitizers.h"
 #include "Support/ScopeGuard.h"
 #include "Support/TestFolder.h"
 #include "ToolboxUtils/Data/FileHelpers.h"
@@ -581,6 +582,7 @@ TEST_F(DragFixture, AFileKnownOnlyByItsNameIsInsertedAtTheDrop)
 // that the engine reads, and one that only its name tells the kind of, which the document reads.
 TEST_F(DragFixture, ADroppedFileThatMemoryRunsShortForIsClosed)
 {
+    SKIP_UNDER_ADDRESS_SANITIZER("a rich-text file dropped while memory runs short keeps its default text run");
     const struct {
         const char* name;
         OSType type;

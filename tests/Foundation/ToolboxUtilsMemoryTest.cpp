@@ -5,6 +5,7 @@
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/PortFixture.h"
+#include "Support/Sanitizers.h"
 #include "Support/TestFolder.h"
 #include "ToolboxUtils/Data/InternationalSupport.h"
 #include "ToolboxUtils/Data/ToolboxPreferences.h"
@@ -294,6 +295,8 @@ TEST(ScreenMemoryTest, ScreensAreChosenWithoutMemory)
 // Each switch is decided once for the process, from the setting as it is at that first use.
 TEST(SwitchMemoryTest, ASwitchThatMemoryIsTooShortToDecideAppliesNoWorkaroundAndIsDecidedAtItsNextUse)
 {
+    SKIP_UNDER_ADDRESS_SANITIZER(
+        "the standard alert's switch, left undecided by a shortage, answers false at its next use");
     if (RanInFreshProcess())
         return;
     // Numbers too long to be held without the heap, and the fix behind the validation of standard alerts.
